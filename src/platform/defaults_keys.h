@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/defaults_store.h"
+
+namespace morvantide::platform {
+
+// Every key the application stores. Settings have a default that every reader and every screen
+// shares; state keys have none (absent until first written).
+namespace defaults_keys {
+inline constexpr std::string_view safeMode = "safeMode";
+inline constexpr std::string_view fullDiskAccessEnabled = "fullDiskAccessEnabled";
+inline constexpr std::string_view autoScanEnabled = "autoScanEnabled";
+inline constexpr std::string_view autoScanIntervalDays = "autoScanIntervalDays";
+inline constexpr std::string_view notifyAfterScan = "notifyAfterScan";
+inline constexpr std::string_view notifyOnLowStorage = "notifyOnLowStorage";
+inline constexpr std::string_view showSerialNumber = "showSerialNumber";
+inline constexpr std::string_view lastBackgroundJunkScanDate = "lastBackgroundJunkScanDate";
+inline constexpr std::string_view trashDigestLastCheckDate = "trashDigestLastCheckDate";
+inline constexpr std::string_view folderSizeCacheEntries = "folderSizeCache.entries";
+// The runaway-space monitor keys are "runawayMonitor." + a path relative to home + ".size"/".date".
+inline constexpr std::string_view runawayMonitorPrefix = "runawayMonitor.";
+}  // namespace defaults_keys
+
+struct DefaultsKeyDefault {
+  std::string_view key;
+  DefaultsValue value;
+};
+
+// The table of defaults, one row per setting.
+std::span<const DefaultsKeyDefault> defaultsTable();
+
+// The default of `key`, none for a state key or an unknown key.
+std::optional<DefaultsValue> defaultValue(std::string_view key);
+
+}  // namespace morvantide::platform

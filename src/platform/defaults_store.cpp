@@ -1,0 +1,177 @@
+#include "platform/defaults_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/defaults_keys.h"
+
+namespace morvantide::platform {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string toBase64(const Bytes& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                            (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    out += kBase64[(n >> 18) & 63];
+    out += kBase64[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+  }
+  return out;
+}
+
+std::optional<Bytes> fromBase64(const std::string& text) {
+  Bytes out;
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    const auto index = kBase64.find(c);
+    if (index == std::string_view::npos) return std::nullopt;
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(index);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
+    }
+  }
+  return out;
+}
+
+// Each value is kept as {"type": ..., "value": ...} so that its type survives a restart.
+json encode(const DefaultsValue& value) {
+  struct Visitor {
+    json operator()(bool v) const { return {{"type", "bool"}, {"value", v}}; }
+    json operator()(std::int64_t v) const { return {{"type", "integer"}, {"value", v}}; }
+    json operator()(double v) const { return {{"type", "double"}, {"value", v}}; }
+    json operator()(const std::string& v) const { return {{"type", "string"}, {"value", v}}; }
+    json operator()(SystemTime v) const {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(v.time_since_epoch()).count();
+      return {{"type", "date"}, {"value", static_cast<std::int64_t>(ns)}};
+    }
+    json operator()(const Bytes& v) const { return {{"type", "bytes"}, {"value", toBase64(v)}}; }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+std::optional<DefaultsValue> decode(const json& node) {
+  if (!node.is_object() || !node.contains("type") || !node.contains("value")) return std::nullopt;
+  const auto& type = node["type"];
+  const auto& value = node["value"];
+  if (type == "bool" && value.is_boolean()) return value.get<bool>();
+  if (type == "integer" && value.is_number_integer()) return value.get<std::int64_t>();
+  if (type == "double" && value.is_number()) return value.get<double>();
+  if (type == "string" && value.is_string()) return value.get<std::string>();
+  if (type == "date" && value.is_number_integer()) {
+    return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::nanoseconds(value.get<std::int64_t>())));
+  }
+  if (type == "bytes" && value.is_string()) {
+    if (auto bytes = fromBase64(value.get<std::string>())) return *bytes;
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+std::optional<T> typed(const std::optional<DefaultsValue>& value) {
+  if (value && std::holds_alternative<T>(*value)) return std::get<T>(*value);
+  return std::nullopt;
+}
+
+template <typename T>
+T storedOrDefault(const std::optional<DefaultsValue>& stored, std::string_view key) {
+  if (auto value = typed<T>(stored)) return *value;
+  if (auto value = typed<T>(defaultValue(key))) return *value;
+  return T{};
+}
+
+}  // namespace
+
+std::filesystem::path defaultsFileIn(const std::filesystem::path& configHome) {
+  return configHome / "morvantide" / "defaults.json";
+}
+
+DefaultsStore::DefaultsStore(const FileSystem& fs, std::filesystem::path file) : fs_(fs), file_(std::move(file)) {
+  auto text = fs_.readFile(file_);
+  if (!text) return;
+  const json document = json::parse(*text, nullptr, false);
+  if (!document.is_object()) return;
+  for (const auto& [key, node] : document.items()) {
+    if (auto value = decode(node)) values_.emplace(key, std::move(*value));
+  }
+}
+
+std::optional<DefaultsValue> DefaultsStore::object(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  const auto found = values_.find(key);
+  if (found == values_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool DefaultsStore::boolValue(std::string_view key) const { return storedOrDefault<bool>(object(key), key); }
+std::int64_t DefaultsStore::integerValue(std::string_view key) const {
+  return storedOrDefault<std::int64_t>(object(key), key);
+}
+double DefaultsStore::doubleValue(std::string_view key) const { return storedOrDefault<double>(object(key), key); }
+std::string DefaultsStore::stringValue(std::string_view key) const {
+  return storedOrDefault<std::string>(object(key), key);
+}
+std::optional<SystemTime> DefaultsStore::dateValue(std::string_view key) const { return typed<SystemTime>(object(key)); }
+std::optional<Bytes> DefaultsStore::bytesValue(std::string_view key) const { return typed<Bytes>(object(key)); }
+
+Status DefaultsStore::set(std::string_view key, DefaultsValue value) {
+  Status status;
+  {
+    std::lock_guard lock(mutex_);
+    values_.insert_or_assign(std::string(key), std::move(value));
+    status = saveLocked();
+  }
+  notify(std::string(key));
+  return status;
+}
+
+Status DefaultsStore::remove(std::string_view key) {
+  Status status;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end()) return {};
+    values_.erase(found);
+    status = saveLocked();
+  }
+  notify(std::string(key));
+  return status;
+}
+
+Status DefaultsStore::saveLocked() const {
+  json document = json::object();
+  for (const auto& [key, value] : values_) document[key] = encode(value);
+  if (auto status = fs_.createDirectories(file_.parent_path()); !status) return status;
+  return writeFileAtomically(fs_, file_, document.dump(2));
+}
+
+int DefaultsStore::subscribe(Observer observer) {
+  std::lock_guard lock(observersMutex_);
+  const int token = nextToken_++;
+  observers_.emplace(token, std::move(observer));
+  return token;
+}
+
+void DefaultsStore::unsubscribe(int token) {
+  std::lock_guard lock(observersMutex_);
+  observers_.erase(token);
+}
+
+void DefaultsStore::notify(const std::string& key) {
+  std::vector<Observer> current;
+  {
+    std::lock_guard lock(observersMutex_);
+    for (const auto& [token, observer] : observers_) current.push_back(observer);
+  }
+  for (const auto& observer : current) observer(key);
+}
+
+}  // namespace morvantide::platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace morvantide::platform {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One stored value; the type it was stored with survives a restart.
+using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, SystemTime, Bytes>;
+
+// The user's preferences and small state: typed values under string keys, kept as one JSON file
+// that is rewritten atomically on every change. Readers that ask for a typed value get the
+// stored value when it has that type, and otherwise the key's default from defaults_keys.h.
+// Thread-safe.
+class DefaultsStore {
+ public:
+  using Observer = std::function<void(const std::string& key)>;
+
+  // Loads `file` (a missing or unreadable file is an empty store; the file is never deleted).
+  DefaultsStore(const FileSystem& fs, std::filesystem::path file);
+
+  // The stored value, whatever its type; none when the key was never set.
+  std::optional<DefaultsValue> object(std::string_view key) const;
+  bool boolValue(std::string_view key) const;
+  std::int64_t integerValue(std::string_view key) const;
+  double doubleValue(std::string_view key) const;
+  std::string stringValue(std::string_view key) const;
+  // A date is never defaulted: none unless a date is stored.
+  std::optional<SystemTime> dateValue(std::string_view key) const;
+  // Bytes are never defaulted: none unless bytes are stored.
+  std::optional<Bytes> bytesValue(std::string_view key) const;
+
+  // Stores the value and rewrites the file; observers hear of it after the write. Returns the
+  // write's failure (the value is kept in memory for this run either way).
+  Status set(std::string_view key, DefaultsValue value);
+  Status remove(std::string_view key);
+
+  // Calls `observer` after every change, on the thread that made it. Returns a token for
+  // unsubscribe.
+  int subscribe(Observer observer);
+  void unsubscribe(int token);
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  Status saveLocked() const;
+  void notify(const std::string& key);
+
+  const FileSystem& fs_;
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  std::map<std::string, DefaultsValue, std::less<>> values_;
+  std::mutex observersMutex_;
+  std::map<int, Observer> observers_;
+  int nextToken_ = 1;
+};
+
+// The defaults file of a user: $XDG_CONFIG_HOME/morvantide/defaults.json.
+std::filesystem::path defaultsFileIn(const std::filesystem::path& configHome);
+
+}  // namespace morvantide::platform

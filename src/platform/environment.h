@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace morvantide::platform {
+
+using MonotonicTime = std::chrono::steady_clock::time_point;
+
+// Every fact about the process's surroundings that the engines use. Nothing above the
+// platform layer reads the home folder, the clock or the environment variables directly.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+
+  // The user's home folder, standard form.
+  virtual std::filesystem::path homeDirectory() const = 0;
+  // The user's private temporary folder, standard form with a trailing "/" appended, or none
+  // (see privateTemporaryDirectory below for the rule).
+  virtual std::optional<std::string> temporaryDirectory() const = 0;
+  // $XDG_DATA_HOME, else ~/.local/share.
+  virtual std::filesystem::path dataHome() const = 0;
+  // $XDG_CONFIG_HOME, else ~/.config.
+  virtual std::filesystem::path configHome() const = 0;
+  // $XDG_CACHE_HOME, else ~/.cache.
+  virtual std::filesystem::path cacheHome() const = 0;
+  // The process arguments, program name first.
+  virtual std::vector<std::string> arguments() const = 0;
+  virtual std::uint32_t userId() const = 0;
+  // The wall clock.
+  virtual SystemTime now() const = 0;
+  // A clock that never jumps; used for intervals.
+  virtual MonotonicTime monotonicNow() const = 0;
+  // Sleeps for `duration`, counting time the machine spends suspended. Returns true when the
+  // whole duration passed, false at once when `stop` is requested (before or during the sleep).
+  virtual bool sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const = 0;
+  // Local calendar time of a point in time, and back (localtime_r / mktime).
+  virtual std::tm toLocalTime(SystemTime time) const;
+  virtual SystemTime fromLocalTime(const std::tm& local) const;
+};
+
+// The rule for the private temporary folder: `tmpdir` (the value of $TMPDIR) is used when it
+// names a real folder (not a link), owned by `uid`, not writable by group or others, and neither
+// the home folder nor one of its ancestors. The answer is its standard path with "/" appended;
+// otherwise there is none: a shared /tmp holds other users' and services' files.
+std::optional<std::string> privateTemporaryDirectory(const FileSystem& fs, const std::optional<std::string>& tmpdir,
+                                                     const std::filesystem::path& home, std::uint32_t uid);
+
+}  // namespace morvantide::platform

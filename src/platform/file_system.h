@@ -1,0 +1,113 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace morvantide::platform {
+
+using SystemTime = std::chrono::system_clock::time_point;
+
+enum class FileType { regular, directory, symlink, other };
+
+// What lstat (or stat, when links are followed) says about one entry.
+struct FileStatus {
+  FileType type = FileType::other;
+  std::int64_t size = 0;            // logical length in bytes
+  std::int64_t allocatedSize = 0;   // space taken on disk: st_blocks * 512
+  SystemTime modified{};
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t mode = 0;           // permission bits only
+  std::uint64_t linkCount = 0;
+};
+
+// One name in a folder listing; `type` is the listing's own hint and absent when it has none.
+struct DirectoryEntry {
+  std::string name;
+  std::optional<FileType> type;
+
+  bool operator==(const DirectoryEntry&) const = default;
+};
+
+enum class FollowLinks { no, yes };
+
+// An open regular file, read-only; closes itself.
+class ReadableFile {
+ public:
+  ReadableFile(int descriptor, FileStatus status) : fd_(descriptor), status_(status) {}
+  ReadableFile(ReadableFile&& other) noexcept;
+  ReadableFile& operator=(ReadableFile&& other) noexcept;
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+  ~ReadableFile();
+
+  // Reads up to buffer.size() bytes from the current position; 0 at the end.
+  Result<std::size_t> read(std::span<std::byte> buffer);
+  // Reads up to buffer.size() bytes at `offset` without moving the position.
+  Result<std::size_t> readAt(std::int64_t offset, std::span<std::byte> buffer);
+  // The status of the open file (fstat at open time).
+  const FileStatus& status() const { return status_; }
+  int descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  FileStatus status_;
+};
+
+// Every file-system operation the engines use. Nothing here follows a symbolic link unless
+// asked to, and nothing ever replaces an existing entry except `replace`, which exists for
+// atomic rewrites of our own files.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // lstat (FollowLinks::no) or stat of the path.
+  virtual Result<FileStatus> status(const std::filesystem::path& path, FollowLinks follow) const = 0;
+  // The entries of a folder without "." and "..", sorted by name in byte order.
+  virtual Result<std::vector<DirectoryEntry>> list(const std::filesystem::path& folder) const = 0;
+  // Opens a regular file for reading with O_NOFOLLOW | O_NONBLOCK; a link, FIFO, device or
+  // folder is refused (ELOOP or EINVAL) without blocking.
+  virtual Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const = 0;
+  // The whole content of a regular file.
+  virtual Result<std::string> readFile(const std::filesystem::path& path) const = 0;
+  // Creates the folder and its missing parents (mode 0700 for new ones).
+  virtual Status createDirectories(const std::filesystem::path& folder) const = 0;
+  // Creates a new file with the contents (O_EXCL: fails with EEXIST when the name is taken) and
+  // flushes it to disk.
+  virtual Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
+                                     std::uint32_t mode = 0600) const = 0;
+  // Renames `from` over `to`, replacing it atomically. Only for rewriting our own files.
+  virtual Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
+  // Renames `from` to `to` and fails with EEXIST rather than replace anything; fails with EXDEV
+  // across file systems (never copies).
+  virtual Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
+  // Removes one file, link (as the link) or empty folder.
+  virtual Status removeEntry(const std::filesystem::path& path) const = 0;
+  // Removes a folder with everything in it, or a single entry; links are removed as links.
+  virtual Status removeTree(const std::filesystem::path& path) const = 0;
+};
+
+// The real file system of this machine.
+const FileSystem& systemFileSystem();
+
+// True when something exists at the path, following links (a dangling link does not exist).
+bool exists(const FileSystem& fs, const std::filesystem::path& path);
+// True when the path is a folder or a link to one.
+bool isDirectory(const FileSystem& fs, const std::filesystem::path& path);
+
+// Writes the file so that readers see the old or the new contents, never a mix: a new file
+// beside it, flushed, then renamed over it. On failure the old file is untouched and the new
+// one removed.
+Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& path, std::string_view contents);
+
+}  // namespace morvantide::platform

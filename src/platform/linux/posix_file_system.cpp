@@ -1,0 +1,216 @@
+#include "platform/linux/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace morvantide::platform {
+namespace {
+
+std::optional<FileType> typeFromDirent(unsigned char type) {
+  switch (type) {
+    case DT_REG: return FileType::regular;
+    case DT_DIR: return FileType::directory;
+    case DT_LNK: return FileType::symlink;
+    case DT_UNKNOWN: return std::nullopt;
+    default: return FileType::other;
+  }
+}
+
+FileType typeFromMode(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::regular;
+  if (S_ISDIR(mode)) return FileType::directory;
+  if (S_ISLNK(mode)) return FileType::symlink;
+  return FileType::other;
+}
+
+Error lastError(const char* operation, const std::filesystem::path& path) {
+  return systemError(errno, std::string(operation) + " " + path.string());
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Status writeAll(int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t n = ::write(fd, contents.data(), contents.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return systemError(errno, "write");
+    }
+    contents.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+// Removes everything inside the open folder `dirFd`, never following links.
+Status removeContents(int dirFd, const std::filesystem::path& where) {
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    ::close(dirFd);
+    return lastError("opendir", where);
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  for (const auto& name : names) {
+    struct ::stat st{};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return lastError("stat", where / name);
+    if (S_ISDIR(st.st_mode)) {
+      const int child = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0) return lastError("open", where / name);
+      if (auto status = removeContents(child, where / name); !status) return status;
+      if (::unlinkat(::dirfd(dir), name.c_str(), AT_REMOVEDIR) != 0) return lastError("rmdir", where / name);
+    } else if (::unlinkat(::dirfd(dir), name.c_str(), 0) != 0) {
+      return lastError("unlink", where / name);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+FileStatus fileStatusFromStat(const struct ::stat& st) {
+  FileStatus status;
+  status.type = typeFromMode(st.st_mode);
+  status.size = st.st_size;
+  status.allocatedSize = static_cast<std::int64_t>(st.st_blocks) * 512;
+  status.modified = SystemTime(std::chrono::duration_cast<SystemTime::duration>(
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+  status.device = st.st_dev;
+  status.inode = st.st_ino;
+  status.owner = st.st_uid;
+  status.mode = st.st_mode & 07777;
+  status.linkCount = st.st_nlink;
+  return status;
+}
+
+Result<FileStatus> PosixFileSystem::status(const std::filesystem::path& path, FollowLinks follow) const {
+  struct ::stat st{};
+  const int rc = follow == FollowLinks::yes ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (rc != 0) return lastError("stat", path);
+  return fileStatusFromStat(st);
+}
+
+Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem::path& folder) const {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return lastError("opendir", folder);
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  std::vector<DirectoryEntry> entries;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") entries.push_back({std::string(name), typeFromDirent(entry->d_type)});
+  }
+  if (errno != 0) return lastError("readdir", folder);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return entries;
+}
+
+Result<ReadableFile> PosixFileSystem::openRegularFile(const std::filesystem::path& path) const {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return lastError("open", path);
+  struct ::stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const Error error = lastError("fstat", path);
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return systemError(EINVAL, "not a regular file: " + path.string());
+  }
+  return ReadableFile(fd, fileStatusFromStat(st));
+}
+
+Result<std::string> PosixFileSystem::readFile(const std::filesystem::path& path) const {
+  auto file = openRegularFile(path);
+  if (!file) return file.error();
+  std::string contents;
+  std::vector<std::byte> buffer(64 * 1024);
+  for (;;) {
+    auto n = file->read(buffer);
+    if (!n) return n.error();
+    if (*n == 0) break;
+    contents.append(reinterpret_cast<const char*>(buffer.data()), *n);
+  }
+  return contents;
+}
+
+Status PosixFileSystem::createDirectories(const std::filesystem::path& folder) const {
+  std::string current;
+  for (const auto& part : folder) {
+    if (part == "/") {
+      current = "/";
+      continue;
+    }
+    if (!current.empty() && current.back() != '/') current += '/';
+    current += part.string();
+    if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return lastError("mkdir", current);
+  }
+  struct ::stat st{};
+  if (::stat(folder.c_str(), &st) != 0) return lastError("stat", folder);
+  if (!S_ISDIR(st.st_mode)) return systemError(ENOTDIR, "mkdir " + folder.string());
+  return {};
+}
+
+Status PosixFileSystem::createFileExclusive(const std::filesystem::path& path, std::string_view contents,
+                                            std::uint32_t mode) const {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return lastError("create", path);
+  FdCloser closer{fd};
+  if (auto status = writeAll(fd, contents); !status) {
+    ::unlink(path.c_str());
+    return status;
+  }
+  if (::fsync(fd) != 0) {
+    const Error error = lastError("fsync", path);
+    ::unlink(path.c_str());
+    return error;
+  }
+  return {};
+}
+
+Status PosixFileSystem::replace(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  if (::rename(from.c_str(), to.c_str()) != 0) return lastError("rename", from);
+  return {};
+}
+
+Status PosixFileSystem::moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return lastError("move", from);
+  return {};
+}
+
+Status PosixFileSystem::removeEntry(const std::filesystem::path& path) const {
+  struct ::stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return lastError("stat", path);
+  const int rc = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+  if (rc != 0) return lastError("remove", path);
+  return {};
+}
+
+Status PosixFileSystem::removeTree(const std::filesystem::path& path) const {
+  struct ::stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return lastError("stat", path);
+  if (!S_ISDIR(st.st_mode)) return removeEntry(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return lastError("open", path);
+  if (auto status = removeContents(fd, path); !status) return status;
+  if (::rmdir(path.c_str()) != 0) return lastError("rmdir", path);
+  return {};
+}
+
+}  // namespace morvantide::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include "platform/file_system.h"
+
+namespace morvantide::platform {
+
+// FileSystem on POSIX calls (lstat, openat, renameat2, ...).
+class PosixFileSystem final : public FileSystem {
+ public:
+  Result<FileStatus> status(const std::filesystem::path& path, FollowLinks follow) const override;
+  Result<std::vector<DirectoryEntry>> list(const std::filesystem::path& folder) const override;
+  Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const override;
+  Result<std::string> readFile(const std::filesystem::path& path) const override;
+  Status createDirectories(const std::filesystem::path& folder) const override;
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
+                             std::uint32_t mode) const override;
+  Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+  Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+  Status removeEntry(const std::filesystem::path& path) const override;
+  Status removeTree(const std::filesystem::path& path) const override;
+};
+
+// Converts a struct stat into a FileStatus.
+FileStatus fileStatusFromStat(const struct ::stat& st);
+
+}  // namespace morvantide::platform

@@ -1,0 +1,92 @@
+#include "platform/linux/system_environment.h"
+
+#include <poll.h>
+#include <pwd.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/paths.h"
+
+namespace morvantide::platform {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+std::filesystem::path homeFromProcess() {
+  if (auto home = variable("HOME"); home && home->front() == '/') return standardPath(*home);
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    return standardPath(entry->pw_dir);
+  }
+  return "/";
+}
+
+}  // namespace
+
+SystemEnvironment::SystemEnvironment(const FileSystem& fs, std::vector<std::string> arguments)
+    : fs_(fs), arguments_(std::move(arguments)), home_(homeFromProcess()) {}
+
+std::optional<std::string> SystemEnvironment::temporaryDirectory() const {
+  return privateTemporaryDirectory(fs_, variable("TMPDIR"), home_, userId());
+}
+
+std::filesystem::path SystemEnvironment::xdgFolder(const char* name, const char* fallback) const {
+  // The XDG rules ignore relative values.
+  if (auto value = variable(name); value && value->front() == '/') return standardPath(*value);
+  return home_ / fallback;
+}
+
+std::filesystem::path SystemEnvironment::dataHome() const { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path SystemEnvironment::configHome() const { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::filesystem::path SystemEnvironment::cacheHome() const { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+std::uint32_t SystemEnvironment::userId() const { return ::getuid(); }
+SystemTime SystemEnvironment::now() const { return std::chrono::system_clock::now(); }
+MonotonicTime SystemEnvironment::monotonicNow() const { return std::chrono::steady_clock::now(); }
+
+bool SystemEnvironment::sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const {
+  return sleepCountingSuspend(duration, stop);
+}
+
+bool sleepCountingSuspend(std::chrono::nanoseconds duration, const std::stop_token& stop) {
+  if (stop.stop_requested()) return false;
+  if (duration <= std::chrono::nanoseconds::zero()) return true;
+  const int timer = ::timerfd_create(CLOCK_BOOTTIME, TFD_CLOEXEC);
+  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (timer < 0 || wake < 0) {
+    if (timer >= 0) ::close(timer);
+    if (wake >= 0) ::close(wake);
+    return false;
+  }
+  itimerspec spec{};
+  spec.it_value.tv_sec = static_cast<time_t>(duration.count() / 1'000'000'000);
+  spec.it_value.tv_nsec = static_cast<long>(duration.count() % 1'000'000'000);
+  ::timerfd_settime(timer, 0, &spec, nullptr);
+  bool completed = false;
+  {
+    std::stop_callback onStop(stop, [wake] {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] auto ignored = ::write(wake, &one, sizeof one);
+    });
+    pollfd fds[2] = {{timer, POLLIN, 0}, {wake, POLLIN, 0}};
+    for (;;) {
+      const int rc = ::poll(fds, 2, -1);
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc < 0 || (fds[1].revents & POLLIN) != 0) break;
+      if ((fds[0].revents & POLLIN) != 0) {
+        completed = true;
+        break;
+      }
+    }
+  }
+  ::close(timer);
+  ::close(wake);
+  return completed && !stop.stop_requested();
+}
+
+}  // namespace morvantide::platform

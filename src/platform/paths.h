@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace morvantide::platform {
+
+// The standard form of a path: absolute (relative paths are taken from the working folder),
+// "." and ".." resolved lexically, repeated separators collapsed, and no trailing separator
+// (except for the root "/" itself). Symbolic links are not resolved.
+std::filesystem::path standardPath(const std::filesystem::path& path);
+
+// True when `child` lies strictly below `folder`, compared component by component on the
+// standard forms: /home/bob2/x is not inside /home/bob, and a folder is not inside itself.
+bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem::path& folder);
+
+// True when `path` is `folder` itself or lies below it (component-wise).
+bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+// The last component of a path after making it standard ("" only for "/").
+std::string lastComponent(const std::filesystem::path& path);
+
+}  // namespace morvantide::platform

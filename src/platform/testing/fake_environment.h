@@ -1,0 +1,53 @@
+#pragma once
+
+#include <mutex>
+
+#include "platform/environment.h"
+
+namespace morvantide::platform::testing {
+
+// An environment whose folders and clocks a test sets. Sleeping advances both clocks at once
+// by the requested duration (or returns false without advancing when stop is requested).
+class FakeEnvironment final : public Environment {
+ public:
+  // Home is `home`; the XDG folders default to home/.local/share, home/.config, home/.cache.
+  explicit FakeEnvironment(std::filesystem::path home);
+
+  std::filesystem::path homeDirectory() const override { return home_; }
+  std::optional<std::string> temporaryDirectory() const override { return temporary_; }
+  std::filesystem::path dataHome() const override { return dataHome_; }
+  std::filesystem::path configHome() const override { return configHome_; }
+  std::filesystem::path cacheHome() const override { return cacheHome_; }
+  std::vector<std::string> arguments() const override { return arguments_; }
+  std::uint32_t userId() const override { return userId_; }
+  SystemTime now() const override;
+  MonotonicTime monotonicNow() const override;
+  bool sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const override;
+
+  // The private temporary folder; give it with its trailing "/" or none.
+  void setTemporaryDirectory(std::optional<std::string> folder) { temporary_ = std::move(folder); }
+  void setDataHome(std::filesystem::path folder) { dataHome_ = std::move(folder); }
+  void setConfigHome(std::filesystem::path folder) { configHome_ = std::move(folder); }
+  void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+  void setUserId(std::uint32_t uid) { userId_ = uid; }
+  void setNow(SystemTime time);
+  // Moves both clocks forward.
+  void advance(std::chrono::nanoseconds duration) const;
+  // Every duration passed to sleepFor, in order.
+  std::vector<std::chrono::nanoseconds> sleeps() const;
+
+ private:
+  std::filesystem::path home_;
+  std::optional<std::string> temporary_;
+  std::filesystem::path dataHome_;
+  std::filesystem::path configHome_;
+  std::filesystem::path cacheHome_;
+  std::vector<std::string> arguments_{"morvantide"};
+  std::uint32_t userId_ = 0;
+  mutable std::mutex mutex_;
+  mutable SystemTime now_;
+  mutable MonotonicTime monotonic_{};
+  mutable std::vector<std::chrono::nanoseconds> sleeps_;
+};
+
+}  // namespace morvantide::platform::testing

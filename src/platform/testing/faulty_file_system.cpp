@@ -1,0 +1,87 @@
+#include "platform/testing/faulty_file_system.h"
+
+#include "platform/paths.h"
+
+namespace morvantide::platform::testing {
+
+FaultyFileSystem::FaultyFileSystem() : real_(systemFileSystem()) {}
+
+void FaultyFileSystem::fail(FsOperation operation, const std::filesystem::path& path, int code) {
+  std::lock_guard lock(mutex_);
+  failures_[{operation, standardPath(path).string()}] = code;
+}
+
+void FaultyFileSystem::failAll(FsOperation operation, int code) {
+  std::lock_guard lock(mutex_);
+  failAll_[operation] = code;
+}
+
+int FaultyFileSystem::calls(FsOperation operation, const std::filesystem::path& path) const {
+  std::lock_guard lock(mutex_);
+  const auto found = calls_.find({operation, standardPath(path).string()});
+  return found == calls_.end() ? 0 : found->second;
+}
+
+std::optional<Error> FaultyFileSystem::injected(FsOperation operation, const std::filesystem::path& path) const {
+  const std::string key = standardPath(path).string();
+  std::lock_guard lock(mutex_);
+  ++calls_[{operation, key}];
+  if (const auto all = failAll_.find(operation); all != failAll_.end()) return systemError(all->second, "injected " + key);
+  if (const auto one = failures_.find({operation, key}); one != failures_.end()) {
+    return systemError(one->second, "injected " + key);
+  }
+  return std::nullopt;
+}
+
+Result<FileStatus> FaultyFileSystem::status(const std::filesystem::path& path, FollowLinks follow) const {
+  if (auto error = injected(FsOperation::status, path)) return *error;
+  return real_.status(path, follow);
+}
+
+Result<std::vector<DirectoryEntry>> FaultyFileSystem::list(const std::filesystem::path& folder) const {
+  if (auto error = injected(FsOperation::list, folder)) return *error;
+  return real_.list(folder);
+}
+
+Result<ReadableFile> FaultyFileSystem::openRegularFile(const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::open, path)) return *error;
+  return real_.openRegularFile(path);
+}
+
+Result<std::string> FaultyFileSystem::readFile(const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::read, path)) return *error;
+  return real_.readFile(path);
+}
+
+Status FaultyFileSystem::createDirectories(const std::filesystem::path& folder) const {
+  if (auto error = injected(FsOperation::createDirectories, folder)) return *error;
+  return real_.createDirectories(folder);
+}
+
+Status FaultyFileSystem::createFileExclusive(const std::filesystem::path& path, std::string_view contents,
+                                             std::uint32_t mode) const {
+  if (auto error = injected(FsOperation::create, path)) return *error;
+  return real_.createFileExclusive(path, contents, mode);
+}
+
+Status FaultyFileSystem::replace(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  if (auto error = injected(FsOperation::replace, to)) return *error;
+  return real_.replace(from, to);
+}
+
+Status FaultyFileSystem::moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  if (auto error = injected(FsOperation::move, from)) return *error;
+  return real_.moveNoReplace(from, to);
+}
+
+Status FaultyFileSystem::removeEntry(const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::remove, path)) return *error;
+  return real_.removeEntry(path);
+}
+
+Status FaultyFileSystem::removeTree(const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::remove, path)) return *error;
+  return real_.removeTree(path);
+}
+
+}  // namespace morvantide::platform::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/file_system.h"
+
+namespace morvantide::platform::testing {
+
+enum class FsOperation { status, list, open, read, createDirectories, create, replace, move, remove };
+
+// The real file system with failures injected per operation and path. Tests run as root, which
+// ignores permissions, so "cannot read" and "cannot move" are made here instead of with chmod.
+class FaultyFileSystem final : public FileSystem {
+ public:
+  FaultyFileSystem();
+
+  // Makes `operation` fail with `code` for `path` (standard form; the first path of a move).
+  void fail(FsOperation operation, const std::filesystem::path& path, int code = EACCES);
+  // Makes `operation` fail with `code` for every path.
+  void failAll(FsOperation operation, int code = EACCES);
+  // How often `operation` was attempted on `path`.
+  int calls(FsOperation operation, const std::filesystem::path& path) const;
+
+  Result<FileStatus> status(const std::filesystem::path& path, FollowLinks follow) const override;
+  Result<std::vector<DirectoryEntry>> list(const std::filesystem::path& folder) const override;
+  Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const override;
+  Result<std::string> readFile(const std::filesystem::path& path) const override;
+  Status createDirectories(const std::filesystem::path& folder) const override;
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
+                             std::uint32_t mode) const override;
+  Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+  Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+  Status removeEntry(const std::filesystem::path& path) const override;
+  Status removeTree(const std::filesystem::path& path) const override;
+
+ private:
+  std::optional<Error> injected(FsOperation operation, const std::filesystem::path& path) const;
+
+  const FileSystem& real_;
+  mutable std::mutex mutex_;
+  std::map<std::pair<FsOperation, std::string>, int> failures_;
+  std::map<FsOperation, int> failAll_;
+  mutable std::map<std::pair<FsOperation, std::string>, int> calls_;
+};
+
+}  // namespace morvantide::platform::testing

@@ -1,0 +1,46 @@
+#include "platform/tree_walker.h"
+
+namespace morvantide::platform {
+namespace {
+
+bool walkFolder(const FileSystem& fs, const std::filesystem::path& folder, const WalkVisitor& visit,
+                const std::stop_token& stop) {
+  auto entries = fs.list(folder);
+  if (!entries) return true;  // an unreadable folder counts as empty
+  for (const auto& entry : *entries) {
+    if (stop.stop_requested()) return false;
+    const auto path = folder / entry.name;
+    auto status = fs.status(path, FollowLinks::no);
+    if (!status) continue;
+    const WalkAction action = visit(path, *status);
+    if (status->type == FileType::directory && action == WalkAction::enter) {
+      if (!walkFolder(fs, path, visit, stop)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool walkTree(const FileSystem& fs, const std::filesystem::path& root, const WalkVisitor& visit,
+              std::stop_token stop) {
+  if (stop.stop_requested()) return false;
+  return walkFolder(fs, root, visit, stop);
+}
+
+TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop) {
+  auto rootStatus = fs.status(root, FollowLinks::no);
+  if (!rootStatus) return {};
+  if (rootStatus->type != FileType::directory) return {rootStatus->allocatedSize, true};
+  TreeSize size;
+  size.complete = walkTree(
+      fs, root,
+      [&size](const std::filesystem::path&, const FileStatus& status) {
+        if (status.type != FileType::directory) size.bytes += status.allocatedSize;
+        return WalkAction::enter;
+      },
+      stop);
+  return size;
+}
+
+}  // namespace morvantide::platform

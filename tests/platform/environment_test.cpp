@@ -1,0 +1,92 @@
+#include "platform/environment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/linux/system_environment.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::platform {
+namespace {
+
+using morvantide::testing::TempDir;
+
+TEST(PrivateTemporaryDirectory, AcceptsOnlyAPrivateFolderOfTheUser) {
+  TempDir dir;
+  const auto home = dir / "home/bob";
+  std::filesystem::create_directories(home);
+  const auto makeFolder = [&](const std::string& name, mode_t mode) {
+    const auto path = dir / name;
+    std::filesystem::create_directories(path);
+    ::chmod(path.c_str(), mode);
+    return path.string();
+  };
+  const auto privateFolder = makeFolder("private", 0700);
+  const auto groupWritable = makeFolder("group", 0770);
+  const auto worldWritable = makeFolder("world", 01777);
+  const auto link = (dir / "link").string();
+  std::filesystem::create_directory_symlink(privateFolder, link);
+  const std::uint32_t me = ::getuid();
+
+  const struct {
+    std::optional<std::string> tmpdir;
+    std::uint32_t uid;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {privateFolder, me, privateFolder + "/"},
+      {privateFolder + "//", me, privateFolder + "/"},
+      {privateFolder + "/../private", me, privateFolder + "/"},
+      {privateFolder, me + 1, std::nullopt},        // owned by someone else
+      {groupWritable, me, std::nullopt},
+      {worldWritable, me, std::nullopt},             // a shared /tmp
+      {link, me, std::nullopt},                      // a link, even to a private folder
+      {home.string(), me, std::nullopt},             // the home folder itself
+      {(dir / "home").string(), me, std::nullopt},   // an ancestor of home
+      {(dir / "missing").string(), me, std::nullopt},
+      {"relative/tmp", me, std::nullopt},
+      {"", me, std::nullopt},
+      {std::nullopt, me, std::nullopt},              // unset
+  };
+  ::chmod((dir / "home").c_str(), 0700);
+  ::chmod(home.c_str(), 0700);
+  for (const auto& c : cases) {
+    EXPECT_EQ(privateTemporaryDirectory(systemFileSystem(), c.tmpdir, home, c.uid), c.expected)
+        << c.tmpdir.value_or("(unset)");
+  }
+}
+
+TEST(SuspendAwareSleep, ReturnsAfterItsDurationOrAtOnceOnCancellation) {
+  using namespace std::chrono;
+  auto start = steady_clock::now();
+  EXPECT_TRUE(sleepCountingSuspend(milliseconds(50), {}));
+  EXPECT_GE(steady_clock::now() - start, milliseconds(50));
+
+  std::stop_source stopped;
+  stopped.request_stop();
+  start = steady_clock::now();
+  EXPECT_FALSE(sleepCountingSuspend(hours(1), stopped.get_token()));
+  EXPECT_LT(steady_clock::now() - start, seconds(1));
+
+  std::stop_source later;
+  std::jthread canceller([&later] {
+    std::this_thread::sleep_for(milliseconds(30));
+    later.request_stop();
+  });
+  start = steady_clock::now();
+  EXPECT_FALSE(sleepCountingSuspend(hours(1), later.get_token()));
+  EXPECT_LT(steady_clock::now() - start, seconds(5));
+}
+
+TEST(LocalTime, RoundTripsThroughTheCalendar) {
+  const SystemEnvironment env(systemFileSystem(), {});
+  const auto time = std::chrono::system_clock::from_time_t(1772366400);  // 2026-03-01 12:00 UTC
+  const std::tm local = env.toLocalTime(time);
+  EXPECT_EQ(local.tm_hour, 13);  // Europe/Berlin in winter
+  EXPECT_EQ(env.fromLocalTime(local), time);
+}
+
+}  // namespace
+}  // namespace morvantide::platform

@@ -1,0 +1,64 @@
+#include "platform/tree_walker.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::platform {
+namespace {
+
+using morvantide::testing::allocatedSize;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFileOfSize;
+using platform::testing::FaultyFileSystem;
+using platform::testing::FsOperation;
+
+TEST(AllocatedTreeSize, CountsHiddenFilesAndLinksAsLinks) {
+  TempDir dir;
+  writeFileOfSize(dir / "big/blob", 1 << 20);
+  writeFileOfSize(dir / "root/a", 10'000);
+  writeFileOfSize(dir / "root/.hidden", 5'000);
+  writeFileOfSize(dir / "root/sub/b", 100);
+  morvantide::testing::makeSymlink(dir / "big", dir / "root/link-to-big");
+  const auto expected = allocatedSize(dir / "root/a") + allocatedSize(dir / "root/.hidden") +
+                        allocatedSize(dir / "root/sub/b") + allocatedSize(dir / "root/link-to-big");
+  const TreeSize size = allocatedTreeSize(systemFileSystem(), dir / "root");
+  EXPECT_EQ(size.bytes, expected);
+  EXPECT_LT(size.bytes, allocatedSize(dir / "big/blob")) << "the link's target is not counted";
+  EXPECT_TRUE(size.complete);
+  EXPECT_EQ(allocatedTreeSize(systemFileSystem(), dir / "root/a").bytes, allocatedSize(dir / "root/a"));
+  EXPECT_EQ(allocatedTreeSize(systemFileSystem(), dir / "missing").bytes, 0);
+}
+
+TEST(AllocatedTreeSize, PassesOverAnUnreadableSubtree) {
+  TempDir dir;
+  writeFileOfSize(dir / "root/a", 10'000);
+  writeFileOfSize(dir / "root/locked/b", 50'000);
+  FaultyFileSystem fs;
+  fs.fail(FsOperation::list, dir / "root/locked");
+  EXPECT_EQ(allocatedTreeSize(fs, dir / "root").bytes, allocatedSize(dir / "root/a"));
+}
+
+TEST(WalkTree, VisitsInNameOrderSkipsWhatItIsToldAndStopsOnRequest) {
+  TempDir dir;
+  for (const char* name : {"b/2", "a/1", "c", "B", "a/skip/x"}) writeFileOfSize(dir / name, 1);
+  std::vector<std::string> seen;
+  const bool complete = walkTree(systemFileSystem(), dir.path(), [&](const auto& path, const FileStatus&) {
+    seen.push_back(std::filesystem::relative(path, dir.path()).string());
+    return path.filename() == "skip" ? WalkAction::skip : WalkAction::enter;
+  });
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(seen, (std::vector<std::string>{"B", "a", "a/1", "a/skip", "b", "b/2", "c"}));
+
+  std::stop_source stop;
+  int visited = 0;
+  EXPECT_FALSE(walkTree(systemFileSystem(), dir.path(), [&](const auto&, const FileStatus&) {
+    if (++visited == 2) stop.request_stop();
+    return WalkAction::enter;
+  }, stop.get_token()));
+  EXPECT_EQ(visited, 2);
+}
+
+}  // namespace
+}  // namespace morvantide::platform

@@ -1,0 +1,65 @@
+#include "engine/cleaning/clean_operation_logger.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace morvantide::engine {
+namespace {
+
+using Outcome = CleanOperationLogger::Outcome;
+constexpr std::array<Outcome, 3> kOutcomes{Outcome::trashed, Outcome::blocked, Outcome::failed};
+
+}  // namespace
+
+std::string_view rawValue(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::trashed: return "trashed";
+    case Outcome::blocked: return "blocked";
+    case Outcome::failed: return "failed";
+  }
+  return "failed";
+}
+
+std::string CleanOperationLogger::itemLine(std::string_view source, std::string_view path, std::int64_t bytes,
+                                           Outcome outcome, std::optional<std::string_view> detail) {
+  std::string line = fmt::format("[{}] {} {} ({} B)", source, rawValue(outcome), path, bytes);
+  if (detail) line += fmt::format(" \u2014 {}", *detail);
+  return line;
+}
+
+std::string CleanOperationLogger::batchLine(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
+                                            std::int64_t failed, std::int64_t totalBytes) {
+  return fmt::format("[{}] batch complete: {} trashed, {} blocked, {} failed, {} B freed", source, succeeded, blocked,
+                     failed, totalBytes);
+}
+
+void CleanOperationLogger::record(std::string_view source, std::string_view path, std::int64_t bytes,
+                                  Outcome outcome, std::optional<std::string_view> detail) {
+  log_.write(category, itemLine(source, path, bytes, outcome, detail));
+}
+
+void CleanOperationLogger::recordBatch(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
+                                       std::int64_t failed, std::int64_t totalBytes) {
+  log_.write(category, batchLine(source, succeeded, blocked, failed, totalBytes));
+}
+
+}  // namespace morvantide::engine
+
+namespace morvantide {
+
+template <>
+std::span<const engine::CleanOperationLogger::Outcome> allCases<engine::CleanOperationLogger::Outcome>() {
+  return engine::kOutcomes;
+}
+
+template <>
+std::optional<engine::CleanOperationLogger::Outcome> fromRawValue<engine::CleanOperationLogger::Outcome>(
+    std::string_view raw) {
+  for (const auto outcome : engine::kOutcomes) {
+    if (engine::rawValue(outcome) == raw) return outcome;
+  }
+  return std::nullopt;
+}
+
+}  // namespace morvantide

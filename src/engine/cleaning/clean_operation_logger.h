@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/audit_log.h"
+#include "platform/enum_cases.h"
+
+namespace morvantide::engine {
+
+// The audit trail of every move to the Trash: one line per item attempted and one summary
+// line per junk clean, under the category "clean".
+class CleanOperationLogger {
+ public:
+  enum class Outcome { trashed, blocked, failed };
+
+  explicit CleanOperationLogger(platform::AuditLog& log) : log_(log) {}
+
+  // "[source] outcome path (N B)", with " — detail" appended when a detail is given.
+  void record(std::string_view source, std::string_view path, std::int64_t bytes, Outcome outcome,
+              std::optional<std::string_view> detail = std::nullopt);
+  // "[source] batch complete: N trashed, N blocked, N failed, N B freed".
+  void recordBatch(std::string_view source, std::int64_t succeeded, std::int64_t blocked, std::int64_t failed,
+                   std::int64_t totalBytes);
+
+  static std::string itemLine(std::string_view source, std::string_view path, std::int64_t bytes, Outcome outcome,
+                              std::optional<std::string_view> detail = std::nullopt);
+  static std::string batchLine(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
+                               std::int64_t failed, std::int64_t totalBytes);
+
+  static constexpr std::string_view category = "clean";
+
+ private:
+  platform::AuditLog& log_;
+};
+
+// "trashed", "blocked" or "failed".
+std::string_view rawValue(CleanOperationLogger::Outcome outcome);
+
+}  // namespace morvantide::engine
+
+namespace morvantide {
+template <>
+std::span<const engine::CleanOperationLogger::Outcome> allCases<engine::CleanOperationLogger::Outcome>();
+template <>
+std::optional<engine::CleanOperationLogger::Outcome> fromRawValue<engine::CleanOperationLogger::Outcome>(
+    std::string_view raw);
+}  // namespace morvantide

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/cleaning/clean_category.h"
+#include "platform/uuid.h"
+
+namespace morvantide::engine {
+
+// One file or folder that a scan proposes to move to the Trash. Equal only when all five
+// fields are equal, so two items made from the same path are never equal (their ids differ).
+struct CleanableItem {
+  platform::Uuid id = platform::Uuid::random();
+  std::filesystem::path url;
+  CleanCategory category = CleanCategory::userCaches;
+  std::int64_t sizeBytes = 0;
+  bool isSelected = true;
+
+  CleanableItem(std::filesystem::path url, CleanCategory category, std::int64_t sizeBytes, bool isSelected = true)
+      : url(std::move(url)), category(category), sizeBytes(sizeBytes), isSelected(isSelected) {}
+
+  // The last path component: the name shown in lists and stored in the cleanup history.
+  std::string name() const;
+
+  bool operator==(const CleanableItem&) const = default;
+};
+
+}  // namespace morvantide::engine
+
+template <>
+struct std::hash<morvantide::engine::CleanableItem> {
+  std::size_t operator()(const morvantide::engine::CleanableItem& item) const noexcept;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/cleaning/cleanable_item.h"
+#include "platform/file_system.h"
+
+namespace morvantide::engine {
+
+// The one gate that decides whether a cleaning feature may move a path to the Trash, and the
+// narrower rules of the uninstaller and the storage tools. Pure functions on standard paths;
+// nothing here touches the file system.
+namespace SafetyPolicy {
+
+// A path containing any of these is never touched, wherever it lies.
+inline constexpr std::array<std::string_view, 6> neverTouchSubstrings{
+    "/LaunchAgents", "/LaunchDaemons", "/Application Support/com.apple.TCC", ".app/", "/PreferencePanes", "/Extensions",
+};
+
+// The shared cache and log folders, cleaned only with the system-wide flag.
+inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
+    "/Library/Caches", "/Library/Logs", "/Library/Logs/DiagnosticReports",
+};
+
+// True when a cleaning feature may move `url`: never for a protected path; otherwise for a path
+// strictly inside the home folder (never home itself, never /home/bob2 for /home/bob), inside
+// the private temporary folder or that folder itself (given with its trailing "/"; none: no
+// rule), or, with the flag, below one of the system-wide roots.
+bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+                     const std::optional<std::string>& temporaryDirectory);
+
+// True for an application bundle below /Applications/ or a path strictly inside home.
+bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home);
+
+// True for a path strictly inside the home folder.
+bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home);
+
+// True when the path (in any letter case) has a folder named cache or caches in it, or ends
+// with one: such folders are rebuilt by their apps and are not storage worth listing.
+bool isAppCacheNoise(const std::filesystem::path& url);
+
+}  // namespace SafetyPolicy
+
+// Drops items modified within the last day when safe mode is on.
+namespace SafeModeFilter {
+
+inline constexpr std::chrono::duration<double> defaultSkipInterval{86'400.0};
+
+// With `enabled`, keeps the items whose entry (not following links) was modified strictly more
+// than `skipInterval` before `now`, and the items whose date cannot be read; order is kept.
+// Without it, returns the list unchanged.
+std::vector<CleanableItem> apply(const platform::FileSystem& fs, std::vector<CleanableItem> items, bool enabled,
+                                 platform::SystemTime now,
+                                 std::chrono::duration<double> skipInterval = defaultSkipInterval);
+
+}  // namespace SafeModeFilter
+
+}  // namespace morvantide::engine

@@ -1,0 +1,150 @@
+#include "platform/linux/posix_command_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+extern char** environ;
+
+namespace morvantide::platform {
+namespace {
+
+// Closes a descriptor once, when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { reset(); }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+class SpawnFileActions {
+ public:
+  SpawnFileActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+  SpawnFileActions(const SpawnFileActions&) = delete;
+  SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+  ~SpawnFileActions() {
+    if (ok_) ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  bool ok() const { return ok_; }
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  bool ok_ = false;
+};
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { ok_ = ::posix_spawnattr_init(&attributes_) == 0; }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  ~SpawnAttributes() {
+    if (ok_) ::posix_spawnattr_destroy(&attributes_);
+  }
+  bool ok() const { return ok_; }
+  posix_spawnattr_t* get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+  bool ok_ = false;
+};
+
+int waitForExit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 128;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 128;
+}
+
+}  // namespace
+
+std::optional<ProcessOutcome> PosixCommandRunner::execute(const CommandLine& command,
+                                                          StandardError standardError) const {
+  // A relative path would be looked up from whatever the working folder happens to be.
+  if (!command.program.is_absolute()) return std::nullopt;
+
+  std::array<int, 2> ends{-1, -1};
+  if (::pipe2(ends.data(), O_CLOEXEC) != 0) return std::nullopt;
+  Descriptor readEnd(ends[0]);
+  Descriptor writeEnd(ends[1]);
+
+  SpawnFileActions actions;
+  SpawnAttributes attributes;
+  if (!actions.ok() || !attributes.ok()) return std::nullopt;
+  bool prepared = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+                  ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO) == 0;
+  if (standardError == StandardError::discard) {
+    // Nothing reads standard error, so it must not be a pipe: a program that writes more than a
+    // pipe holds would block for ever.
+    prepared = prepared &&
+               ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
+  } else {
+    prepared = prepared && ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDERR_FILENO) == 0;
+  }
+  prepared = prepared && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1) == 0;
+
+  // The child starts with no blocked signal and with SIGPIPE at its default, whatever this
+  // process has set up for its own threads.
+  sigset_t empty;
+  sigset_t defaults;
+  sigemptyset(&empty);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  prepared = prepared && ::posix_spawnattr_setsigmask(attributes.get(), &empty) == 0 &&
+             ::posix_spawnattr_setsigdefault(attributes.get(), &defaults) == 0 &&
+             ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  if (!prepared) return std::nullopt;
+
+  const std::string program = command.program.string();
+  std::vector<char*> argv;
+  argv.reserve(command.arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  // glibc reports a failed exec (missing or not executable program) as posix_spawn's own error.
+  if (::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ) != 0) {
+    return std::nullopt;
+  }
+  // Our copy of the write end must go, or the read below would never see the end.
+  writeEnd.reset();
+
+  ProcessOutcome outcome;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(readEnd.get(), buffer.data(), buffer.size());
+    if (got > 0) {
+      outcome.output.append(buffer.data(), static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  readEnd.reset();
+  outcome.exitStatus = waitForExit(pid);
+  return outcome;
+}
+
+const CommandRunner& systemCommandRunner() {
+  static const PosixCommandRunner runner;
+  return runner;
+}
+
+}  // namespace morvantide::platform

@@ -17,14 +17,18 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
   }
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
   if (platform::isStrictlyInside(path, home)) return true;
-  if (temporaryDirectory && !temporaryDirectory->empty()) {
+  // A temporary folder that is not an absolute path below the root would match too much; it
+  // gives no rule.
+  if (temporaryDirectory && temporaryDirectory->size() > 1 && temporaryDirectory->front() == '/') {
     const std::string& tmp = *temporaryDirectory;
     if (path.starts_with(tmp)) return true;
     if (tmp.back() == '/' && path == tmp.substr(0, tmp.size() - 1)) return true;
   }
   if (includeSystemWide) {
+    // Component-wise like the home rule: /Library/CachesX is not below /Library/Caches. The root
+    // itself passes, so that the scanner may list it.
     for (const auto root : systemWideCleanRoots) {
-      if (path.starts_with(root)) return true;
+      if (platform::isSameOrInside(path, std::filesystem::path(root))) return true;
     }
   }
   return false;

@@ -31,7 +31,7 @@ inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
 // True when a cleaning feature may move `url`: never for a protected path; otherwise for a path
 // strictly inside the home folder (never home itself, never /home/bob2 for /home/bob), inside
 // the private temporary folder or that folder itself (given with its trailing "/"; none: no
-// rule), or, with the flag, below one of the system-wide roots.
+// rule), or, with the flag, one of the system-wide roots or a path below one (component-wise).
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory);
 

@@ -25,13 +25,6 @@ JunkScanner::JunkScanner(fs::path home, const platform::FileSystem& fs, const pl
                          platform::Trash& trash)
     : home_(platform::standardPath(home)), fs_(fs), env_(env), trash_(trash) {}
 
-std::optional<std::string> JunkScanner::temporaryDirectory() const {
-  auto folder = env_.temporaryDirectory();
-  // Only an absolute folder below the root can be a private temporary folder.
-  if (folder && (folder->size() < 2 || folder->front() != '/')) return std::nullopt;
-  return folder;
-}
-
 std::vector<JunkScanner::CategoryRoot> JunkScanner::browserRoots(const fs::path& library) const {
   using enum CleanCategory;
   std::vector<CategoryRoot> roots{
@@ -65,7 +58,9 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
       {packageManagerCaches, library / "Caches/Homebrew", false},
       {packageManagerCaches, home / ".cache/pip", false},
   };
-  if (temporaryDirectory) roots.push_back({tempFiles, platform::standardPath(*temporaryDirectory), true});
+  if (const auto folder = SafetyPolicy::usableTemporaryFolder(temporaryDirectory)) {
+    roots.push_back({tempFiles, *folder, true});
+  }
   const auto browser = browserRoots(library);
   roots.insert(roots.end(), browser.begin(), browser.end());
   if (includeSystemWide) {
@@ -102,7 +97,8 @@ std::int64_t JunkScanner::directorySize(const fs::path& path) const {
 std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includeDeep,
                                              const CategoryCallback& onCategoryStart, std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  const auto temporary = temporaryDirectory();
+  // Read once per scan: the roots and every gate question of this scan use the same folder.
+  const auto temporary = env_.temporaryDirectory();
   const auto allowed = [&](const fs::path& path) {
     return SafetyPolicy::isCleanablePath(path, home_, includeSystemWide, temporary);
   };
@@ -217,7 +213,7 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
 JunkScanner::CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
   // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
-  if (!SafetyPolicy::isCleanablePath(path, home_, includeSystemWide, temporaryDirectory())) {
+  if (!SafetyPolicy::isCleanablePath(path, home_, includeSystemWide, env_.temporaryDirectory())) {
     return CleanOutcome::blocked;
   }
   return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;

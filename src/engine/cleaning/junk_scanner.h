@@ -76,8 +76,6 @@ class JunkScanner final : public JunkScanBackend {
   // The allocated size of an entry: a folder's whole tree, anything else (a link included, as
   // the link) its own; 0 when nothing is there.
   std::int64_t directorySize(const std::filesystem::path& path) const;
-  // The private temporary folder, or none when the environment has none usable.
-  std::optional<std::string> temporaryDirectory() const;
 
   const std::filesystem::path home_;
   const platform::FileSystem& fs_;

@@ -60,7 +60,13 @@ TEST(SafetyPolicyTest, GateTable) {
       {"no temporary folder: its entry", cleanable, "/private/var/folders/xy/T/item", false, false, std::nullopt},
       {"no temporary folder: the folder", cleanable, "/private/var/folders/xy/T", false, false, std::nullopt},
       {"root given as temporary folder", cleanable, "/etc/passwd", false, false, "/"},
+      {"root spelled twice as temporary folder", cleanable, "/etc/passwd", false, false, "//"},
       {"empty temporary folder", cleanable, "/etc/passwd", false, false, ""},
+      {"relative temporary folder", cleanable, "/etc/passwd", false, false, "etc/"},
+      {"temporary folder without its separator: sibling", cleanable, "/private/var/folders/xy/T2/x", false, false,
+       "/private/var/folders/xy/T"},
+      {"temporary folder without its separator: entry", cleanable, "/private/var/folders/xy/T/x", true, false,
+       "/private/var/folders/xy/T"},
       // The system-wide roots follow the flag.
       {"shared cache without flag", cleanable, "/Library/Caches/com.example", false},
       {"shared cache with flag", cleanable, "/Library/Caches/com.example", true, true},

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace morvantide::engine {
+
+// One recorded cleaning action: when, which feature, the names of the items it moved to the
+// Trash and their total size. Equal only when both stand for the same stored record, whatever
+// their fields say.
+struct CleanupHistoryEntry {
+  // The store's persistent identifier of the record.
+  std::int64_t id = 0;
+  platform::SystemTime date{};
+  std::string source;
+  std::vector<std::string> itemNames;
+  std::int64_t totalBytes = 0;
+
+  bool operator==(const CleanupHistoryEntry& other) const { return id == other.id; }
+};
+
+}  // namespace morvantide::engine
+
+template <>
+struct std::hash<morvantide::engine::CleanupHistoryEntry> {
+  std::size_t operator()(const morvantide::engine::CleanupHistoryEntry& entry) const noexcept {
+    return std::hash<std::int64_t>{}(entry.id);
+  }
+};

@@ -1,0 +1,97 @@
+#include "engine/cleaning/cleanup_history_store.h"
+
+#include <charconv>
+#include <chrono>
+
+namespace morvantide::engine {
+namespace {
+
+using platform::SqlBlob;
+using platform::SqlValue;
+
+const platform::StoreSchema& schema() {
+  static const platform::StoreSchema kSchema{
+      1,
+      {"CREATE TABLE IF NOT EXISTS cleanup_history ("
+       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+       " date INTEGER NOT NULL,"        // nanoseconds since 1970-01-01 UTC
+       " source TEXT NOT NULL,"
+       " itemNames BLOB NOT NULL,"      // netstrings, so that any file name survives byte for byte
+       " totalBytes INTEGER NOT NULL)"},
+  };
+  return kSchema;
+}
+
+// "5:a.txt,3:b c," for {"a.txt", "b c"}.
+SqlBlob encodeNames(const std::vector<std::string>& names) {
+  SqlBlob out;
+  for (const auto& name : names) {
+    const std::string length = std::to_string(name.size());
+    out.insert(out.end(), length.begin(), length.end());
+    out.push_back(':');
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(',');
+  }
+  return out;
+}
+
+// The names of a netstring list; decoding stops at the first malformed one.
+std::vector<std::string> decodeNames(const SqlBlob& blob) {
+  std::vector<std::string> names;
+  const char* at = reinterpret_cast<const char*>(blob.data());
+  const char* const end = at + blob.size();
+  while (at < end) {
+    std::size_t length = 0;
+    const auto [colon, error] = std::from_chars(at, end, length);
+    if (error != std::errc{} || colon == end || *colon != ':') break;
+    const char* text = colon + 1;
+    if (static_cast<std::size_t>(end - text) <= length || text[length] != ',') break;
+    names.emplace_back(text, length);
+    at = text + length + 1;
+  }
+  return names;
+}
+
+std::int64_t integerOf(const SqlValue& value) {
+  const auto* integer = std::get_if<std::int64_t>(&value);
+  return integer != nullptr ? *integer : 0;
+}
+
+}  // namespace
+
+CleanupHistoryStore::CleanupHistoryStore(const platform::FileSystem& fs, const platform::Environment& env)
+    : env_(env), store_(platform::openPersistentStore(fs, platform::persistentStoreFile(env, "cleanup-history"), schema())) {}
+
+void CleanupHistoryStore::record(std::string_view source, const std::vector<std::string>& itemNames,
+                                 std::int64_t totalBytes) {
+  if (itemNames.empty()) return;
+  const auto date = std::chrono::duration_cast<std::chrono::nanoseconds>(env_.now().time_since_epoch()).count();
+  const SqlValue values[] = {std::int64_t{date}, std::string(source), encodeNames(itemNames), totalBytes};
+  (void)store_->execute("INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4)",
+                        values);
+}
+
+std::vector<CleanupHistoryEntry> CleanupHistoryStore::recentEntries(int limit) const {
+  if (limit <= 0) return {};
+  const SqlValue values[] = {std::int64_t{limit}};
+  // The id breaks ties of equal dates: ids only grow, so the later record comes first.
+  auto rows = store_->query(
+      "SELECT id, date, source, itemNames, totalBytes FROM cleanup_history ORDER BY date DESC, id DESC LIMIT ?1",
+      values);
+  if (!rows) return {};
+  std::vector<CleanupHistoryEntry> entries;
+  entries.reserve(rows->size());
+  for (const auto& row : *rows) {
+    CleanupHistoryEntry entry;
+    entry.id = integerOf(row[0]);
+    entry.date = platform::SystemTime(
+        std::chrono::duration_cast<platform::SystemTime::duration>(std::chrono::nanoseconds(integerOf(row[1]))));
+    if (const auto* source = std::get_if<std::string>(&row[2])) entry.source = *source;
+    if (const auto* names = std::get_if<SqlBlob>(&row[3])) entry.itemNames = decodeNames(*names);
+    entry.totalBytes = integerOf(row[4]);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace morvantide::engine

@@ -1,0 +1,90 @@
+#include "engine/cleaning/communication_scanner.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/paths.h"
+#include "platform/tree_walker.h"
+
+namespace morvantide::engine {
+namespace {
+
+bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+void sortLargestFirst(std::vector<CleanableItem>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const CleanableItem& a, const CleanableItem& b) { return a.sizeBytes > b.sizeBytes; });
+}
+
+}  // namespace
+
+CommunicationScanner::CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env,
+                                           std::optional<std::filesystem::path> home)
+    : fs_(fs), env_(env), home_(platform::standardPath(home ? *home : env.homeDirectory())) {}
+
+std::vector<CleanableItem> CommunicationScanner::mailAttachments(std::int64_t minBytes, std::stop_token stop) {
+  std::lock_guard lock(mutex_);
+  const auto mailRoot = home_ / "Library/Mail";
+  auto children = fs_.list(mailRoot);
+  if (!children) return {};
+  std::vector<CleanableItem> found;
+  for (const auto& child : *children) {
+    if (stop.stop_requested()) break;
+    if (isHidden(child.name)) continue;
+    const auto path = mailRoot / child.name;
+    // Only real folders are walked: files lying in the Mail folder itself, and links, are not.
+    auto status = fs_.status(path, platform::FollowLinks::no);
+    if (!status || status->type != platform::FileType::directory) continue;
+    collectLargeFiles(path, CleanCategory::mailAttachments, minBytes, found, mailLimit, stop);
+  }
+  sortLargestFirst(found);
+  return found;
+}
+
+void CommunicationScanner::collectLargeFiles(const std::filesystem::path& under, CleanCategory category,
+                                             std::int64_t minBytes, std::vector<CleanableItem>& into,
+                                             std::size_t limit, std::stop_token stop) const {
+  if (into.size() >= limit) return;
+  // The walk ends when the caller cancels or when the list is full.
+  std::stop_source done;
+  std::stop_callback forward(stop, [&done] { done.request_stop(); });
+  platform::walkTree(
+      fs_, under,
+      [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+        if (isHidden(path.filename().string())) return platform::WalkAction::skip;
+        if (status.type != platform::FileType::regular || status.size < minBytes) return platform::WalkAction::enter;
+        if (!platform::isStrictlyInside(path, home_)) return platform::WalkAction::enter;
+        into.emplace_back(path, category, status.size);
+        if (into.size() >= limit) done.request_stop();
+        return platform::WalkAction::enter;
+      },
+      done.get_token());
+}
+
+std::vector<CleanableItem> CommunicationScanner::downloadsClutter(std::int64_t minBytes, int olderThanDays,
+                                                                  std::stop_token stop) {
+  std::lock_guard lock(mutex_);
+  const auto downloads = home_ / "Downloads";
+  if (!platform::exists(fs_, downloads)) return {};
+  const std::chrono::duration<double> back(static_cast<double>(olderThanDays) * -24.0 * 3600.0);
+  const auto cutoff = env_.now() + std::chrono::duration_cast<platform::SystemTime::duration>(back);
+  auto children = fs_.list(downloads);
+  if (!children) return {};
+  std::vector<CleanableItem> found;
+  for (const auto& child : *children) {
+    if (stop.stop_requested()) break;
+    if (isHidden(child.name)) continue;
+    const auto path = downloads / child.name;
+    if (!platform::isStrictlyInside(path, home_)) continue;
+    // Folders are neither entered nor counted, and a link is never taken for its target.
+    auto status = fs_.status(path, platform::FollowLinks::no);
+    if (!status || status->type != platform::FileType::regular) continue;
+    if (status->size < minBytes) continue;
+    if (!(status->modified < cutoff)) continue;
+    found.emplace_back(path, CleanCategory::downloadsClutter, status->size);
+  }
+  sortLargestFirst(found);
+  return found;
+}
+
+}  // namespace morvantide::engine

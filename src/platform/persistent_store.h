@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/result.h"
+
+namespace morvantide::platform {
+
+using SqlBlob = std::vector<std::uint8_t>;
+// One value bound to a statement or read from a row; NULL is nullptr.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, SqlBlob>;
+using SqlRow = std::vector<SqlValue>;
+
+// The tables a store needs and the version of their layout.
+struct StoreSchema {
+  // Kept in the file; a file written by a newer layout is never opened for writing.
+  int version = 1;
+  // Statements that create the tables when they are missing ("CREATE TABLE IF NOT EXISTS ...").
+  std::vector<std::string> statements;
+};
+
+// A small SQL database that keeps one feature's records across launches. Every value reaches
+// the database as a bound parameter (?1, ?2, ...), never as part of the statement's text.
+// Thread-safe: calls are serialized.
+class PersistentStore {
+ public:
+  virtual ~PersistentStore() = default;
+
+  // Runs one statement that returns no rows.
+  virtual Status execute(std::string_view sql, std::span<const SqlValue> parameters = {}) = 0;
+  // Runs one query and returns all its rows.
+  virtual Result<std::vector<SqlRow>> query(std::string_view sql, std::span<const SqlValue> parameters = {}) = 0;
+  // True when the records live in the store's file, false when they live in memory for this run.
+  virtual bool isOnDisk() const = 0;
+};
+
+// Where the store called `name` keeps its records: $XDG_DATA_HOME/morvantide/<name>.sqlite.
+std::filesystem::path persistentStoreFile(const Environment& env, std::string_view name);
+
+// Opens the store in `file` (creating the file and its folder when missing) and makes sure its
+// tables exist. A file is used only when a first query on it succeeds; otherwise (a folder in
+// its place, a file that is no database, a newer layout, no room to create it) the store keeps
+// its records in memory for this run. The file is then left exactly as it was: never deleted,
+// never replaced. When not even memory can be had, the store records nothing and lists nothing.
+std::unique_ptr<PersistentStore> openPersistentStore(const FileSystem& fs, const std::filesystem::path& file,
+                                                     const StoreSchema& schema);
+
+}  // namespace morvantide::platform

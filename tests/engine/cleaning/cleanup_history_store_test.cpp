@@ -1,0 +1,114 @@
+#include "engine/cleaning/cleanup_history_store.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+#include "platform/testing/fake_environment.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using morvantide::testing::readFile;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+using platform::systemFileSystem;
+using platform::testing::FakeEnvironment;
+using namespace std::chrono_literals;
+
+class CleanupHistoryStoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeEnvironment env{dir / "home"};
+  std::filesystem::path file = platform::persistentStoreFile(env, "cleanup-history");
+
+  static std::vector<std::string> firstNames(const std::vector<CleanupHistoryEntry>& entries) {
+    std::vector<std::string> names;
+    for (const auto& entry : entries) names.push_back(entry.itemNames.front());
+    return names;
+  }
+};
+
+TEST_F(CleanupHistoryStoreTest, ListsTheNewest200NewestFirst) {
+  CleanupHistoryStore store(systemFileSystem(), env);
+  const auto start = env.now();
+  for (int i = 0; i < 250; ++i) {
+    store.record("Smart Clean", {"item-" + std::to_string(i), "second"}, 1000 + i);
+    env.advance(1s);
+  }
+  const auto entries = store.recentEntries();
+  ASSERT_EQ(entries.size(), 200u);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const int i = 249 - static_cast<int>(k);
+    EXPECT_EQ(entries[k].itemNames, (std::vector<std::string>{"item-" + std::to_string(i), "second"}));
+    EXPECT_EQ(entries[k].date, start + std::chrono::seconds(i));
+    EXPECT_EQ(entries[k].totalBytes, 1000 + i);
+    EXPECT_EQ(entries[k].source, "Smart Clean");
+  }
+  EXPECT_EQ(firstNames(store.recentEntries(3)), (std::vector<std::string>{"item-249", "item-248", "item-247"}));
+  EXPECT_TRUE(store.recentEntries(0).empty());
+}
+
+TEST_F(CleanupHistoryStoreTest, EntriesOfTheSameDateComeBackLastRecordedFirst) {
+  CleanupHistoryStore store(systemFileSystem(), env);
+  store.record("Deep Clean", {"a"}, 1);
+  store.record("Deep Clean", {"b"}, 2);
+  env.advance(-1s);  // a clock set back: the date still decides first
+  store.record("Deep Clean", {"older"}, 3);
+  env.advance(1s);
+  store.record("Deep Clean", {"c"}, 4);
+  EXPECT_EQ(firstNames(store.recentEntries()), (std::vector<std::string>{"c", "b", "a", "older"}));
+}
+
+TEST_F(CleanupHistoryStoreTest, AnEmptyNameListRecordsNothing) {
+  CleanupHistoryStore store(systemFileSystem(), env);
+  store.record("Large File Finder", {}, 5'000'000);
+  EXPECT_TRUE(store.recentEntries().empty());
+}
+
+TEST_F(CleanupHistoryStoreTest, EntriesSurviveARestartAndCompareByTheirRecord) {
+  // Names are file names: any bytes but "/" and NUL, including the encoding's own ":" and ",".
+  const std::vector<std::string> names{"3:a,b", "", "caf\xE9 (Latin-1).txt", "x'); DROP TABLE cleanup_history; --"};
+  std::vector<CleanupHistoryEntry> first;
+  {
+    CleanupHistoryStore store(systemFileSystem(), env);
+    store.record("App Uninstaller", names, -1);
+    store.record("App Uninstaller", {"same"}, 7);
+    first = store.recentEntries();
+  }
+  CleanupHistoryStore reopened(systemFileSystem(), env);
+  const auto again = reopened.recentEntries();
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[1].itemNames, names);
+  EXPECT_EQ(again[1].totalBytes, -1);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(std::hash<CleanupHistoryEntry>{}(again[0]), std::hash<CleanupHistoryEntry>{}(first[0]));
+  // Equality goes by the stored record alone, not by the fields.
+  CleanupHistoryEntry changed = again[0];
+  changed.source = "other";
+  EXPECT_EQ(changed, again[0]);
+  EXPECT_NE(again[0], again[1]);
+  EXPECT_EQ((std::unordered_set<CleanupHistoryEntry>{again.begin(), again.end()}.size()), 2u);
+}
+
+TEST_F(CleanupHistoryStoreTest, AnUnusableFileStillRecordsForTheRunAndIsLeftUntouched) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder in its place" : "a file that is no database");
+    std::filesystem::remove_all(file);
+    writeFile(folder ? file / "keep" : file, "not a database");
+    {
+      CleanupHistoryStore store(systemFileSystem(), env);
+      store.record("Duplicate Finder", {"copy.jpg"}, 10);
+      store.record("Duplicate Finder", {"copy 2.jpg"}, 20);
+      EXPECT_EQ(firstNames(store.recentEntries()), (std::vector<std::string>{"copy 2.jpg", "copy.jpg"}));
+    }
+    EXPECT_EQ(readFile(folder ? file / "keep" : file), "not a database");
+    // The next launch tries the file again and finds it still unusable: the run's entries are gone.
+    CleanupHistoryStore restarted(systemFileSystem(), env);
+    EXPECT_TRUE(restarted.recentEntries().empty());
+  }
+}
+
+}  // namespace
+}  // namespace morvantide::engine

@@ -1,0 +1,289 @@
+#include "engine/cleaning/trash_browser.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/faulty_file_system.h"
+#include "platform/trash.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using morvantide::testing::allocatedSize;
+using morvantide::testing::makeSymlink;
+using morvantide::testing::readFile;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+using morvantide::testing::writeFileOfSize;
+using platform::FreedesktopTrash;
+using platform::SystemTime;
+using platform::testing::FakeEnvironment;
+using platform::testing::FaultyFileSystem;
+using platform::testing::FsOperation;
+using Item = TrashBrowser::TrashedItem;
+namespace fs = std::filesystem;
+
+std::tm localTime(int year, int month, int day, int hour, int minute, int second = 0) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  return local;
+}
+
+// Every test runs with TZ=Europe/Berlin, so local times and summer time are fixed.
+class TrashBrowserTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  fs::path home = dir / "home";
+  FakeEnvironment env{home};
+  FaultyFileSystem fileSystem;
+  TrashBrowser browser{fileSystem, env};
+  fs::path trash = home / ".local/share/Trash";
+  fs::path files = trash / "files";
+  fs::path info = trash / "info";
+  fs::path desktop = home / "Desktop";
+
+  fs::path infoOf(const std::string& name) const { return info / (name + ".trashinfo"); }
+
+  // An info file as the Trash mover writes it, for an entry deleted at local time `deleted`.
+  void describe(const std::string& name, const std::tm& deleted) {
+    writeFile(infoOf(name), FreedesktopTrash::infoFileContents(home / "Documents" / name, deleted));
+  }
+
+  // A file entry of the Trash with its info file.
+  fs::path trashed(const std::string& name, std::string_view contents, const std::tm& deleted) {
+    writeFile(files / name, contents);
+    describe(name, deleted);
+    return files / name;
+  }
+
+  std::optional<Item> find(const std::string& name) {
+    for (auto& item : browser.items()) {
+      if (item.name() == name) return item;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(TrashBrowserTest, ListsTopLevelEntriesWithSizeAndDateByNameIgnoringCase) {
+  const std::tm deleted = localTime(2026, 2, 10, 9, 30, 15);
+  trashed("b.txt", "0123456789", deleted);
+  writeFile(files / "A.txt", "12345");  // no info file: no date
+  trashed("c.txt", "", deleted);
+  writeFile(files / ".hidden", "secret");
+  writeFileOfSize(files / "Folder/ten.bin", 10);
+  writeFileOfSize(files / "Folder/.five", 5);
+  writeFileOfSize(files / "Folder/sub/more.bin", 9000);
+  describe("Folder", deleted);
+  writeFileOfSize(dir / "outside/big.bin", 100'000);
+  makeSymlink(dir / "outside", files / "link");
+
+  const auto items = browser.items();
+  std::vector<std::string> names;
+  for (const auto& item : items) names.push_back(item.name());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "b.txt", "c.txt", "Folder", "link"}));
+
+  const auto folderBytes = allocatedSize(files / "Folder/ten.bin") + allocatedSize(files / "Folder/.five") +
+                           allocatedSize(files / "Folder/sub/more.bin");
+  const auto expectedDate = env.fromLocalTime(deleted);
+  EXPECT_EQ(items[0].sizeBytes, 5);
+  EXPECT_EQ(items[0].dateTrashed, std::nullopt);
+  EXPECT_EQ(items[1].url, files / "b.txt");
+  EXPECT_EQ(items[1].sizeBytes, 10);
+  EXPECT_EQ(items[1].dateTrashed, expectedDate);
+  EXPECT_EQ(items[2].sizeBytes, 0);
+  EXPECT_EQ(items[3].sizeBytes, folderBytes);
+  EXPECT_EQ(items[3].dateTrashed, expectedDate);
+  // A link is measured as the link, not by what it points to.
+  EXPECT_EQ(items[4].sizeBytes, static_cast<std::int64_t>((dir / "outside").string().size()));
+}
+
+TEST_F(TrashBrowserTest, AMissingOrMalformedDeletionDateMeansNoDate) {
+  const std::pair<const char*, bool> cases[] = {
+      {"[Trash Info]\nPath=/x\nDeletionDate=2026-02-10T09:30:15\n", true},
+      {"[Trash Info]\r\nPath=/x\r\nDeletionDate = 2026-02-10T09:30:15 \r\n", true},
+      {"# note\n[Trash Info]\nDeletionDate=2026-02-10T09:30:15", true},
+      {"[Trash Info]\nPath=/x\n", false},
+      {"[Trash Info]\nDeletionDate=\n", false},
+      {"[Trash Info]\nDeletionDate=2026-02-30T09:30:15\n", false},
+      {"[Trash Info]\nDeletionDate=2026-13-10T09:30:15\n", false},
+      {"[Trash Info]\nDeletionDate=2026-02-10T24:00:00\n", false},
+      {"[Trash Info]\nDeletionDate=2026-02-10 09:30:15\n", false},
+      {"[Trash Info]\nDeletionDate=2026-02-10T09:30:15Z\n", false},
+      {"[Trash Info]\nDeletionDate=2026-02-10T09:30\n", false},
+      {"[Trash Info]\nDeletionDate=+026-02-10T09:30:15\n", false},
+      {"DeletionDate=2026-02-10T09:30:15\n", false},
+      {"[Other]\nDeletionDate=2026-02-10T09:30:15\n", false},
+      {"", false},
+  };
+  const auto expected = env.fromLocalTime(localTime(2026, 2, 10, 9, 30, 15));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string name = "entry" + std::to_string(i);
+    writeFile(files / name, "x");
+    writeFile(infoOf(name), cases[i].first);
+  }
+  // An info file that is a folder or a link is not read.
+  writeFile(files / "folder-info", "x");
+  fs::create_directories(infoOf("folder-info"));
+  writeFile(files / "linked-info", "x");
+  makeSymlink(infoOf("entry0"), infoOf("linked-info"));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const auto item = find("entry" + std::to_string(i));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->dateTrashed, cases[i].second ? std::optional<SystemTime>(expected) : std::nullopt);
+  }
+  EXPECT_EQ(find("folder-info")->dateTrashed, std::nullopt);
+  EXPECT_EQ(find("linked-info")->dateTrashed, std::nullopt);
+}
+
+TEST_F(TrashBrowserTest, EveryListingMakesFreshItems) {
+  writeFile(files / "a.txt", "a");
+  const auto first = browser.items();
+  const auto second = browser.items();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0].url, second[0].url);
+  EXPECT_NE(first[0], second[0]);
+  EXPECT_EQ(first[0], first[0]);
+  Item copy = first[0];
+  copy.sizeBytes = 99;  // equality goes by id alone
+  EXPECT_EQ(copy, first[0]);
+  EXPECT_EQ(std::hash<Item>{}(copy), std::hash<Item>{}(first[0]));
+}
+
+TEST_F(TrashBrowserTest, AnEmptyOrUnreadableTrashListsNothing) {
+  EXPECT_TRUE(browser.items().empty());
+  EXPECT_EQ(browser.agingSummary(), (TrashBrowser::AgingSummary{0, 0}));
+  trashed("a.txt", "a", localTime(2020, 1, 1, 0, 0));
+  fileSystem.fail(FsOperation::list, files);
+  EXPECT_TRUE(browser.items().empty());
+  EXPECT_EQ(browser.agingSummary(), (TrashBrowser::AgingSummary{0, 0}));
+}
+
+TEST_F(TrashBrowserTest, AgingCountsEntriesTrashedBeforeTheSameLocalTimeDaysAgo) {
+  // 2026-04-15 12:00 summer time; 30 calendar days back is 2026-03-16 12:00 winter time, one
+  // hour less than 30 x 24 hours back, so an entry from 11:59:59 that day counts.
+  env.setNow(env.fromLocalTime(localTime(2026, 4, 15, 12, 0)));
+  trashed("29-days.txt", std::string(1, 'a'), localTime(2026, 3, 17, 12, 0));
+  trashed("31-days.txt", std::string(20, 'b'), localTime(2026, 3, 15, 12, 0));
+  trashed("just-after-cutoff.txt", std::string(300, 'c'), localTime(2026, 3, 16, 12, 30));
+  trashed("just-before-cutoff.txt", std::string(4000, 'd'), localTime(2026, 3, 16, 11, 59, 59));
+  trashed("at-the-cutoff.txt", std::string(50'000, 'e'), localTime(2026, 3, 16, 12, 0));
+  writeFile(files / "no-date.txt", std::string(600'000, 'f'));
+  trashed(".hidden-old", "g", localTime(2020, 1, 1, 0, 0));
+  EXPECT_EQ(browser.agingSummary(30), (TrashBrowser::AgingSummary{2, 4020}));
+  EXPECT_EQ(browser.agingSummary(), (TrashBrowser::AgingSummary{2, 4020}));
+  EXPECT_EQ(browser.agingSummary(28), (TrashBrowser::AgingSummary{5, 54'321}));
+}
+
+TEST_F(TrashBrowserTest, AnEntryMovedByTheTrashIsListedWithItsDate) {
+  writeFile(home / "Documents/report.pdf", "pdf");
+  FreedesktopTrash mover(fileSystem, env);
+  ASSERT_TRUE(mover.moveToTrash(home / "Documents/report.pdf"));
+  const auto items = browser.items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].url, files / "report.pdf");
+  EXPECT_EQ(items[0].sizeBytes, 3);
+  EXPECT_EQ(items[0].dateTrashed, env.now());
+}
+
+TEST_F(TrashBrowserTest, DeleteForeverRemovesOnlyTopLevelEntriesOfTheTrash) {
+  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
+  trashed("a.txt", "a", deleted);
+  writeFile(files / "Folder/inner.txt", "inner");
+  describe("Folder", deleted);
+  writeFile(dir / "outside/secret.txt", "secret");
+  makeSymlink(dir / "outside", files / "link");
+  describe("link", deleted);
+  writeFile(trash / "files-old/a.txt", "sibling");
+  writeFile(trash / "files.a.txt", "sibling file");
+  writeFile(home / "Documents/a.txt", "document");
+
+  const fs::path refused[] = {
+      files,                      // the whole Trash
+      files / "",                 // the same with a trailing separator
+      files / ".",
+      trash,
+      home,
+      trash / "files-old/a.txt",  // a sibling whose name begins the same way
+      trash / "files.a.txt",
+      files / "../info/a.txt.trashinfo",
+      home / "Documents/a.txt",
+      files / "Folder/inner.txt",  // below a top-level entry
+      files / "link/secret.txt",   // through a link out of the Trash
+  };
+  for (const auto& path : refused) {
+    SCOPED_TRACE(path.string());
+    EXPECT_FALSE(browser.deleteForever(Item(path, 0, std::nullopt)));
+  }
+  for (const auto& path : {files / "a.txt", files / "Folder/inner.txt", infoOf("a.txt"), trash / "files-old/a.txt",
+                           trash / "files.a.txt", home / "Documents/a.txt", dir / "outside/secret.txt"}) {
+    EXPECT_TRUE(fs::exists(path)) << path;
+  }
+
+  // A failed removal keeps the entry and its description.
+  fileSystem.fail(FsOperation::remove, files / "a.txt");
+  EXPECT_FALSE(browser.deleteForever(*find("a.txt")));
+  EXPECT_TRUE(fs::exists(files / "a.txt"));
+  EXPECT_TRUE(fs::exists(infoOf("a.txt")));
+
+  EXPECT_TRUE(browser.deleteForever(*find("Folder")));
+  EXPECT_TRUE(browser.deleteForever(*find("link")));
+  EXPECT_FALSE(fs::exists(files / "Folder"));
+  EXPECT_FALSE(fs::exists(infoOf("Folder")));
+  EXPECT_FALSE(fs::is_symlink(files / "link"));
+  EXPECT_FALSE(fs::exists(infoOf("link")));
+  // The link went as the link: what it pointed to is untouched.
+  EXPECT_EQ(readFile(dir / "outside/secret.txt"), "secret");
+  // An item from an older listing whose entry is gone already.
+  const Item stale(files / "Folder", 0, std::nullopt);
+  EXPECT_FALSE(browser.deleteForever(stale));
+  EXPECT_TRUE(fs::exists(infoOf("a.txt")));
+}
+
+TEST_F(TrashBrowserTest, RestoreMovesToTheDesktopWithoutEverReplacing) {
+  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
+  trashed("report.txt", "from the trash", deleted);
+  trashed("notes.txt", "trashed notes", deleted);
+  writeFile(desktop / "notes.txt", "desktop notes");
+
+  // The Desktop already has that name: nothing moves, nothing is replaced.
+  EXPECT_FALSE(browser.restoreToDesktop(*find("notes.txt")));
+  EXPECT_EQ(readFile(files / "notes.txt"), "trashed notes");
+  EXPECT_EQ(readFile(desktop / "notes.txt"), "desktop notes");
+  EXPECT_TRUE(fs::exists(infoOf("notes.txt")));
+
+  const auto report = *find("report.txt");
+  EXPECT_TRUE(browser.restoreToDesktop(report));
+  EXPECT_EQ(readFile(desktop / "report.txt"), "from the trash");
+  EXPECT_FALSE(fs::exists(files / "report.txt"));
+  EXPECT_FALSE(fs::exists(infoOf("report.txt")));
+  // The same item again: its entry is gone.
+  EXPECT_FALSE(browser.restoreToDesktop(report));
+  EXPECT_EQ(readFile(desktop / "report.txt"), "from the trash");
+}
+
+TEST_F(TrashBrowserTest, RestoreKeepsTheDescriptionsOfOtherEntries) {
+  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
+  trashed("a.txt", "trashed", deleted);
+  writeFile(home / "Documents/a.txt", "document");
+  fs::create_directories(desktop);
+  // An item that does not lie in the Trash is moved, but the Trash entry of that name keeps its info file.
+  EXPECT_TRUE(browser.restoreToDesktop(Item(home / "Documents/a.txt", 0, std::nullopt)));
+  EXPECT_EQ(readFile(desktop / "a.txt"), "document");
+  EXPECT_TRUE(fs::exists(infoOf("a.txt")));
+  EXPECT_EQ(find("a.txt")->dateTrashed, env.fromLocalTime(deleted));
+  // Without a Desktop folder nothing moves.
+  fs::remove_all(desktop);
+  EXPECT_FALSE(browser.restoreToDesktop(*find("a.txt")));
+  EXPECT_EQ(readFile(files / "a.txt"), "trashed");
+}
+
+}  // namespace
+}  // namespace morvantide::engine

@@ -1,10 +1,22 @@
 #include "engine/cleaning/cleanable_item.h"
 
+#include <unordered_set>
+
 #include "platform/paths.h"
 
 namespace morvantide::engine {
 
 std::string CleanableItem::name() const { return platform::lastComponent(url); }
+
+std::vector<CleanableItem> uniqueItems(const std::vector<CleanableItem>& items) {
+  std::unordered_set<CleanableItem> seen;
+  std::vector<CleanableItem> out;
+  out.reserve(items.size());
+  for (const auto& item : items) {
+    if (seen.insert(item).second) out.push_back(item);
+  }
+  return out;
+}
 
 }  // namespace morvantide::engine
 
@@ -12,7 +24,8 @@ std::size_t std::hash<morvantide::engine::CleanableItem>::operator()(
     const morvantide::engine::CleanableItem& item) const noexcept {
   std::size_t h = std::hash<morvantide::platform::Uuid>{}(item.id);
   const auto mix = [&h](std::size_t value) { h ^= value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  mix(std::hash<std::string>{}(item.url.string()));
+  // hash_value agrees with path equality ("a//b" == "a/b"); hashing the string would not.
+  mix(std::filesystem::hash_value(item.url));
   mix(static_cast<std::size_t>(item.category));
   mix(std::hash<std::int64_t>{}(item.sizeBytes));
   mix(item.isSelected ? 1 : 0);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/cleaning/clean_category.h"
 #include "platform/uuid.h"
@@ -26,6 +27,10 @@ struct CleanableItem {
 
   bool operator==(const CleanableItem&) const = default;
 };
+
+// The items in order with every repeat of an equal item left out: a clean handed one item twice
+// moves and counts it once.
+std::vector<CleanableItem> uniqueItems(const std::vector<CleanableItem>& items);
 
 }  // namespace morvantide::engine
 

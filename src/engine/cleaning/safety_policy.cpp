@@ -9,6 +9,13 @@ namespace morvantide::engine {
 
 namespace SafetyPolicy {
 
+std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory) {
+  if (!temporaryDirectory || !temporaryDirectory->starts_with('/')) return std::nullopt;
+  auto folder = platform::standardPath(*temporaryDirectory);
+  if (folder == "/") return std::nullopt;
+  return folder;
+}
+
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory) {
   const std::string path = platform::standardPath(url).string();
@@ -17,14 +24,15 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
   }
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
   if (platform::isStrictlyInside(path, home)) return true;
-  if (temporaryDirectory && !temporaryDirectory->empty()) {
-    const std::string& tmp = *temporaryDirectory;
-    if (path.starts_with(tmp)) return true;
-    if (tmp.back() == '/' && path == tmp.substr(0, tmp.size() - 1)) return true;
+  // The temporary folder itself and what lies below it, component-wise.
+  if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
+    if (platform::isSameOrInside(path, *folder)) return true;
   }
   if (includeSystemWide) {
+    // Component-wise like the home rule: /Library/CachesX is not below /Library/Caches. The root
+    // itself passes, so that the scanner may list it.
     for (const auto root : systemWideCleanRoots) {
-      if (path.starts_with(root)) return true;
+      if (platform::isSameOrInside(path, std::filesystem::path(root))) return true;
     }
   }
   return false;

@@ -30,10 +30,14 @@ inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
 
 // True when a cleaning feature may move `url`: never for a protected path; otherwise for a path
 // strictly inside the home folder (never home itself, never /home/bob2 for /home/bob), inside
-// the private temporary folder or that folder itself (given with its trailing "/"; none: no
-// rule), or, with the flag, below one of the system-wide roots.
+// the private temporary folder or that folder itself (see usableTemporaryFolder; none: no
+// rule), or, with the flag, one of the system-wide roots or a path below one (component-wise).
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory);
+
+// The private temporary folder (given with its trailing "/") in standard form, or none when the
+// string cannot name one: absent, empty, relative, or the root, which would match everything.
+std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory);
 
 // True for an application bundle below /Applications/ or a path strictly inside home.
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home);

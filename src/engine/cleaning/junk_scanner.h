@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "engine/cleaning/junk_scan_backend.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/trash.h"
+
+namespace morvantide::engine {
+
+// Walks the well-known cache, log, build-product and browser-data folders of one home folder
+// (and, on request, the shared caches and logs under /Library and the developer caches),
+// measures every candidate that the path gate allows, and moves single items to the Trash.
+// Operations are serialized: one scan or clean at a time per scanner.
+class JunkScanner final : public JunkScanBackend {
+ public:
+  // One folder the scan looks at: the whole folder is one item, or each of its entries is.
+  struct CategoryRoot {
+    CleanCategory category;
+    std::filesystem::path directory;
+    bool listChildrenIndividually;
+
+    bool operator==(const CategoryRoot&) const = default;
+  };
+
+  // A reported candidate and the depth (number of components) of the root that found it.
+  struct Finding {
+    CleanableItem item;
+    std::size_t rootDepth;
+  };
+
+  // `home` is the folder the tables are built from; the private temporary folder is read from
+  // `env` at every scan and clean; moves go to `trash`.
+  JunkScanner(std::filesystem::path home, const platform::FileSystem& fs, const platform::Environment& env,
+              platform::Trash& trash);
+
+  // The junk items, largest first; items of equal size keep the order in which they were
+  // found. No byte is reported twice (see withoutOverlaps). A stop request, checked before each
+  // root and each entry of a listed root, returns what was found so far, sorted the same way.
+  std::vector<CleanableItem> scan(bool includeSystemWide = false, bool includeDeep = false,
+                                  const CategoryCallback& onCategoryStart = {}, std::stop_token stop = {}) override;
+
+  // Gates and moves each item once, in order; returns the items not moved, in input order.
+  // Logs nothing.
+  std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide = false);
+
+  // `blocked` when the gate refuses the path (nothing is touched), `failed` when the move to
+  // the Trash fails (the item stays where it was), `trashed` otherwise.
+  CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override;
+
+  // The roots a scan walks, in order: the user roots, the browser roots, then the system-wide
+  // and the deep roots when asked for. `temporaryDirectory` none: no temporary-files root.
+  std::vector<CategoryRoot> roots(bool includeSystemWide, bool includeDeep,
+                                  const std::optional<std::string>& temporaryDirectory) const;
+
+  // Removes overlaps between findings so that no byte is offered twice and no clean trips over
+  // an item whose parent it already moved. A path found by several roots keeps the category of
+  // the deepest root (the first found among equals). Then an item that contains an item of
+  // another category is not offered (the inner items carry the right category and warning),
+  // and an item inside an offered item of the same category is folded into it. Order is kept.
+  static std::vector<CleanableItem> withoutOverlaps(std::vector<Finding> findings);
+
+  const std::filesystem::path& homeURL() const { return home_; }
+
+ private:
+  std::vector<CategoryRoot> browserRoots(const std::filesystem::path& library) const;
+  CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;
+  // The allocated size of an entry: a folder's whole tree, anything else (a link included, as
+  // the link) its own; 0 when nothing is there.
+  std::int64_t directorySize(const std::filesystem::path& path) const;
+
+  const std::filesystem::path home_;
+  const platform::FileSystem& fs_;
+  const platform::Environment& env_;
+  platform::Trash& trash_;
+  std::mutex mutex_;
+};
+
+}  // namespace morvantide::engine

@@ -1,0 +1,108 @@
+#include "engine/cleaning/scan_coordinator.h"
+
+#include <exception>
+
+namespace morvantide::engine {
+
+ScanCoordinator::ScanCoordinator(JunkScanBackend& scanner, const platform::Environment& env, platform::AuditLog& log)
+    : scanner_(scanner), env_(env), logger_(log) {}
+
+std::vector<CleanableItem> ScanCoordinator::junkScan(bool includeSystemWide, bool includeDeep, bool forceRefresh,
+                                                     const CategoryCallback& onCategoryStart, std::stop_token stop) {
+  const Key key{includeSystemWide, includeDeep};
+  std::promise<std::vector<CleanableItem>> promise;
+  std::uint64_t startGeneration = 0;
+  {
+    std::unique_lock lock(mutex_);
+    if (!forceRefresh && cache_ && cache_->key == key && env_.monotonicNow() - cache_->fetchedAt < cacheTTL) {
+      return cache_->items;
+    }
+    if (const auto running = inFlight_.find(key); running != inFlight_.end()) {
+      const SharedScan scan = running->second;
+      ++joined_;
+      lock.unlock();
+      // A joiner neither stores nor removes anything; it only waits, without the lock.
+      struct LeaveJoined {
+        ScanCoordinator& self;
+        ~LeaveJoined() {
+          std::lock_guard relock(self.mutex_);
+          --self.joined_;
+        }
+      } leave{*this};
+      return scan.get();
+    }
+    // Registered before the lock is let go, so every later caller for this key joins.
+    inFlight_.emplace(key, promise.get_future().share());
+    startGeneration = cleanGeneration_;
+  }
+
+  // The starter runs the scan itself and waits for all of it: stopping the caller does not stop
+  // the scan, so the scanner gets no stop token.
+  std::vector<CleanableItem> items;
+  try {
+    items = scanner_.scan(includeSystemWide, includeDeep, onCategoryStart, {});
+  } catch (...) {
+    promise.set_exception(std::current_exception());
+    std::lock_guard lock(mutex_);
+    inFlight_.erase(key);
+    throw;
+  }
+  promise.set_value(items);
+
+  std::lock_guard lock(mutex_);
+  inFlight_.erase(key);
+  if (!stop.stop_requested() && startGeneration == cleanGeneration_) {
+    cache_ = CacheEntry{items, key, env_.monotonicNow()};
+  }
+  return items;
+}
+
+std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
+                                                  std::string_view source) {
+  using Outcome = CleanOperationLogger::Outcome;
+  std::int64_t trashed = 0;
+  std::int64_t blocked = 0;
+  std::int64_t failed = 0;
+  std::int64_t bytesFreed = 0;
+  std::vector<CleanableItem> notMoved;
+  for (const auto& item : uniqueItems(items)) {
+    // No lock here: the move may wait for a scan that holds the scanner.
+    Outcome outcome = Outcome::failed;
+    switch (scanner_.cleanSingle(item, includeSystemWide)) {
+      case JunkScanBackend::CleanOutcome::trashed:
+        outcome = Outcome::trashed;
+        ++trashed;
+        bytesFreed += item.sizeBytes;
+        break;
+      case JunkScanBackend::CleanOutcome::blocked:
+        outcome = Outcome::blocked;
+        ++blocked;
+        notMoved.push_back(item);
+        break;
+      case JunkScanBackend::CleanOutcome::failed:
+        outcome = Outcome::failed;
+        ++failed;
+        notMoved.push_back(item);
+        break;
+    }
+    logger_.record(source, item.url.string(), item.sizeBytes, outcome);
+  }
+  logger_.recordBatch(source, trashed, blocked, failed, bytesFreed);
+
+  std::lock_guard lock(mutex_);
+  cache_.reset();
+  ++cleanGeneration_;
+  return notMoved;
+}
+
+void ScanCoordinator::invalidateJunkCache() {
+  std::lock_guard lock(mutex_);
+  cache_.reset();
+}
+
+std::size_t ScanCoordinator::joinedCallers() const {
+  std::lock_guard lock(mutex_);
+  return joined_;
+}
+
+}  // namespace morvantide::engine

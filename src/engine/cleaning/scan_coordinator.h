@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string_view>
+#include <vector>
+
+#include "engine/cleaning/clean_operation_logger.h"
+#include "engine/cleaning/junk_scan_backend.h"
+#include "platform/audit_log.h"
+#include "platform/environment.h"
+
+namespace morvantide::engine {
+
+// The one service through which every junk scan and junk clean passes. It keeps the last scan
+// for a short time, lets callers that want the same scan share one run, and moves items to the
+// Trash with a logged outcome per item. Its lock guards only its own state: it is never held
+// while a scan or a move runs, so callers interleave there.
+class ScanCoordinator {
+ public:
+  using CategoryCallback = JunkScanBackend::CategoryCallback;
+
+  // Age (on the environment's monotonic clock) below which a stored scan is served.
+  static constexpr std::chrono::seconds cacheTTL{300};
+
+  ScanCoordinator(JunkScanBackend& scanner, const platform::Environment& env, platform::AuditLog& log);
+
+  // The junk items, largest first. Unless `forceRefresh`, a stored scan of the same flags younger
+  // than cacheTTL is returned. A scan already running for the same flags is joined: the joiner
+  // gets the same items and its callback never runs. Otherwise this caller starts the scan (with
+  // its callback) and waits for all of it, even when `stop` is requested meanwhile; the result is
+  // stored only if the caller was not stopped and no clean ran since the scan started.
+  std::vector<CleanableItem> junkScan(bool includeSystemWide = false, bool includeDeep = false,
+                                      bool forceRefresh = false, const CategoryCallback& onCategoryStart = {},
+                                      std::stop_token stop = {});
+
+  // Gates and moves each item (an item given twice is tried once), logs each outcome and then a
+  // batch line under `source`, empties the stored scan and keeps a scan now running from storing
+  // its older result. Returns the items not moved, in input order.
+  std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
+                                   std::string_view source);
+
+  // Forgets the stored scan.
+  void invalidateJunkCache();
+
+  // How many callers are waiting for a scan that another caller started (for diagnostics and
+  // tests that prove joining).
+  std::size_t joinedCallers() const;
+
+ private:
+  struct Key {
+    bool includeSystemWide = false;
+    bool includeDeep = false;
+    auto operator<=>(const Key&) const = default;
+  };
+  struct CacheEntry {
+    std::vector<CleanableItem> items;
+    Key key;
+    platform::MonotonicTime fetchedAt;
+  };
+  using SharedScan = std::shared_future<std::vector<CleanableItem>>;
+
+  JunkScanBackend& scanner_;
+  const platform::Environment& env_;
+  CleanOperationLogger logger_;
+
+  mutable std::mutex mutex_;
+  std::optional<CacheEntry> cache_;
+  std::map<Key, SharedScan> inFlight_;
+  // Advanced by every clean; a scan that started under an older generation does not store.
+  std::uint64_t cleanGeneration_ = 0;
+  std::size_t joined_ = 0;
+};
+
+}  // namespace morvantide::engine

@@ -1,0 +1,282 @@
+#include "engine/cleaning/junk_scanner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::allocatedSize;
+using testing::makeDirectory;
+using testing::writeFile;
+using testing::writeFileOfSize;
+using ::testing::ElementsAre;
+using enum CleanCategory;
+
+// An item as the tests compare it: path below the fixture folder, category, size.
+using Seen = std::tuple<std::string, CleanCategory, std::int64_t>;
+
+class JunkScannerTest : public ::testing::Test {
+ protected:
+  JunkScannerTest() : env_(dir_ / "home") { makeDirectory(home()); }
+
+  fs::path home() const { return dir_ / "home"; }
+  fs::path library(const std::string& relative) const { return home() / "Library" / relative; }
+  // A file whose allocated size is at least `blocks` pages, returning that allocated size.
+  std::int64_t file(const fs::path& path, int blocks) {
+    writeFileOfSize(path, std::int64_t{blocks} * 4096);
+    return allocatedSize(path);
+  }
+
+  std::vector<Seen> seen(const std::vector<CleanableItem>& items) const {
+    std::vector<Seen> out;
+    for (const auto& item : items) {
+      out.emplace_back(item.url.lexically_relative(dir_.path()).string(), item.category, item.sizeBytes);
+    }
+    return out;
+  }
+
+  std::vector<CleanableItem> scan(bool systemWide = false, bool deep = false,
+                                  const JunkScanner::CategoryCallback& callback = {}, std::stop_token stop = {}) {
+    return scanner_.scan(systemWide, deep, callback, stop);
+  }
+
+  testing::TempDir dir_;
+  platform::testing::FakeEnvironment env_;
+  platform::testing::FaultyFileSystem fs_;
+  platform::FreedesktopTrash trash_{fs_, env_};
+  JunkScanner scanner_{home(), fs_, env_, trash_};
+};
+
+TEST_F(JunkScannerTest, LargestFirstStableForEqualSizesSkippingHiddenAndEmpty) {
+  const auto bigData = file(library("Caches/big/data"), 10);
+  const auto bigHidden = file(library("Caches/big/.hidden"), 2);  // counts inside a reported folder
+  file(library("Caches/.DS_Store"), 5);                           // a hidden child is not an item
+  const auto a = file(library("Caches/a"), 1);
+  const auto c = file(library("Caches/c"), 1);
+  const auto b = file(library("Logs/b"), 1);
+  makeDirectory(library("Caches/emptyFolder"));
+  writeFile(library("Caches/emptyFile"), "");
+  writeFile(library("Caches/onlyEmptyFiles/one"), "");
+  writeFile(library("Caches/onlyEmptyFiles/two"), "");
+  makeDirectory(home() / ".npm/_cacache");  // an empty whole-folder root
+  const auto pip = file(home() / ".cache/pip/wheels/w", 3);
+  ASSERT_EQ(a, c);
+  ASSERT_EQ(a, b);
+
+  EXPECT_THAT(seen(scan()), ElementsAre(Seen{"home/Library/Caches/big", userCaches, bigData + bigHidden},
+                                        Seen{"home/.cache/pip", packageManagerCaches, pip},
+                                        Seen{"home/Library/Caches/a", userCaches, a},
+                                        Seen{"home/Library/Caches/c", userCaches, c},
+                                        Seen{"home/Library/Logs/b", userLogs, b}));
+}
+
+TEST_F(JunkScannerTest, EmptyHomeAndStoppedScanYieldNothing) {
+  EXPECT_TRUE(scan().empty());
+  file(library("Caches/a"), 1);
+  std::stop_source stopped;
+  stopped.request_stop();
+  int announced = 0;
+  EXPECT_TRUE(scan(false, false, [&](CleanCategory) { ++announced; }, stopped.get_token()).empty());
+  EXPECT_EQ(announced, 0);
+}
+
+TEST_F(JunkScannerTest, SymlinkedEntryIsMeasuredAsTheLink) {
+  // A large folder outside the home folder, reached through links inside a cache.
+  const auto outside = dir_ / "outside-with-a-long-enough-name-that-the-link-needs-its-own-block";
+  file(outside / "huge", 64);
+  const auto data = file(library("Caches/app/data"), 2);
+  testing::makeSymlink(outside, library("Caches/app/link"));
+  testing::makeSymlink(outside, library("Caches/linked"));
+  const auto innerLink = allocatedSize(library("Caches/app/link"));
+  const auto link = allocatedSize(library("Caches/linked"));
+
+  std::vector<Seen> expected{{"home/Library/Caches/app", userCaches, data + innerLink}};
+  if (link > 0) expected.emplace_back("home/Library/Caches/linked", userCaches, link);
+  EXPECT_EQ(seen(scan()), expected);
+}
+
+TEST_F(JunkScannerTest, OverlappingRootsReportEveryByteOnce) {
+  const auto chromeDefault = file(library("Caches/Google/Chrome/Default/data"), 4);
+  const auto chromeProfile = file(library("Caches/Google/Chrome/Profile 1/data"), 3);
+  file(library("Caches/Google/Other/x"), 1);  // in the folder that is not offered
+  const auto webKit = file(library("Caches/com.apple.Safari/WebKitCache/blob"), 6);
+  const auto safariOther = file(library("Caches/com.apple.Safari/other"), 1);
+  const auto homebrew = file(library("Caches/Homebrew/downloads/pkg"), 8);
+  const auto cocoaPods = file(library("Caches/CocoaPods/Specs/s"), 2);
+  const auto edgeProfile = file(library("Caches/Microsoft Edge/Default/cache"), 5);
+  const auto plain = file(library("Caches/com.example"), 7);
+
+  const auto items = scan();
+  EXPECT_THAT(seen(items),
+              ElementsAre(Seen{"home/Library/Caches/Homebrew", packageManagerCaches, homebrew},
+                          Seen{"home/Library/Caches/com.example", userCaches, plain},
+                          Seen{"home/Library/Caches/com.apple.Safari", browserData, webKit + safariOther},
+                          Seen{"home/Library/Caches/Microsoft Edge/Default", browserData, edgeProfile},
+                          Seen{"home/Library/Caches/Google/Chrome/Default", browserData, chromeDefault},
+                          Seen{"home/Library/Caches/Google/Chrome/Profile 1", browserData, chromeProfile},
+                          Seen{"home/Library/Caches/CocoaPods", userCaches, cocoaPods}));
+  for (const auto& outer : items) {
+    for (const auto& inner : items) EXPECT_FALSE(platform::isStrictlyInside(inner.url, outer.url)) << inner.url;
+  }
+
+  // A deep scan reaches CocoaPods from a more specific root, which names its category.
+  const auto deep = seen(scan(false, true));
+  EXPECT_EQ(std::count(deep.begin(), deep.end(), Seen{"home/Library/Caches/CocoaPods", packageManagerCaches, cocoaPods}),
+            1);
+  EXPECT_EQ(deep.size(), items.size());
+
+  // Cleaning everything offered moves every item: none fails because its parent went first.
+  EXPECT_TRUE(scanner_.clean(items).empty());
+  EXPECT_FALSE(fs::exists(library("Caches/com.apple.Safari")));
+  EXPECT_TRUE(fs::exists(library("Caches/Google/Other/x")));
+}
+
+TEST_F(JunkScannerTest, OverlapRules) {
+  const auto finding = [](const char* path, CleanCategory category, std::size_t rootDepth) {
+    return JunkScanner::Finding{CleanableItem(path, category, 1), rootDepth};
+  };
+  const auto paths = [](const std::vector<CleanableItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items) out.push_back(item.url.string() + " " + std::string(rawValue(item.category)));
+    return out;
+  };
+  // Crash reports inside the shared log folder: the same category, so the folder holds them.
+  EXPECT_THAT(paths(JunkScanner::withoutOverlaps({finding("/Library/Logs/DiagnosticReports", userLogs, 2),
+                                                  finding("/Library/Logs/install.log", userLogs, 2),
+                                                  finding("/Library/Logs/DiagnosticReports/a.crash", userLogs, 3)})),
+              ElementsAre("/Library/Logs/DiagnosticReports Logs", "/Library/Logs/install.log Logs"));
+  // A sibling whose name sorts between a folder and its contents does not hide the nesting.
+  EXPECT_THAT(paths(JunkScanner::withoutOverlaps({finding("/h/a", userCaches, 1), finding("/h/a-b", browserData, 1),
+                                                  finding("/h/a/b", browserData, 2)})),
+              ElementsAre("/h/a-b Browser Caches", "/h/a/b Browser Caches"));
+  // A chain of alternating categories offers only the innermost item.
+  EXPECT_THAT(paths(JunkScanner::withoutOverlaps({finding("/h/x", userCaches, 1), finding("/h/x/y", tempFiles, 2),
+                                                  finding("/h/x/y/z", userCaches, 3)})),
+              ElementsAre("/h/x/y/z App Caches"));
+  // The same path from two roots of equal depth keeps the first.
+  EXPECT_THAT(paths(JunkScanner::withoutOverlaps({finding("/h/t/f", tempFiles, 2), finding("/h/t/f", userCaches, 2)})),
+              ElementsAre("/h/t/f Temporary Files"));
+}
+
+TEST_F(JunkScannerTest, FirefoxProfilesFolderHoldingAPlainFile) {
+  const auto profiles = library("Application Support/Firefox/Profiles");
+  writeFile(profiles / "profiles.ini", "[General]\n");
+  const auto cache = file(profiles / "abc.default/cache2/entries/e", 3);
+  const auto hidden = file(profiles / ".hidden/cache2/e", 1);  // a plain listing includes hidden entries
+  int browserAnnouncements = 0;
+  const auto items = scan(false, false, [&](CleanCategory category) { browserAnnouncements += category == browserData; });
+  EXPECT_EQ(seen(items), (std::vector<Seen>{
+                             {"home/Library/Application Support/Firefox/Profiles/abc.default/cache2", browserData, cache},
+                             {"home/Library/Application Support/Firefox/Profiles/.hidden/cache2", browserData, hidden}}));
+  // Six fixed browser roots and one per profile entry, the plain file's included.
+  EXPECT_EQ(browserAnnouncements, 6 + 3);
+}
+
+TEST_F(JunkScannerTest, TemporaryFilesOnlyWithAPrivateTemporaryFolder) {
+  const auto temporary = dir_ / "tmp";
+  const auto entry = file(temporary / "build-123/obj", 2);
+  file(temporary / ".X0-lock", 1);
+  std::vector<CleanCategory> announced;
+  const auto record = [&](CleanCategory category) { announced.push_back(category); };
+
+  env_.setTemporaryDirectory(std::nullopt);
+  EXPECT_TRUE(scan(false, false, record).empty());
+  EXPECT_EQ(std::count(announced.begin(), announced.end(), tempFiles), 0);
+
+  env_.setTemporaryDirectory(temporary.string() + "/");
+  EXPECT_EQ(seen(scan()), (std::vector<Seen>{{"tmp/build-123", tempFiles, entry}}));
+}
+
+TEST_F(JunkScannerTest, StopFromTheCategoryCallbackReturnsWhatWasFoundSorted) {
+  const auto smallCache = file(library("Caches/small"), 1);
+  const auto largeCache = file(library("Caches/large"), 3);
+  const auto log = file(library("Logs/app.log"), 2);
+  const auto derived = file(library("Developer/Xcode/DerivedData/App-x/Build"), 5);
+  file(library("Developer/Xcode/Archives/2026-03-01/App.xcarchive"), 10);
+  std::stop_source stop;
+  const auto items = scan(false, false, [&](CleanCategory category) {
+    if (category == xcodeArchives) stop.request_stop();
+  }, stop.get_token());
+  EXPECT_THAT(seen(items), ElementsAre(Seen{"home/Library/Developer/Xcode/DerivedData/App-x", xcodeDerivedData, derived},
+                                       Seen{"home/Library/Caches/large", userCaches, largeCache},
+                                       Seen{"home/Library/Logs/app.log", userLogs, log},
+                                       Seen{"home/Library/Caches/small", userCaches, smallCache}));
+}
+
+TEST_F(JunkScannerTest, SystemWideAndDeepRootsFollowTheFlags) {
+  const auto has = [](const std::vector<JunkScanner::CategoryRoot>& roots, const fs::path& directory) {
+    return std::any_of(roots.begin(), roots.end(), [&](const auto& root) { return root.directory == directory; });
+  };
+  const auto plain = scanner_.roots(false, false, std::nullopt);
+  EXPECT_FALSE(has(plain, "/Library/Caches"));
+  EXPECT_FALSE(has(plain, home() / ".cache/yarn"));
+  const auto wide = scanner_.roots(true, false, std::nullopt);
+  ASSERT_EQ(wide.size(), plain.size() + 3);
+  EXPECT_EQ(std::vector(wide.end() - 3, wide.end()),
+            (std::vector<JunkScanner::CategoryRoot>{{userCaches, "/Library/Caches", true},
+                                                    {userLogs, "/Library/Logs", true},
+                                                    {userLogs, "/Library/Logs/DiagnosticReports", true}}));
+  EXPECT_TRUE(has(scanner_.roots(false, true, std::nullopt), home() / ".cache/yarn"));
+
+  const auto yarn = file(home() / ".cache/yarn/v6/pkg", 2);
+  EXPECT_TRUE(scan().empty());
+  EXPECT_EQ(seen(scan(false, true)), (std::vector<Seen>{{"home/.cache/yarn", packageManagerCaches, yarn}}));
+}
+
+TEST_F(JunkScannerTest, CleanSingleGatesThenMoves) {
+  const auto movable = library("Caches/com.example");
+  file(movable, 1);
+  const auto outside = dir_ / "elsewhere/file";
+  file(outside, 1);
+  const auto stuck = library("Caches/stuck");
+  file(stuck, 1);
+  fs_.fail(platform::testing::FsOperation::move, stuck, EBUSY);
+  const auto target = dir_ / "target-folder";
+  file(target / "keep", 1);
+  const auto link = library("Caches/link");
+  testing::makeSymlink(target, link);
+  const auto item = [](const fs::path& path) { return CleanableItem(path, userCaches, 4096); };
+  using Outcome = JunkScanner::CleanOutcome;
+
+  EXPECT_EQ(scanner_.cleanSingle(item(outside), false), Outcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(item(home()), false), Outcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/x/../../../../elsewhere/file")), false), Outcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/ExtensionsCache")), false), Outcome::blocked);
+  EXPECT_EQ(fs_.calls(platform::testing::FsOperation::move, outside), 0);
+  EXPECT_TRUE(fs::exists(outside));
+
+  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/vanished")), false), Outcome::failed);
+  EXPECT_EQ(scanner_.cleanSingle(item(stuck), false), Outcome::failed);
+  EXPECT_TRUE(fs::exists(stuck));
+
+  EXPECT_EQ(scanner_.cleanSingle(item(movable), false), Outcome::trashed);
+  EXPECT_FALSE(fs::exists(movable));
+  EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files/com.example"));
+  // A link goes to the Trash as the link; what it points to stays.
+  EXPECT_EQ(scanner_.cleanSingle(item(link), false), Outcome::trashed);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  EXPECT_TRUE(fs::exists(target / "keep"));
+  EXPECT_TRUE(fs::is_symlink(home() / ".local/share/Trash/files/link"));
+}
+
+TEST_F(JunkScannerTest, CleanReturnsWhatWasNotMovedInOrderAndTriesEachItemOnce) {
+  const CleanableItem refused(dir_ / "elsewhere/file", userCaches, 4096);
+  file(refused.url, 1);
+  const CleanableItem movable(library("Caches/a"), userCaches, 4096);
+  file(movable.url, 1);
+  const CleanableItem vanished(library("Caches/gone"), userCaches, 4096);
+  EXPECT_EQ(scanner_.clean({refused, movable, vanished, movable, refused}), (std::vector{refused, vanished}));
+  EXPECT_EQ(fs_.calls(platform::testing::FsOperation::move, movable.url), 1);
+}
+
+}  // namespace
+}  // namespace morvantide::engine

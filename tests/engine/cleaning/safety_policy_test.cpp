@@ -1,0 +1,137 @@
+#include "engine/cleaning/safety_policy.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Rule { cleanable, uninstall, storage, noise };
+
+struct GateCase {
+  const char* what;
+  Rule rule;
+  const char* path;
+  bool expected;
+  bool systemWide = false;
+  std::optional<std::string> temporary = "/private/var/folders/xy/T/";
+};
+
+constexpr const char* kHome = "/Users/bob";
+
+bool judge(const GateCase& c) {
+  switch (c.rule) {
+    case Rule::cleanable: return SafetyPolicy::isCleanablePath(c.path, kHome, c.systemWide, c.temporary);
+    case Rule::uninstall: return SafetyPolicy::isUninstallTarget(c.path, kHome);
+    case Rule::storage: return SafetyPolicy::isStorageContentPath(c.path, kHome);
+    case Rule::noise: return SafetyPolicy::isAppCacheNoise(c.path);
+  }
+  return false;
+}
+
+TEST(SafetyPolicyTest, GateTable) {
+  using enum Rule;
+  const std::vector<GateCase> cases{
+      // The home rule: strictly inside, component-wise, on the standard form.
+      {"cache folder in home", cleanable, "/Users/bob/Library/Caches/com.example", true},
+      {"messy spelling of a home path", cleanable, "/Users/bob/./Library//Caches/x/", true},
+      {"home itself", cleanable, "/Users/bob", false},
+      {"home with a trailing separator", cleanable, "/Users/bob/", false},
+      {"another user whose name extends home's", cleanable, "/Users/bob2/file", false},
+      {"dot-dot out of home", cleanable, "/Users/bob/Library/../../alice/x", false},
+      {"dot-dot back to home itself", cleanable, "/Users/bob/Library/..", false},
+      // Never-touch substrings beat every allowing rule.
+      {"LaunchAgents inside a cache", cleanable, "/Users/bob/Library/Caches/x/LaunchAgents/a.plist", false},
+      {"LaunchDaemons", cleanable, "/Users/bob/Library/LaunchDaemons", false},
+      {"folder merely starting with Extensions", cleanable, "/Users/bob/Library/Caches/ExtensionsCache", false},
+      {"PreferencePanes", cleanable, "/Users/bob/Library/PreferencePanes/x", false},
+      {"inside an app bundle in home", cleanable, "/Users/bob/Library/Caches/Tool.app/Contents", false},
+      {"the bundle itself in home", cleanable, "/Users/bob/Library/Caches/Tool.app", true},
+      {"inside an app bundle in the temporary folder", cleanable, "/private/var/folders/xy/T/Tool.app/x", false},
+      {"TCC database", cleanable, "/Users/bob/Library/Application Support/com.apple.TCC/TCC.db", false},
+      // The private temporary folder.
+      {"temporary folder itself", cleanable, "/private/var/folders/xy/T", true},
+      {"entry of the temporary folder", cleanable, "/private/var/folders/xy/T/item", true},
+      {"sibling whose name extends the temporary folder's", cleanable, "/private/var/folders/xy/T2/x", false},
+      {"parent of the temporary folder", cleanable, "/private/var/folders/xy", false},
+      {"no temporary folder: its entry", cleanable, "/private/var/folders/xy/T/item", false, false, std::nullopt},
+      {"no temporary folder: the folder", cleanable, "/private/var/folders/xy/T", false, false, std::nullopt},
+      {"root given as temporary folder", cleanable, "/etc/passwd", false, false, "/"},
+      {"root spelled twice as temporary folder", cleanable, "/etc/passwd", false, false, "//"},
+      {"empty temporary folder", cleanable, "/etc/passwd", false, false, ""},
+      {"relative temporary folder", cleanable, "/etc/passwd", false, false, "etc/"},
+      {"temporary folder without its separator: sibling", cleanable, "/private/var/folders/xy/T2/x", false, false,
+       "/private/var/folders/xy/T"},
+      {"temporary folder without its separator: entry", cleanable, "/private/var/folders/xy/T/x", true, false,
+       "/private/var/folders/xy/T"},
+      // The system-wide roots follow the flag.
+      {"shared cache without flag", cleanable, "/Library/Caches/com.example", false},
+      {"shared cache with flag", cleanable, "/Library/Caches/com.example", true, true},
+      {"shared log without flag", cleanable, "/Library/Logs/install.log", false},
+      {"shared log with flag", cleanable, "/Library/Logs/install.log", true, true},
+      {"crash report without flag", cleanable, "/Library/Logs/DiagnosticReports/a.crash", false},
+      {"crash report with flag", cleanable, "/Library/Logs/DiagnosticReports/a.crash", true, true},
+      {"shared cache root itself with flag", cleanable, "/Library/Caches", true, true},
+      {"name extending a shared root", cleanable, "/Library/CachesBackup/x", false, true},
+      {"system library with flag", cleanable, "/System/Library/Caches/x", false, true},
+      {"application in /Applications with flag", cleanable, "/Applications/Tool.app", false, true},
+      // Uninstall targets.
+      {"bundle in /Applications", uninstall, "/Applications/X.app", true},
+      {"/Applications itself", uninstall, "/Applications", false},
+      {"/Applications/ standardizes to itself", uninstall, "/Applications/", false},
+      {"name extending /Applications", uninstall, "/ApplicationsOld/X.app", false},
+      {"leftover in home", uninstall, "/Users/bob/Library/Preferences/x.plist", true},
+      {"home itself", uninstall, "/Users/bob", false},
+      {"another user's home", uninstall, "/Users/bob2/x", false},
+      // Storage content.
+      {"file in home", storage, "/Users/bob/Movies/a.mov", true},
+      {"home itself", storage, "/Users/bob", false},
+      {"another user's home", storage, "/Users/bob2/a.mov", false},
+      // Cache noise, in any letter case.
+      {"Cache folder", noise, "/Users/bob/Projects/Cache", true},
+      {"inside Caches", noise, "/Users/bob/Library/Caches/x", true},
+      {"inside a lower-case cache", noise, "/Users/bob/build/cache/obj", true},
+      {"upper-case CACHES at the end", noise, "/Users/bob/CACHES", true},
+      {"cachet is a word, not a cache", noise, "/Users/bob/Projects/cachet", false},
+      {"a name ending in cache", noise, "/Users/bob/webcache", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(judge(c), c.expected) << c.what << ": " << c.path;
+}
+
+class SafeModeFilterTest : public ::testing::Test {
+ protected:
+  CleanableItem itemAged(const std::string& name, std::chrono::seconds age) {
+    const auto path = dir_ / name;
+    testing::writeFile(path, "x");
+    testing::setModificationTime(path, now_ - age);
+    return CleanableItem(path, CleanCategory::userCaches, 4096);
+  }
+
+  testing::TempDir dir_;
+  const platform::SystemTime now_ = std::chrono::system_clock::from_time_t(1772366400);
+};
+
+TEST_F(SafeModeFilterTest, DropsWhatChangedWithinTheWindowAndKeepsOrder) {
+  const auto old = itemAged("old", 30 * 24h);
+  const auto justInside = itemAged("86399", 86'399s);
+  const auto boundary = itemAged("86400", 86'400s);
+  const auto justOutside = itemAged("86401", 86'401s);
+  const CleanableItem vanished(dir_ / "gone", CleanCategory::userCaches, 4096);
+  const auto older = itemAged("older", 60 * 24h);
+  const std::vector items{old, justInside, boundary, justOutside, vanished, older};
+
+  EXPECT_EQ(SafeModeFilter::apply(platform::systemFileSystem(), items, true, now_),
+            (std::vector{old, justOutside, vanished, older}));
+}
+
+TEST_F(SafeModeFilterTest, OffReturnsTheListUnchanged) {
+  const std::vector items{itemAged("fresh", 1s), itemAged("old", 48h)};
+  EXPECT_EQ(SafeModeFilter::apply(platform::systemFileSystem(), items, false, now_), items);
+  EXPECT_TRUE(SafeModeFilter::apply(platform::systemFileSystem(), {}, true, now_).empty());
+}
+
+}  // namespace
+}  // namespace morvantide::engine

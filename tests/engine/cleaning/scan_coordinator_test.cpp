@@ -1,0 +1,261 @@
+#include "engine/cleaning/scan_coordinator.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "engine/cleaning/junk_scanner.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/recording_audit_log.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using Items = std::vector<CleanableItem>;
+
+// A scanner whose scans a test can hold until it lets them go. Every scan returns new items
+// (new ids), so tests can tell one scan's result from another's.
+class HeldScanner final : public JunkScanBackend {
+ public:
+  Items scan(bool, bool, const CategoryCallback& onCategoryStart, std::stop_token) override {
+    int number = 0;
+    {
+      std::lock_guard lock(mutex_);
+      number = ++scans_;
+    }
+    changed_.notify_all();
+    if (onCategoryStart) onCategoryStart(CleanCategory::userCaches);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !held_; });
+    return {CleanableItem("/home/bob/Library/Caches/scan-" + std::to_string(number), CleanCategory::userCaches,
+                          4096 * number)};
+  }
+
+  CleanOutcome cleanSingle(const CleanableItem&, bool) override { return CleanOutcome::trashed; }
+
+  void hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    changed_.notify_all();
+  }
+  int scans() const {
+    std::lock_guard lock(mutex_);
+    return scans_;
+  }
+  // Waits until `count` scans have started.
+  bool waitForScans(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return scans_ >= count; });
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  int scans_ = 0;
+};
+
+// Holds the scanner while it lives; declared after the futures of a test, so that a failing
+// test lets its scans go before it waits for them.
+class Hold {
+ public:
+  explicit Hold(HeldScanner& scanner) : scanner_(scanner) { scanner_.hold(); }
+  ~Hold() { scanner_.release(); }
+  void release() { scanner_.release(); }
+
+ private:
+  HeldScanner& scanner_;
+};
+
+bool waitUntil(const std::function<bool()>& condition) {
+  for (auto waited = 0ms; waited < 10s; waited += 1ms) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+std::vector<platform::Uuid> ids(const Items& items) {
+  std::vector<platform::Uuid> out;
+  for (const auto& item : items) out.push_back(item.id);
+  return out;
+}
+
+class ScanCoordinatorTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir_;
+  platform::testing::FakeEnvironment env_{dir_ / "home"};
+  platform::testing::RecordingAuditLog log_;
+  HeldScanner scanner_;
+  ScanCoordinator coordinator_{scanner_, env_, log_};
+};
+
+TEST_F(ScanCoordinatorTest, ConcurrentCallersShareOneScanAndOnlyTheStarterIsTold) {
+  std::atomic<int> starterTold = 0;
+  std::atomic<int> joinerTold = 0;
+  std::future<Items> starter;
+  std::future<Items> joiner;
+  Hold hold(scanner_);
+  starter = std::async(std::launch::async, [&] {
+    return coordinator_.junkScan(false, false, false, [&](CleanCategory) { ++starterTold; });
+  });
+  ASSERT_TRUE(scanner_.waitForScans(1));
+  joiner = std::async(std::launch::async, [&] {
+    return coordinator_.junkScan(false, false, false, [&](CleanCategory) { ++joinerTold; });
+  });
+  EXPECT_TRUE(waitUntil([&] { return coordinator_.joinedCallers() == 1; }));
+  hold.release();
+
+  const auto first = starter.get();
+  const auto second = joiner.get();
+  EXPECT_EQ(scanner_.scans(), 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(ids(first), ids(second));
+  EXPECT_EQ(starterTold, 1);
+  EXPECT_EQ(joinerTold, 0);
+  EXPECT_EQ(coordinator_.joinedCallers(), 0u);
+}
+
+TEST_F(ScanCoordinatorTest, ServedBelowThreeHundredSecondsAndScannedAgainAtThreeHundred) {
+  const auto stored = coordinator_.junkScan();
+  env_.advance(299s);
+  EXPECT_EQ(ids(coordinator_.junkScan()), ids(stored));
+  EXPECT_EQ(scanner_.scans(), 1);
+  env_.advance(1s);
+  EXPECT_NE(ids(coordinator_.junkScan()), ids(stored));
+  EXPECT_EQ(scanner_.scans(), 2);
+}
+
+TEST_F(ScanCoordinatorTest, AnotherKeyIsNotServedAndReplacesTheOneSlot) {
+  coordinator_.junkScan(false, false);
+  const auto deep = coordinator_.junkScan(false, true);
+  EXPECT_EQ(scanner_.scans(), 2);
+  EXPECT_EQ(ids(coordinator_.junkScan(false, true)), ids(deep));
+  EXPECT_EQ(scanner_.scans(), 2);
+  coordinator_.junkScan(false, false);  // its earlier result was replaced
+  EXPECT_EQ(scanner_.scans(), 3);
+}
+
+TEST_F(ScanCoordinatorTest, StoppedStarterGetsTheWholeResultWhichIsNotStored) {
+  const auto stored = coordinator_.junkScan();
+  std::stop_source stop;
+  std::future<Items> stopped;
+  Hold hold(scanner_);
+  stopped = std::async(std::launch::async,
+                       [&] { return coordinator_.junkScan(false, false, true, {}, stop.get_token()); });
+  ASSERT_TRUE(scanner_.waitForScans(2));
+  stop.request_stop();
+  hold.release();
+  const auto result = stopped.get();
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_EQ(result[0].url, "/home/bob/Library/Caches/scan-2");
+  // The slot keeps what it had.
+  EXPECT_EQ(ids(coordinator_.junkScan()), ids(stored));
+  EXPECT_EQ(scanner_.scans(), 2);
+}
+
+TEST_F(ScanCoordinatorTest, ForceRefreshJoinsAScanInFlightAndOtherwiseScansAndStores) {
+  std::future<Items> starter;
+  std::future<Items> forced;
+  Hold hold(scanner_);
+  starter = std::async(std::launch::async, [&] { return coordinator_.junkScan(); });
+  ASSERT_TRUE(scanner_.waitForScans(1));
+  forced = std::async(std::launch::async, [&] { return coordinator_.junkScan(false, false, true); });
+  EXPECT_TRUE(waitUntil([&] { return coordinator_.joinedCallers() == 1; }));
+  hold.release();
+  EXPECT_EQ(ids(starter.get()), ids(forced.get()));
+  EXPECT_EQ(scanner_.scans(), 1);
+
+  const auto refreshed = coordinator_.junkScan(false, false, true);
+  EXPECT_EQ(scanner_.scans(), 2);
+  EXPECT_EQ(ids(coordinator_.junkScan()), ids(refreshed));
+  EXPECT_EQ(scanner_.scans(), 2);
+}
+
+TEST_F(ScanCoordinatorTest, EveryCleanEvenOfNothingEmptiesTheCache) {
+  coordinator_.junkScan();
+  EXPECT_TRUE(coordinator_.clean({}, false, "Menu Bar Quick Clean").empty());
+  EXPECT_EQ(log_.messages(),
+            std::vector<std::string>{"[Menu Bar Quick Clean] batch complete: 0 trashed, 0 blocked, 0 failed, 0 B freed"});
+  coordinator_.junkScan();
+  EXPECT_EQ(scanner_.scans(), 2);
+  coordinator_.invalidateJunkCache();
+  coordinator_.junkScan();
+  EXPECT_EQ(scanner_.scans(), 3);
+}
+
+TEST_F(ScanCoordinatorTest, ScanRunningAcrossACleanDoesNotStoreItsOlderResult) {
+  std::future<Items> starter;
+  Hold hold(scanner_);
+  starter = std::async(std::launch::async, [&] { return coordinator_.junkScan(); });
+  ASSERT_TRUE(scanner_.waitForScans(1));
+  // The clean completes while the scan is held: the coordinator waits without its lock.
+  coordinator_.clean({}, false, "Smart Clean");
+  hold.release();
+  EXPECT_EQ(starter.get().size(), 1u);
+
+  const auto afterClean = coordinator_.junkScan();
+  EXPECT_EQ(scanner_.scans(), 2);
+  // A scan that started after the clean is stored as usual.
+  EXPECT_EQ(ids(coordinator_.junkScan()), ids(afterClean));
+  EXPECT_EQ(scanner_.scans(), 2);
+}
+
+// Cleans through the real scanner, gate and Trash on a fixture home.
+class ScanCoordinatorCleanTest : public ::testing::Test {
+ protected:
+  ScanCoordinatorCleanTest() { testing::makeDirectory(home()); }
+  std::filesystem::path home() const { return dir_ / "home"; }
+  CleanableItem fileItem(const std::filesystem::path& path, int blocks) {
+    testing::writeFileOfSize(path, std::int64_t{blocks} * 4096);
+    return CleanableItem(path, CleanCategory::userCaches, testing::allocatedSize(path));
+  }
+  std::string line(const char* outcome, const CleanableItem& item) const {
+    return std::string("[Smart Clean] ") + outcome + " " + item.url.string() + " (" + std::to_string(item.sizeBytes) +
+           " B)";
+  }
+
+  testing::TempDir dir_;
+  platform::testing::FakeEnvironment env_{home()};
+  platform::testing::RecordingAuditLog log_;
+  platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
+  JunkScanner scanner_{home(), platform::systemFileSystem(), env_, trash_};
+  ScanCoordinator coordinator_{scanner_, env_, log_};
+};
+
+TEST_F(ScanCoordinatorCleanTest, RefusedMovableVanishedLogsEachOutcomeAndTheBatch) {
+  const auto refused = fileItem(dir_ / "other-user/Library/Caches/x", 1);
+  const auto movable = fileItem(home() / "Library/Caches/com.example", 3);
+  const CleanableItem vanished(home() / "Library/Caches/gone", CleanCategory::userCaches, 8192);
+
+  EXPECT_EQ(coordinator_.clean({refused, movable, vanished}, false, "Smart Clean"), (Items{refused, vanished}));
+  EXPECT_EQ(log_.messages(), (std::vector<std::string>{
+                                 line("blocked", refused), line("trashed", movable), line("failed", vanished),
+                                 "[Smart Clean] batch complete: 1 trashed, 1 blocked, 1 failed, " +
+                                     std::to_string(movable.sizeBytes) + " B freed"}));
+  for (const auto& entry : log_.lines()) EXPECT_EQ(entry.category, "clean");
+  EXPECT_TRUE(std::filesystem::exists(refused.url));
+  EXPECT_FALSE(std::filesystem::exists(movable.url));
+}
+
+TEST_F(ScanCoordinatorCleanTest, AnItemHandedTwiceIsMovedAndCountedOnce) {
+  const auto item = fileItem(home() / "Library/Caches/com.example", 2);
+  EXPECT_TRUE(coordinator_.clean({item, item}, false, "Smart Clean").empty());
+  EXPECT_EQ(log_.messages(), (std::vector<std::string>{line("trashed", item),
+                                                       "[Smart Clean] batch complete: 1 trashed, 0 blocked, 0 failed, " +
+                                                           std::to_string(item.sizeBytes) + " B freed"}));
+}
+
+}  // namespace
+}  // namespace morvantide::engine

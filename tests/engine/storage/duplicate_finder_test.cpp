@@ -184,6 +184,11 @@ TEST_F(DuplicateFinderTest, HardLinksSymlinksAndSpecialFilesAreNeverCopies) {
   makeDirectory(home / "Music");
   std::filesystem::create_hard_link(home / "Documents/a", home / "Music/third-name");
   writeFileOfSize(home / "Documents/c-real-copy", 700, 'h');
+  // Enough further names that counting them would make a sizing report.
+  makeDirectory(home / "Downloads");
+  for (int i = 0; i < 120; ++i) {
+    std::filesystem::create_hard_link(home / "Documents/a", home / "Downloads" / ("name-" + std::to_string(i)));
+  }
   writeFileOfSize(home / "Pictures/lonely", 300, 'p');
   makeSymlink(home / "Pictures/lonely", home / "Pictures/link-1");
   makeSymlink(home / "Pictures/lonely", home / "Pictures/link-2");
@@ -192,6 +197,7 @@ TEST_F(DuplicateFinderTest, HardLinksSymlinksAndSpecialFilesAreNeverCopies) {
   ASSERT_EQ(::mkfifo((home / "Desktop/fifo-2").c_str(), 0600), 0);
 
   EXPECT_EQ(find(), (Groups{{"Documents/a", "Documents/c-real-copy"}}));
+  EXPECT_TRUE(reports.empty()) << "later names of a file are not counted as candidates";
   const auto classes = finder.sizeCandidates(nullptr, {});
   ASSERT_TRUE(classes);
   EXPECT_EQ(*classes, (std::vector<DuplicateFinder::LengthClass>{{700, {home / "Documents/a", home / "Documents/c-real-copy"}}}));

@@ -273,6 +273,14 @@ TEST_F(StorageScannerTest, TrashMovesOnlyWhatLiesInsideHomeAndLogsEachItem) {
   }
 }
 
+TEST_F(StorageScannerTest, TrashRefusesAPathThatALinkLeadsOutOfHome) {
+  writeFileOfSize(dir / "other-disk/film.mov", 1000);
+  makeSymlink(dir / "other-disk", home / "Movies");
+  EXPECT_EQ(scanner.trash({home / "Movies/film.mov"}, "Large File Finder"),
+            (std::vector<std::filesystem::path>{home / "Movies/film.mov"}));
+  EXPECT_TRUE(std::filesystem::exists(dir / "other-disk/film.mov"));
+}
+
 TEST_F(StorageScannerTest, TrashReportsAFailedMoveAndGoesOnWithTheRest) {
   writeFile(home / "Music/a", "a");
   writeFile(home / "Music/b", "bb");

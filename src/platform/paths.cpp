@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,18 @@ bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::pa
 
 bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem::path& folder) {
   return isSameOrInside(child, folder) && standardPath(child) != standardPath(folder);
+}
+
+std::filesystem::path resolvedPath(const std::filesystem::path& path) {
+  const auto standard = standardPath(path);
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(standard.c_str(), nullptr), &std::free);
+  return resolved ? std::filesystem::path(resolved.get()) : standard;
+}
+
+std::filesystem::path physicalPath(const std::filesystem::path& path) {
+  const auto standard = standardPath(path);
+  if (standard == "/") return standard;
+  return resolvedPath(standard.parent_path()) / standard.filename();
 }
 
 std::string lastComponent(const std::filesystem::path& path) {

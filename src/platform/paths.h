@@ -17,6 +17,14 @@ bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem:
 // True when `path` is `folder` itself or lies below it (component-wise).
 bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 
+// The standard path with every symbolic link in it resolved (realpath); the standard path itself
+// when it cannot be resolved (it does not exist).
+std::filesystem::path resolvedPath(const std::filesystem::path& path);
+
+// Where an entry really lies: the links in its folders resolved, its last component kept as it
+// is (a link is the link). /home/bob/Caches/x with Caches a link to /srv is /srv/x.
+std::filesystem::path physicalPath(const std::filesystem::path& path);
+
 // The last component of a path after making it standard ("" only for "/").
 std::string lastComponent(const std::filesystem::path& path);
 

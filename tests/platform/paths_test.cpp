@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace morvantide::platform {
 namespace {
 
@@ -54,6 +56,18 @@ TEST(LastComponent, IgnoresTrailingSeparator) {
   EXPECT_EQ(lastComponent("/a/Caches/"), "Caches");
   EXPECT_EQ(lastComponent("/a/b/.."), "a");
   EXPECT_EQ(lastComponent("/"), "");
+}
+
+TEST(PhysicalPath, ResolvesLinksInTheFoldersButNotTheEntryItself) {
+  morvantide::testing::TempDir dir;
+  const auto real = resolvedPath(dir.path());
+  morvantide::testing::writeFile(dir / "disk/x", "x");
+  morvantide::testing::makeSymlink(dir / "disk", dir / "home/Caches");
+  EXPECT_EQ(physicalPath(dir / "home/Caches/x"), real / "disk/x");
+  EXPECT_EQ(physicalPath(dir / "home/Caches"), real / "home/Caches");
+  EXPECT_EQ(resolvedPath(dir / "home/Caches"), real / "disk");
+  EXPECT_EQ(physicalPath(dir / "missing/x"), standardPath(dir / "missing/x"));
+  EXPECT_EQ(physicalPath("/"), "/");
 }
 
 }  // namespace

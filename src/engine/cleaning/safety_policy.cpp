@@ -47,6 +47,21 @@ bool isStorageContentPath(const std::filesystem::path& url, const std::filesyste
   return platform::isStrictlyInside(url, home);
 }
 
+bool isCleanableLocation(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+                         const std::optional<std::string>& temporaryDirectory) {
+  if (!isCleanablePath(url, home, includeSystemWide, temporaryDirectory)) return false;
+  std::optional<std::string> temporary;
+  if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
+    temporary = platform::resolvedPath(*folder).string() + "/";
+  }
+  return isCleanablePath(platform::physicalPath(url), platform::resolvedPath(home), includeSystemWide, temporary);
+}
+
+bool isStorageContentLocation(const std::filesystem::path& url, const std::filesystem::path& home) {
+  return isStorageContentPath(url, home) &&
+         isStorageContentPath(platform::physicalPath(url), platform::resolvedPath(home));
+}
+
 bool isAppCacheNoise(const std::filesystem::path& url) {
   std::string path = platform::standardPath(url).string();
   std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -35,6 +35,16 @@ inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory);
 
+// isCleanablePath for where the entry really lies: the same rules on the path with the links in
+// its folders resolved, against the home and temporary folders resolved too. A link in the
+// way (Library/Caches made a link to another disk) would otherwise let a move reach outside the
+// folders the gate allows. This one reads the file system.
+bool isCleanableLocation(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+                         const std::optional<std::string>& temporaryDirectory);
+
+// isStorageContentPath for where the entry really lies (see isCleanableLocation).
+bool isStorageContentLocation(const std::filesystem::path& url, const std::filesystem::path& home);
+
 // The private temporary folder (given with its trailing "/") in standard form, or none when the
 // string cannot name one: absent, empty, relative, or the root, which would match everything.
 std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory);

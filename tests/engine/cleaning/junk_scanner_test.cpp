@@ -268,6 +268,20 @@ TEST_F(JunkScannerTest, CleanSingleGatesThenMoves) {
   EXPECT_TRUE(fs::is_symlink(home() / ".local/share/Trash/files/link"));
 }
 
+TEST_F(JunkScannerTest, AFolderLinkedOutOfHomeIsNeitherOfferedNorCleaned) {
+  // Library/Caches made a link to a folder outside home: its entries are not the user's junk.
+  const auto outside = dir_ / "other-disk";
+  file(outside / "project/data", 4);
+  makeDirectory(home() / "Library");
+  testing::makeSymlink(outside, library("Caches"));
+  file(library("Logs/app.log"), 1);
+
+  EXPECT_THAT(seen(scan()), ElementsAre(Seen{"home/Library/Logs/app.log", userLogs, allocatedSize(library("Logs/app.log"))}));
+  EXPECT_EQ(scanner_.cleanSingle(CleanableItem(library("Caches/project"), userCaches, 1), false),
+            JunkScanner::CleanOutcome::blocked);
+  EXPECT_TRUE(fs::exists(outside / "project/data"));
+}
+
 TEST_F(JunkScannerTest, CleanReturnsWhatWasNotMovedInOrderAndTriesEachItemOnce) {
   const CleanableItem refused(dir_ / "elsewhere/file", userCaches, 4096);
   file(refused.url, 1);

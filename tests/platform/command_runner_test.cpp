@@ -1,0 +1,111 @@
+#include "platform/command_runner.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+#include <gtest/gtest.h>
+
+namespace morvantide::platform {
+namespace {
+
+namespace options = command_options;
+
+// A command line that runs a small script with /bin/sh; the runner itself never uses a shell.
+CommandLine script(const std::string& text, std::vector<std::string> arguments = {}) {
+  CommandLine line{"/bin/sh", {"-c", text, "sh"}};
+  line.arguments.insert(line.arguments.end(), arguments.begin(), arguments.end());
+  return line;
+}
+
+TEST(CommandRunner, AChildFloodingStandardErrorStillFinishesAndOnlyItsOutputIsReturned) {
+  const auto& runner = systemCommandRunner();
+  // 1 MiB on standard error is far more than a pipe holds; it must not stall the child.
+  auto pending = std::async(std::launch::async, [&] {
+    return runner.run(script("head -c 1048576 /dev/zero >&2; printf 'done'"));
+  });
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(pending.get(), std::optional<std::string>("done"));
+}
+
+TEST(CommandRunner, ReadsAllOfALargeOutputUnchanged) {
+  const auto text = systemCommandRunner().run(script("head -c 3000000 /dev/zero | tr '\\0' a; printf '  \\n'"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->size(), 3'000'003u);
+  EXPECT_EQ(text->substr(text->size() - 4), "a  \n");  // not trimmed
+}
+
+TEST(CommandRunner, ProgramThatCannotStartGivesNoResultInEveryVariant) {
+  const auto& runner = systemCommandRunner();
+  for (const CommandLine& line : {CommandLine{"/nonexistent/program", {}}, CommandLine{"/etc/hostname", {}},
+                                  CommandLine{"/tmp", {}}, CommandLine{"sh", {"-c", "echo x"}}}) {
+    SCOPED_TRACE(line.program.string());
+    EXPECT_FALSE(runner.execute(line, StandardError::discard));
+    EXPECT_FALSE(runner.run(line, options::sharedReader));
+    EXPECT_FALSE(runner.run(line, options::malwareCheck));
+    EXPECT_FALSE(runner.run(line, options::launchItems));
+    EXPECT_FALSE(runner.runForSuccess(line));
+  }
+}
+
+TEST(CommandRunner, ExitStatusAndDecodingFollowEachVariant) {
+  const auto& runner = systemCommandRunner();
+  const auto silentFailure = script("exit 1");
+  const auto invalidText = script("printf 'ok\\377'");
+  const auto invalidTextAndFailure = script("printf '\\377'; exit 2");
+  const auto overlong = script("printf '\\300\\257'");
+
+  EXPECT_EQ(runner.run(silentFailure, options::sharedReader), std::optional<std::string>(""));
+  EXPECT_FALSE(runner.run(silentFailure, options::malwareCheck));
+  EXPECT_EQ(runner.run(silentFailure, options::launchItems), std::optional<std::string>(""));
+
+  EXPECT_FALSE(runner.run(invalidText, options::sharedReader));
+  EXPECT_FALSE(runner.run(overlong, options::sharedReader));
+  EXPECT_EQ(runner.run(invalidText, options::malwareCheck), std::optional<std::string>(""));
+  EXPECT_EQ(runner.run(invalidText, options::launchItems), std::optional<std::string>(""));
+  EXPECT_FALSE(runner.run(invalidTextAndFailure, options::malwareCheck));
+
+  EXPECT_TRUE(runner.runForSuccess(script("exit 0")));
+  EXPECT_FALSE(runner.runForSuccess(script("printf 'lots of text'; exit 1")));
+  EXPECT_EQ(runner.execute(script("exit 7"), StandardError::discard)->exitStatus, 7);
+  EXPECT_EQ(runner.execute(script("kill -9 $$"), StandardError::discard)->exitStatus, 128 + 9);
+}
+
+TEST(CommandRunner, StandardErrorIsDroppedOrMergedAsAsked) {
+  const auto& runner = systemCommandRunner();
+  const auto both = script("printf 'out '; printf 'err' >&2");
+  EXPECT_EQ(runner.run(both, options::sharedReader), std::optional<std::string>("out "));
+  EXPECT_EQ(runner.run(script("printf 'only err' >&2"), options::sharedReader), std::optional<std::string>(""));
+  EXPECT_EQ(runner.run(both, options::launchItems), std::optional<std::string>("out err"));
+}
+
+TEST(CommandRunner, ArgumentsReachTheProgramUnchanged) {
+  const std::vector<std::string> arguments{"a b", "*", "$HOME", "'quoted'", "semi;colon", ""};
+  const auto text = systemCommandRunner().run(script("for a in \"$@\"; do printf '[%s]' \"$a\"; done", arguments));
+  EXPECT_EQ(text, std::optional<std::string>("[a b][*][$HOME]['quoted'][semi;colon][]"));
+}
+
+TEST(CommandRunner, ChildReadsEmptyInputAndInheritsNoOtherDescriptor) {
+  // A descriptor that this process leaves open across exec must still not reach the child.
+  const int leaked = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaked, 3);
+  const auto check = "cat; if [ -e /proc/$$/fd/" + std::to_string(leaked) + " ]; then printf open; else printf closed; fi";
+  // `cat` returns at once: standard input is /dev/null, not this process's terminal or pipe.
+  EXPECT_EQ(systemCommandRunner().run(script(check)), std::optional<std::string>("closed"));
+  ::close(leaked);
+}
+
+TEST(Utf8, AcceptsWellFormedTextAndRejectsEveryMalformedSequence) {
+  EXPECT_TRUE(isValidUtf8(""));
+  EXPECT_TRUE(isValidUtf8("plain ASCII\n"));
+  EXPECT_TRUE(isValidUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"));
+  for (const std::string bad : {"\x80", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                "\xF8\x88\x80\x80\x80", "\xE2\x82", "a\xFF" "b"}) {
+    EXPECT_FALSE(isValidUtf8(bad)) << testing::PrintToString(bad);
+  }
+}
+
+}  // namespace
+}  // namespace morvantide::platform

@@ -33,6 +33,7 @@ class Environment {
   virtual std::filesystem::path cacheHome() const = 0;
   // The process arguments, program name first.
   virtual std::vector<std::string> arguments() const = 0;
+  // The real user id of the process.
   virtual std::uint32_t userId() const = 0;
   // The wall clock.
   virtual SystemTime now() const = 0;

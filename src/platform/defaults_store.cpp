@@ -150,7 +150,9 @@ Status DefaultsStore::saveLocked() const {
   json document = json::object();
   for (const auto& [key, value] : values_) document[key] = encode(value);
   if (auto status = fs_.createDirectories(file_.parent_path()); !status) return status;
-  return writeFileAtomically(fs_, file_, document.dump(2));
+  // Keys and strings may hold file names that are not UTF-8, which JSON cannot carry: such bytes
+  // are written as U+FFFD rather than making every later write fail.
+  return writeFileAtomically(fs_, file_, document.dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 int DefaultsStore::subscribe(Observer observer) {

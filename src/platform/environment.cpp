@@ -25,7 +25,9 @@ std::optional<std::string> privateTemporaryDirectory(const FileSystem& fs, const
   if (!status || status->type != FileType::directory) return std::nullopt;
   if (status->owner != uid) return std::nullopt;
   if ((status->mode & 0022) != 0) return std::nullopt;
-  if (isSameOrInside(home, folder)) return std::nullopt;  // the home folder or one of its ancestors
+  // The home folder or one of its ancestors, also where home really lies when it is reached
+  // through a link: its entries would be the user's own files.
+  if (isSameOrInside(home, folder) || isSameOrInside(resolvedPath(home), resolvedPath(folder))) return std::nullopt;
   return folder.string() + "/";
 }
 

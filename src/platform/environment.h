@@ -33,6 +33,7 @@ class Environment {
   virtual std::filesystem::path cacheHome() const = 0;
   // The process arguments, program name first.
   virtual std::vector<std::string> arguments() const = 0;
+  // The real user id of the process.
   virtual std::uint32_t userId() const = 0;
   // The wall clock.
   virtual SystemTime now() const = 0;
@@ -48,7 +49,7 @@ class Environment {
 
 // The rule for the private temporary folder: `tmpdir` (the value of $TMPDIR) is used when it
 // names a real folder (not a link), owned by `uid`, not writable by group or others, and neither
-// the home folder nor one of its ancestors. The answer is its standard path with "/" appended;
+// the home folder nor one of its ancestors (links in either resolved). The answer is its standard path with "/" appended;
 // otherwise there is none: a shared /tmp holds other users' and services' files.
 std::optional<std::string> privateTemporaryDirectory(const FileSystem& fs, const std::optional<std::string>& tmpdir,
                                                      const std::filesystem::path& home, std::uint32_t uid);

@@ -57,6 +57,8 @@ std::filesystem::path physicalPath(const std::filesystem::path& path) {
   return resolvedPath(standard.parent_path()) / standard.filename();
 }
 
+bool isHiddenName(std::string_view name) { return name.starts_with('.'); }
+
 std::string lastComponent(const std::filesystem::path& path) {
   const std::string p = standardPath(path).string();
   return p == "/" ? std::string{} : p.substr(p.rfind('/') + 1);

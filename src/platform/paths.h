@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace morvantide::platform {
 
@@ -24,6 +25,9 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path);
 // Where an entry really lies: the links in its folders resolved, its last component kept as it
 // is (a link is the link). /home/bob/Caches/x with Caches a link to /srv is /srv/x.
 std::filesystem::path physicalPath(const std::filesystem::path& path);
+
+// True for a name that begins with a dot: hidden from listings.
+bool isHiddenName(std::string_view name);
 
 // The last component of a path after making it standard ("" only for "/").
 std::string lastComponent(const std::filesystem::path& path);

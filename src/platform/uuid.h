@@ -13,6 +13,7 @@ class Uuid {
  public:
   // The nil UUID; use random() for a fresh one.
   Uuid() = default;
+  // A fresh random (version 4) UUID.
   static Uuid random();
 
   // Lower-case 8-4-4-4-12 text.

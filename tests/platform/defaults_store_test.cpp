@@ -76,6 +76,19 @@ TEST(DefaultsStore, AnInterruptedWriteLeavesThePreviousFileIntact) {
   EXPECT_FALSE(DefaultsStore(systemFileSystem(), file).boolValue(defaults_keys::safeMode));
 }
 
+TEST(DefaultsStore, TextThatIsNotUtf8NeitherThrowsNorStopsLaterWrites) {
+  // Keys and strings can carry file names, which on Linux are any bytes.
+  TempDir dir;
+  const auto file = defaultsFileIn(dir.path());
+  {
+    DefaultsStore store(systemFileSystem(), file);
+    EXPECT_TRUE(store.set("runawayMonitor.caf\xE9.size", std::string("caf\xE9")));
+    EXPECT_EQ(store.stringValue("runawayMonitor.caf\xE9.size"), "caf\xE9");
+    ASSERT_TRUE(store.set(defaults_keys::safeMode, false));
+  }
+  EXPECT_FALSE(DefaultsStore(systemFileSystem(), file).boolValue(defaults_keys::safeMode));
+}
+
 TEST(DefaultsStore, AGarbageFileIsAnEmptyStoreAndObserversHearEveryChange) {
   TempDir dir;
   const auto file = dir / "defaults.json";

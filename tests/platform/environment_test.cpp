@@ -58,6 +58,21 @@ TEST(PrivateTemporaryDirectory, AcceptsOnlyAPrivateFolderOfTheUser) {
   }
 }
 
+TEST(PrivateTemporaryDirectory, RefusesWhereTheHomeFolderReallyLies) {
+  // Home reached through a link: the folder that really holds it is an ancestor all the same.
+  TempDir dir;
+  const auto real = dir / "disk";
+  std::filesystem::create_directories(real / "bob");
+  std::filesystem::create_directory_symlink(real / "bob", dir / "bob");
+  ::chmod(real.c_str(), 0700);
+  ::chmod((real / "bob").c_str(), 0700);
+  const std::uint32_t me = ::getuid();
+  EXPECT_EQ(privateTemporaryDirectory(systemFileSystem(), real.string(), dir / "bob", me), std::nullopt);
+  EXPECT_EQ(privateTemporaryDirectory(systemFileSystem(), (real / "bob").string(), dir / "bob", me), std::nullopt);
+  EXPECT_EQ(privateTemporaryDirectory(systemFileSystem(), (real / "bob").string(), dir / "elsewhere", me),
+            (real / "bob").string() + "/");
+}
+
 TEST(SuspendAwareSleep, ReturnsAfterItsDurationOrAtOnceOnCancellation) {
   using namespace std::chrono;
   auto start = steady_clock::now();

@@ -29,10 +29,12 @@ enum class CleanCategory {
 std::string_view rawValue(CleanCategory category);
 // The symbol name of the category's icon.
 std::string_view systemImage(CleanCategory category);
+// The palette colour the category is drawn in; several categories share one.
 PaletteColor tint(CleanCategory category);
 // What removing the data costs the user; present for three categories only.
 std::optional<std::string_view> rebuildWarning(CleanCategory category);
 
+// The nine categories in display order (the order of allCases).
 inline constexpr std::array<CleanCategory, 9> kAllCleanCategories{
     CleanCategory::userCaches,           CleanCategory::userLogs, CleanCategory::xcodeDerivedData,
     CleanCategory::xcodeArchives,        CleanCategory::packageManagerCaches,

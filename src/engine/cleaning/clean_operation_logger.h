@@ -14,6 +14,7 @@ namespace morvantide::engine {
 // line per junk clean, under the category "clean".
 class CleanOperationLogger {
  public:
+  // What became of one item: moved, refused by a path gate, or the move failed.
   enum class Outcome { trashed, blocked, failed };
 
   explicit CleanOperationLogger(platform::AuditLog& log) : log_(log) {}
@@ -25,11 +26,13 @@ class CleanOperationLogger {
   void recordBatch(std::string_view source, std::int64_t succeeded, std::int64_t blocked, std::int64_t failed,
                    std::int64_t totalBytes);
 
+  // The texts that record and recordBatch write.
   static std::string itemLine(std::string_view source, std::string_view path, std::int64_t bytes, Outcome outcome,
                               std::optional<std::string_view> detail = std::nullopt);
   static std::string batchLine(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
                                std::int64_t failed, std::int64_t totalBytes);
 
+  // The log category of every line written here.
   static constexpr std::string_view category = "clean";
 
  private:

@@ -1,5 +1,6 @@
 #include "engine/cleaning/cleanable_item.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/paths.h"
@@ -7,6 +8,11 @@
 namespace morvantide::engine {
 
 std::string CleanableItem::name() const { return platform::lastComponent(url); }
+
+void sortLargestFirst(std::vector<CleanableItem>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const CleanableItem& a, const CleanableItem& b) { return a.sizeBytes > b.sizeBytes; });
+}
 
 std::vector<CleanableItem> uniqueItems(const std::vector<CleanableItem>& items) {
   std::unordered_set<CleanableItem> seen;

@@ -28,6 +28,9 @@ struct CleanableItem {
   bool operator==(const CleanableItem&) const = default;
 };
 
+// Orders the items by size, largest first; items of equal size keep their order.
+void sortLargestFirst(std::vector<CleanableItem>& items);
+
 // The items in order with every repeat of an equal item left out: a clean handed one item twice
 // moves and counts it once.
 std::vector<CleanableItem> uniqueItems(const std::vector<CleanableItem>& items);

@@ -1,6 +1,5 @@
 #include "engine/cleaning/communication_scanner.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "platform/paths.h"
@@ -8,13 +7,6 @@
 
 namespace morvantide::engine {
 namespace {
-
-bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
-
-void sortLargestFirst(std::vector<CleanableItem>& items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const CleanableItem& a, const CleanableItem& b) { return a.sizeBytes > b.sizeBytes; });
-}
 
 }  // namespace
 
@@ -30,7 +22,7 @@ std::vector<CleanableItem> CommunicationScanner::mailAttachments(std::int64_t mi
   std::vector<CleanableItem> found;
   for (const auto& child : *children) {
     if (stop.stop_requested()) break;
-    if (isHidden(child.name)) continue;
+    if (platform::isHiddenName(child.name)) continue;
     const auto path = mailRoot / child.name;
     // Only real folders are walked: files lying in the Mail folder itself, and links, are not.
     auto status = fs_.status(path, platform::FollowLinks::no);
@@ -51,7 +43,7 @@ void CommunicationScanner::collectLargeFiles(const std::filesystem::path& under,
   platform::walkTree(
       fs_, under,
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-        if (isHidden(path.filename().string())) return platform::WalkAction::skip;
+        if (platform::isHiddenName(path.filename().native())) return platform::WalkAction::skip;
         if (status.type != platform::FileType::regular || status.size < minBytes) return platform::WalkAction::enter;
         if (!platform::isStrictlyInside(path, home_)) return platform::WalkAction::enter;
         into.emplace_back(path, category, status.size);
@@ -73,7 +65,7 @@ std::vector<CleanableItem> CommunicationScanner::downloadsClutter(std::int64_t m
   std::vector<CleanableItem> found;
   for (const auto& child : *children) {
     if (stop.stop_requested()) break;
-    if (isHidden(child.name)) continue;
+    if (platform::isHiddenName(child.name)) continue;
     const auto path = downloads / child.name;
     if (!platform::isStrictlyInside(path, home_)) continue;
     // Folders are neither entered nor counted, and a link is never taken for its target.

@@ -17,8 +17,6 @@ std::size_t componentCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
 }
 
-bool isHidden(const std::string& name) { return name.starts_with('.'); }
-
 }  // namespace
 
 JunkScanner::JunkScanner(fs::path home, const platform::FileSystem& fs, const platform::Environment& env,
@@ -132,7 +130,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
         stopped = true;
         break;
       }
-      if (isHidden(entry.name)) continue;
+      if (platform::isHiddenName(entry.name)) continue;
       const auto path = root.directory / entry.name;
       if (!allowed(path)) continue;
       if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, root.category, size), depth});
@@ -141,8 +139,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   }
 
   auto items = withoutOverlaps(std::move(findings));
-  std::stable_sort(items.begin(), items.end(),
-                   [](const CleanableItem& a, const CleanableItem& b) { return a.sizeBytes > b.sizeBytes; });
+  sortLargestFirst(items);
   return items;
 }
 

@@ -68,8 +68,6 @@ class JunkScanner final : public JunkScanBackend {
   // and an item inside an offered item of the same category is folded into it. Order is kept.
   static std::vector<CleanableItem> withoutOverlaps(std::vector<Finding> findings);
 
-  const std::filesystem::path& homeURL() const { return home_; }
-
  private:
   std::vector<CategoryRoot> browserRoots(const std::filesystem::path& library) const;
   CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;

@@ -8,6 +8,16 @@
 namespace morvantide::engine {
 
 namespace SafetyPolicy {
+namespace {
+
+// The home rule, component-wise. A home folder of "/" (a service account's) holds every path
+// and so makes none of them the user's own: nothing passes.
+bool isInsideHome(const std::filesystem::path& path, const std::filesystem::path& home) {
+  const auto folder = platform::standardPath(home);
+  return folder != "/" && platform::isStrictlyInside(path, folder);
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory) {
   if (!temporaryDirectory || !temporaryDirectory->starts_with('/')) return std::nullopt;
@@ -23,7 +33,7 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
     if (path.find(protectedPart) != std::string::npos) return false;
   }
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
-  if (platform::isStrictlyInside(path, home)) return true;
+  if (isInsideHome(path, home)) return true;
   // The temporary folder itself and what lies below it, component-wise.
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
     if (platform::isSameOrInside(path, *folder)) return true;
@@ -40,11 +50,11 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home) {
   const std::string path = platform::standardPath(url).string();
-  return path.starts_with("/Applications/") || platform::isStrictlyInside(path, home);
+  return path.starts_with("/Applications/") || isInsideHome(path, home);
 }
 
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home) {
-  return platform::isStrictlyInside(url, home);
+  return isInsideHome(url, home);
 }
 
 bool isCleanableLocation(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,

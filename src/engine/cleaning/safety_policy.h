@@ -29,7 +29,8 @@ inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
 };
 
 // True when a cleaning feature may move `url`: never for a protected path; otherwise for a path
-// strictly inside the home folder (never home itself, never /home/bob2 for /home/bob), inside
+// strictly inside the home folder (never home itself, never /home/bob2 for /home/bob, nothing
+// when home is "/"), inside
 // the private temporary folder or that folder itself (see usableTemporaryFolder; none: no
 // rule), or, with the flag, one of the system-wide roots or a path below one (component-wise).
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
@@ -49,10 +50,10 @@ bool isStorageContentLocation(const std::filesystem::path& url, const std::files
 // string cannot name one: absent, empty, relative, or the root, which would match everything.
 std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory);
 
-// True for an application bundle below /Applications/ or a path strictly inside home.
+// True for an application bundle below /Applications/ or a path strictly inside home (not "/").
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home);
 
-// True for a path strictly inside the home folder.
+// True for a path strictly inside the home folder (nothing when home is "/").
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home);
 
 // True when the path (in any letter case) has a folder named cache or caches in it, or ends

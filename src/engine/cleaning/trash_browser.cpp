@@ -16,8 +16,6 @@ namespace {
 // Info files are a few lines; anything far larger is not one of ours to parse.
 constexpr std::int64_t kMaxInfoFileBytes = 64 * 1024;
 
-bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
-
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
@@ -130,7 +128,7 @@ std::vector<TrashBrowser::TrashedItem> TrashBrowser::listLocked() const {
   if (!children) return {};
   std::vector<TrashedItem> items;
   for (const auto& child : *children) {
-    if (isHidden(child.name)) continue;
+    if (platform::isHiddenName(child.name)) continue;
     const auto path = files / child.name;
     std::int64_t size = 0;
     if (auto status = fs_.status(path, platform::FollowLinks::no)) {

@@ -42,6 +42,7 @@ class TrashBrowser {
     bool operator==(const TrashedItem& other) const { return id == other.id; }
   };
 
+  // How many entries are old, and their summed size.
   struct AgingSummary {
     int count = 0;
     std::int64_t totalBytes = 0;
@@ -49,6 +50,7 @@ class TrashBrowser {
     bool operator==(const AgingSummary&) const = default;
   };
 
+  // The age in days the File Recovery screen and the weekly digest ask about.
   static constexpr int defaultAgingDays = 30;
 
   TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env);

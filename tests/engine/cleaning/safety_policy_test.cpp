@@ -101,6 +101,16 @@ TEST(SafetyPolicyTest, GateTable) {
   for (const auto& c : cases) EXPECT_EQ(judge(c), c.expected) << c.what << ": " << c.path;
 }
 
+TEST(SafetyPolicyTest, ARootHomeFolderAllowsNothing) {
+  // A service account's home can be "/": every path lies below it, none is the user's own.
+  for (const char* path : {"/etc/passwd", "/home/alice/Documents/a.txt", "/Library/Caches/x"}) {
+    EXPECT_FALSE(SafetyPolicy::isCleanablePath(path, "/", false, std::nullopt)) << path;
+    EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, "//")) << path;
+    EXPECT_FALSE(SafetyPolicy::isStorageContentPath(path, "/")) << path;
+  }
+  EXPECT_TRUE(SafetyPolicy::isCleanablePath("/Library/Caches/x", "/", true, std::nullopt));
+}
+
 class SafeModeFilterTest : public ::testing::Test {
  protected:
   CleanableItem itemAged(const std::string& name, std::chrono::seconds age) {

@@ -1,0 +1,44 @@
+#include "engine/storage/content_walk.h"
+
+#include "engine/cleaning/safety_policy.h"
+#include "platform/tree_walker.h"
+
+namespace morvantide::engine::ContentWalk {
+
+std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home) {
+  std::vector<std::filesystem::path> roots;
+  for (const auto name : contentFolderNames) {
+    const auto root = home / name;
+    if (platform::exists(fs, root)) roots.push_back(root);
+  }
+  return roots;
+}
+
+bool isHiddenName(std::string_view name) { return name.starts_with('.'); }
+
+bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
+          std::stop_token stop) {
+  // The tree walker stops at its own token; it is raised only at the checkpoints below, so the
+  // caller's request is looked at every `cancellationInterval` entries and nowhere else.
+  std::stop_source walkerStop;
+  long long counted = 0;
+  bool cancelled = false;
+  platform::walkTree(
+      fs, root,
+      [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+        // Hidden entries are never met at all, so they do not count either.
+        if (isHiddenName(path.filename().native())) return platform::WalkAction::skip;
+        if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
+          cancelled = true;
+          walkerStop.request_stop();
+          return platform::WalkAction::skip;
+        }
+        if (SafetyPolicy::isAppCacheNoise(path)) return platform::WalkAction::skip;
+        visit(path, status);
+        return platform::WalkAction::enter;
+      },
+      walkerStop.get_token());
+  return !cancelled;
+}
+
+}  // namespace morvantide::engine::ContentWalk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace morvantide::engine {
+
+// The walk of the user's content folders that the large-file and duplicate searches share.
+namespace ContentWalk {
+
+// The content folders inside the home folder, in the order they are walked.
+inline constexpr std::array<std::string_view, 6> contentFolderNames{
+    "Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music",
+};
+
+// How often the walk looks at the cancellation request: every this many entries.
+inline constexpr int cancellationInterval = 200;
+
+// The content folders of `home` that exist (following a link at the folder itself), in order.
+// The Library folder, loose files in home and every other folder are not content.
+std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home);
+
+// True for a name the walk treats as hidden: one that begins with ".".
+bool isHiddenName(std::string_view name);
+
+// Receives every entry that the walk does not prune, folders included, with its lstat status.
+using Visitor = std::function<void(const std::filesystem::path& path, const platform::FileStatus& status)>;
+
+// Walks everything below `root` depth-first, entries in name order, never following a link.
+// Hidden entries are neither visited nor entered; an entry whose path is app cache noise
+// (SafetyPolicy::isAppCacheNoise: a folder or file named cache or caches in any letter case) is
+// neither visited nor entered. Every entry met counts toward the cancellation check, which is
+// made every `cancellationInterval` entries. Returns false when it ended on cancellation.
+bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
+          std::stop_token stop);
+
+}  // namespace ContentWalk
+
+}  // namespace morvantide::engine

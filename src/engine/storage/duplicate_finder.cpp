@@ -1,0 +1,139 @@
+#include "engine/storage/duplicate_finder.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "engine/cleaning/safety_policy.h"
+#include "engine/storage/content_walk.h"
+
+namespace morvantide::engine {
+namespace {
+
+using Phase = DuplicateScanProgress::Phase;
+
+struct DigestContextDeleter {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+std::string hexDigest(const unsigned char* digest, unsigned int length) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(length * 2);
+  for (unsigned int i = 0; i < length; ++i) {
+    text += kHex[digest[i] >> 4];
+    text += kHex[digest[i] & 0x0f];
+  }
+  return text;
+}
+
+void report(const DuplicateProgressHandler& onProgress, Phase phase, std::int64_t processed, std::int64_t total) {
+  if (onProgress) onProgress(DuplicateScanProgress{phase, processed, total});
+}
+
+}  // namespace
+
+DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home)
+    : fs_(fs), home_(std::move(home)) {}
+
+std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
+    const DuplicateProgressHandler& onProgress, std::stop_token stop) const {
+  std::map<std::int64_t, std::vector<std::filesystem::path>> byLength;
+  // Names already taken of files with more than one name: a second name is the same file.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
+  std::int64_t sized = 0;
+  for (const auto& root : ContentWalk::contentRoots(fs_, home_)) {
+    if (stop.stop_requested()) break;
+    ContentWalk::walk(
+        fs_, root,
+        [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+          if (!SafetyPolicy::isStorageContentPath(path, home_)) return;
+          if (status.type != platform::FileType::regular || status.size < 1) return;
+          if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
+          byLength[status.size].push_back(path);
+          if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
+        },
+        stop);
+  }
+  if (stop.stop_requested()) return std::nullopt;
+
+  std::vector<LengthClass> classes;
+  for (auto it = byLength.rbegin(); it != byLength.rend(); ++it) {
+    if (it->second.size() >= 2) classes.push_back({it->first, std::move(it->second)});
+  }
+  return classes;
+}
+
+std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<LengthClass>& classes,
+                                                         std::int64_t maxGroups,
+                                                         const DuplicateProgressHandler& onProgress,
+                                                         std::stop_token stop) const {
+  std::int64_t totalCandidates = 0;
+  for (const auto& lengthClass : classes) totalCandidates += static_cast<std::int64_t>(lengthClass.files.size());
+
+  std::vector<std::byte> buffer(chunkSize);
+  std::vector<DuplicateGroup> groups;
+  std::int64_t hashed = 0;
+  for (const auto& lengthClass : classes) {
+    if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
+    // Digests in the order their first file was hashed, so groups come out in walk order.
+    std::vector<std::vector<std::filesystem::path>> byDigest;
+    std::map<std::string, std::size_t> digestIndex;
+    for (const auto& path : lengthClass.files) {
+      if (++hashed % hashingReportInterval == 0) report(onProgress, Phase::hashing, hashed, totalCandidates);
+      auto digest = sha256(fs_, path, buffer, stop);
+      if (!digest) continue;
+      const auto [slot, isNew] = digestIndex.emplace(std::move(*digest), byDigest.size());
+      if (isNew) byDigest.emplace_back();
+      byDigest[slot->second].push_back(path);
+    }
+    for (const auto& paths : byDigest) {
+      if (paths.size() < 2) continue;
+      std::vector<LargeFile> files;
+      for (const auto& path : paths) files.emplace_back(path, lengthClass.length);
+      groups.emplace_back(std::move(files));
+    }
+  }
+  return groups;
+}
+
+std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGroups,
+                                                            const DuplicateProgressHandler& onProgress,
+                                                            std::stop_token stop) const {
+  auto classes = sizeCandidates(onProgress, stop);
+  if (!classes) return {};  // nothing the sizing phase saw is reported after a cancellation
+  auto groups = hashClasses(*classes, maxGroups, onProgress, stop);
+  sortByWastedBytes(groups);
+  return groups;
+}
+
+std::optional<std::string> DuplicateFinder::sha256(const platform::FileSystem& fs, const std::filesystem::path& path,
+                                                   std::span<std::byte> buffer, std::stop_token stop) {
+  auto file = fs.openRegularFile(path);
+  if (!file) return std::nullopt;
+  std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(EVP_MD_CTX_new());
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  for (;;) {
+    auto read = file->read(buffer);
+    if (!read) return std::nullopt;  // a read error mid-file: no digest rather than a wrong one
+    if (*read == 0) break;
+    if (EVP_DigestUpdate(context.get(), buffer.data(), *read) != 1) return std::nullopt;
+    if (stop.stop_requested()) return std::nullopt;
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return std::nullopt;
+  return hexDigest(digest, length);
+}
+
+void DuplicateFinder::sortByWastedBytes(std::vector<DuplicateGroup>& groups) {
+  std::stable_sort(groups.begin(), groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
+    return a.wastedBytes() > b.wastedBytes();
+  });
+}
+
+}  // namespace morvantide::engine

@@ -1,0 +1,169 @@
+#include "engine/storage/folder_size_cache.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/defaults_keys.h"
+#include "platform/paths.h"
+
+namespace morvantide::engine {
+namespace {
+
+using json = nlohmann::json;
+using platform::SystemTime;
+
+// One lock for every cache in the process: each change is a read-modify-write of the whole
+// document, and two scanners storing at once would otherwise drop one another's entries.
+std::mutex& cacheMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// 2001-01-01 00:00:00 UTC, the reference date of the stored times.
+constexpr std::chrono::seconds kReferenceDate{978'307'200};
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+
+std::string standardKey(const std::filesystem::path& url) { return platform::standardPath(url).string(); }
+
+// The time as the stored document can hold it. A double keeps about 0.1 µs at today's dates, so a
+// nanosecond modification date changes on its way through the document: comparisons with stored
+// dates are made at this precision, or no lookup would ever hit.
+SystemTime asStored(SystemTime time) {
+  return FolderSizeCache::fromReferenceSeconds(FolderSizeCache::referenceSeconds(time));
+}
+
+}  // namespace
+
+FolderSizeCache::FolderSizeCache(platform::DefaultsStore& defaults, const platform::FileSystem& fs,
+                                 const platform::Environment& env)
+    : defaults_(defaults), fs_(fs), env_(env) {}
+
+double FolderSizeCache::referenceSeconds(SystemTime time) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch() - kReferenceDate).count();
+  // Whole seconds and the fraction apart, so the fraction is not lost in one large product.
+  std::int64_t whole = ns / kNanosPerSecond;
+  std::int64_t fraction = ns % kNanosPerSecond;
+  if (fraction < 0) {
+    fraction += kNanosPerSecond;
+    whole -= 1;
+  }
+  return static_cast<double>(whole) + static_cast<double>(fraction) / static_cast<double>(kNanosPerSecond);
+}
+
+SystemTime FolderSizeCache::fromReferenceSeconds(double seconds) {
+  const double whole = std::floor(seconds);
+  auto fraction = static_cast<std::int64_t>(std::llround((seconds - whole) * static_cast<double>(kNanosPerSecond)));
+  auto wholeSeconds = static_cast<std::int64_t>(whole);
+  if (fraction >= kNanosPerSecond) {
+    fraction -= kNanosPerSecond;
+    wholeSeconds += 1;
+  }
+  const auto sinceEpoch = kReferenceDate + std::chrono::seconds(wholeSeconds) + std::chrono::nanoseconds(fraction);
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(sinceEpoch));
+}
+
+std::string FolderSizeCache::encode(const std::map<std::string, Entry>& entries) {
+  json array = json::array();
+  for (const auto& [key, entry] : entries) {
+    json object{{"path", entry.path}, {"sizeBytes", entry.sizeBytes}, {"scannedAt", referenceSeconds(entry.scannedAt)}};
+    if (entry.directoryModificationDate) {
+      object["directoryModificationDate"] = referenceSeconds(*entry.directoryModificationDate);
+    }
+    array.push_back(std::move(object));
+  }
+  return array.dump();
+}
+
+std::optional<std::map<std::string, FolderSizeCache::Entry>> FolderSizeCache::decode(std::string_view document) {
+  const json array = json::parse(document, nullptr, /*allow_exceptions=*/false);
+  if (array.is_discarded() || !array.is_array()) return std::nullopt;
+  std::map<std::string, Entry> entries;
+  for (const auto& object : array) {
+    if (!object.is_object()) return std::nullopt;
+    const auto path = object.find("path");
+    const auto size = object.find("sizeBytes");
+    const auto scanned = object.find("scannedAt");
+    if (path == object.end() || !path->is_string()) return std::nullopt;
+    if (size == object.end() || !size->is_number_integer()) return std::nullopt;
+    if (size->is_number_unsigned() && size->get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
+      return std::nullopt;
+    }
+    if (scanned == object.end() || !scanned->is_number()) return std::nullopt;
+    Entry entry;
+    entry.path = path->get<std::string>();
+    entry.sizeBytes = size->get<std::int64_t>();
+    entry.scannedAt = fromReferenceSeconds(scanned->get<double>());
+    if (const auto date = object.find("directoryModificationDate"); date != object.end() && !date->is_null()) {
+      if (!date->is_number()) return std::nullopt;
+      entry.directoryModificationDate = fromReferenceSeconds(date->get<double>());
+    }
+    // A hand-edited document may name one path twice; the later entry wins.
+    entries.insert_or_assign(entry.path, std::move(entry));
+  }
+  return entries;
+}
+
+std::map<std::string, FolderSizeCache::Entry> FolderSizeCache::readLocked() const {
+  const auto bytes = defaults_.bytesValue(platform::defaults_keys::folderSizeCacheEntries);
+  if (!bytes) return {};
+  const std::string_view document(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  return decode(document).value_or(std::map<std::string, Entry>{});
+}
+
+void FolderSizeCache::writeLocked(const std::map<std::string, Entry>& entries) {
+  const std::string document = encode(entries);
+  // A failed write keeps the value for this run; a lost entry only costs a later measurement.
+  (void)defaults_.set(platform::defaults_keys::folderSizeCacheEntries,
+                      platform::Bytes(document.begin(), document.end()));
+}
+
+std::optional<SystemTime> FolderSizeCache::directoryModificationDate(const std::filesystem::path& url) const {
+  auto status = fs_.status(url, platform::FollowLinks::no);
+  if (!status) return std::nullopt;
+  return status->modified;
+}
+
+std::map<std::string, FolderSizeCache::Entry> FolderSizeCache::entries() const {
+  std::lock_guard lock(cacheMutex());
+  return readLocked();
+}
+
+std::optional<std::int64_t> FolderSizeCache::cachedSize(const std::filesystem::path& url,
+                                                        std::chrono::duration<double> maxAge) const {
+  std::lock_guard lock(cacheMutex());
+  const auto entries = readLocked();
+  const auto found = entries.find(standardKey(url));
+  if (found == entries.end()) return std::nullopt;
+  const Entry& entry = found->second;
+  // A measurement from the future has a negative age and counts as young.
+  const std::chrono::duration<double> age = env_.now() - entry.scannedAt;
+  if (!(age < maxAge)) return std::nullopt;
+  auto current = directoryModificationDate(url);
+  if (current) current = asStored(*current);
+  if (current != entry.directoryModificationDate) return std::nullopt;
+  return entry.sizeBytes;
+}
+
+void FolderSizeCache::store(const std::filesystem::path& url, std::int64_t sizeBytes) {
+  std::lock_guard lock(cacheMutex());
+  auto entries = readLocked();
+  Entry entry;
+  entry.path = standardKey(url);
+  entry.sizeBytes = sizeBytes;
+  entry.directoryModificationDate = directoryModificationDate(url);
+  entry.scannedAt = env_.now();
+  entries.insert_or_assign(entry.path, std::move(entry));
+  writeLocked(entries);
+}
+
+void FolderSizeCache::invalidate(const std::string& path) {
+  std::lock_guard lock(cacheMutex());
+  auto entries = readLocked();
+  entries.erase(path);
+  writeLocked(entries);
+}
+
+}  // namespace morvantide::engine

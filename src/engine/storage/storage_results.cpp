@@ -1,0 +1,27 @@
+#include "engine/storage/storage_results.h"
+
+#include <utility>
+
+#include "platform/paths.h"
+
+namespace morvantide::engine {
+
+FolderSize::FolderSize(std::filesystem::path url, std::int64_t sizeBytes)
+    : id(platform::Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
+
+std::string FolderSize::name() const { return platform::lastComponent(url); }
+
+LargeFile::LargeFile(std::filesystem::path url, std::int64_t sizeBytes)
+    : id(platform::Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
+
+std::string LargeFile::name() const { return platform::lastComponent(url); }
+
+DuplicateGroup::DuplicateGroup(std::vector<LargeFile> files) : id(platform::Uuid::random()), files(std::move(files)) {}
+
+std::int64_t DuplicateGroup::wastedBytes() const {
+  std::int64_t wasted = 0;
+  for (std::size_t i = 1; i < files.size(); ++i) wasted += files[i].sizeBytes;
+  return wasted;
+}
+
+}  // namespace morvantide::engine

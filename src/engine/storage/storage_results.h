@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/uuid.h"
+
+// The values that the storage scanner hands to its callers: measured home-folder entries, large
+// files, duplicate groups and the duplicate search's progress.
+namespace morvantide::engine {
+
+// One measured entry that lies directly in the home folder (a folder or a plain file).
+struct FolderSize {
+  platform::Uuid id;
+  std::filesystem::path url;     // the entry as the home listing named it
+  std::int64_t sizeBytes = 0;    // bytes allocated on disk by everything beneath it
+
+  // A fresh random id for every value.
+  FolderSize(std::filesystem::path url, std::int64_t sizeBytes);
+  std::string name() const;
+};
+
+// One regular file found by a content walk; also a member of a duplicate group. Two values are
+// equal exactly when their ids are.
+struct LargeFile {
+  platform::Uuid id;
+  std::filesystem::path url;     // the path as the walk found it
+  std::int64_t sizeBytes = 0;    // logical length
+
+  // A fresh random id for every value.
+  LargeFile(std::filesystem::path url, std::int64_t sizeBytes);
+  std::string name() const;
+  bool operator==(const LargeFile& other) const { return id == other.id; }
+};
+
+// Files with identical content, in the order in which the walk found them; at least 2.
+struct DuplicateGroup {
+  platform::Uuid id;
+  std::vector<LargeFile> files;
+
+  // A fresh random id for every value.
+  explicit DuplicateGroup(std::vector<LargeFile> files);
+  // What keeping only the first copy gives back: the sizes of every file after the first.
+  std::int64_t wastedBytes() const;
+};
+
+// A progress report of the duplicate search.
+struct DuplicateScanProgress {
+  enum class Phase { sizing, hashing };
+
+  Phase phase = Phase::sizing;
+  // sizing: candidates found so far; hashing: files taken up for hashing so far
+  std::int64_t filesProcessed = 0;
+  // sizing: always 0; hashing: the number of files the phase will take up
+  std::int64_t totalCandidates = 0;
+
+  bool operator==(const DuplicateScanProgress&) const = default;
+};
+
+// Called synchronously in the middle of the search; it should return at once.
+using DuplicateProgressHandler = std::function<void(const DuplicateScanProgress&)>;
+
+}  // namespace morvantide::engine
+
+template <>
+struct std::hash<morvantide::engine::LargeFile> {
+  std::size_t operator()(const morvantide::engine::LargeFile& file) const noexcept {
+    return std::hash<morvantide::platform::Uuid>{}(file.id);
+  }
+};

@@ -1,0 +1,125 @@
+#include "engine/storage/storage_scanner.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "engine/cleaning/safety_policy.h"
+#include "engine/storage/content_walk.h"
+#include "platform/paths.h"
+#include "platform/tree_walker.h"
+
+namespace morvantide::engine {
+namespace {
+
+using Outcome = CleanOperationLogger::Outcome;
+
+template <typename T>
+void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
+  std::stable_sort(values.begin(), values.end(), [](const T& a, const T& b) { return a.sizeBytes > b.sizeBytes; });
+  if (values.size() > limit) values.erase(values.begin() + static_cast<std::ptrdiff_t>(limit), values.end());
+}
+
+}  // namespace
+
+StorageScanner::StorageScanner(std::optional<std::filesystem::path> home, const platform::FileSystem& fs,
+                               const platform::Environment& env, platform::DefaultsStore& defaults,
+                               platform::Trash& trash, platform::AuditLog& log)
+    : home_(platform::standardPath(home ? *home : env.homeDirectory())),
+      fs_(fs),
+      cache_(defaults, fs, env),
+      trash_(trash),
+      logger_(log) {}
+
+StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size_t limit, std::stop_token stop) {
+  std::lock_guard lock(mutex_);
+  TopLevelFolders result;
+  auto children = fs_.list(home_);
+  if (!children) return result;
+  for (const auto& child : *children) {
+    if (ContentWalk::isHiddenName(child.name)) continue;
+    if (stop.stop_requested()) {
+      result.complete = false;
+      break;
+    }
+    const auto url = home_ / child.name;
+    if (!SafetyPolicy::isStorageContentPath(url, home_)) continue;
+    std::int64_t size = 0;
+    if (auto cached = cache_.cachedSize(url, folderSizeMaxAge)) {
+      size = *cached;
+    } else {
+      const platform::TreeSize measured = platform::allocatedTreeSize(fs_, url, stop);
+      if (!measured.complete) {
+        // A part of a folder is not its size: neither listed nor remembered.
+        result.complete = false;
+        break;
+      }
+      size = measured.bytes;
+      cache_.store(url, size);
+    }
+    if (size >= 1) result.folders.emplace_back(url, size);
+  }
+  sortLargestFirstAndCut(result.folders, limit);
+  return result;
+}
+
+std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, std::size_t limit,
+                                                    std::stop_token stop) {
+  std::lock_guard lock(mutex_);
+  std::vector<LargeFile> found;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
+  for (const auto& root : ContentWalk::contentRoots(fs_, home_)) {
+    if (stop.stop_requested()) break;
+    ContentWalk::walk(
+        fs_, root,
+        [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+          if (!SafetyPolicy::isStorageContentPath(path, home_)) return;
+          if (status.type != platform::FileType::regular) return;
+          // Every name of a file is seen, so that a later name of a listed file is never listed.
+          if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
+          if (status.size >= minSizeBytes) found.emplace_back(path, status.size);
+        },
+        stop);
+  }
+  sortLargestFirstAndCut(found, limit);
+  return found;
+}
+
+std::vector<DuplicateGroup> StorageScanner::findDuplicates(std::int64_t maxGroups,
+                                                           const DuplicateProgressHandler& onProgress,
+                                                           std::stop_token stop) {
+  std::lock_guard lock(mutex_);
+  return DuplicateFinder(fs_, home_).findDuplicates(maxGroups, onProgress, std::move(stop));
+}
+
+std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,
+                                                         std::string_view source) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::filesystem::path> notMoved;
+  for (const auto& url : urls) {
+    const std::string shown = url.string();
+    if (!SafetyPolicy::isStorageContentPath(url, home_)) {
+      notMoved.push_back(url);
+      logger_.record(source, shown, 0, Outcome::blocked);
+      continue;
+    }
+    // The path that passed the gate is the one moved: a ".." after a link would otherwise lead
+    // the move somewhere else than the lexical test looked.
+    const auto gated = platform::standardPath(url);
+    // The size is read before the move; a folder has no logical size of its own and logs 0.
+    std::int64_t size = 0;
+    if (auto status = fs_.status(gated, platform::FollowLinks::no);
+        status && status->type != platform::FileType::directory) {
+      size = status->size;
+    }
+    if (trash_.moveToTrash(gated)) {
+      logger_.record(source, shown, size, Outcome::trashed);
+    } else {
+      notMoved.push_back(url);
+      logger_.record(source, shown, 0, Outcome::failed);
+    }
+  }
+  return notMoved;
+}
+
+}  // namespace morvantide::engine

@@ -15,8 +15,9 @@ using DescendPredicate = std::function<bool(const std::filesystem::path& folder)
 
 // What a parallel listing leaves out before anything else looks at it.
 struct ParallelWalkOptions {
-  unsigned threads = 0;           // 0: one per processor
-  bool skipHiddenEntries = false; // names starting with "." are neither listed nor entered
+  unsigned threads = 0;            // 0: one per processor
+  bool skipHiddenEntries = false;  // names starting with "." are neither listed nor entered
+  std::stop_token listingStop;     // ends the listing early; what was listed is still visited
 };
 
 // The same walk as walkTree, with the system calls spread over several threads: the tree is
@@ -27,7 +28,7 @@ struct ParallelWalkOptions {
 // `descend` (during the listing) and `visit` (during the replay) say so; `descend` must accept
 // every folder that `visit` would enter, or that folder is visited as empty. Folders reach
 // `visit` with their type only (size 0, no inode); every other entry with its full lstat status.
-// `stop` is read between listings and before every visited entry, as walkTree reads it.
+// `stop` is read before every visited entry, as walkTree reads it, and between listings.
 // Returns false when it stopped early because `stop` was requested.
 bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicate& descend, const WalkVisitor& visit,
                         const ParallelWalkOptions& options, std::stop_token stop = {});

@@ -47,6 +47,13 @@ struct Visit {
 
 using Sequence = std::vector<Visit>;
 
+ParallelWalkOptions withThreads(unsigned threads, bool skipHidden = false) {
+  ParallelWalkOptions options;
+  options.threads = threads;
+  options.skipHiddenEntries = skipHidden;
+  return options;
+}
+
 // Records every visit; skips hidden entries and folders named caches, and asks for a stop
 // at the visit numbered `stopAt` (0: never).
 struct Recorder {
@@ -76,7 +83,7 @@ TEST(WalkTreeInParallel, VisitsExactlyAsTheSerialWalkIncludingAStopFromTheVisito
 
   for (unsigned threads : {1u, 3u, 8u}) {
     Recorder parallel;
-    EXPECT_TRUE(walkTreeInParallel(dir.path(), Recorder::entered, parallel.visitor(), {threads}));
+    EXPECT_TRUE(walkTreeInParallel(dir.path(), Recorder::entered, parallel.visitor(), withThreads(threads)));
     EXPECT_EQ(parallel.seen, serial.seen) << threads << " threads";
   }
 
@@ -85,7 +92,7 @@ TEST(WalkTreeInParallel, VisitsExactlyAsTheSerialWalkIncludingAStopFromTheVisito
     Recorder stoppedParallel;
     stoppedSerial.stopAt = stoppedParallel.stopAt = stopAt;
     EXPECT_FALSE(walkTree(systemFileSystem(), dir.path(), stoppedSerial.visitor(), stoppedSerial.stop.get_token()));
-    EXPECT_FALSE(walkTreeInParallel(dir.path(), Recorder::entered, stoppedParallel.visitor(), {4},
+    EXPECT_FALSE(walkTreeInParallel(dir.path(), Recorder::entered, stoppedParallel.visitor(), withThreads(4),
                                     stoppedParallel.stop.get_token()));
     EXPECT_EQ(stoppedParallel.seen, stoppedSerial.seen) << "stop at " << stopAt;
   }
@@ -100,7 +107,7 @@ TEST(WalkTreeInParallel, LeavesHiddenEntriesOutWhenAskedAndListsARootGivenAsALin
   std::erase_if(serial.seen, [](const Visit& v) { return v.path.find("/.") != std::string::npos; });
 
   Recorder parallel;
-  walkTreeInParallel(dir / "root-link", Recorder::entered, parallel.visitor(), {4, true});
+  walkTreeInParallel(dir / "root-link", Recorder::entered, parallel.visitor(), withThreads(4, true));
   EXPECT_EQ(parallel.seen, serial.seen);
 
   Recorder missing;

@@ -1,6 +1,7 @@
 #include "engine/storage/content_walk.h"
 
 #include "engine/cleaning/safety_policy.h"
+#include "platform/parallel_tree_walker.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine::ContentWalk {
@@ -17,27 +18,37 @@ std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, 
 bool isHiddenName(std::string_view name) { return name.starts_with('.'); }
 
 bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
-          std::stop_token stop) {
+          std::stop_token stop, ScanStrategy strategy) {
   // The tree walker stops at its own token; it is raised only at the checkpoints below, so the
   // caller's request is looked at every `cancellationInterval` entries and nowhere else.
   std::stop_source walkerStop;
   long long counted = 0;
   bool cancelled = false;
-  platform::walkTree(
-      fs, root,
-      [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-        // Hidden entries are never met at all, so they do not count either.
-        if (isHiddenName(path.filename().native())) return platform::WalkAction::skip;
-        if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
-          cancelled = true;
-          walkerStop.request_stop();
-          return platform::WalkAction::skip;
-        }
-        if (SafetyPolicy::isAppCacheNoise(path)) return platform::WalkAction::skip;
-        visit(path, status);
-        return platform::WalkAction::enter;
-      },
-      walkerStop.get_token());
+  const platform::WalkVisitor visitor = [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+    // Hidden entries are never met at all, so they do not count either.
+    if (isHiddenName(path.filename().native())) return platform::WalkAction::skip;
+    if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
+      cancelled = true;
+      walkerStop.request_stop();
+      return platform::WalkAction::skip;
+    }
+    if (SafetyPolicy::isAppCacheNoise(path)) return platform::WalkAction::skip;
+    visit(path, status);
+    return platform::WalkAction::enter;
+  };
+  if (strategy == ScanStrategy::serial) {
+    platform::walkTree(fs, root, visitor, walkerStop.get_token());
+  } else {
+    // The listing leaves hidden entries out and does not enter cache noise, exactly what the
+    // visitor skips; the caller's request ends the listing early, and the visitor then stops at
+    // its next checkpoint as it would have.
+    platform::ParallelWalkOptions options;
+    options.skipHiddenEntries = true;
+    options.listingStop = stop;
+    platform::walkTreeInParallel(
+        root, [](const std::filesystem::path& folder) { return !SafetyPolicy::isAppCacheNoise(folder); }, visitor,
+        options, walkerStop.get_token());
+  }
   return !cancelled;
 }
 

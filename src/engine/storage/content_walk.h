@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/scan_strategy.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
@@ -37,8 +38,10 @@ using Visitor = std::function<void(const std::filesystem::path& path, const plat
 // (SafetyPolicy::isAppCacheNoise: a folder or file named cache or caches in any letter case) is
 // neither visited nor entered. Every entry met counts toward the cancellation check, which is
 // made every `cancellationInterval` entries. Returns false when it ended on cancellation.
+// With `ScanStrategy::parallel` the tree is listed on several threads straight from the system's
+// file system (`fs` is not asked) and then visited in the same order with the same checks.
 bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
-          std::stop_token stop);
+          std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial);
 
 }  // namespace ContentWalk
 

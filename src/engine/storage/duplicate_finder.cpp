@@ -10,6 +10,7 @@
 
 #include "engine/cleaning/safety_policy.h"
 #include "engine/storage/content_walk.h"
+#include "engine/storage/parallel_duplicate_hasher.h"
 
 namespace morvantide::engine {
 namespace {
@@ -20,7 +21,16 @@ struct DigestContextDeleter {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-std::string hexDigest(const unsigned char* digest, unsigned int length) {
+void report(const DuplicateProgressHandler& onProgress, Phase phase, std::int64_t processed, std::int64_t total) {
+  if (onProgress) onProgress(DuplicateScanProgress{phase, processed, total});
+}
+
+}  // namespace
+
+DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home, ScanStrategy strategy)
+    : fs_(fs), home_(std::move(home)), strategy_(strategy) {}
+
+std::string DuplicateFinder::hexDigest(const unsigned char* digest, unsigned int length) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   text.reserve(length * 2);
@@ -30,15 +40,6 @@ std::string hexDigest(const unsigned char* digest, unsigned int length) {
   }
   return text;
 }
-
-void report(const DuplicateProgressHandler& onProgress, Phase phase, std::int64_t processed, std::int64_t total) {
-  if (onProgress) onProgress(DuplicateScanProgress{phase, processed, total});
-}
-
-}  // namespace
-
-DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home)
-    : fs_(fs), home_(std::move(home)) {}
 
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
     const DuplicateProgressHandler& onProgress, std::stop_token stop) const {
@@ -57,7 +58,7 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
           byLength[status.size].push_back(path);
           if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
         },
-        stop);
+        stop, strategy_);
   }
   if (stop.stop_requested()) return std::nullopt;
 
@@ -106,7 +107,9 @@ std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGrou
                                                             std::stop_token stop) const {
   auto classes = sizeCandidates(onProgress, stop);
   if (!classes) return {};  // nothing the sizing phase saw is reported after a cancellation
-  auto groups = hashClasses(*classes, maxGroups, onProgress, stop);
+  auto groups = strategy_ == ScanStrategy::parallel
+                    ? ParallelDuplicateHasher(fs_).hashClasses(*classes, maxGroups, onProgress, stop)
+                    : hashClasses(*classes, maxGroups, onProgress, stop);
   sortByWastedBytes(groups);
   return groups;
 }

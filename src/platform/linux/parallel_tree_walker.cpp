@@ -184,12 +184,16 @@ bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicat
   SharedFolderStack<ListingTask> stack;
   std::vector<ListingTask> first{{&top, root.string()}};
   stack.push(first);
+  // Either request ends the listing.
+  std::stop_source listing;
+  std::stop_callback onStop(stop, [&listing] { listing.request_stop(); });
+  std::stop_callback onListingStop(options.listingStop, [&listing] { listing.request_stop(); });
   stack.run(
       threadCount(options.threads),
       [&](const ListingTask& task, std::vector<ListingTask>& children) {
         listFolder(task, children, descend, options.skipHiddenEntries, task.target == &top);
       },
-      stop);
+      listing.get_token());
   return replay(top, root, visit, stop);
 }
 

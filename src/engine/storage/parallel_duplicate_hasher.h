@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stop_token>
+#include <vector>
+
+#include "engine/storage/duplicate_finder.h"
+#include "engine/storage/storage_results.h"
+#include "platform/file_system.h"
+
+namespace morvantide::engine {
+
+// The hashing phase of the duplicate search with the same results and reports as
+// DuplicateFinder::hashClasses, but faster: each length class is first split by a hash of its
+// files' first bytes (and, for large files, last bytes), so that a file that differs from every
+// other file of its length early or late is never read to the end; only the files that still
+// share both with another file get a full SHA-256. Several threads take up classes ahead of the
+// caller, and full hashes of large files are shared out one file per thread. The caller's thread
+// hands out progress reports and groups in class order, as the serial search does, and work done
+// past the point where it sees a cancellation or reaches `maxGroups` is thrown away, so that a
+// cancellation from inside a progress report gives exactly the serial result.
+class ParallelDuplicateHasher {
+ public:
+  // Bytes read from the start of every file of a shared length, and from the end of a file of at
+  // least `tailFromLength` bytes, before a file is read in full.
+  static constexpr std::size_t headBytes = 4096;
+  static constexpr std::size_t tailBytes = 4096;
+  static constexpr std::int64_t tailFromLength = 1 << 20;
+  // Files up to this length are hashed by the thread that split their class; longer ones are
+  // hashed one file per job, so that the copies of one large file are hashed side by side.
+  static constexpr std::int64_t inlineHashLength = 1 << 20;
+  // One read buffer per thread.
+  static constexpr std::size_t bufferBytes = 256 * 1024;
+
+  // `threads` 0: one per processor.
+  explicit ParallelDuplicateHasher(const platform::FileSystem& fs, unsigned threads = 0);
+
+  // As DuplicateFinder::hashClasses: the classes in their order; every file taken up counts and
+  // every `hashingReportInterval`th is reported (hashing, n, total) on the calling thread before
+  // its digest is used; `maxGroups` is checked before each class; a file that cannot be opened or
+  // read is left out. Groups come unsorted, in the order in which the serial search makes them.
+  std::vector<DuplicateGroup> hashClasses(const std::vector<DuplicateFinder::LengthClass>& classes,
+                                          std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
+                                          std::stop_token stop) const;
+
+ private:
+  const platform::FileSystem& fs_;
+  unsigned threads_;
+};
+
+}  // namespace morvantide::engine

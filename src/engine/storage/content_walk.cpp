@@ -1,5 +1,8 @@
 #include "engine/storage/content_walk.h"
 
+#include <set>
+#include <utility>
+
 #include "engine/cleaning/safety_policy.h"
 #include "platform/parallel_tree_walker.h"
 #include "platform/tree_walker.h"
@@ -50,6 +53,26 @@ bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, con
         options, walkerStop.get_token());
   }
   return !cancelled;
+}
+
+bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
+                        std::stop_token stop, ScanStrategy strategy) {
+  // Files met so far that have more than one name.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
+  for (const auto& root : contentRoots(fs, home)) {
+    if (stop.stop_requested()) return false;
+    const bool complete = walk(
+        fs, root,
+        [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+          if (!SafetyPolicy::isStorageContentPath(path, home)) return;
+          if (status.type != platform::FileType::regular) return;
+          if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
+          visit(path, status);
+        },
+        stop, strategy);
+    if (!complete) return false;
+  }
+  return true;
 }
 
 }  // namespace morvantide::engine::ContentWalk

@@ -43,6 +43,14 @@ using Visitor = std::function<void(const std::filesystem::path& path, const plat
 bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
           std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial);
 
+// Walks the content roots of `home` in order (looking at `stop` before each root and as `walk`
+// does) and calls `visit` for every regular file strictly inside home, once per file: a file
+// with several names (hard links: same device and inode) is visited under the first name
+// walked only. Links, FIFOs, devices and folders are never visited. Returns false when it ended
+// on cancellation.
+bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
+                        std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial);
+
 }  // namespace ContentWalk
 
 }  // namespace morvantide::engine

@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
-#include "engine/cleaning/safety_policy.h"
 #include "engine/storage/content_walk.h"
 #include "engine/storage/parallel_duplicate_hasher.h"
 
@@ -44,22 +42,15 @@ std::string DuplicateFinder::hexDigest(const unsigned char* digest, unsigned int
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
     const DuplicateProgressHandler& onProgress, std::stop_token stop) const {
   std::map<std::int64_t, std::vector<std::filesystem::path>> byLength;
-  // Names already taken of files with more than one name: a second name is the same file.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
   std::int64_t sized = 0;
-  for (const auto& root : ContentWalk::contentRoots(fs_, home_)) {
-    if (stop.stop_requested()) break;
-    ContentWalk::walk(
-        fs_, root,
-        [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-          if (!SafetyPolicy::isStorageContentPath(path, home_)) return;
-          if (status.type != platform::FileType::regular || status.size < 1) return;
-          if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
-          byLength[status.size].push_back(path);
-          if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
-        },
-        stop, strategy_);
-  }
+  ContentWalk::forEachContentFile(
+      fs_, home_,
+      [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+        if (status.size < 1) return;  // empty files are never copies worth listing
+        byLength[status.size].push_back(path);
+        if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
+      },
+      stop, strategy_);
   if (stop.stop_requested()) return std::nullopt;
 
   std::vector<LengthClass> classes;

@@ -1,7 +1,6 @@
 #include "engine/storage/storage_scanner.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "engine/cleaning/safety_policy.h"
@@ -87,20 +86,12 @@ std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, s
                                                     std::stop_token stop) {
   std::lock_guard lock(mutex_);
   std::vector<LargeFile> found;
-  std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
-  for (const auto& root : ContentWalk::contentRoots(fs_, home_)) {
-    if (stop.stop_requested()) break;
-    ContentWalk::walk(
-        fs_, root,
-        [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-          if (!SafetyPolicy::isStorageContentPath(path, home_)) return;
-          if (status.type != platform::FileType::regular) return;
-          // Every name of a file is seen, so that a later name of a listed file is never listed.
-          if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
-          if (status.size >= minSizeBytes) found.emplace_back(path, status.size);
-        },
-        stop, strategy_);
-  }
+  ContentWalk::forEachContentFile(
+      fs_, home_,
+      [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+        if (status.size >= minSizeBytes) found.emplace_back(path, status.size);
+      },
+      stop, strategy_);
   sortLargestFirstAndCut(found, limit);
   return found;
 }

@@ -1,0 +1,156 @@
+#include "engine/storage/folder_size_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+#include "platform/defaults_keys.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using morvantide::testing::setModificationTime;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+using platform::testing::FakeEnvironment;
+using platform::testing::FaultyFileSystem;
+using platform::testing::FsOperation;
+
+class FolderSizeCacheTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FaultyFileSystem fs;
+  FakeEnvironment env{dir / "home"};
+  platform::DefaultsStore defaults{fs, dir / "defaults.json"};
+  FolderSizeCache cache{defaults, fs, env};
+  std::filesystem::path folder = dir / "home/Documents";
+  // A modification date with every nanosecond digit used, as ext4 and tmpfs keep them.
+  platform::SystemTime folderDate =
+      std::chrono::system_clock::from_time_t(1'770'000'000) + std::chrono::nanoseconds(123'456'789);
+
+  void SetUp() override {
+    writeFile(folder / "a.txt", "a");
+    setModificationTime(folder, folderDate);
+  }
+
+  nlohmann::json storedDocument() const {
+    const auto bytes = defaults.bytesValue(platform::defaults_keys::folderSizeCacheEntries);
+    if (!bytes) return nullptr;
+    return nlohmann::json::parse(std::string(bytes->begin(), bytes->end()));
+  }
+};
+
+TEST_F(FolderSizeCacheTest, ServesAStoredSizeForJustUnderAnHour) {
+  EXPECT_EQ(cache.cachedSize(folder), std::nullopt);
+  cache.store(folder, 42);
+  EXPECT_EQ(cache.cachedSize(folder), 42);
+  EXPECT_EQ(cache.cachedSize(folder, 0s), std::nullopt) << "a maximum age of 0 never hits";
+  env.advance(3'599s);
+  EXPECT_EQ(cache.cachedSize(folder), 42);
+  env.advance(1s);
+  EXPECT_EQ(cache.cachedSize(folder), std::nullopt) << "an age equal to the maximum is too old";
+  env.setNow(env.now() - 2h);
+  EXPECT_EQ(cache.cachedSize(folder), 42) << "a measurement dated in the future counts as young";
+}
+
+TEST_F(FolderSizeCacheTest, ANanosecondDateSurvivesTheStoredDocumentAndAChangeInsideInvalidates) {
+  cache.store(folder, 42);
+  // Read back through a fresh store from the file, as after a restart.
+  platform::DefaultsStore reloaded{fs, dir / "defaults.json"};
+  FolderSizeCache fresh{reloaded, fs, env};
+  EXPECT_EQ(fresh.cachedSize(folder), 42);
+
+  writeFile(folder / "new.txt", "new");
+  setModificationTime(folder, folderDate + 1us);
+  EXPECT_EQ(fresh.cachedSize(folder), std::nullopt);
+  EXPECT_EQ(cache.cachedSize(folder), std::nullopt);
+}
+
+TEST_F(FolderSizeCacheTest, StoresTheDocumentInTheAgreedFormat) {
+  cache.store(folder, 42);
+  const auto document = storedDocument();
+  ASSERT_TRUE(document.is_array());
+  ASSERT_EQ(document.size(), 1u);
+  const auto& entry = document[0];
+  EXPECT_EQ(entry["path"], folder.string());
+  EXPECT_EQ(entry["sizeBytes"], 42);
+  EXPECT_TRUE(entry["sizeBytes"].is_number_integer());
+  // The fake clock reads 2026-03-01 12:00:00 UTC: 794,059,200 s after 2001-01-01.
+  EXPECT_EQ(entry["scannedAt"].get<double>(), 794'059'200.0);
+  EXPECT_NEAR(entry["directoryModificationDate"].get<double>(), 1'770'000'000.0 - 978'307'200.0 + 0.123456789, 1e-6);
+
+  // Members this program does not write are ignored; a null date reads as absent.
+  const std::string handWritten =
+      R"([{"path":"/x","sizeBytes":7,"scannedAt":794059200.5,"directoryModificationDate":null,"note":1}])";
+  const auto decoded = FolderSizeCache::decode(handWritten);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->at("/x").sizeBytes, 7);
+  EXPECT_EQ(decoded->at("/x").directoryModificationDate, std::nullopt);
+  EXPECT_EQ(decoded->at("/x").scannedAt, env.now() + 500ms);
+  for (const char* malformed : {"not json", R"({"path":"/x"})", R"([{"path":"/x","scannedAt":1}])",
+                                R"([{"path":"/x","sizeBytes":"7","scannedAt":1}])",
+                                R"([{"path":1,"sizeBytes":7,"scannedAt":1}])"}) {
+    EXPECT_EQ(FolderSizeCache::decode(malformed), std::nullopt) << malformed;
+  }
+}
+
+TEST_F(FolderSizeCacheTest, PathsThatStandardizeAlikeShareOneEntry) {
+  writeFile(dir / "home/a/x", "x");
+  cache.store(dir / "home/a/../Documents", 7);
+  EXPECT_EQ(cache.cachedSize(folder), 7);
+  cache.store(folder, 8);
+  EXPECT_EQ(cache.entries().size(), 1u);
+  EXPECT_EQ(cache.cachedSize(dir / "home/a/../Documents/"), 8);
+
+  cache.invalidate(folder.string());
+  EXPECT_EQ(cache.cachedSize(folder), std::nullopt);
+  EXPECT_TRUE(cache.entries().empty());
+}
+
+TEST_F(FolderSizeCacheTest, AnUnreadableDocumentReadsAsEmptyAndIsReplacedByTheNextStore) {
+  const std::string garbage = "{not json";
+  ASSERT_TRUE(defaults.set(platform::defaults_keys::folderSizeCacheEntries, platform::Bytes(garbage.begin(), garbage.end())));
+  EXPECT_EQ(cache.cachedSize(folder), std::nullopt);
+  EXPECT_TRUE(cache.entries().empty());
+  cache.store(folder, 42);
+  EXPECT_EQ(storedDocument().size(), 1u);
+  EXPECT_EQ(cache.cachedSize(folder), 42);
+
+  // A value of another type under the key is no cache either.
+  ASSERT_TRUE(defaults.set(platform::defaults_keys::folderSizeCacheEntries, std::string("text")));
+  EXPECT_EQ(cache.cachedSize(folder), std::nullopt);
+}
+
+TEST_F(FolderSizeCacheTest, AnUnreadableModificationDateIsStoredAbsentAndMatchesOnlyWhileUnreadable) {
+  fs.fail(FsOperation::status, folder);
+  cache.store(folder, 42);
+  EXPECT_FALSE(storedDocument()[0].contains("directoryModificationDate"));
+  EXPECT_EQ(cache.cachedSize(folder), 42);
+
+  FaultyFileSystem readable;
+  FolderSizeCache withDate{defaults, readable, env};
+  EXPECT_EQ(withDate.cachedSize(folder), std::nullopt);
+}
+
+TEST_F(FolderSizeCacheTest, StoresFromManyScannersAtOnceLoseNoEntry) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      FolderSizeCache own{defaults, fs, env};
+      for (int i = 0; i < kPerThread; ++i) own.store(dir / ("home/f" + std::to_string(t) + "-" + std::to_string(i)), i);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(cache.entries().size(), static_cast<std::size_t>(kThreads * kPerThread));
+}
+
+}  // namespace
+}  // namespace morvantide::engine

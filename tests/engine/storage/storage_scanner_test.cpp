@@ -1,0 +1,299 @@
+#include "engine/storage/storage_scanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/faulty_file_system.h"
+#include "platform/testing/recording_audit_log.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using morvantide::testing::allocatedSize;
+using morvantide::testing::makeDirectory;
+using morvantide::testing::makeSymlink;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+using morvantide::testing::writeFileOfSize;
+using platform::testing::FakeEnvironment;
+using platform::testing::FaultyFileSystem;
+using platform::testing::FsOperation;
+using platform::testing::RecordingAuditLog;
+
+// The real file system, with a hook that runs when a given folder is listed: lets a test cancel
+// a walk at a known point.
+class ListHookFileSystem final : public platform::FileSystem {
+ public:
+  std::filesystem::path trigger;
+  std::function<void()> onList;
+
+  platform::Result<platform::FileStatus> status(const std::filesystem::path& p, platform::FollowLinks f) const override {
+    return real_.status(p, f);
+  }
+  platform::Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
+    if (onList && platform::standardPath(folder) == trigger) onList();
+    return real_.list(folder);
+  }
+  platform::Result<platform::ReadableFile> openRegularFile(const std::filesystem::path& p) const override {
+    return real_.openRegularFile(p);
+  }
+  platform::Result<std::string> readFile(const std::filesystem::path& p) const override { return real_.readFile(p); }
+  platform::Status createDirectories(const std::filesystem::path& p) const override {
+    return real_.createDirectories(p);
+  }
+  platform::Status createFileExclusive(const std::filesystem::path& p, std::string_view c,
+                                       std::uint32_t mode) const override {
+    return real_.createFileExclusive(p, c, mode);
+  }
+  platform::Status replace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
+    return real_.replace(a, b);
+  }
+  platform::Status moveNoReplace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
+    return real_.moveNoReplace(a, b);
+  }
+  platform::Status removeEntry(const std::filesystem::path& p) const override { return real_.removeEntry(p); }
+  platform::Status removeTree(const std::filesystem::path& p) const override { return real_.removeTree(p); }
+
+ private:
+  const platform::FileSystem& real_ = platform::systemFileSystem();
+};
+
+template <typename FileSystemType>
+class ScannerFixture : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::filesystem::path home = platform::standardPath(dir / "home");
+  FileSystemType fs;
+  FakeEnvironment env{home};
+  platform::DefaultsStore defaults{fs, dir / "defaults.json"};
+  platform::FreedesktopTrash trashCan{fs, env};
+  RecordingAuditLog log;
+  StorageScanner scanner{std::nullopt, fs, env, defaults, trashCan, log};
+  FolderSizeCache cache{defaults, fs, env};
+
+  void SetUp() override { makeDirectory(home); }
+
+  std::vector<std::string> relativeNames(const std::vector<LargeFile>& files) const {
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(std::filesystem::relative(file.url, home).string());
+    return names;
+  }
+};
+
+using StorageScannerTest = ScannerFixture<FaultyFileSystem>;
+using StorageScannerCancelTest = ScannerFixture<ListHookFileSystem>;
+
+std::vector<std::pair<std::string, std::int64_t>> namesAndSizes(const std::vector<FolderSize>& folders) {
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  for (const auto& folder : folders) out.emplace_back(folder.name(), folder.sizeBytes);
+  return out;
+}
+
+TEST_F(StorageScannerTest, MeasuresVisibleHomeEntriesLargestFirstAndCachesEvenEmptyOnes) {
+  writeFileOfSize(home / "Big/inner/blob", 5 << 20);
+  writeFileOfSize(home / "Big/.hidden-inside", 300'000);
+  makeDirectory(home / "Empty");
+  writeFileOfSize(home / "loose.bin", 2 << 20);
+  writeFileOfSize(home / ".hidden/blob", 8 << 20);
+  writeFileOfSize(home / "Twin-b/x", 40'000);
+  writeFileOfSize(home / "Twin-a/x", 40'000);
+
+  const auto result = scanner.largestTopLevelFolders();
+  EXPECT_TRUE(result.complete);
+  const auto big = allocatedSize(home / "Big/inner/blob") + allocatedSize(home / "Big/.hidden-inside");
+  const auto twin = allocatedSize(home / "Twin-a/x");
+  EXPECT_EQ(namesAndSizes(result.folders),
+            (std::vector<std::pair<std::string, std::int64_t>>{
+                {"Big", big}, {"loose.bin", allocatedSize(home / "loose.bin")}, {"Twin-a", twin}, {"Twin-b", twin}}));
+  EXPECT_EQ(result.folders[0].url, home / "Big");
+
+  const auto entries = cache.entries();
+  EXPECT_EQ(entries.at((home / "Empty").string()).sizeBytes, 0) << "measured and remembered, not listed";
+  EXPECT_FALSE(entries.contains((home / ".hidden").string()));
+  EXPECT_EQ(entries.size(), 5u);
+
+  EXPECT_TRUE(scanner.largestTopLevelFolders(0).folders.empty());
+  EXPECT_EQ(namesAndSizes(scanner.largestTopLevelFolders(1).folders),
+            (std::vector<std::pair<std::string, std::int64_t>>{{"Big", big}}));
+}
+
+TEST_F(StorageScannerTest, AMeasurementWithinTheHourComesFromTheCacheWithoutAWalk) {
+  writeFileOfSize(home / "Documents/sub/a", 70'000);
+  const auto walks = [&] { return fs.calls(FsOperation::list, home / "Documents/sub"); };
+  const auto first = scanner.largestTopLevelFolders();
+  EXPECT_EQ(walks(), 1);
+
+  // A change deeper down leaves the folder's own date alone: the hour hides it.
+  writeFileOfSize(home / "Documents/sub/b", 70'000);
+  env.advance(3'599s);
+  const auto second = scanner.largestTopLevelFolders();
+  EXPECT_EQ(walks(), 1);
+  EXPECT_EQ(second.folders.at(0).sizeBytes, first.folders.at(0).sizeBytes);
+
+  env.advance(1s);
+  const auto third = scanner.largestTopLevelFolders();
+  EXPECT_EQ(walks(), 2);
+  EXPECT_GT(third.folders.at(0).sizeBytes, first.folders.at(0).sizeBytes);
+}
+
+TEST_F(StorageScannerTest, AnUnlistableHomeGivesNothing) {
+  writeFileOfSize(home / "Documents/a", 10);
+  fs.fail(FsOperation::list, home);
+  const auto result = scanner.largestTopLevelFolders();
+  EXPECT_TRUE(result.folders.empty());
+  EXPECT_TRUE(result.complete);
+}
+
+TEST_F(StorageScannerCancelTest, ACancelledMeasurementIsMarkedPartialAndNeverCached) {
+  writeFileOfSize(home / "A/file", 10'000);
+  writeFileOfSize(home / "B/deep/file", 10'000);
+  writeFileOfSize(home / "C/file", 10'000);
+  std::stop_source stop;
+  fs.trigger = home / "B/deep";
+  fs.onList = [&] { stop.request_stop(); };
+
+  const auto partial = scanner.largestTopLevelFolders(12, stop.get_token());
+  EXPECT_FALSE(partial.complete);
+  EXPECT_EQ(namesAndSizes(partial.folders),
+            (std::vector<std::pair<std::string, std::int64_t>>{{"A", allocatedSize(home / "A/file")}}));
+  EXPECT_TRUE(cache.entries().contains((home / "A").string()));
+  EXPECT_FALSE(cache.entries().contains((home / "B").string())) << "a part of B must not pass for its size";
+
+  fs.onList = nullptr;
+  const auto full = scanner.largestTopLevelFolders();
+  EXPECT_TRUE(full.complete);
+  EXPECT_EQ(full.folders.size(), 3u);
+  EXPECT_EQ(cache.cachedSize(home / "B"), allocatedSize(home / "B/deep/file"));
+}
+
+TEST_F(StorageScannerCancelTest, ACancelledLargeFileSearchReturnsWhatItFoundSortedAndCut) {
+  writeFileOfSize(home / "Desktop/small", 1'000);
+  writeFileOfSize(home / "Desktop/large", 3'000);
+  writeFileOfSize(home / "Documents/middle", 2'000);
+  writeFileOfSize(home / "Downloads/largest", 9'000);
+  std::stop_source stop;
+  fs.trigger = home / "Documents";
+  fs.onList = [&] { stop.request_stop(); };
+  // The request is seen before the next content folder: Downloads is never walked.
+  EXPECT_EQ(relativeNames(scanner.largestFiles(1'000, 2, stop.get_token())),
+            (std::vector<std::string>{"Desktop/large", "Documents/middle"}));
+}
+
+TEST_F(StorageScannerTest, LargeFilesComeOnlyFromVisibleNonCacheContent) {
+  constexpr std::int64_t kMin = 1'500;
+  struct Case {
+    const char* path;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"Documents/Caches/big", false},  {"Movies/cache/big", false},      {"Documents/CACHE/big", false},
+      {"Pictures/a/caches/b/big", false}, {"Documents/Caches2/big", true}, {"Documents/x/Cache", false},
+      {"Documents/mycache/big", true},  {"Documents/.hidden/big", false}, {"Documents/.big", false},
+      {"loose-in-home", false},         {"Library/big", false},           {"Other/big", false},
+      {"Music/big", true},              {"Desktop/deep/er/big", true},
+  };
+  for (const auto& c : cases) writeFileOfSize(home / c.path, kMin);
+  std::vector<std::string> expected;
+  // Walk order: content folders in their fixed order, names in byte order inside each.
+  for (const char* path : {"Desktop/deep/er/big", "Documents/Caches2/big", "Documents/mycache/big", "Music/big"}) {
+    expected.emplace_back(path);
+  }
+  EXPECT_EQ(relativeNames(scanner.largestFiles(kMin)), expected);
+}
+
+TEST_F(StorageScannerTest, LargeFilesHonourTheBoundaryTheLimitAndWalkOrderForTies) {
+  writeFileOfSize(home / "Documents/exact", 5'000);
+  writeFileOfSize(home / "Documents/one-less", 4'999);
+  writeFileOfSize(home / "Desktop/z-tie", 5'000);
+  writeFileOfSize(home / "Music/largest", 6'000);
+  EXPECT_EQ(relativeNames(scanner.largestFiles(5'000)),
+            (std::vector<std::string>{"Music/largest", "Desktop/z-tie", "Documents/exact"}));
+  EXPECT_EQ(scanner.largestFiles(5'000).at(0).sizeBytes, 6'000);
+  EXPECT_EQ(relativeNames(scanner.largestFiles(5'000, 2)), (std::vector<std::string>{"Music/largest", "Desktop/z-tie"}));
+  EXPECT_TRUE(scanner.largestFiles(1, 0).empty());
+}
+
+TEST_F(StorageScannerTest, LargeFilesAreRegularFilesListedOnceUnderTheirFirstName) {
+  writeFileOfSize(home / "Documents/real", 8'000);
+  makeSymlink(home / "Documents/real", home / "Desktop/link-to-real");
+  makeDirectory(home / "Music");
+  std::filesystem::create_hard_link(home / "Documents/real", home / "Music/second-name");
+  std::filesystem::create_hard_link(home / "Documents/real", home / "Documents/another-name");
+  ASSERT_EQ(::mkfifo((home / "Documents/pipe").c_str(), 0600), 0);
+  makeDirectory(home / "Documents/folder");
+  EXPECT_EQ(relativeNames(scanner.largestFiles(0)), (std::vector<std::string>{"Documents/another-name"}));
+}
+
+TEST_F(StorageScannerTest, TrashMovesOnlyWhatLiesInsideHomeAndLogsEachItem) {
+  writeFile(home / "Documents/report.pdf", "12345");
+  writeFile(home / "Documents/folder/inside", "abc");
+  writeFile(dir / "outside.txt", "keep");
+  writeFile(dir / "home2/sibling.txt", "keep");
+  // A link whose ".." leads out of home: the lexical gate sees home/victim.txt, so that is the
+  // only file that may move.
+  writeFile(dir / "elsewhere/victim.txt", "keep");
+  makeDirectory(dir / "elsewhere/sub");
+  makeSymlink(dir / "elsewhere/sub", home / "link");
+  writeFile(home / "victim.txt", "move me");
+
+  const std::vector<std::filesystem::path> urls{
+      home / "Documents/report.pdf", dir / "outside.txt",      dir / "home2/sibling.txt",
+      home / "Documents/gone.txt",   home,                      home / "Documents/../../outside.txt",
+      home / "Documents/folder",     home / "link/../victim.txt",
+  };
+  const auto notMoved = scanner.trash(urls, "Large File Finder");
+  EXPECT_EQ(notMoved, (std::vector<std::filesystem::path>{dir / "outside.txt", dir / "home2/sibling.txt",
+                                                          home / "Documents/gone.txt", home,
+                                                          home / "Documents/../../outside.txt"}));
+  const std::string h = home.string();
+  const std::string d = dir.path().string();
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                "[Large File Finder] trashed " + h + "/Documents/report.pdf (5 B)",
+                                "[Large File Finder] blocked " + d + "/outside.txt (0 B)",
+                                "[Large File Finder] blocked " + d + "/home2/sibling.txt (0 B)",
+                                "[Large File Finder] failed " + h + "/Documents/gone.txt (0 B)",
+                                "[Large File Finder] blocked " + h + " (0 B)",
+                                "[Large File Finder] blocked " + h + "/Documents/../../outside.txt (0 B)",
+                                "[Large File Finder] trashed " + h + "/Documents/folder (0 B)",
+                                "[Large File Finder] trashed " + h + "/link/../victim.txt (7 B)",
+                            }));
+  for (const auto& line : log.lines()) EXPECT_EQ(line.category, "clean");
+  EXPECT_FALSE(std::filesystem::exists(home / "Documents/report.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(home / "Documents/folder"));
+  EXPECT_FALSE(std::filesystem::exists(home / "victim.txt"));
+  EXPECT_TRUE(std::filesystem::exists(home / ".local/share/Trash/files/report.pdf"));
+  for (const char* kept : {"outside.txt", "home2/sibling.txt", "elsewhere/victim.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+  }
+}
+
+TEST_F(StorageScannerTest, TrashReportsAFailedMoveAndGoesOnWithTheRest) {
+  writeFile(home / "Music/a", "a");
+  writeFile(home / "Music/b", "bb");
+  fs.fail(FsOperation::move, home / "Music/a");
+  EXPECT_EQ(scanner.trash({home / "Music/a", home / "Music/b"}, "Duplicate Finder"),
+            (std::vector<std::filesystem::path>{home / "Music/a"}));
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{"[Duplicate Finder] failed " + home.string() + "/Music/a (0 B)",
+                                                      "[Duplicate Finder] trashed " + home.string() + "/Music/b (2 B)"}));
+  EXPECT_TRUE(std::filesystem::exists(home / "Music/a"));
+
+  EXPECT_TRUE(scanner.trash({}, "Duplicate Finder").empty());
+  EXPECT_EQ(log.messages().size(), 2u) << "an empty list logs nothing, and there is never a batch line";
+}
+
+TEST_F(StorageScannerTest, FindsDuplicatesInTheContentFolders) {
+  writeFile(home / "Music/b", "x");
+  writeFile(home / "Desktop/a", "x");
+  const auto groups = scanner.findDuplicates(StorageScanner::defaultMaxGroups, nullptr);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(relativeNames(groups[0].files), (std::vector<std::string>{"Desktop/a", "Music/b"}));
+}
+
+}  // namespace
+}  // namespace morvantide::engine

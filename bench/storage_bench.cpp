@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/duplicate_finder.h"
+#include "engine/storage/fast_sha256.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/defaults_store.h"
 #include "platform/file_system.h"
@@ -40,13 +40,14 @@ int usage() {
 }
 
 int sha256(const char* file) {
-  std::vector<std::byte> buffer(1 << 20);
-  const auto digest = engine::DuplicateFinder::sha256(platform::systemFileSystem(), file, buffer);
+  auto opened = platform::systemFileSystem().openRegularFile(file);
+  engine::FastSha256 hasher(1 << 20);
+  const auto digest = opened ? hasher.digestOf(*opened) : std::nullopt;
   if (!digest) {
     std::fprintf(stderr, "cannot hash %s\n", file);
     return 1;
   }
-  std::printf("SHA2-256(%s)= %s\n", file, digest->c_str());
+  std::printf("SHA2-256(%s)= %s\n", file, engine::FastSha256::hex(*digest).c_str());
   return 0;
 }
 

@@ -1,11 +1,30 @@
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 namespace morvantide::platform {
 
-std::filesystem::path standardPath(const std::filesystem::path& path) {
+namespace {
+
+// True for an absolute path with no empty, "." or ".." component and no trailing separator: the
+// walks hand out such paths by the thousand, and they are their own standard form.
+bool isAlreadyStandard(std::string_view text) {
+  if (text.empty() || text.front() != '/') return false;
+  if (text.size() == 1) return true;
+  if (text.back() == '/') return false;
+  for (std::size_t start = 1; start <= text.size();) {
+    const auto slash = std::min(text.find('/', start), text.size());
+    const std::string_view part = text.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::string standardText(const std::filesystem::path& path) {
+  if (isAlreadyStandard(path.native())) return path.native();
   std::string text = path.string();
   if (text.empty() || text.front() != '/') {
     std::error_code ignored;
@@ -29,18 +48,29 @@ std::filesystem::path standardPath(const std::filesystem::path& path) {
     out += '/';
     out += part;
   }
-  return out.empty() ? std::filesystem::path("/") : std::filesystem::path(out);
+  return out.empty() ? std::string("/") : out;
 }
 
-bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  const std::string p = standardPath(path).string();
-  const std::string f = standardPath(folder).string();
+bool isInsideText(const std::string& p, const std::string& f) {
   if (f == "/") return true;
   return p == f || (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/');
 }
 
+}  // namespace
+
+std::filesystem::path standardPath(const std::filesystem::path& path) {
+  if (isAlreadyStandard(path.native())) return path;
+  return standardText(path);
+}
+
+bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  return isInsideText(standardText(path), standardText(folder));
+}
+
 bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem::path& folder) {
-  return isSameOrInside(child, folder) && standardPath(child) != standardPath(folder);
+  const std::string c = standardText(child);
+  const std::string f = standardText(folder);
+  return c != f && isInsideText(c, f);
 }
 
 std::string lastComponent(const std::filesystem::path& path) {

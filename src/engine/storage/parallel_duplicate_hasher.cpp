@@ -1,7 +1,5 @@
 #include "engine/storage/parallel_duplicate_hasher.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -16,6 +14,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/storage/fast_sha256.h"
+
 namespace morvantide::engine {
 namespace {
 
@@ -24,9 +24,9 @@ using LengthClass = DuplicateFinder::LengthClass;
 // The state of one length class while it is worked on.
 struct ClassWork {
   const LengthClass* lengthClass = nullptr;
-  // Per file: its SHA-256 text when it may belong to a group; empty for a file that differs
-  // from every other file of the class, cannot be read, or lies past a cut.
-  std::vector<std::string> digests;
+  // Per file: its SHA-256 when it may belong to a group; none for a file that differs from
+  // every other file of the class, cannot be read, or lies past a cut.
+  std::vector<std::optional<FastSha256::Digest>> digests;
   // Files from this index on are not needed any more (the caller saw a cancellation there).
   std::atomic<std::size_t> needed{std::numeric_limits<std::size_t>::max()};
   // Jobs of the class not yet finished: its split, then its full hashes.
@@ -42,14 +42,6 @@ struct HashJob {
   auto operator<=>(const HashJob&) const = default;
 };
 
-// The SHA-256 text of bytes already in memory, in DuplicateFinder::sha256's form.
-std::optional<std::string> sha256OfBytes(std::span<const std::byte> bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return std::nullopt;
-  return DuplicateFinder::hexDigest(digest, length);
-}
-
 std::uint64_t hashOfBytes(std::span<const std::byte> bytes) {
   return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -64,15 +56,6 @@ class Pipeline {
   Pipeline(const platform::FileSystem& fs, const std::vector<LengthClass>& classes)
       : fs_(fs), work_(classes.size()) {
     for (std::size_t i = 0; i < classes.size(); ++i) work_[i].lengthClass = &classes[i];
-  }
-
-  // Lets the workers run `aheadOfCaller` classes past the one the caller is waiting for.
-  void callerReached(std::size_t classIndex) {
-    {
-      std::lock_guard lock(mutex_);
-      callerAt_ = classIndex;
-    }
-    workReady_.notify_all();
   }
 
   ClassWork& waitFor(std::size_t classIndex) {
@@ -94,13 +77,13 @@ class Pipeline {
   }
 
   void runWorker() {
-    std::vector<std::byte> buffer(ParallelDuplicateHasher::bufferBytes);
+    FastSha256 hasher(ParallelDuplicateHasher::bufferBytes);
     for (;;) {
       HashJob job;
       bool split = false;
       {
         std::unique_lock lock(mutex_);
-        workReady_.wait(lock, [&] { return finished_ || !jobs_.empty() || splitAllowedLocked(); });
+        workReady_.wait(lock, [&] { return finished_ || !jobs_.empty() || nextSplit_ < work_.size(); });
         if (finished_) return;
         if (!jobs_.empty()) {
           job = jobs_.top();
@@ -111,18 +94,16 @@ class Pipeline {
         }
       }
       if (split) {
-        splitClass(job.classIndex, buffer);
+        splitClass(job.classIndex, hasher);
       } else {
-        hashFile(work_[job.classIndex], job.fileIndex, buffer);
+        hashFile(work_[job.classIndex], job.fileIndex, hasher, std::nullopt);
       }
       finishJob(work_[job.classIndex]);
     }
   }
 
  private:
-  static constexpr std::size_t aheadOfCaller = 64;
-
-  bool splitAllowedLocked() const { return nextSplit_ < work_.size() && nextSplit_ < callerAt_ + aheadOfCaller; }
+  static constexpr std::size_t keepOpenUpTo = 64;
 
   void finishJob(ClassWork& work) {
     if (work.pending.fetch_sub(1) != 1) return;
@@ -130,18 +111,23 @@ class Pipeline {
       std::lock_guard lock(mutex_);
       work.done = true;
     }
-    classDone_.notify_all();
+    classDone_.notify_one();  // only the caller waits for classes
   }
 
-  void hashFile(ClassWork& work, std::size_t fileIndex, std::span<std::byte> buffer) {
+  // Gives the file its full digest, reading it through `open` when the split kept it open.
+  void hashFile(ClassWork& work, std::size_t fileIndex, FastSha256& hasher, std::optional<platform::ReadableFile> open) {
     if (fileIndex >= work.needed.load()) return;
-    auto digest = DuplicateFinder::sha256(fs_, work.lengthClass->files[fileIndex], buffer, stop_.get_token());
-    if (digest) work.digests[fileIndex] = std::move(*digest);
+    if (!open) {
+      auto file = fs_.openRegularFile(work.lengthClass->files[fileIndex]);
+      if (!file) return;
+      open.emplace(std::move(*file));
+    }
+    work.digests[fileIndex] = hasher.digestOf(*open, stop_.get_token());
   }
 
   // Reads the first (and for large files the last) bytes of every file of the class and gives
   // a full hash only to the files whose read bytes some other file shares.
-  void splitClass(std::size_t classIndex, std::span<std::byte> buffer) {
+  void splitClass(std::size_t classIndex, FastSha256& hasher) {
     ClassWork& work = work_[classIndex];
     const LengthClass& lengthClass = *work.lengthClass;
     const std::int64_t length = lengthClass.length;
@@ -150,17 +136,22 @@ class Pipeline {
 
     const bool whole = length <= static_cast<std::int64_t>(ParallelDuplicateHasher::headBytes);
     const bool withTail = length >= ParallelDuplicateHasher::tailFromLength;
+    const bool inlineHash = length <= ParallelDuplicateHasher::inlineHashLength;
+    // A small class keeps its files open between the split and the full hash.
+    const bool keepOpen = inlineHash && count <= keepOpenUpTo;
+    const auto buffer = hasher.buffer();
     const auto head = buffer.first(whole ? static_cast<std::size_t>(length) : ParallelDuplicateHasher::headBytes);
     const auto tail = buffer.subspan(ParallelDuplicateHasher::headBytes, ParallelDuplicateHasher::tailBytes);
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<std::optional<Key>> keys(count);
+    std::vector<std::optional<platform::ReadableFile>> open(keepOpen ? count : 0);
     for (std::size_t i = 0; i < count && i < work.needed.load(); ++i) {
       if (stop_.stop_requested()) return;
       auto file = fs_.openRegularFile(lengthClass.files[i]);
       if (!file || !readFully(*file, 0, head)) continue;
       if (whole) {
         // The first bytes are the whole file: their digest is the file's.
-        if (auto digest = sha256OfBytes(head)) work.digests[i] = std::move(*digest);
+        work.digests[i] = hasher.digestOf(head);
         continue;
       }
       Key key{hashOfBytes(head), 0};
@@ -169,6 +160,7 @@ class Pipeline {
         key.second = hashOfBytes(tail);
       }
       keys[i] = key;
+      if (keepOpen) open[i].emplace(std::move(*file));
     }
     if (whole) return;
 
@@ -182,8 +174,8 @@ class Pipeline {
     std::vector<std::size_t> large;
     for (std::size_t i = 0; i < count; ++i) {
       if (!keys[i] || sharing[*keys[i]] < 2) continue;
-      if (length <= ParallelDuplicateHasher::inlineHashLength) {
-        hashFile(work, i, buffer);
+      if (inlineHash) {
+        hashFile(work, i, hasher, keepOpen ? std::move(open[i]) : std::nullopt);
       } else {
         large.push_back(i);
       }
@@ -205,7 +197,6 @@ class Pipeline {
   std::condition_variable classDone_;
   std::priority_queue<HashJob, std::vector<HashJob>, std::greater<>> jobs_;
   std::size_t nextSplit_ = 0;
-  std::size_t callerAt_ = 0;
   bool finished_ = false;
 };
 
@@ -232,7 +223,6 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
   std::int64_t hashed = 0;
   for (std::size_t classIndex = 0; classIndex < classes.size(); ++classIndex) {
     if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
-    pipeline.callerReached(classIndex);
     const LengthClass& lengthClass = classes[classIndex];
     ClassWork& work = pipeline.work(classIndex);
     // Every file is taken up in walk order; the serial search gives no digest to a file from the
@@ -251,10 +241,10 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
 
     // Digests in the order their first file was walked, as the serial search makes its groups.
     std::vector<std::vector<std::size_t>> byDigest;
-    std::map<std::string_view, std::size_t> digestIndex;
+    std::map<FastSha256::Digest, std::size_t> digestIndex;
     for (std::size_t i = 0; i < needed; ++i) {
-      if (work.digests[i].empty()) continue;
-      const auto [slot, isNew] = digestIndex.emplace(work.digests[i], byDigest.size());
+      if (!work.digests[i]) continue;
+      const auto [slot, isNew] = digestIndex.emplace(*work.digests[i], byDigest.size());
       if (isNew) byDigest.emplace_back();
       byDigest[slot->second].push_back(i);
     }

@@ -38,12 +38,17 @@ class SharedFolderStack {
  public:
   void push(std::vector<Task>& tasks) {
     if (tasks.empty()) return;
+    const std::size_t count = tasks.size();
     {
       std::lock_guard lock(mutex_);
       for (auto& task : tasks) tasks_.push_back(std::move(task));
     }
     tasks.clear();
-    ready_.notify_all();
+    if (count == 1) {
+      ready_.notify_one();
+    } else {
+      ready_.notify_all();
+    }
   }
 
   // Runs `work(task, children)` on `threads` threads; `work` fills `children` with new tasks.
@@ -67,11 +72,12 @@ class SharedFolderStack {
         }
         work(task, children);
         push(children);
+        bool last = false;
         {
           std::lock_guard lock(mutex_);
-          --busy_;
+          last = --busy_ == 0 && tasks_.empty();
         }
-        ready_.notify_all();
+        if (last) ready_.notify_all();  // the walk is over: wake everyone to leave
       }
     };
     std::vector<std::jthread> pool;

@@ -27,6 +27,11 @@ class FastSha256 {
   FastSha256(const FastSha256&) = delete;
   FastSha256& operator=(const FastSha256&) = delete;
 
+  // A digest fed piece by piece: begin, add the bytes in order, end (none on a failure).
+  void begin();
+  void add(std::span<const std::byte> bytes);
+  std::optional<Digest> end();
+
   // The digest of the whole file, read from its start in buffer-sized chunks; none when a read
   // fails or `stop` is requested after a chunk.
   std::optional<Digest> digestOf(platform::ReadableFile& file, std::stop_token stop = {});

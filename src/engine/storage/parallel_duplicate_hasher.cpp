@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 #include <queue>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -34,12 +36,15 @@ struct ClassWork {
   bool done = false;  // guarded by the pipeline's mutex
 };
 
-// A full hash of one large file: earlier classes first, so that the caller never waits on a
-// class while later ones are worked on.
-struct HashJob {
+// The files of one class whose first and last bytes are the same, in walk order, waiting to be
+// read in full. Earlier classes first, so that the caller never waits on a class while later
+// ones are worked on.
+struct BucketJob {
   std::size_t classIndex = 0;
-  std::size_t fileIndex = 0;
-  auto operator<=>(const HashJob&) const = default;
+  std::vector<std::size_t> members;
+  bool operator>(const BucketJob& other) const {
+    return std::tie(classIndex, members.front()) > std::tie(other.classIndex, other.members.front());
+  }
 };
 
 std::uint64_t hashOfBytes(std::span<const std::byte> bytes) {
@@ -50,6 +55,16 @@ bool readFully(platform::ReadableFile& file, std::int64_t offset, std::span<std:
   auto read = file.readAt(offset, buffer);
   return read && *read == buffer.size();
 }
+
+// What one worker thread reads with: the hasher's buffer for the file being hashed and a second
+// one for the files compared with it.
+struct WorkerBuffers {
+  FastSha256 hasher{ParallelDuplicateHasher::bufferBytes};
+  std::unique_ptr<std::byte[]> other{new std::byte[ParallelDuplicateHasher::bufferBytes]};
+  std::span<std::byte> comparison() { return {other.get(), ParallelDuplicateHasher::bufferBytes}; }
+};
+
+using OpenFiles = std::vector<std::optional<platform::ReadableFile>>;
 
 class Pipeline {
  public:
@@ -76,11 +91,12 @@ class Pipeline {
     workReady_.notify_all();
   }
 
+  // Takes up classes in order and the full reads of large files, earliest class first.
   void runWorker() {
-    FastSha256 hasher(ParallelDuplicateHasher::bufferBytes);
+    WorkerBuffers buffers;
     for (;;) {
-      HashJob job;
-      bool split = false;
+      std::optional<BucketJob> job;
+      std::size_t split = 0;
       {
         std::unique_lock lock(mutex_);
         workReady_.wait(lock, [&] { return finished_ || !jobs_.empty() || nextSplit_ < work_.size(); });
@@ -89,21 +105,24 @@ class Pipeline {
           job = jobs_.top();
           jobs_.pop();
         } else {
-          job.classIndex = nextSplit_++;
-          split = true;
+          split = nextSplit_++;
         }
       }
-      if (split) {
-        splitClass(job.classIndex, hasher);
+      if (job) {
+        resolveBucket(work_[job->classIndex], std::move(job->members), nullptr, buffers);
+        finishJob(work_[job->classIndex]);
       } else {
-        hashFile(work_[job.classIndex], job.fileIndex, hasher, std::nullopt);
+        splitClass(split, buffers);
+        finishJob(work_[split]);
       }
-      finishJob(work_[job.classIndex]);
     }
   }
 
  private:
-  static constexpr std::size_t keepOpenUpTo = 64;
+  // Files of one bucket read side by side with the first one.
+  static constexpr std::size_t sideBySide = 16;
+  // A class of at most this many files keeps them open from the split to the full read.
+  static constexpr std::size_t keepOpenUpTo = 16;
 
   void finishJob(ClassWork& work) {
     if (work.pending.fetch_sub(1) != 1) return;
@@ -114,20 +133,9 @@ class Pipeline {
     classDone_.notify_one();  // only the caller waits for classes
   }
 
-  // Gives the file its full digest, reading it through `open` when the split kept it open.
-  void hashFile(ClassWork& work, std::size_t fileIndex, FastSha256& hasher, std::optional<platform::ReadableFile> open) {
-    if (fileIndex >= work.needed.load()) return;
-    if (!open) {
-      auto file = fs_.openRegularFile(work.lengthClass->files[fileIndex]);
-      if (!file) return;
-      open.emplace(std::move(*file));
-    }
-    work.digests[fileIndex] = hasher.digestOf(*open, stop_.get_token());
-  }
-
-  // Reads the first (and for large files the last) bytes of every file of the class and gives
-  // a full hash only to the files whose read bytes some other file shares.
-  void splitClass(std::size_t classIndex, FastSha256& hasher) {
+  // Reads the first (and for large files the last) bytes of every file of the class and sends
+  // on only the files whose read bytes some other file of the class shares.
+  void splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
     ClassWork& work = work_[classIndex];
     const LengthClass& lengthClass = *work.lengthClass;
     const std::int64_t length = lengthClass.length;
@@ -136,22 +144,21 @@ class Pipeline {
 
     const bool whole = length <= static_cast<std::int64_t>(ParallelDuplicateHasher::headBytes);
     const bool withTail = length >= ParallelDuplicateHasher::tailFromLength;
-    const bool inlineHash = length <= ParallelDuplicateHasher::inlineHashLength;
-    // A small class keeps its files open between the split and the full hash.
-    const bool keepOpen = inlineHash && count <= keepOpenUpTo;
-    const auto buffer = hasher.buffer();
+    const bool inlineRead = length <= ParallelDuplicateHasher::inlineHashLength;
+    const bool keepOpen = inlineRead && count <= keepOpenUpTo;
+    const auto buffer = buffers.hasher.buffer();
     const auto head = buffer.first(whole ? static_cast<std::size_t>(length) : ParallelDuplicateHasher::headBytes);
     const auto tail = buffer.subspan(ParallelDuplicateHasher::headBytes, ParallelDuplicateHasher::tailBytes);
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<std::optional<Key>> keys(count);
-    std::vector<std::optional<platform::ReadableFile>> open(keepOpen ? count : 0);
+    OpenFiles open(keepOpen ? count : 0);
     for (std::size_t i = 0; i < count && i < work.needed.load(); ++i) {
       if (stop_.stop_requested()) return;
       auto file = fs_.openRegularFile(lengthClass.files[i]);
       if (!file || !readFully(*file, 0, head)) continue;
       if (whole) {
         // The first bytes are the whole file: their digest is the file's.
-        work.digests[i] = hasher.digestOf(head);
+        work.digests[i] = buffers.hasher.digestOf(head);
         continue;
       }
       Key key{hashOfBytes(head), 0};
@@ -164,29 +171,96 @@ class Pipeline {
     }
     if (whole) return;
 
-    struct KeyHash {
-      std::size_t operator()(const Key& key) const { return key.first * 31 + key.second; }
-    };
-    std::unordered_map<Key, std::size_t, KeyHash> sharing;
-    for (const auto& key : keys) {
-      if (key) ++sharing[*key];
-    }
-    std::vector<std::size_t> large;
+    // Buckets of equal keys, each in walk order, in the walk order of their first files.
+    std::map<Key, std::size_t> bucketOf;
+    std::vector<std::vector<std::size_t>> buckets;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!keys[i] || sharing[*keys[i]] < 2) continue;
-      if (inlineHash) {
-        hashFile(work, i, hasher, keepOpen ? std::move(open[i]) : std::nullopt);
+      if (!keys[i]) continue;
+      const auto [slot, isNew] = bucketOf.emplace(*keys[i], buckets.size());
+      if (isNew) buckets.emplace_back();
+      buckets[slot->second].push_back(i);
+    }
+    std::vector<BucketJob> large;
+    for (auto& members : buckets) {
+      if (members.size() < 2) continue;
+      if (inlineRead) {
+        resolveBucket(work, std::move(members), keepOpen ? &open : nullptr, buffers);
       } else {
-        large.push_back(i);
+        large.push_back({classIndex, std::move(members)});
       }
     }
     if (large.empty()) return;
     work.pending += large.size();
     {
       std::lock_guard lock(mutex_);
-      for (std::size_t i : large) jobs_.push({classIndex, i});
+      for (auto& job : large) jobs_.push(std::move(job));
     }
     workReady_.notify_all();
+  }
+
+  std::optional<platform::ReadableFile> openMember(const ClassWork& work, std::size_t index, OpenFiles* open) {
+    if (open != nullptr && (*open)[index]) return std::exchange((*open)[index], std::nullopt);
+    auto file = fs_.openRegularFile(work.lengthClass->files[index]);
+    if (!file) return std::nullopt;
+    return std::move(*file);
+  }
+
+  // Gives every member of the bucket its SHA-256. Only the first member is hashed; the others
+  // are read beside it and compared byte for byte, and those equal to it take its digest (equal
+  // bytes have equal digests). A member that differs is dealt with in the next round, with the
+  // first member still left as the one hashed. A file that cannot be read gets no digest.
+  void resolveBucket(ClassWork& work, std::vector<std::size_t> members, OpenFiles* open, WorkerBuffers& buffers) {
+    const auto buffer = buffers.hasher.buffer();
+    const auto comparison = buffers.comparison();
+    while (!members.empty()) {
+      std::erase_if(members, [&](std::size_t i) { return i >= work.needed.load(); });
+      if (members.empty()) return;
+      const std::size_t first = members.front();
+      auto firstFile = openMember(work, first, open);
+      std::vector<std::pair<std::size_t, platform::ReadableFile>> alike;
+      std::vector<std::size_t> later;
+      for (std::size_t k = 1; k < members.size(); ++k) {
+        if (!firstFile || alike.size() == sideBySide) {
+          later.push_back(members[k]);
+        } else if (auto file = openMember(work, members[k], open)) {
+          alike.emplace_back(members[k], std::move(*file));
+        }
+      }
+      bool read = firstFile.has_value();
+      if (read) {
+        auto& hasher = buffers.hasher;
+        hasher.begin();
+        for (std::int64_t offset = 0;;) {
+          if (stop_.stop_requested()) return;
+          auto n = firstFile->readAt(offset, buffer);
+          if (!n) {
+            read = false;
+            break;
+          }
+          // At the end, every file still alike must end too.
+          const auto chunk = comparison.first(*n == 0 ? 1 : *n);
+          std::erase_if(alike, [&](auto& member) {
+            auto m = member.second.readAt(offset, chunk);
+            if (!m) return true;  // a read error: no digest
+            if (*m == *n && std::memcmp(chunk.data(), buffer.data(), *n) == 0) return false;
+            later.push_back(member.first);
+            return true;
+          });
+          if (*n == 0) break;
+          hasher.add(buffer.first(*n));
+          offset += static_cast<std::int64_t>(*n);
+        }
+        if (read) {
+          work.digests[first] = hasher.end();
+          for (const auto& member : alike) work.digests[member.first] = work.digests[first];
+        }
+      }
+      if (!read) {
+        for (const auto& member : alike) later.push_back(member.first);
+      }
+      std::sort(later.begin(), later.end());
+      members = std::move(later);
+    }
   }
 
   const platform::FileSystem& fs_;
@@ -195,7 +269,7 @@ class Pipeline {
   std::mutex mutex_;
   std::condition_variable workReady_;
   std::condition_variable classDone_;
-  std::priority_queue<HashJob, std::vector<HashJob>, std::greater<>> jobs_;
+  std::priority_queue<BucketJob, std::vector<BucketJob>, std::greater<>> jobs_;
   std::size_t nextSplit_ = 0;
   bool finished_ = false;
 };
@@ -203,7 +277,7 @@ class Pipeline {
 }  // namespace
 
 ParallelDuplicateHasher::ParallelDuplicateHasher(const platform::FileSystem& fs, unsigned threads)
-    : fs_(fs), threads_(threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency())) {}
+    : fs_(fs), threads_(threads != 0 ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads)) {}
 
 std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vector<LengthClass>& classes,
                                                                  std::int64_t maxGroups,

@@ -15,8 +15,9 @@ namespace morvantide::engine {
 // DuplicateFinder::hashClasses, but faster: each length class is first split by a hash of its
 // files' first bytes (and, for large files, last bytes), so that a file that differs from every
 // other file of its length early or late is never read to the end; only the files that still
-// share both with another file get a full SHA-256. Several threads take up classes ahead of the
-// caller, and full hashes of large files are shared out one file per thread. The caller's thread
+// share both with another file are read in full. Of those, one file per set is run through
+// SHA-256 and the others are compared with it byte for byte as they are read: a file equal to
+// it has its digest. Several threads take up classes ahead of the caller; the caller's thread
 // hands out progress reports and groups in class order, as the serial search does, and work done
 // past the point where it sees a cancellation or reaches `maxGroups` is thrown away, so that a
 // cancellation from inside a progress report gives exactly the serial result.
@@ -27,13 +28,17 @@ class ParallelDuplicateHasher {
   static constexpr std::size_t headBytes = 4096;
   static constexpr std::size_t tailBytes = 4096;
   static constexpr std::int64_t tailFromLength = 1 << 20;
-  // Files up to this length are hashed by the thread that split their class; longer ones are
-  // hashed one file per job, so that the copies of one large file are hashed side by side.
+  // Files up to this length are read in full by the thread that split their class; the sets of
+  // longer ones are handed out one set per job.
   static constexpr std::int64_t inlineHashLength = 1 << 20;
-  // One read buffer per thread.
-  static constexpr std::size_t bufferBytes = 256 * 1024;
+  // The size of each of a thread's two read buffers.
+  static constexpr std::size_t bufferBytes = 128 * 1024;
 
-  // `threads` 0: one per processor.
+  // Threads beyond this add little (reads from memory and disk share one bus), and each holds up
+  // to about 2 x 16 open files.
+  static constexpr unsigned maxThreads = 16;
+
+  // `threads` 0: one per processor, at most `maxThreads`.
   explicit ParallelDuplicateHasher(const platform::FileSystem& fs, unsigned threads = 0);
 
   // As DuplicateFinder::hashClasses: the classes in their order; every file taken up counts and

@@ -185,6 +185,10 @@ class Pipeline {
       if (members.size() < 2) continue;
       if (inlineRead) {
         resolveBucket(work, std::move(members), keepOpen ? &open : nullptr, buffers);
+      } else if (length >= ParallelDuplicateHasher::hashEachFromLength) {
+        // Very large files are hashed each on its own thread, side by side: one SHA-256 of a
+        // large file takes longer than reading all of its copies.
+        for (std::size_t i : members) large.push_back({classIndex, {i}});
       } else {
         large.push_back({classIndex, std::move(members)});
       }

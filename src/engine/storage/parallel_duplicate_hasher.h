@@ -31,6 +31,8 @@ class ParallelDuplicateHasher {
   // Files up to this length are read in full by the thread that split their class; the sets of
   // longer ones are handed out one set per job.
   static constexpr std::int64_t inlineHashLength = 1 << 20;
+  // Files from this length on are hashed one per job rather than compared with one hashed copy.
+  static constexpr std::int64_t hashEachFromLength = 16 << 20;
   // The size of each of a thread's two read buffers.
   static constexpr std::size_t bufferBytes = 128 * 1024;
 

@@ -122,6 +122,36 @@ struct ListedEntry {
 
 struct ListedFolder {
   std::vector<ListedEntry> entries;
+  bool listed = false;  // guarded by Listing::mutex
+};
+
+// Lets the replay follow the listing: it waits for each folder to be listed before it visits the
+// folder's entries, so that the two overlap.
+struct Listing {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool over = false;  // no folder will be listed any more
+
+  void markListed(ListedFolder& folder) {
+    {
+      std::lock_guard lock(mutex);
+      folder.listed = true;
+    }
+    changed.notify_all();
+  }
+  void end() {
+    {
+      std::lock_guard lock(mutex);
+      over = true;
+    }
+    changed.notify_all();
+  }
+  // False when the listing ended without listing the folder (it was stopped).
+  bool waitFor(const ListedFolder& folder) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return folder.listed || over; });
+    return folder.listed;
+  }
 };
 
 struct ListingTask {
@@ -130,11 +160,15 @@ struct ListingTask {
 };
 
 void listFolder(const ListingTask& task, std::vector<ListingTask>& children, const DescendPredicate& descend,
-                bool skipHidden, bool isRoot) {
+                bool skipHidden, bool isRoot, Listing& listing) {
   // The root is opened as walkTree lists it (a link to a folder is followed there); every
-  // folder below it is opened without following links.
+  // folder below it is opened without following links. A folder that cannot be opened is
+  // listed as empty.
   const int fd = ::open(task.path.c_str(), isRoot ? (O_RDONLY | O_DIRECTORY | O_CLOEXEC) : folderFlags);
-  if (fd < 0) return;
+  if (fd < 0) {
+    listing.markListed(*task.target);
+    return;
+  }
   auto& entries = task.target->entries;
   forEachEntry(fd, [&](const char* name, unsigned char type) {
     if (skipHidden && name[0] == '.') return;
@@ -159,16 +193,24 @@ void listFolder(const ListingTask& task, std::vector<ListingTask>& children, con
     entry.folder = std::make_unique<ListedFolder>();
     children.push_back({entry.folder.get(), std::move(path)});
   }
+  // The stack hands out the folder pushed last first: the first subfolder goes last, so that
+  // the listing runs in about the order of the replay.
+  std::reverse(children.begin(), children.end());
+  listing.markListed(*task.target);
 }
 
-bool replay(const ListedFolder& folder, const std::filesystem::path& where, const WalkVisitor& visit,
-            const std::stop_token& stop) {
-  for (const auto& entry : folder.entries) {
+// Visits the folder's entries once it is listed, and lets go of each subfolder's listing as soon
+// as it has been visited.
+bool replay(ListedFolder& folder, const std::filesystem::path& where, const WalkVisitor& visit,
+            const std::stop_token& stop, Listing& listing) {
+  if (!listing.waitFor(folder)) return true;  // not listed: the listing was stopped
+  for (auto& entry : folder.entries) {
     if (stop.stop_requested()) return false;
     const auto path = where / entry.name;
     const WalkAction action = visit(path, entry.status);
     if (entry.status.type == FileType::directory && action == WalkAction::enter && entry.folder) {
-      if (!replay(*entry.folder, path, visit, stop)) return false;
+      if (!replay(*entry.folder, path, visit, stop, listing)) return false;
+      entry.folder.reset();  // listed and visited: no thread uses it any more
     }
   }
   return true;
@@ -190,17 +232,26 @@ bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicat
   SharedFolderStack<ListingTask> stack;
   std::vector<ListingTask> first{{&top, root.string()}};
   stack.push(first);
-  // Either request ends the listing.
-  std::stop_source listing;
-  std::stop_callback onStop(stop, [&listing] { listing.request_stop(); });
-  std::stop_callback onListingStop(options.listingStop, [&listing] { listing.request_stop(); });
-  stack.run(
-      threadCount(options.threads),
-      [&](const ListingTask& task, std::vector<ListingTask>& children) {
-        listFolder(task, children, descend, options.skipHiddenEntries, task.target == &top);
-      },
-      listing.get_token());
-  return replay(top, root, visit, stop);
+  // Either request ends the listing, and so does the end of the replay.
+  std::stop_source stopListing;
+  std::stop_callback onStop(stop, [&stopListing] { stopListing.request_stop(); });
+  std::stop_callback onListingStop(options.listingStop, [&stopListing] { stopListing.request_stop(); });
+  Listing listing;
+  bool complete = false;
+  {
+    std::jthread lister([&] {
+      stack.run(
+          threadCount(options.threads),
+          [&](const ListingTask& task, std::vector<ListingTask>& children) {
+            listFolder(task, children, descend, options.skipHiddenEntries, task.target == &top, listing);
+          },
+          stopListing.get_token());
+      listing.end();
+    });
+    complete = replay(top, root, visit, stop, listing);
+    stopListing.request_stop();
+  }
+  return complete;
 }
 
 std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesystem::path>& roots, unsigned threads,

@@ -40,7 +40,7 @@ std::string DuplicateFinder::hexDigest(const unsigned char* digest, unsigned int
 }
 
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
-    const DuplicateProgressHandler& onProgress, std::stop_token stop) const {
+    const DuplicateProgressHandler& onProgress, std::stop_token stop, const CandidateHandler& onCandidate) const {
   std::map<std::int64_t, std::vector<std::filesystem::path>> byLength;
   std::int64_t sized = 0;
   ContentWalk::forEachContentFile(
@@ -48,6 +48,7 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (status.size < 1) return;  // empty files are never copies worth listing
         byLength[status.size].push_back(path);
+        if (onCandidate) onCandidate(path, status.size);
         if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
       },
       stop, strategy_);
@@ -96,11 +97,20 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<Lengt
 std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGroups,
                                                             const DuplicateProgressHandler& onProgress,
                                                             std::stop_token stop) const {
+  if (strategy_ == ScanStrategy::parallel) {
+    // The hasher starts on very large files while the walk is still sizing the others.
+    ParallelDuplicateHasher hasher(fs_);
+    auto classes = sizeCandidates(onProgress, stop, [&hasher](const std::filesystem::path& path, std::int64_t length) {
+      hasher.candidateSized(path, length);
+    });
+    if (!classes) return {};
+    auto groups = hasher.hashClasses(*classes, maxGroups, onProgress, stop);
+    sortByWastedBytes(groups);
+    return groups;
+  }
   auto classes = sizeCandidates(onProgress, stop);
   if (!classes) return {};  // nothing the sizing phase saw is reported after a cancellation
-  auto groups = strategy_ == ScanStrategy::parallel
-                    ? ParallelDuplicateHasher(fs_).hashClasses(*classes, maxGroups, onProgress, stop)
-                    : hashClasses(*classes, maxGroups, onProgress, stop);
+  auto groups = hashClasses(*classes, maxGroups, onProgress, stop);
   sortByWastedBytes(groups);
   return groups;
 }

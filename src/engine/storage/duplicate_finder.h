@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -50,9 +51,12 @@ class DuplicateFinder {
   // more candidates, longest first; none when cancelled. A candidate is a non-empty regular file
   // (never a link, FIFO or device) inside home; a file already met under another name (a hard
   // link: same device and inode) is not a candidate again. Reports (sizing, n, 0) after every
-  // `sizingReportInterval`th candidate.
+  // `sizingReportInterval`th candidate. `onCandidate`, when given, hears of every candidate as
+  // it is found, in walk order.
+  using CandidateHandler = std::function<void(const std::filesystem::path& path, std::int64_t length)>;
   std::optional<std::vector<LengthClass>> sizeCandidates(const DuplicateProgressHandler& onProgress,
-                                                         std::stop_token stop) const;
+                                                         std::stop_token stop,
+                                                         const CandidateHandler& onCandidate = {}) const;
 
   // The hashing phase over the classes of sizeCandidates, in their order. Each file taken up
   // counts; every `hashingReportInterval`th is reported (hashing, n, total) before it is hashed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -66,10 +67,99 @@ struct WorkerBuffers {
 
 using OpenFiles = std::vector<std::optional<platform::ReadableFile>>;
 
+}  // namespace
+
+// Digests of very large files made in the background while the sizing phase walks on.
+class ParallelDuplicateHasher::EarlyHashes {
+ public:
+  explicit EarlyHashes(const platform::FileSystem& fs) : fs_(fs) {}
+
+  ~EarlyHashes() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    stop_.request_stop();
+    changed_.notify_all();
+    threads_.clear();  // joins
+  }
+
+  // Hashes a file from the moment a second candidate of its length is seen.
+  void candidateSized(const std::filesystem::path& path, std::int64_t length) {
+    std::lock_guard lock(mutex_);
+    auto [first, isNew] = firstOfLength_.emplace(length, path);
+    if (isNew) return;
+    if (!first->second.empty()) {
+      submitLocked(first->second);
+      first->second.clear();  // submitted
+    }
+    submitLocked(path);
+  }
+
+  // The digest of a submitted file once it is made (none inside when it could not be read);
+  // none at all when the file was never submitted.
+  std::optional<std::optional<FastSha256::Digest>> waitFor(const std::filesystem::path& path) {
+    std::unique_lock lock(mutex_);
+    const auto found = results_.find(path.native());
+    if (found == results_.end()) return std::nullopt;
+    changed_.wait(lock, [&] { return found->second.done || stopping_; });
+    return found->second.digest;
+  }
+
+ private:
+  struct Outcome {
+    bool done = false;
+    std::optional<FastSha256::Digest> digest;
+  };
+
+  void submitLocked(const std::filesystem::path& path) {
+    if (!results_.emplace(path.native(), Outcome{}).second) return;
+    queue_.push_back(path);
+    if (threads_.size() < ParallelDuplicateHasher::earlyThreads) threads_.emplace_back([this] { run(); });
+    changed_.notify_all();
+  }
+
+  void run() {
+    FastSha256 hasher(ParallelDuplicateHasher::bufferBytes);
+    for (;;) {
+      std::filesystem::path path;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        path = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      std::optional<FastSha256::Digest> digest;
+      if (auto file = fs_.openRegularFile(path)) digest = hasher.digestOf(*file, stop_.get_token());
+      {
+        std::lock_guard lock(mutex_);
+        auto& outcome = results_[path.native()];
+        outcome.done = true;
+        outcome.digest = digest;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  const platform::FileSystem& fs_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::int64_t, std::filesystem::path> firstOfLength_;  // emptied once submitted
+  std::map<std::string, Outcome> results_;
+  std::deque<std::filesystem::path> queue_;
+  bool stopping_ = false;
+  std::stop_source stop_;
+  std::vector<std::jthread> threads_;
+};
+
+namespace {
+
 class Pipeline {
  public:
-  Pipeline(const platform::FileSystem& fs, const std::vector<LengthClass>& classes)
-      : fs_(fs), work_(classes.size()) {
+  Pipeline(const platform::FileSystem& fs, const std::vector<LengthClass>& classes,
+           ParallelDuplicateHasher::EarlyHashes* early)
+      : fs_(fs), early_(early), work_(classes.size()) {
     for (std::size_t i = 0; i < classes.size(); ++i) work_[i].lengthClass = &classes[i];
   }
 
@@ -141,6 +231,7 @@ class Pipeline {
     const std::int64_t length = lengthClass.length;
     const std::size_t count = lengthClass.files.size();
     work.digests.resize(count);
+    if (length >= ParallelDuplicateHasher::hashEachFromLength && takeEarlyDigests(work)) return;
 
     const bool whole = length <= static_cast<std::int64_t>(ParallelDuplicateHasher::headBytes);
     const bool withTail = length >= ParallelDuplicateHasher::tailFromLength;
@@ -200,6 +291,21 @@ class Pipeline {
       for (auto& job : large) jobs_.push(std::move(job));
     }
     workReady_.notify_all();
+  }
+
+  // Takes the digests that were made while the walk went on; false when some file of the class
+  // was not among them (the class is then worked on as any other).
+  bool takeEarlyDigests(ClassWork& work) {
+    if (early_ == nullptr) return false;
+    const auto& files = work.lengthClass->files;
+    std::vector<std::optional<FastSha256::Digest>> digests;
+    for (std::size_t i = 0; i < files.size() && i < work.needed.load(); ++i) {
+      auto digest = early_->waitFor(files[i]);
+      if (!digest) return false;
+      digests.push_back(*digest);
+    }
+    std::move(digests.begin(), digests.end(), work.digests.begin());
+    return true;
   }
 
   std::optional<platform::ReadableFile> openMember(const ClassWork& work, std::size_t index, OpenFiles* open) {
@@ -268,6 +374,7 @@ class Pipeline {
   }
 
   const platform::FileSystem& fs_;
+  ParallelDuplicateHasher::EarlyHashes* early_;
   std::vector<ClassWork> work_;
   std::stop_source stop_;
   std::mutex mutex_;
@@ -281,7 +388,15 @@ class Pipeline {
 }  // namespace
 
 ParallelDuplicateHasher::ParallelDuplicateHasher(const platform::FileSystem& fs, unsigned threads)
-    : fs_(fs), threads_(threads != 0 ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads)) {}
+    : fs_(fs),
+      threads_(threads != 0 ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads)),
+      early_(std::make_unique<EarlyHashes>(fs)) {}
+
+ParallelDuplicateHasher::~ParallelDuplicateHasher() = default;
+
+void ParallelDuplicateHasher::candidateSized(const std::filesystem::path& path, std::int64_t length) {
+  if (length >= hashEachFromLength) early_->candidateSized(path, length);
+}
 
 std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vector<LengthClass>& classes,
                                                                  std::int64_t maxGroups,
@@ -290,7 +405,7 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
   std::int64_t totalCandidates = 0;
   for (const auto& lengthClass : classes) totalCandidates += static_cast<std::int64_t>(lengthClass.files.size());
 
-  Pipeline pipeline(fs_, classes);
+  Pipeline pipeline(fs_, classes, early_.get());
   std::vector<std::jthread> workers;
   if (!classes.empty() && maxGroups > 0 && !stop.stop_requested()) {
     const auto count = std::min<std::size_t>(threads_, classes.size());

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -40,8 +42,20 @@ class ParallelDuplicateHasher {
   // to about 2 x 16 open files.
   static constexpr unsigned maxThreads = 16;
 
+  // Threads that hash very large files while the sizing phase still walks.
+  static constexpr unsigned earlyThreads = 2;
+
   // `threads` 0: one per processor, at most `maxThreads`.
   explicit ParallelDuplicateHasher(const platform::FileSystem& fs, unsigned threads = 0);
+  ~ParallelDuplicateHasher();
+  ParallelDuplicateHasher(const ParallelDuplicateHasher&) = delete;
+  ParallelDuplicateHasher& operator=(const ParallelDuplicateHasher&) = delete;
+
+  // Told of every candidate of the sizing phase, in walk order: a file of `hashEachFromLength` or
+  // more is hashed in the background from the moment a second candidate of its length is seen,
+  // so that its digest is ready, or nearly, when hashClasses takes its class up. Digests made
+  // this way are the same as those made later; none is used for a file past a cancellation.
+  void candidateSized(const std::filesystem::path& path, std::int64_t length);
 
   // As DuplicateFinder::hashClasses: the classes in their order; every file taken up counts and
   // every `hashingReportInterval`th is reported (hashing, n, total) on the calling thread before
@@ -51,9 +65,13 @@ class ParallelDuplicateHasher {
                                           std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
                                           std::stop_token stop) const;
 
+  // The digests made while the sizing phase walks on (see candidateSized).
+  class EarlyHashes;
+
  private:
   const platform::FileSystem& fs_;
   unsigned threads_;
+  std::unique_ptr<EarlyHashes> early_;
 };
 
 }  // namespace morvantide::engine

@@ -141,6 +141,30 @@ TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadN
   EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-middle"), 3);
 }
 
+TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGroups) {
+  // Sparse files, so that the test writes little.
+  const std::int64_t length = ParallelDuplicateHasher::hashEachFromLength + 1;
+  std::vector<std::pair<std::string, std::string>> huge{{"huge-1", ""}, {"huge-unreadable", ""}, {"huge-decoy", "x"},
+                                                        {"huge-2", ""}};
+  addClass(length, huge);
+  for (const auto& file : classes.back().files) std::filesystem::resize_file(file, static_cast<std::uintmax_t>(length));
+  fs.fail(FsOperation::open, dir / "huge-unreadable");
+  std::rotate(classes.begin(), classes.end() - 1, classes.end());  // longest first
+
+  const Outcome expected = serial(100);
+  ASSERT_EQ(expected.groups.front(), (std::vector<std::string>{"huge-1", "huge-2"}));
+  for (std::size_t cancelAt : {0, 1, 2}) {
+    ParallelDuplicateHasher hasher(fs, 4);
+    for (const auto& lengthClass : classes) {
+      for (const auto& file : lengthClass.files) hasher.candidateSized(file, lengthClass.length);
+    }
+    EXPECT_EQ(run([&](const auto& onProgress, auto stop) { return hasher.hashClasses(classes, 100, onProgress, stop); },
+                  cancelAt),
+              serial(100, cancelAt))
+        << "cancelled at report " << cancelAt;
+  }
+}
+
 TEST(FastSha256, DigestsEqualTheSerialHasherAcrossBufferBoundaries) {
   TempDir dir;
   FastSha256 hasher(4'096);

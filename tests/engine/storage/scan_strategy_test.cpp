@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "engine/storage/parallel_duplicate_hasher.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
@@ -74,6 +75,13 @@ void buildHome(const std::filesystem::path& home) {
       place(decoy);
     }
   }
+  // Very large files, hashed while the walk goes on: sparse, so the test writes little.
+  for (const char* name : {"Movies/huge", "Downloads/a/huge copy", "Music/huge decoy", "Desktop/huge"}) {
+    writeFile(home / name, "");
+    std::filesystem::resize_file(home / name, ParallelDuplicateHasher::hashEachFromLength + 3);
+  }
+  writeFile(home / "Music/huge decoy", "x");
+  std::filesystem::resize_file(home / "Music/huge decoy", ParallelDuplicateHasher::hashEachFromLength + 3);
   writeFile(home / "Documents/empty-1", "");
   writeFile(home / "Music/empty-2", "");
   writeFile(home / "loose file", contents.front());
@@ -189,6 +197,7 @@ TEST_F(ScanStrategyTest, DuplicateGroupsAndReportsAreTheSameForEveryGroupLimit) 
   EXPECT_TRUE(std::any_of(serial.groups.begin(), serial.groups.end(), [](const Listing& g) { return g.size() > 2; }));
   EXPECT_TRUE(
       std::any_of(serial.groups.begin(), serial.groups.end(), [](const Listing& g) { return g[0].second > mebibyte; }));
+  ASSERT_EQ(serial.groups.front().size(), 3u) << "the very large copies come first";
   EXPECT_GT(serial.reports.size(), 100u);
 
   for (std::int64_t maxGroups : {0, 1, 7}) {

@@ -30,7 +30,7 @@ load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 compare() {
   local title=$1; shift
   echo "== $title ($(load))"
-  hyperfine --warmup 1 --runs 3 --style none --export-json "$out/h.json" "$@" >/dev/null
+  hyperfine -N --warmup 1 --runs 3 --style none --export-json "$out/h.json" "$@" >/dev/null 2>&1
   python3 - "$out/h.json" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]

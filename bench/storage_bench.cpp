@@ -41,7 +41,7 @@ int usage() {
 
 int sha256(const char* file) {
   auto opened = platform::systemFileSystem().openRegularFile(file);
-  engine::FastSha256 hasher(1 << 20);
+  engine::FastSha256 hasher;
   const auto digest = opened ? hasher.digestOf(*opened) : std::nullopt;
   if (!digest) {
     std::fprintf(stderr, "cannot hash %s\n", file);

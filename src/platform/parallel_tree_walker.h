@@ -20,15 +20,8 @@ struct ParallelWalkOptions {
   std::stop_token listingStop;     // ends the listing early; what was listed is still visited
 };
 
-// The same walk as walkTree, with the system calls spread over several threads: the tree is
-// first listed in parallel (openat/fstatat relative to each folder's descriptor, a shared queue
-// of folders, folders recognised from the listing's entry type without a stat), and then
-// `visit` is called on the calling thread for every listed entry in exactly walkTree's order
-// (depth-first, folder entries in byte order of their names). A folder is entered when both
-// `descend` (during the listing) and `visit` (during the replay) say so; `descend` must accept
-// every folder that `visit` would enter, or that folder is visited as empty. Folders reach
-// `visit` with their type only (size 0, no inode); every other entry with its full lstat status.
-// `stop` is read before every visited entry, as walkTree reads it, and between listings.
+// The same walk as walkTree, with the system calls spread over several threads: one root of a
+// ParallelTreeListing (see there), visited as it is listed. `stop` also ends the listing.
 // Returns false when it stopped early because `stop` was requested.
 bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicate& descend, const WalkVisitor& visit,
                         const ParallelWalkOptions& options, std::stop_token stop = {});

@@ -20,7 +20,7 @@ class FastSha256 {
  public:
   using Digest = std::array<std::uint8_t, 32>;
 
-  static constexpr std::size_t defaultBufferBytes = 256 * 1024;
+  static constexpr std::size_t defaultBufferBytes = 64 * 1024;
 
   explicit FastSha256(std::size_t bufferBytes = defaultBufferBytes);
   ~FastSha256();

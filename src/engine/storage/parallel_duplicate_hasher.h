@@ -36,7 +36,7 @@ class ParallelDuplicateHasher {
   // Files from this length on are hashed one per job rather than compared with one hashed copy.
   static constexpr std::int64_t hashEachFromLength = 16 << 20;
   // The size of each of a thread's two read buffers.
-  static constexpr std::size_t bufferBytes = 128 * 1024;
+  static constexpr std::size_t bufferBytes = 64 * 1024;
 
   // Threads beyond this add little (reads from memory and disk share one bus), and each holds up
   // to about 2 x 16 open files.

@@ -63,6 +63,8 @@ std::filesystem::path standardPath(const std::filesystem::path& path) {
   return standardText(path);
 }
 
+std::string standardPathText(const std::filesystem::path& path) { return standardText(path); }
+
 bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
   return isInsideText(standardText(path), standardText(folder));
 }

@@ -37,8 +37,10 @@ bool walkWithRules(const TreeWalk& treeWalk, const Visitor& visit, const std::st
   long long counted = 0;
   bool cancelled = false;
   const platform::WalkVisitor visitor = [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-    // Hidden entries are never met at all, so they do not count either.
-    if (isHiddenName(path.filename().native())) return platform::WalkAction::skip;
+    // Hidden entries are never met at all, so they do not count either. (The walks hand out
+    // paths without a trailing separator: the name is what follows the last one.)
+    const std::string_view text = path.native();
+    if (isHiddenName(text.substr(text.rfind('/') + 1))) return platform::WalkAction::skip;
     if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
       cancelled = true;
       walkerStop.request_stop();

@@ -67,8 +67,9 @@ python3 "$shared/check-dups.py" compare "$home.expected.json" "$home" "$out/ours
 python3 "$shared/check-dups.py" compare "$home.expected.json" "$home" "$out/jdupes.txt" --view content || true
 
 echo "== peak memory of the duplicate search (/usr/bin/time -v, KiB; $(load))"
-echo "  storage_bench dups: $(peak "$bench" "$home" dups)"
-echo "  jdupes -r -q -A:    $(peak jdupes -r -q -A "${content[@]}")"
+echo "  storage_bench dups:          $(peak "$bench" "$home" dups)"
+echo "  jdupes -r -q -A:             $(peak jdupes -r -q -A "${content[@]}")"
+echo "  storage_bench dups --serial: $(peak "$bench" "$home" dups --serial)"
 
 big=$(find "${content[@]}" -type f -size +99999999c -print -quit)
 compare "SHA-256 of one large file ($(stat -c %s "$big") bytes)" \

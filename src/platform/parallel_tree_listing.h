@@ -36,9 +36,9 @@ class ParallelTreeListing {
   // Ends the listing early; what was listed is still visited.
   void stopListing();
 
+ private:
   class State;
 
- private:
   std::vector<std::filesystem::path> roots_;
   std::unique_ptr<State> state_;
 };

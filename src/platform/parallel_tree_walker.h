@@ -18,6 +18,10 @@ struct ParallelWalkOptions {
   unsigned threads = 0;            // 0: one per processor
   bool skipHiddenEntries = false;  // names starting with "." are neither listed nor entered
   std::stop_token listingStop;     // ends the listing early; what was listed is still visited
+  // Called on a listing thread, in no particular order and long before the visit gets there, for
+  // every listed regular file of at least `largeFileSize` bytes.
+  std::function<void(const std::filesystem::path& path, const FileStatus& status)> onLargeFileListed;
+  std::int64_t largeFileSize = 0;
 };
 
 // The same walk as walkTree, with the system calls spread over several threads: one root of a

@@ -82,12 +82,21 @@ bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, con
 }
 
 bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
-                        std::stop_token stop, ScanStrategy strategy) {
+                        std::stop_token stop, ScanStrategy strategy, const LargeFileListedHandler& early) {
   const auto roots = contentRoots(fs, home);
   // The parallel strategy lists every content root at once, on one set of threads, while the
   // roots are visited one after another.
   std::optional<platform::ParallelTreeListing> listing;
-  if (strategy == ScanStrategy::parallel) listing.emplace(roots, isNotCacheNoise, parallelOptions(stop));
+  if (strategy == ScanStrategy::parallel) {
+    auto options = parallelOptions(stop);
+    if (early.onLargeFileListed) {
+      options.largeFileSize = early.largeFileSize;
+      options.onLargeFileListed = [&early](const std::filesystem::path& path, const platform::FileStatus& status) {
+        early.onLargeFileListed(path, status.size);
+      };
+    }
+    listing.emplace(roots, isNotCacheNoise, options);
+  }
   // Files met so far that have more than one name.
   std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
   const Visitor contentFile = [&](const std::filesystem::path& path, const platform::FileStatus& status) {

@@ -48,8 +48,17 @@ bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, con
 // with several names (hard links: same device and inode) is visited under the first name
 // walked only. Links, FIFOs, devices and folders are never visited. Returns false when it ended
 // on cancellation.
+// With `ScanStrategy::parallel`, `onLargeFileListed` (when set) hears of every regular file of
+// at least `largeFileSize` bytes as soon as the listing finds it, on a listing thread and in no
+// particular order: files that the walk then passes over (a second name of a file, a file named
+// cache) included.
+struct LargeFileListedHandler {
+  std::int64_t largeFileSize = 0;
+  std::function<void(const std::filesystem::path& path, std::int64_t length)> onLargeFileListed;
+};
 bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
-                        std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial);
+                        std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial,
+                        const LargeFileListedHandler& early = {});
 
 }  // namespace ContentWalk
 

@@ -40,7 +40,8 @@ std::string DuplicateFinder::hexDigest(const unsigned char* digest, unsigned int
 }
 
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
-    const DuplicateProgressHandler& onProgress, std::stop_token stop, const CandidateHandler& onCandidate) const {
+    const DuplicateProgressHandler& onProgress, std::stop_token stop,
+    const ContentWalk::LargeFileListedHandler& early) const {
   std::map<std::int64_t, std::vector<std::filesystem::path>> byLength;
   std::int64_t sized = 0;
   ContentWalk::forEachContentFile(
@@ -48,10 +49,9 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (status.size < 1) return;  // empty files are never copies worth listing
         byLength[status.size].push_back(path);
-        if (onCandidate) onCandidate(path, status.size);
         if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
       },
-      stop, strategy_);
+      stop, strategy_, early);
   if (stop.stop_requested()) return std::nullopt;
 
   std::vector<LengthClass> classes;
@@ -98,11 +98,13 @@ std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGrou
                                                             const DuplicateProgressHandler& onProgress,
                                                             std::stop_token stop) const {
   if (strategy_ == ScanStrategy::parallel) {
-    // The hasher starts on very large files while the walk is still sizing the others.
+    // The hasher starts on very large files as soon as the listing finds them, while the walk
+    // is still sizing the others.
     ParallelDuplicateHasher hasher(fs_);
-    auto classes = sizeCandidates(onProgress, stop, [&hasher](const std::filesystem::path& path, std::int64_t length) {
-      hasher.candidateSized(path, length);
-    });
+    const ContentWalk::LargeFileListedHandler early{
+        ParallelDuplicateHasher::hashEachFromLength,
+        [&hasher](const std::filesystem::path& path, std::int64_t length) { hasher.fileListed(path, length); }};
+    auto classes = sizeCandidates(onProgress, stop, early);
     if (!classes) return {};
     auto groups = hasher.hashClasses(*classes, maxGroups, onProgress, stop);
     sortByWastedBytes(groups);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/content_walk.h"
 #include "engine/storage/scan_strategy.h"
 #include "engine/storage/storage_results.h"
 #include "platform/file_system.h"
@@ -51,12 +52,11 @@ class DuplicateFinder {
   // more candidates, longest first; none when cancelled. A candidate is a non-empty regular file
   // (never a link, FIFO or device) inside home; a file already met under another name (a hard
   // link: same device and inode) is not a candidate again. Reports (sizing, n, 0) after every
-  // `sizingReportInterval`th candidate. `onCandidate`, when given, hears of every candidate as
-  // it is found, in walk order.
-  using CandidateHandler = std::function<void(const std::filesystem::path& path, std::int64_t length)>;
+  // `sizingReportInterval`th candidate. `early` is passed on to the content walk (see
+  // ContentWalk::forEachContentFile).
   std::optional<std::vector<LengthClass>> sizeCandidates(const DuplicateProgressHandler& onProgress,
                                                          std::stop_token stop,
-                                                         const CandidateHandler& onCandidate = {}) const;
+                                                         const ContentWalk::LargeFileListedHandler& early = {}) const;
 
   // The hashing phase over the classes of sizeCandidates, in their order. Each file taken up
   // counts; every `hashingReportInterval`th is reported (hashing, n, total) before it is hashed.

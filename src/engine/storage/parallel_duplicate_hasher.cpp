@@ -84,8 +84,8 @@ class ParallelDuplicateHasher::EarlyHashes {
     threads_.clear();  // joins
   }
 
-  // Hashes a file from the moment a second candidate of its length is seen.
-  void candidateSized(const std::filesystem::path& path, std::int64_t length) {
+  // Hashes a file from the moment a second file of its length is heard of.
+  void fileListed(const std::filesystem::path& path, std::int64_t length) {
     std::lock_guard lock(mutex_);
     auto [first, isNew] = firstOfLength_.emplace(length, path);
     if (isNew) return;
@@ -394,8 +394,8 @@ ParallelDuplicateHasher::ParallelDuplicateHasher(const platform::FileSystem& fs,
 
 ParallelDuplicateHasher::~ParallelDuplicateHasher() = default;
 
-void ParallelDuplicateHasher::candidateSized(const std::filesystem::path& path, std::int64_t length) {
-  if (length >= hashEachFromLength) early_->candidateSized(path, length);
+void ParallelDuplicateHasher::fileListed(const std::filesystem::path& path, std::int64_t length) {
+  if (length >= hashEachFromLength) early_->fileListed(path, length);
 }
 
 std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vector<LengthClass>& classes,

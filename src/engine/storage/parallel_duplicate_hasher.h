@@ -51,11 +51,12 @@ class ParallelDuplicateHasher {
   ParallelDuplicateHasher(const ParallelDuplicateHasher&) = delete;
   ParallelDuplicateHasher& operator=(const ParallelDuplicateHasher&) = delete;
 
-  // Told of every candidate of the sizing phase, in walk order: a file of `hashEachFromLength` or
-  // more is hashed in the background from the moment a second candidate of its length is seen,
-  // so that its digest is ready, or nearly, when hashClasses takes its class up. Digests made
-  // this way are the same as those made later; none is used for a file past a cancellation.
-  void candidateSized(const std::filesystem::path& path, std::int64_t length);
+  // Told of files as the sizing phase's listing finds them, from any thread and in any order: a
+  // file of `hashEachFromLength` or more is hashed in the background from the moment a second
+  // file of its length is heard of, so that its digest is ready, or nearly, when hashClasses
+  // takes its class up. Digests made this way are the same as those made later, and are used
+  // only for the files of the classes handed to hashClasses, never past a cancellation.
+  void fileListed(const std::filesystem::path& path, std::int64_t length);
 
   // As DuplicateFinder::hashClasses: the classes in their order; every file taken up counts and
   // every `hashingReportInterval`th is reported (hashing, n, total) on the calling thread before
@@ -65,7 +66,7 @@ class ParallelDuplicateHasher {
                                           std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
                                           std::stop_token stop) const;
 
-  // The digests made while the sizing phase walks on (see candidateSized).
+  // The digests made while the sizing phase walks on (see fileListed).
   class EarlyHashes;
 
  private:

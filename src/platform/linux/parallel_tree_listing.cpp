@@ -42,7 +42,11 @@ struct ListingTask {
 class ParallelTreeListing::State {
  public:
   State(const std::vector<std::filesystem::path>& roots, DescendPredicate descend, const ParallelWalkOptions& options)
-      : descend_(std::move(descend)), skipHidden_(options.skipHiddenEntries), tops_(roots.size()) {
+      : descend_(std::move(descend)),
+        skipHidden_(options.skipHiddenEntries),
+        onLargeFile_(options.onLargeFileListed),
+        largeFileSize_(options.largeFileSize),
+        tops_(roots.size()) {
     // The stack hands out the folder pushed last first: the first root goes last.
     std::vector<ListingTask> first;
     for (std::size_t i = roots.size(); i-- > 0;) first.push_back({&tops_[i], roots[i].string(), true});
@@ -86,6 +90,9 @@ class ParallelTreeListing::State {
         struct ::stat st{};
         if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // vanished: passed over
         entry.status = fileStatusFromStat(st);
+        if (onLargeFile_ && entry.status.type == FileType::regular && entry.status.size >= largeFileSize_) {
+          onLargeFile_(std::filesystem::path(task.path) / name, entry.status);
+        }
       }
       entries.push_back(std::move(entry));
     });
@@ -146,6 +153,8 @@ class ParallelTreeListing::State {
 
   DescendPredicate descend_;
   bool skipHidden_;
+  std::function<void(const std::filesystem::path&, const FileStatus&)> onLargeFile_;
+  std::int64_t largeFileSize_;
   std::vector<ListedFolder> tops_;
   SharedFolderStack<ListingTask> stack_;
   std::mutex mutex_;

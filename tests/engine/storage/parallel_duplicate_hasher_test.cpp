@@ -156,7 +156,7 @@ TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGr
   for (std::size_t cancelAt : {0, 1, 2}) {
     ParallelDuplicateHasher hasher(fs, 4);
     for (const auto& lengthClass : classes) {
-      for (const auto& file : lengthClass.files) hasher.candidateSized(file, lengthClass.length);
+      for (const auto& file : lengthClass.files) hasher.fileListed(file, lengthClass.length);
     }
     EXPECT_EQ(run([&](const auto& onProgress, auto stop) { return hasher.hashClasses(classes, 100, onProgress, stop); },
                   cancelAt),

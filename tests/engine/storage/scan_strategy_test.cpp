@@ -170,6 +170,14 @@ class ScanStrategyTest : public ::testing::Test {
 TempDir* ScanStrategyTest::tree = nullptr;
 
 TEST_F(ScanStrategyTest, TopLevelSizesAndLargeFilesAreTheSame) {
+  // Cancelled: nothing is listed as measured and nothing is remembered.
+  std::stop_source cancelled;
+  cancelled.request_stop();
+  const auto cut = scanners.parallel.largestTopLevelFolders(100, cancelled.get_token());
+  EXPECT_FALSE(cut.complete);
+  EXPECT_TRUE(cut.folders.empty());
+  EXPECT_FALSE(scanners.parallelDefaults.bytesValue("folderSizeCache.entries").has_value());
+
   const auto serialTop = scanners.serial.largestTopLevelFolders(100);
   const auto parallelTop = scanners.parallel.largestTopLevelFolders(100);
   EXPECT_EQ(listing(parallelTop.folders), listing(serialTop.folders));

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -12,8 +12,8 @@
 #include <queue>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -48,6 +48,8 @@ struct BucketJob {
   }
 };
 
+// A quick hash of a few bytes that tells most files apart; files with equal hashes are settled
+// by reading them in full.
 std::uint64_t hashOfBytes(std::span<const std::byte> bytes) {
   return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -51,9 +51,17 @@ std::string standardText(const std::filesystem::path& path) {
   return out.empty() ? std::string("/") : out;
 }
 
-bool isInsideText(const std::string& p, const std::string& f) {
+bool isInsideText(std::string_view p, std::string_view f) {
   if (f == "/") return true;
-  return p == f || (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/');
+  return p == f || (p.size() > f.size() && p.starts_with(f) && p[f.size()] == '/');
+}
+
+// The standard form of a path as text: a view of the path itself when it is standard already (the
+// common case, for which nothing is copied), else of `storage`, which then holds it.
+std::string_view standardView(const std::filesystem::path& path, std::string& storage) {
+  if (isAlreadyStandard(path.native())) return path.native();
+  storage = standardText(path);
+  return storage;
 }
 
 }  // namespace
@@ -66,12 +74,16 @@ std::filesystem::path standardPath(const std::filesystem::path& path) {
 std::string standardPathText(const std::filesystem::path& path) { return standardText(path); }
 
 bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  return isInsideText(standardText(path), standardText(folder));
+  std::string pathStorage;
+  std::string folderStorage;
+  return isInsideText(standardView(path, pathStorage), standardView(folder, folderStorage));
 }
 
 bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem::path& folder) {
-  const std::string c = standardText(child);
-  const std::string f = standardText(folder);
+  std::string childStorage;
+  std::string folderStorage;
+  const std::string_view c = standardView(child, childStorage);
+  const std::string_view f = standardView(folder, folderStorage);
   return c != f && isInsideText(c, f);
 }
 

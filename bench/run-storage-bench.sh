@@ -66,6 +66,17 @@ jdupes -r -q -A "${content[@]}" >"$out/jdupes.txt" || true
 python3 "$shared/check-dups.py" compare "$home.expected.json" "$home" "$out/ours.txt" --view content || true
 python3 "$shared/check-dups.py" compare "$home.expected.json" "$home" "$out/jdupes.txt" --view content || true
 
+echo "== parallel output against the serial reference's"
+for operation in top large dups; do
+  "$bench" "$home" "$operation" >"$out/parallel.txt"
+  "$bench" "$home" "$operation" --serial >"$out/serial.txt"
+  if cmp -s "$out/parallel.txt" "$out/serial.txt"; then
+    echo "  $operation: identical ($(wc -l <"$out/parallel.txt") lines)"
+  else
+    echo "  $operation: DIFFERENT"
+  fi
+done
+
 echo "== peak memory of the duplicate search (/usr/bin/time -v, KiB; $(load))"
 echo "  storage_bench dups:          $(peak "$bench" "$home" dups)"
 echo "  jdupes -r -q -A:             $(peak jdupes -r -q -A "${content[@]}")"

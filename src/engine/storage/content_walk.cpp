@@ -7,7 +7,6 @@
 
 #include "engine/cleaning/safety_policy.h"
 #include "platform/parallel_tree_listing.h"
-#include "platform/parallel_tree_walker.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine::ContentWalk {
@@ -69,14 +68,10 @@ bool isNotCacheNoise(const std::filesystem::path& folder) { return !SafetyPolicy
 }  // namespace
 
 bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
-          std::stop_token stop, ScanStrategy strategy) {
+          std::stop_token stop) {
   return walkWithRules(
       [&](const platform::WalkVisitor& visitor, std::stop_token walkerStop) {
-        if (strategy == ScanStrategy::serial) {
-          platform::walkTree(fs, root, visitor, walkerStop);
-        } else {
-          platform::walkTreeInParallel(root, isNotCacheNoise, visitor, parallelOptions(stop), walkerStop);
-        }
+        platform::walkTree(fs, root, visitor, walkerStop);
       },
       visit, stop);
 }

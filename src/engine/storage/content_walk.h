@@ -38,19 +38,20 @@ using Visitor = std::function<void(const std::filesystem::path& path, const plat
 // (SafetyPolicy::isAppCacheNoise: a folder or file named cache or caches in any letter case) is
 // neither visited nor entered. Every entry met counts toward the cancellation check, which is
 // made every `cancellationInterval` entries. Returns false when it ended on cancellation.
-// With `ScanStrategy::parallel` the tree is listed on several threads straight from the system's
-// file system (`fs` is not asked) and then visited in the same order with the same checks.
 bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
-          std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial);
+          std::stop_token stop);
 
 // Walks the content roots of `home` in order (looking at `stop` before each root and as `walk`
 // does) and calls `visit` for every regular file strictly inside home, once per file: a file
 // with several names (hard links: same device and inode) is visited under the first name
 // walked only. Links, FIFOs, devices and folders are never visited. Returns false when it ended
 // on cancellation.
-// With `ScanStrategy::parallel`, `onLargeFileListed` (when set) hears of every regular file of
-// at least `largeFileSize` bytes as soon as the listing finds it, on a listing thread and in no
-// particular order: files that the walk then passes over (a second name of a file, a file named
+//
+// With `ScanStrategy::parallel` every content root is listed at once on several threads straight
+// from the system's file system (`fs` is not asked) and visited in the same order with the same
+// checks. `early.onLargeFileListed` (when set) then hears of every regular file of at least
+// `early.largeFileSize` bytes as soon as the listing finds it, on a listing thread and in no
+// particular order, files that the walk then passes over (a second name of a file, a file named
 // cache) included.
 struct LargeFileListedHandler {
   std::int64_t largeFileSize = 0;

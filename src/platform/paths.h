@@ -11,6 +11,9 @@ namespace morvantide::platform {
 // (except for the root "/" itself). Symbolic links are not resolved.
 std::filesystem::path standardPath(const std::filesystem::path& path);
 
+// standardPath(path) as text, without building the path's components.
+std::string standardPathText(const std::filesystem::path& path);
+
 // True when `child` lies strictly below `folder`, compared component by component on the
 // standard forms: /home/bob2/x is not inside /home/bob, and a folder is not inside itself.
 bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem::path& folder);

@@ -45,6 +45,7 @@ TEST(IsStrictlyInside, ComparesWholeComponents) {
       {"/home/bob/x/..", "/home/bob", false},
       {"/home/bob/../alice/x", "/home/bob", false},
       {"/home//bob//x", "/home/bob", true},
+      {"/home/bob/x", "/home//bob/.", true},
       {"/home", "/home/bob", false},
       {"/x", "/", true},
       {"/", "/", false},

@@ -73,7 +73,7 @@ bool isStorageContentLocation(const std::filesystem::path& url, const std::files
 }
 
 bool isAppCacheNoise(const std::filesystem::path& url) {
-  std::string path = platform::standardPath(url).string();
+  std::string path = platform::standardPathText(url);
   std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
   return path.find("/cache/") != std::string::npos || path.find("/caches/") != std::string::npos ||
          path.ends_with("/cache") || path.ends_with("/caches");

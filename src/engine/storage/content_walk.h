@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/scan_strategy.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
@@ -45,8 +46,20 @@ bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, con
 // with several names (hard links: same device and inode) is visited under the first name
 // walked only. Links, FIFOs, devices and folders are never visited. Returns false when it ended
 // on cancellation.
+//
+// With `ScanStrategy::parallel` every content root is listed at once on several threads straight
+// from the system's file system (`fs` is not asked) and visited in the same order with the same
+// checks. `early.onLargeFileListed` (when set) then hears of every regular file of at least
+// `early.largeFileSize` bytes as soon as the listing finds it, on a listing thread and in no
+// particular order, files that the walk then passes over (a second name of a file, a file named
+// cache) included.
+struct LargeFileListedHandler {
+  std::int64_t largeFileSize = 0;
+  std::function<void(const std::filesystem::path& path, std::int64_t length)> onLargeFileListed;
+};
 bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
-                        std::stop_token stop);
+                        std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial,
+                        const LargeFileListedHandler& early = {});
 
 }  // namespace ContentWalk
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/storage/content_walk.h"
+#include "engine/storage/parallel_duplicate_hasher.h"
 
 namespace morvantide::engine {
 namespace {
@@ -18,7 +19,16 @@ struct DigestContextDeleter {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-std::string hexDigest(const unsigned char* digest, unsigned int length) {
+void report(const DuplicateProgressHandler& onProgress, Phase phase, std::int64_t processed, std::int64_t total) {
+  if (onProgress) onProgress(DuplicateScanProgress{phase, processed, total});
+}
+
+}  // namespace
+
+DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home, ScanStrategy strategy)
+    : fs_(fs), home_(std::move(home)), strategy_(strategy) {}
+
+std::string DuplicateFinder::hexDigest(const unsigned char* digest, unsigned int length) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   text.reserve(length * 2);
@@ -29,17 +39,9 @@ std::string hexDigest(const unsigned char* digest, unsigned int length) {
   return text;
 }
 
-void report(const DuplicateProgressHandler& onProgress, Phase phase, std::int64_t processed, std::int64_t total) {
-  if (onProgress) onProgress(DuplicateScanProgress{phase, processed, total});
-}
-
-}  // namespace
-
-DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home)
-    : fs_(fs), home_(std::move(home)) {}
-
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
-    const DuplicateProgressHandler& onProgress, std::stop_token stop) const {
+    const DuplicateProgressHandler& onProgress, std::stop_token stop,
+    const ContentWalk::LargeFileListedHandler& early) const {
   std::map<std::int64_t, std::vector<std::filesystem::path>> byLength;
   std::int64_t sized = 0;
   ContentWalk::forEachContentFile(
@@ -49,7 +51,7 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
         byLength[status.size].push_back(path);
         if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
       },
-      stop);
+      stop, strategy_, early);
   if (stop.stop_requested()) return std::nullopt;
 
   std::vector<LengthClass> classes;
@@ -95,6 +97,19 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<Lengt
 std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGroups,
                                                             const DuplicateProgressHandler& onProgress,
                                                             std::stop_token stop) const {
+  if (strategy_ == ScanStrategy::parallel) {
+    // The hasher starts on very large files as soon as the listing finds them, while the walk
+    // is still sizing the others.
+    ParallelDuplicateHasher hasher(fs_);
+    const ContentWalk::LargeFileListedHandler early{
+        ParallelDuplicateHasher::hashEachFromLength,
+        [&hasher](const std::filesystem::path& path, std::int64_t length) { hasher.fileListed(path, length); }};
+    auto classes = sizeCandidates(onProgress, stop, early);
+    if (!classes) return {};
+    auto groups = hasher.hashClasses(*classes, maxGroups, onProgress, stop);
+    sortByWastedBytes(groups);
+    return groups;
+  }
   auto classes = sizeCandidates(onProgress, stop);
   if (!classes) return {};  // nothing the sizing phase saw is reported after a cancellation
   auto groups = hashClasses(*classes, maxGroups, onProgress, stop);

@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "engine/storage/content_walk.h"
+#include "engine/storage/scan_strategy.h"
 #include "engine/storage/storage_results.h"
 #include "platform/file_system.h"
 
@@ -33,7 +36,10 @@ class DuplicateFinder {
   static constexpr std::int64_t hashingReportInterval = 10;
   static constexpr std::size_t chunkSize = 4 * 1024 * 1024;
 
-  DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home);
+  // With `ScanStrategy::parallel` the content walk and the hashing run on several threads
+  // (ParallelDuplicateHasher); results and reports are the same.
+  DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home,
+                  ScanStrategy strategy = ScanStrategy::serial);
 
   // The whole search. Groups are sorted by wasted bytes, largest first, stably; within one
   // length class they are made in the walk order of their first files, and classes are taken up
@@ -46,9 +52,11 @@ class DuplicateFinder {
   // more candidates, longest first; none when cancelled. A candidate is a non-empty regular file
   // (never a link, FIFO or device) inside home; a file already met under another name (a hard
   // link: same device and inode) is not a candidate again. Reports (sizing, n, 0) after every
-  // `sizingReportInterval`th candidate.
+  // `sizingReportInterval`th candidate. `early` is passed on to the content walk (see
+  // ContentWalk::forEachContentFile).
   std::optional<std::vector<LengthClass>> sizeCandidates(const DuplicateProgressHandler& onProgress,
-                                                         std::stop_token stop) const;
+                                                         std::stop_token stop,
+                                                         const ContentWalk::LargeFileListedHandler& early = {}) const;
 
   // The hashing phase over the classes of sizeCandidates, in their order. Each file taken up
   // counts; every `hashingReportInterval`th is reported (hashing, n, total) before it is hashed.
@@ -63,12 +71,16 @@ class DuplicateFinder {
   static std::optional<std::string> sha256(const platform::FileSystem& fs, const std::filesystem::path& path,
                                            std::span<std::byte> buffer, std::stop_token stop = {});
 
+  // A digest as lowercase hex text, two characters per byte.
+  static std::string hexDigest(const unsigned char* digest, unsigned int length);
+
   // Largest wasted bytes first; equal values keep their order.
   static void sortByWastedBytes(std::vector<DuplicateGroup>& groups);
 
  private:
   const platform::FileSystem& fs_;
   std::filesystem::path home_;
+  ScanStrategy strategy_;
 };
 
 }  // namespace morvantide::engine

@@ -5,6 +5,7 @@
 
 #include "engine/cleaning/safety_policy.h"
 #include "engine/storage/content_walk.h"
+#include "platform/parallel_tree_walker.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
 
@@ -23,9 +24,10 @@ void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
 
 StorageScanner::StorageScanner(std::optional<std::filesystem::path> home, const platform::FileSystem& fs,
                                const platform::Environment& env, platform::DefaultsStore& defaults,
-                               platform::Trash& trash, platform::AuditLog& log)
+                               platform::Trash& trash, platform::AuditLog& log, std::optional<ScanStrategy> strategy)
     : home_(platform::standardPath(home ? *home : env.homeDirectory())),
       fs_(fs),
+      strategy_(strategy ? *strategy : defaultScanStrategy(fs)),
       cache_(defaults, fs, env),
       trash_(trash),
       logger_(log) {}
@@ -35,28 +37,46 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   TopLevelFolders result;
   auto children = fs_.list(home_);
   if (!children) return result;
+  std::vector<std::filesystem::path> urls;
   for (const auto& child : *children) {
     if (ContentWalk::isHiddenName(child.name)) continue;
+    auto url = home_ / child.name;
+    if (SafetyPolicy::isStorageContentPath(url, home_)) urls.push_back(std::move(url));
+  }
+  // The parallel strategy measures every entry without a valid cached size up front, all at once
+  // on a shared queue of folders, and then takes the entries in the same order with the same
+  // checks as the serial one, which measures each entry when it comes to it.
+  const bool parallel = strategy_ == ScanStrategy::parallel;
+  std::vector<std::optional<std::int64_t>> cached;
+  std::vector<platform::TreeSize> measuredUpFront;
+  if (parallel) {
+    std::vector<std::filesystem::path> uncached;
+    for (const auto& url : urls) {
+      cached.push_back(cache_.cachedSize(url, folderSizeMaxAge));
+      if (!cached.back()) uncached.push_back(url);
+    }
+    measuredUpFront = platform::allocatedTreeSizesInParallel(uncached, 0, stop);
+  }
+  std::size_t nextMeasured = 0;
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    const auto& url = urls[i];
     if (stop.stop_requested()) {
       result.complete = false;
       break;
     }
-    const auto url = home_ / child.name;
-    if (!SafetyPolicy::isStorageContentPath(url, home_)) continue;
-    std::int64_t size = 0;
-    if (auto cached = cache_.cachedSize(url, folderSizeMaxAge)) {
-      size = *cached;
-    } else {
-      const platform::TreeSize measured = platform::allocatedTreeSize(fs_, url, stop);
+    std::optional<std::int64_t> size = parallel ? cached[i] : cache_.cachedSize(url, folderSizeMaxAge);
+    if (!size) {
+      const platform::TreeSize measured =
+          parallel ? measuredUpFront[nextMeasured++] : platform::allocatedTreeSize(fs_, url, stop);
       if (!measured.complete) {
         // A part of a folder is not its size: neither listed nor remembered.
         result.complete = false;
         break;
       }
       size = measured.bytes;
-      cache_.store(url, size);
+      cache_.store(url, *size);
     }
-    if (size >= 1) result.folders.emplace_back(url, size);
+    if (*size >= 1) result.folders.emplace_back(url, *size);
   }
   sortLargestFirstAndCut(result.folders, limit);
   return result;
@@ -71,7 +91,7 @@ std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, s
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (status.size >= minSizeBytes) found.emplace_back(path, status.size);
       },
-      stop);
+      stop, strategy_);
   sortLargestFirstAndCut(found, limit);
   return found;
 }
@@ -80,7 +100,7 @@ std::vector<DuplicateGroup> StorageScanner::findDuplicates(std::int64_t maxGroup
                                                            const DuplicateProgressHandler& onProgress,
                                                            std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  return DuplicateFinder(fs_, home_).findDuplicates(maxGroups, onProgress, std::move(stop));
+  return DuplicateFinder(fs_, home_, strategy_).findDuplicates(maxGroups, onProgress, std::move(stop));
 }
 
 std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,

@@ -12,6 +12,7 @@
 #include "engine/cleaning/clean_operation_logger.h"
 #include "engine/storage/duplicate_finder.h"
 #include "engine/storage/folder_size_cache.h"
+#include "engine/storage/scan_strategy.h"
 #include "engine/storage/storage_results.h"
 #include "platform/audit_log.h"
 #include "platform/defaults_store.h"
@@ -47,10 +48,11 @@ class StorageScanner {
   // How long a measured size of a home entry is reused while the entry is unchanged.
   static constexpr std::chrono::duration<double> folderSizeMaxAge{3'600.0};
 
-  // `home` absent: the environment's home folder.
+  // `home` absent: the environment's home folder. `strategy` absent: parallel on the system's
+  // file system, serial on any other (see defaultScanStrategy); both give the same results.
   StorageScanner(std::optional<std::filesystem::path> home, const platform::FileSystem& fs,
                  const platform::Environment& env, platform::DefaultsStore& defaults, platform::Trash& trash,
-                 platform::AuditLog& log);
+                 platform::AuditLog& log, std::optional<ScanStrategy> strategy = std::nullopt);
 
   const std::filesystem::path& home() const { return home_; }
 
@@ -81,6 +83,7 @@ class StorageScanner {
  private:
   std::filesystem::path home_;
   const platform::FileSystem& fs_;
+  ScanStrategy strategy_;
   FolderSizeCache cache_;
   platform::Trash& trash_;
   CleanOperationLogger logger_;

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Times the storage scanner's operations beside the tools a user would otherwise pick, on a
+# synthetic home folder from ../shared/bench/make-corpus.py (see bench/README.md):
+#
+#   bench/run-storage-bench.sh HOME [BUILD_DIR]
+#
+# Needs hyperfine, gdu, jdupes, /usr/bin/time and a C compiler (scripts/install-deps.sh --bench).
+# Every figure is a hyperfine median over 3 runs after 1 warm-up run; the load average is shown
+# with each group of figures, since other work on the machine slows the parallel runs most.
+set -euo pipefail
+
+home=$(realpath "${1:?usage: run-storage-bench.sh HOME [BUILD_DIR]}")
+build=$(realpath "${2:-$(dirname "$0")/../build}")
+shared=$(realpath "$(dirname "$0")/../../shared/bench")
+bench=$build/bench/storage_bench
+out=$(mktemp -d /tmp/storage-bench-run.XXXXXX)
+trap 'rm -rf "$out"' EXIT
+cores=$(nproc)
+content=()
+for folder in Desktop Documents Downloads Pictures Movies Music; do
+  [[ -e $home/$folder ]] && content+=("$home/$folder")
+done
+
+cc -O2 -pthread "$shared/walker.c" -o "$out/walker"
+[[ -x $bench ]] || { echo "build $bench first (scripts/build.sh)" >&2; exit 1; }
+
+load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
+
+# Prints "name median_seconds" for each command of one hyperfine comparison.
+compare() {
+  local title=$1; shift
+  echo "== $title ($(load))"
+  hyperfine -N --warmup 1 --runs 3 --style none --export-json "$out/h.json" "$@" >/dev/null 2>&1
+  python3 - "$out/h.json" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+base = results[0]["median"]
+for r in results:
+    print("  %-60s %8.3f s  %5.2fx" % (r["command"][:60], r["median"], r["median"] / base))
+PY
+}
+
+peak() {  # peak resident memory in KiB of one run
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'
+}
+
+compare "top-level folder sizes" \
+  -n "storage_bench top" "$bench '$home' top" \
+  -n "walker -q $cores -H" "$out/walker -q $cores -H '$home'" \
+  -n "gdu -n -p -c -m $cores" "gdu -n -p -c -m $cores '$home'" \
+  -n "storage_bench top --serial" "$bench '$home' top --serial"
+
+compare "large files (>= 100,000,000 bytes) of the content folders" \
+  -n "storage_bench large" "$bench '$home' large" \
+  -n "find -size +99999999c" "find ${content[*]@Q} -type f -size +99999999c" \
+  -n "storage_bench large --serial" "$bench '$home' large --serial"
+
+compare "duplicates of the content folders" \
+  -n "storage_bench dups" "$bench '$home' dups" \
+  -n "jdupes -r -q -A" "jdupes -r -q -A ${content[*]@Q}" \
+  -n "storage_bench dups --serial" "$bench '$home' dups --serial"
+
+echo "== duplicate groups against $home.expected.json, view content"
+"$bench" "$home" dups >"$out/ours.txt"
+jdupes -r -q -A "${content[@]}" >"$out/jdupes.txt" || true
+python3 "$shared/check-dups.py" compare "$home.expected.json" "$home" "$out/ours.txt" --view content || true
+python3 "$shared/check-dups.py" compare "$home.expected.json" "$home" "$out/jdupes.txt" --view content || true
+
+echo "== parallel output against the serial reference's"
+for operation in top large dups; do
+  "$bench" "$home" "$operation" >"$out/parallel.txt"
+  "$bench" "$home" "$operation" --serial >"$out/serial.txt"
+  if cmp -s "$out/parallel.txt" "$out/serial.txt"; then
+    echo "  $operation: identical ($(wc -l <"$out/parallel.txt") lines)"
+  else
+    echo "  $operation: DIFFERENT"
+  fi
+done
+
+echo "== peak memory of the duplicate search (/usr/bin/time -v, KiB; $(load))"
+echo "  storage_bench dups:          $(peak "$bench" "$home" dups)"
+echo "  jdupes -r -q -A:             $(peak jdupes -r -q -A "${content[@]}")"
+echo "  storage_bench dups --serial: $(peak "$bench" "$home" dups --serial)"
+
+big=$(find "${content[@]}" -type f -size +99999999c -print -quit)
+compare "SHA-256 of one large file ($(stat -c %s "$big") bytes)" \
+  -n "storage_bench sha256" "$bench sha256 '$big'" \
+  -n "openssl dgst -sha256" "openssl dgst -sha256 '$big'" \
+  -n "sha256sum" "sha256sum '$big'"

@@ -1,0 +1,187 @@
+#include "engine/storage/parallel_duplicate_hasher.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/storage/fast_sha256.h"
+#include "platform/testing/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+using platform::testing::FaultyFileSystem;
+using platform::testing::FsOperation;
+using LengthClass = DuplicateFinder::LengthClass;
+
+struct Outcome {
+  std::vector<std::vector<std::string>> groups;
+  std::vector<DuplicateScanProgress> reports;
+  bool operator==(const Outcome&) const = default;
+};
+
+template <typename Hash>
+Outcome run(const Hash& hash, std::size_t cancelAt = 0) {
+  Outcome outcome;
+  std::stop_source stop;
+  const auto groups = hash(
+      [&](const DuplicateScanProgress& progress) {
+        outcome.reports.push_back(progress);
+        if (outcome.reports.size() == cancelAt) stop.request_stop();
+      },
+      stop.get_token());
+  for (const auto& group : groups) {
+    auto& names = outcome.groups.emplace_back();
+    for (const auto& file : group.files) names.push_back(file.url.filename().string());
+  }
+  return outcome;
+}
+
+std::string content(std::size_t length, char seed) {
+  std::string text(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(seed + (i * 7) % 13);
+  return text;
+}
+
+// Length classes that reach every path of the hasher: a large length (first and last bytes
+// read, sets handed out as jobs) with decoys that differ in the first, the last or a middle
+// byte; a medium length whose first file cannot be opened, so that the next one is hashed; a
+// length read whole in the first read; and more copies than are read side by side at once, with
+// decoys among them.
+class ParallelDuplicateHasherTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FaultyFileSystem fs;
+  std::vector<LengthClass> classes;
+
+  void addClass(std::int64_t length, const std::vector<std::pair<std::string, std::string>>& files) {
+    auto& lengthClass = classes.emplace_back(LengthClass{length, {}});
+    for (const auto& [name, text] : files) {
+      writeFile(dir / name, text);
+      lengthClass.files.push_back(dir / name);
+    }
+  }
+
+  static std::string flipped(std::string text, std::size_t at) {
+    text[at] = static_cast<char>(text[at] ^ 1);
+    return text;
+  }
+
+  void SetUp() override {
+    const std::size_t large = (1 << 20) + 5'000;
+    const auto big = content(large, 'a');
+    addClass(large, {{"big-1", big},
+                     {"big-first", flipped(big, 0)},
+                     {"big-middle", flipped(big, large / 2)},
+                     {"big-2", big},
+                     {"big-last", flipped(big, large - 1)},
+                     {"big-unreadable", big},
+                     {"big-3", big}});
+    const auto medium = content(10'000, 'k');
+    addClass(10'000, {{"medium-unreadable", medium},
+                      {"medium-1", medium},
+                      {"medium-middle", flipped(medium, 5'000)},
+                      {"medium-2", medium},
+                      {"medium-middle-2", flipped(medium, 5'000)}});
+    const auto small = content(100, 's');
+    addClass(100, {{"small-1", small}, {"small-other", flipped(small, 50)}, {"small-2", small}});
+    const auto many = content(5'000, 'm');
+    std::vector<std::pair<std::string, std::string>> manyFiles;
+    for (int i = 0; i < 40; ++i) {
+      manyFiles.emplace_back("many-" + std::to_string(100 + i), i % 13 == 5 ? flipped(many, 4'999) : many);
+    }
+    addClass(5'000, manyFiles);
+    fs.fail(FsOperation::open, dir / "big-unreadable");
+    fs.fail(FsOperation::open, dir / "medium-unreadable");
+  }
+
+  Outcome serial(std::int64_t maxGroups, std::size_t cancelAt = 0) {
+    const DuplicateFinder finder(fs, dir.path());
+    return run([&](const auto& onProgress, auto stop) { return finder.hashClasses(classes, maxGroups, onProgress, stop); },
+               cancelAt);
+  }
+  Outcome parallel(unsigned threads, std::int64_t maxGroups, std::size_t cancelAt = 0) {
+    const ParallelDuplicateHasher hasher(fs, threads);
+    return run([&](const auto& onProgress, auto stop) { return hasher.hashClasses(classes, maxGroups, onProgress, stop); },
+               cancelAt);
+  }
+};
+
+TEST_F(ParallelDuplicateHasherTest, MakesTheSerialGroupsInTheSerialOrderWithTheSameReports) {
+  const Outcome expected = serial(100);
+  ASSERT_EQ(expected.groups.front(), (std::vector<std::string>{"big-1", "big-2", "big-3"}));
+  ASSERT_EQ(expected.groups[1], (std::vector<std::string>{"medium-1", "medium-2"}));
+  ASSERT_EQ(expected.groups[2], (std::vector<std::string>{"medium-middle", "medium-middle-2"}));
+  ASSERT_EQ(expected.groups.size(), 6u);  // the many copies and their decoys make two groups
+  for (unsigned threads : {1u, 2u, 8u}) {
+    EXPECT_EQ(parallel(threads, 100), expected) << threads << " threads";
+    for (std::int64_t maxGroups : {0, 1, 2, 3}) {
+      EXPECT_EQ(parallel(threads, maxGroups), serial(maxGroups)) << threads << " threads, limit " << maxGroups;
+    }
+  }
+}
+
+TEST_F(ParallelDuplicateHasherTest, ACancellationFromAnyReportGivesTheSerialGroups) {
+  const std::size_t reports = serial(100).reports.size();
+  ASSERT_EQ(reports, 5u);  // 55 files: a report at every 10th
+  for (std::size_t cancelAt = 1; cancelAt <= reports; ++cancelAt) {
+    EXPECT_EQ(parallel(4, 100, cancelAt), serial(100, cancelAt)) << "cancelled at report " << cancelAt;
+  }
+  std::stop_source cancelled;
+  cancelled.request_stop();
+  EXPECT_TRUE(ParallelDuplicateHasher(fs, 4).hashClasses(classes, 100, nullptr, cancelled.get_token()).empty());
+}
+
+TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadNoFurther) {
+  parallel(2, 100);
+  EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-first"), 1);
+  EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-last"), 1);
+  // Read in full beside the first copy, then hashed on its own: its digest is its own.
+  EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-middle"), 3);
+}
+
+TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGroups) {
+  // Sparse files, so that the test writes little.
+  const std::int64_t length = ParallelDuplicateHasher::hashEachFromLength + 1;
+  std::vector<std::pair<std::string, std::string>> huge{{"huge-1", ""}, {"huge-unreadable", ""}, {"huge-decoy", "x"},
+                                                        {"huge-2", ""}};
+  addClass(length, huge);
+  for (const auto& file : classes.back().files) std::filesystem::resize_file(file, static_cast<std::uintmax_t>(length));
+  fs.fail(FsOperation::open, dir / "huge-unreadable");
+  std::rotate(classes.begin(), classes.end() - 1, classes.end());  // longest first
+
+  const Outcome expected = serial(100);
+  ASSERT_EQ(expected.groups.front(), (std::vector<std::string>{"huge-1", "huge-2"}));
+  for (std::size_t cancelAt : {0, 1, 2}) {
+    ParallelDuplicateHasher hasher(fs, 4);
+    for (const auto& lengthClass : classes) {
+      for (const auto& file : lengthClass.files) hasher.fileListed(file, lengthClass.length);
+    }
+    EXPECT_EQ(run([&](const auto& onProgress, auto stop) { return hasher.hashClasses(classes, 100, onProgress, stop); },
+                  cancelAt),
+              serial(100, cancelAt))
+        << "cancelled at report " << cancelAt;
+  }
+}
+
+TEST(FastSha256, DigestsEqualTheSerialHasherAcrossBufferBoundaries) {
+  TempDir dir;
+  FastSha256 hasher(4'096);
+  std::vector<std::byte> buffer(1'000);
+  for (std::size_t length : {0, 1, 4'095, 4'096, 4'097, 12'288, 100'003}) {
+    writeFile(dir / "file", content(length, 'z'));
+    auto file = platform::systemFileSystem().openRegularFile(dir / "file");
+    ASSERT_TRUE(file.ok());
+    const auto digest = hasher.digestOf(*file);
+    ASSERT_TRUE(digest.has_value());
+    EXPECT_EQ(FastSha256::hex(*digest), DuplicateFinder::sha256(platform::systemFileSystem(), dir / "file", buffer))
+        << length;
+  }
+  const std::string abc = "abc";
+  EXPECT_EQ(FastSha256::hex(*hasher.digestOf(std::as_bytes(std::span(abc)))),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace morvantide::engine

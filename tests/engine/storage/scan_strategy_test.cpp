@@ -1,0 +1,235 @@
+// The parallel strategy against the serial one on a generated home folder: the same folders,
+// files and groups, the same progress reports, and the same answer to a cancellation made from
+// inside a progress report.
+#include "engine/storage/scan_strategy.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "engine/storage/parallel_duplicate_hasher.h"
+#include "engine/storage/storage_scanner.h"
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/recording_audit_log.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+using morvantide::testing::makeDirectory;
+using morvantide::testing::makeSymlink;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+using platform::testing::FakeEnvironment;
+using platform::testing::RecordingAuditLog;
+
+constexpr std::int64_t mebibyte = 1 << 20;
+
+// A home folder of about 3,000 files in nested folders whose names sort differently by bytes
+// and by path strings, in the six content folders and outside them (Library, hidden folders,
+// cache folders). Contents of many lengths, among them the edges of the hasher's reads (4,096
+// bytes read first, 4,096 last from 1 MiB on): copies, and decoys that differ from a copy only in
+// the first, the last or a middle byte; empty files, hard links, links and a FIFO.
+void buildHome(const std::filesystem::path& home) {
+  std::mt19937 random(2024);
+  const std::vector<std::string> tops{"Desktop", "Documents", "Downloads", "Pictures", "Movies",
+                                      "Music",   "Library",   ".hidden",   "Projects"};
+  const std::vector<std::string> names{"a", "a b", "a-b", "B", "Caches", "cache", "Caches2", "x.y", "\xc3\xa9", ".git"};
+  std::vector<std::filesystem::path> folders;
+  for (const auto& top : tops) {
+    folders.push_back(home / top);
+    for (int i = 0; i < 8; ++i) {
+      auto folder = home / top;
+      for (int depth = random() % 4; depth >= 0; --depth) folder /= names[random() % names.size()];
+      folders.push_back(folder);
+    }
+  }
+  const std::vector<std::int64_t> lengths{1, 2, 3, 100, 4'095, 4'096, 4'097, 8'193, 65'536, 200'000,
+                                          mebibyte - 1, mebibyte, mebibyte + 4'097};
+  std::vector<std::string> contents;
+  int placed = 0;
+  auto place = [&](const std::string& content) {
+    const auto& folder = folders[random() % folders.size()];
+    writeFile(folder / ("f" + std::to_string(++placed) + (random() % 2 ? ".bin" : " copy")), content);
+  };
+  for (int i = 0; i < 3'000; ++i) {
+    const int kind = static_cast<int>(random() % 10);
+    if (contents.empty() || kind < 4) {
+      // Large lengths are rare, to keep the tree small.
+      std::int64_t length = lengths[random() % lengths.size()];
+      if (length >= mebibyte && random() % 8 != 0) length = 1 + random() % 300;
+      std::string content(static_cast<std::size_t>(length), '\0');
+      for (auto& c : content) c = static_cast<char>('a' + random() % 3);
+      contents.push_back(content);
+      place(content);
+    } else if (kind < 8) {
+      place(contents[random() % contents.size()]);  // a copy
+    } else {
+      std::string decoy = contents[random() % contents.size()];
+      const std::size_t at = kind == 8 ? (random() % 2 ? 0 : decoy.size() - 1) : decoy.size() / 2;
+      decoy[at] = static_cast<char>(decoy[at] ^ 1);
+      contents.push_back(decoy);
+      place(decoy);
+    }
+  }
+  // Very large files, hashed while the walk goes on: sparse, so the test writes little.
+  for (const char* name : {"Movies/huge", "Downloads/a/huge copy", "Music/huge decoy", "Desktop/huge"}) {
+    writeFile(home / name, "");
+    std::filesystem::resize_file(home / name, ParallelDuplicateHasher::hashEachFromLength + 3);
+  }
+  writeFile(home / "Music/huge decoy", "x");
+  std::filesystem::resize_file(home / "Music/huge decoy", ParallelDuplicateHasher::hashEachFromLength + 3);
+  writeFile(home / "Documents/empty-1", "");
+  writeFile(home / "Music/empty-2", "");
+  writeFile(home / "loose file", contents.front());
+  writeFile(home / "Documents/linked", contents[3]);
+  ASSERT_EQ(::link((home / "Documents/linked").c_str(), (home / "Pictures/second name").c_str()), 0);
+  writeFile(home / "Music/copy of linked", contents[3]);
+  makeSymlink(home / "Documents/linked", home / "Downloads/link to linked");
+  makeSymlink(home / "Documents", home / "Desktop/link to Documents");
+  ASSERT_EQ(::mkfifo((home / "Movies/fifo").c_str(), 0600), 0);
+}
+
+struct Scanners {
+  explicit Scanners(const std::filesystem::path& home, const std::filesystem::path& scratch)
+      : env(home),
+        serialDefaults(fs, scratch / "serial.json"),
+        parallelDefaults(fs, scratch / "parallel.json"),
+        trash(fs, env),
+        serial(home, fs, env, serialDefaults, trash, log, ScanStrategy::serial),
+        parallel(home, fs, env, parallelDefaults, trash, log, ScanStrategy::parallel) {}
+
+  const platform::FileSystem& fs = platform::systemFileSystem();
+  FakeEnvironment env;
+  platform::DefaultsStore serialDefaults;
+  platform::DefaultsStore parallelDefaults;
+  platform::FreedesktopTrash trash;
+  RecordingAuditLog log;
+  StorageScanner serial;
+  StorageScanner parallel;
+};
+
+using Listing = std::vector<std::pair<std::string, std::int64_t>>;
+
+template <typename T>
+Listing listing(const std::vector<T>& values) {
+  Listing out;
+  for (const auto& value : values) out.emplace_back(value.url.string(), value.sizeBytes);
+  return out;
+}
+
+std::vector<Listing> listing(const std::vector<DuplicateGroup>& groups) {
+  std::vector<Listing> out;
+  for (const auto& group : groups) out.push_back(listing(group.files));
+  return out;
+}
+
+// One duplicate search, with every report it made; when `cancelAt` is set, the search is
+// cancelled from inside that report (counted from 1).
+struct Search {
+  std::vector<Listing> groups;
+  std::vector<DuplicateScanProgress> reports;
+  bool operator==(const Search&) const = default;
+};
+
+Search search(StorageScanner& scanner, std::int64_t maxGroups, std::size_t cancelAt = 0) {
+  Search result;
+  std::stop_source stop;
+  const auto groups = scanner.findDuplicates(
+      maxGroups,
+      [&](const DuplicateScanProgress& progress) {
+        result.reports.push_back(progress);
+        if (result.reports.size() == cancelAt) stop.request_stop();
+      },
+      stop.get_token());
+  result.groups = listing(groups);
+  return result;
+}
+
+class ScanStrategyTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tree = new TempDir;
+    buildHome(home());
+  }
+  static void TearDownTestSuite() {
+    delete tree;
+    tree = nullptr;
+  }
+  static std::filesystem::path home() { return platform::standardPath(*tree / "home"); }
+
+  TempDir scratch;
+  Scanners scanners{home(), scratch.path()};
+
+  static TempDir* tree;
+};
+
+TempDir* ScanStrategyTest::tree = nullptr;
+
+TEST_F(ScanStrategyTest, TopLevelSizesAndLargeFilesAreTheSame) {
+  // Cancelled: nothing is listed as measured and nothing is remembered.
+  std::stop_source cancelled;
+  cancelled.request_stop();
+  const auto cut = scanners.parallel.largestTopLevelFolders(100, cancelled.get_token());
+  EXPECT_FALSE(cut.complete);
+  EXPECT_TRUE(cut.folders.empty());
+  EXPECT_FALSE(scanners.parallelDefaults.bytesValue("folderSizeCache.entries").has_value());
+
+  const auto serialTop = scanners.serial.largestTopLevelFolders(100);
+  const auto parallelTop = scanners.parallel.largestTopLevelFolders(100);
+  EXPECT_EQ(listing(parallelTop.folders), listing(serialTop.folders));
+  EXPECT_TRUE(parallelTop.complete);
+  ASSERT_GE(serialTop.folders.size(), 8u);
+  // The sizes went to the cache as well: a second call is answered from it.
+  EXPECT_EQ(listing(scanners.parallel.largestTopLevelFolders(3).folders),
+            listing(scanners.serial.largestTopLevelFolders(3).folders));
+
+  for (const auto& [minSize, limit] : {std::pair<std::int64_t, std::size_t>{1, 100'000}, {100'000, 7}, {0, 0}}) {
+    const auto serialFiles = scanners.serial.largestFiles(minSize, limit);
+    EXPECT_EQ(listing(scanners.parallel.largestFiles(minSize, limit)), listing(serialFiles)) << minSize;
+    if (minSize == 1) {
+      EXPECT_GT(serialFiles.size(), 800u);
+    }
+  }
+}
+
+TEST_F(ScanStrategyTest, DuplicateGroupsAndReportsAreTheSameForEveryGroupLimit) {
+  const Search serial = search(scanners.serial, 1'000'000);
+  EXPECT_EQ(search(scanners.parallel, 1'000'000), serial);
+  // The tree is rich enough to mean something: many groups, among them groups of large files and
+  // of more than two copies, and many hashing reports.
+  ASSERT_GT(serial.groups.size(), 100u);
+  EXPECT_TRUE(std::any_of(serial.groups.begin(), serial.groups.end(), [](const Listing& g) { return g.size() > 2; }));
+  EXPECT_TRUE(
+      std::any_of(serial.groups.begin(), serial.groups.end(), [](const Listing& g) { return g[0].second > mebibyte; }));
+  ASSERT_EQ(serial.groups.front().size(), 3u) << "the very large copies come first";
+  EXPECT_GT(serial.reports.size(), 100u);
+
+  for (std::int64_t maxGroups : {0, 1, 7}) {
+    EXPECT_EQ(search(scanners.parallel, maxGroups), search(scanners.serial, maxGroups)) << maxGroups;
+  }
+}
+
+TEST_F(ScanStrategyTest, ACancellationFromAProgressReportGivesTheSerialResult) {
+  const Search full = search(scanners.serial, 1'000'000);
+  std::size_t firstHashing = 0;
+  while (full.reports[firstHashing].phase == DuplicateScanProgress::Phase::sizing) ++firstHashing;
+  ASSERT_GT(firstHashing, 2u);
+  const std::size_t count = full.reports.size();
+  // Reports counted from 1: in the sizing phase, at the first hashing report, and at points
+  // spread through the hashing phase up to the last report.
+  for (std::size_t cancelAt : {std::size_t{1}, firstHashing / 2, firstHashing + 1, firstHashing + 2,
+                               (firstHashing + count) / 2, count - 3, count}) {
+    const Search serial = search(scanners.serial, 1'000'000, cancelAt);
+    EXPECT_EQ(search(scanners.parallel, 1'000'000, cancelAt), serial) << "cancelled at report " << cancelAt;
+    if (cancelAt <= firstHashing) {
+      EXPECT_TRUE(serial.groups.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvantide::engine

@@ -1,0 +1,140 @@
+#include "platform/parallel_tree_walker.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+
+#include "support/temp_dir.h"
+
+namespace morvantide::platform {
+namespace {
+
+using morvantide::testing::makeSymlink;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFileOfSize;
+
+// A tree of a few hundred entries whose names sort differently by bytes and by path strings
+// ("a b" < "a" + "/..."), with hidden entries, links to a file and to a folder, a FIFO and
+// folders deep enough to be shared among threads.
+void buildTree(const std::filesystem::path& root) {
+  std::mt19937 random(7);
+  const std::vector<std::string> names{"a", "a b", "a-b", "A", "b", ".hidden", "Z z", "caches", "x.txt", "é"};
+  std::function<void(const std::filesystem::path&, int)> fill = [&](const std::filesystem::path& folder, int depth) {
+    for (const auto& name : names) {
+      if (random() % 3 == 0) continue;
+      if (depth < 4 && random() % 2 == 0) {
+        fill(folder / name, depth + 1);
+      } else {
+        writeFileOfSize(folder / name, static_cast<std::int64_t>(random() % 20'000));
+      }
+    }
+  };
+  fill(root, 0);
+  std::filesystem::create_directories(root / "links");
+  makeSymlink(root / "a", root / "links/to-folder");
+  makeSymlink(root / "links/to-folder", root / "links/to-link");
+  ::mkfifo((root / "links/fifo").c_str(), 0600);
+}
+
+struct Visit {
+  std::string path;
+  FileType type;
+  std::int64_t size;
+  std::uint64_t inode;
+  bool operator==(const Visit&) const = default;
+};
+
+using Sequence = std::vector<Visit>;
+
+ParallelWalkOptions withThreads(unsigned threads, bool skipHidden = false) {
+  ParallelWalkOptions options;
+  options.threads = threads;
+  options.skipHiddenEntries = skipHidden;
+  return options;
+}
+
+// Records every visit; skips hidden entries and folders named caches, and asks for a stop
+// at the visit numbered `stopAt` (0: never).
+struct Recorder {
+  std::stop_source stop;
+  std::size_t stopAt = 0;
+  Sequence seen;
+
+  WalkVisitor visitor() {
+    return [this](const std::filesystem::path& path, const FileStatus& status) {
+      const bool directory = status.type == FileType::directory;
+      seen.push_back({path.string(), status.type, directory ? 0 : status.size, directory ? 0 : status.inode});
+      if (seen.size() == stopAt) stop.request_stop();
+      return entered(path) ? WalkAction::enter : WalkAction::skip;
+    };
+  }
+  static bool entered(const std::filesystem::path& path) {
+    return path.filename().string()[0] != '.' && path.filename() != "caches";
+  }
+};
+
+TEST(WalkTreeInParallel, VisitsExactlyAsTheSerialWalkIncludingAStopFromTheVisitor) {
+  TempDir dir;
+  buildTree(dir.path());
+  Recorder serial;
+  ASSERT_TRUE(walkTree(systemFileSystem(), dir.path(), serial.visitor()));
+  ASSERT_GT(serial.seen.size(), 200u);
+
+  for (unsigned threads : {1u, 3u, 8u}) {
+    Recorder parallel;
+    EXPECT_TRUE(walkTreeInParallel(dir.path(), Recorder::entered, parallel.visitor(), withThreads(threads)));
+    EXPECT_EQ(parallel.seen, serial.seen) << threads << " threads";
+  }
+
+  for (std::size_t stopAt : {std::size_t{1}, std::size_t{57}, serial.seen.size() - 1}) {
+    Recorder stoppedSerial;
+    Recorder stoppedParallel;
+    stoppedSerial.stopAt = stoppedParallel.stopAt = stopAt;
+    EXPECT_FALSE(walkTree(systemFileSystem(), dir.path(), stoppedSerial.visitor(), stoppedSerial.stop.get_token()));
+    EXPECT_FALSE(walkTreeInParallel(dir.path(), Recorder::entered, stoppedParallel.visitor(), withThreads(4),
+                                    stoppedParallel.stop.get_token()));
+    EXPECT_EQ(stoppedParallel.seen, stoppedSerial.seen) << "stop at " << stopAt;
+  }
+}
+
+TEST(WalkTreeInParallel, LeavesHiddenEntriesOutWhenAskedAndListsARootGivenAsALink) {
+  TempDir dir;
+  buildTree(dir / "tree");
+  makeSymlink(dir / "tree", dir / "root-link");
+  Recorder serial;
+  walkTree(systemFileSystem(), dir / "root-link", serial.visitor());
+  std::erase_if(serial.seen, [](const Visit& v) { return v.path.find("/.") != std::string::npos; });
+
+  Recorder parallel;
+  walkTreeInParallel(dir / "root-link", Recorder::entered, parallel.visitor(), withThreads(4, true));
+  EXPECT_EQ(parallel.seen, serial.seen);
+
+  Recorder missing;
+  EXPECT_TRUE(walkTreeInParallel(dir / "missing", Recorder::entered, missing.visitor(), {}));
+  EXPECT_TRUE(missing.seen.empty());
+}
+
+TEST(AllocatedTreeSizesInParallel, EqualTheSerialSizesForFoldersFilesLinksAndMissingRoots) {
+  TempDir dir;
+  buildTree(dir / "tree");
+  writeFileOfSize(dir / "single", 70'000);
+  makeSymlink(dir / "tree", dir / "link");
+  const std::vector<std::filesystem::path> roots{dir / "tree", dir / "single", dir / "link", dir / "missing",
+                                                 dir / "tree/a"};
+  const auto sizes = allocatedTreeSizesInParallel(roots, 4);
+  ASSERT_EQ(sizes.size(), roots.size());
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const TreeSize serial = allocatedTreeSize(systemFileSystem(), roots[i]);
+    EXPECT_EQ(sizes[i].bytes, serial.bytes) << roots[i];
+    EXPECT_TRUE(sizes[i].complete);
+  }
+  EXPECT_GT(sizes[0].bytes, sizes[1].bytes);
+
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_FALSE(allocatedTreeSizesInParallel(roots, 4, stop.get_token())[0].complete);
+}
+
+}  // namespace
+}  // namespace morvantide::platform

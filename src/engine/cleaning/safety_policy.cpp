@@ -17,6 +17,10 @@ bool isInsideHome(const std::filesystem::path& path, const std::filesystem::path
   return folder != "/" && platform::isStrictlyInside(path, folder);
 }
 
+// Only absolute paths are judged: a relative one ("", ".", "name") would be read against the
+// working folder, which can be anything, home included.
+bool isAbsolute(const std::filesystem::path& path) { return path.native().starts_with('/'); }
+
 }  // namespace
 
 std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory) {
@@ -28,6 +32,7 @@ std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<s
 
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory) {
+  if (!isAbsolute(url)) return false;
   const std::string path = platform::standardPath(url).string();
   for (const auto protectedPart : neverTouchSubstrings) {
     if (path.find(protectedPart) != std::string::npos) return false;
@@ -49,12 +54,13 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 }
 
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home) {
+  if (!isAbsolute(url)) return false;
   const std::string path = platform::standardPath(url).string();
   return path.starts_with("/Applications/") || isInsideHome(path, home);
 }
 
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home) {
-  return isInsideHome(url, home);
+  return isAbsolute(url) && isInsideHome(url, home);
 }
 
 bool isCleanableLocation(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,

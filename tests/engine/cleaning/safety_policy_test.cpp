@@ -101,6 +101,17 @@ TEST(SafetyPolicyTest, GateTable) {
   for (const auto& c : cases) EXPECT_EQ(judge(c), c.expected) << c.what << ": " << c.path;
 }
 
+TEST(SafetyPolicyTest, ARelativePathPassesNoGate) {
+  // A relative path would be read against whatever the working folder is: "" or "." inside home
+  // would name a whole folder of the user's.
+  const std::filesystem::path home = std::filesystem::current_path();
+  for (const char* path : {"", ".", "keep.txt", "Documents/a.txt", "./x"}) {
+    EXPECT_FALSE(SafetyPolicy::isCleanablePath(path, home.parent_path(), true, home.string() + "/")) << path;
+    EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, home.parent_path())) << path;
+    EXPECT_FALSE(SafetyPolicy::isStorageContentPath(path, home.parent_path())) << path;
+  }
+}
+
 TEST(SafetyPolicyTest, ARootHomeFolderAllowsNothing) {
   // A service account's home can be "/": every path lies below it, none is the user's own.
   for (const char* path : {"/etc/passwd", "/home/alice/Documents/a.txt", "/Library/Caches/x"}) {

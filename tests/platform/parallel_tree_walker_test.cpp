@@ -152,15 +152,22 @@ int wronglyCompleteSizesUnderDescriptorLimit(const std::vector<std::filesystem::
   return wrong;
 }
 
+// Folders d0, d1, ... in `dir`, each holding a file of 5,000 bytes at every one of `files`.
+std::vector<std::filesystem::path> foldersHolding(const TempDir& dir, int count,
+                                                  std::initializer_list<const char*> files) {
+  std::vector<std::filesystem::path> folders;
+  for (int i = 0; i < count; ++i) {
+    folders.push_back(dir / ("d" + std::to_string(i)));
+    for (const char* file : files) writeFileOfSize(folders.back() / file, 5'000);
+  }
+  return folders;
+}
+
 TEST(AllocatedTreeSizesInParallel, ManyRootsUnderADescriptorLimitAreMeasuredOrMarkedIncomplete) {
   // More top-level folders than the process may hold descriptors (1,024 is the usual soft limit
   // on a desktop): a folder that could not be read must not be reported as a complete size of 0.
   TempDir dir;
-  std::vector<std::filesystem::path> roots;
-  for (int i = 0; i < 100; ++i) {
-    roots.push_back(dir / ("d" + std::to_string(i)));
-    writeFileOfSize(roots.back() / "sub/file", 5'000);
-  }
+  const auto roots = foldersHolding(dir, 100, {"sub/file"});
   EXPECT_EXIT(std::_Exit(wronglyCompleteSizesUnderDescriptorLimit(roots, 48)), ::testing::ExitedWithCode(0), "");
 }
 
@@ -169,12 +176,7 @@ TEST(AllocatedTreeSizesInParallel, AFolderLeftUnreadForWantOfDescriptorsIsIncomp
   // their subfolders not opened: each size is the true one or marked incomplete. A root that is a
   // file needs no descriptor and is always measured.
   TempDir dir;
-  std::vector<std::filesystem::path> roots;
-  for (int i = 0; i < 6; ++i) {
-    roots.push_back(dir / ("d" + std::to_string(i)));
-    writeFileOfSize(roots.back() / "file", 5'000);
-    writeFileOfSize(roots.back() / "sub/deeper/file", 5'000);
-  }
+  auto roots = foldersHolding(dir, 6, {"file", "sub/deeper/file"});
   writeFileOfSize(dir / "loose", 5'000);
   roots.push_back(dir / "loose");
   std::vector<std::int64_t> expected;

@@ -33,7 +33,9 @@ bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicat
 // The allocated size of each root, exactly as allocatedTreeSize measures it, with the folders
 // of all roots shared out among `threads` threads (0: one per processor) so that one large
 // subtree does not keep the others waiting. A result is incomplete when `stop` was requested
-// before its walk ended.
+// before its walk ended, or when a folder in it could not be opened or read for want of
+// descriptors or memory. A folder unreadable for any other reason counts 0, as in the serial
+// walk. At most one descriptor per thread is held for the roots, however many there are.
 std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesystem::path>& roots,
                                                    unsigned threads = 0, std::stop_token stop = {});
 

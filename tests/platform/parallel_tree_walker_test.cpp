@@ -1,9 +1,12 @@
 #include "platform/parallel_tree_walker.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "support/temp_dir.h"
 
@@ -134,6 +137,70 @@ TEST(AllocatedTreeSizesInParallel, EqualTheSerialSizesForFoldersFilesLinksAndMis
   std::stop_source stop;
   stop.request_stop();
   EXPECT_FALSE(allocatedTreeSizesInParallel(roots, 4, stop.get_token())[0].complete);
+}
+
+// The roots whose parallel size is reported complete but differs from the serial one, measured
+// with the process allowed only `descriptors` open files.
+int wronglyCompleteSizesUnderDescriptorLimit(const std::vector<std::filesystem::path>& roots, rlim_t descriptors) {
+  const rlimit limit{descriptors, descriptors};
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  const auto sizes = allocatedTreeSizesInParallel(roots, 4);
+  int wrong = 0;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    if (sizes[i].complete && sizes[i].bytes != allocatedTreeSize(systemFileSystem(), roots[i]).bytes) ++wrong;
+  }
+  return wrong;
+}
+
+// Folders d0, d1, ... in `dir`, each holding a file of 5,000 bytes at every one of `files`.
+std::vector<std::filesystem::path> foldersHolding(const TempDir& dir, int count,
+                                                  std::initializer_list<const char*> files) {
+  std::vector<std::filesystem::path> folders;
+  for (int i = 0; i < count; ++i) {
+    folders.push_back(dir / ("d" + std::to_string(i)));
+    for (const char* file : files) writeFileOfSize(folders.back() / file, 5'000);
+  }
+  return folders;
+}
+
+TEST(AllocatedTreeSizesInParallel, ManyRootsUnderADescriptorLimitAreMeasuredOrMarkedIncomplete) {
+  // More top-level folders than the process may hold descriptors (1,024 is the usual soft limit
+  // on a desktop): a folder that could not be read must not be reported as a complete size of 0.
+  TempDir dir;
+  const auto roots = foldersHolding(dir, 100, {"sub/file"});
+  EXPECT_EXIT(std::_Exit(wronglyCompleteSizesUnderDescriptorLimit(roots, 48)), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AllocatedTreeSizesInParallel, AFolderLeftUnreadForWantOfDescriptorsIsIncompleteNeverSmaller) {
+  // With no descriptor, one, or two to spare, the roots are opened but not listed, or listed but
+  // their subfolders not opened: each size is the true one or marked incomplete. A root that is a
+  // file needs no descriptor and is always measured.
+  TempDir dir;
+  auto roots = foldersHolding(dir, 6, {"file", "sub/deeper/file"});
+  writeFileOfSize(dir / "loose", 5'000);
+  roots.push_back(dir / "loose");
+  std::vector<std::int64_t> expected;
+  for (const auto& root : roots) expected.push_back(allocatedTreeSize(systemFileSystem(), root).bytes);
+
+  const auto measureShortOfDescriptors = [&] {
+    int wrong = 0;
+    for (int spare = 0; spare <= 2; ++spare) {
+      const int lowestFree = ::dup(0);
+      ::close(lowestFree);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      const auto sizes = allocatedTreeSizesInParallel(roots, 4);
+      for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (sizes[i].complete && sizes[i].bytes != expected[i]) ++wrong;
+      }
+      if (spare == 0 && sizes.front().complete) ++wrong;
+      if (!sizes.back().complete) ++wrong;
+    }
+    std::_Exit(wrong);
+  };
+  EXPECT_EXIT(measureShortOfDescriptors(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace morvantide::engine {
 namespace {
 
 using json = nlohmann::json;
+// The written document keeps its members in the order of the entry's fields; reading takes any order.
+using ordered_json = nlohmann::ordered_json;
 using platform::SystemTime;
 
 // One lock for every cache in the process: each change is a read-modify-write of the whole
@@ -25,6 +27,24 @@ std::mutex& cacheMutex() {
 // 2001-01-01 00:00:00 UTC, the reference date of the stored times.
 constexpr std::chrono::seconds kReferenceDate{978'307'200};
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+
+// The stored times this cache accepts: about 253 years either side of the reference date. Every
+// time the clock can hold lies inside (nanoseconds since 1970 reach some 292 years either way);
+// a hand-edited number outside, or one that is not finite, makes the document undecodable instead
+// of overflowing the conversion.
+constexpr double kMaxStoredSeconds = 8e9;
+static_assert(std::chrono::duration_cast<std::chrono::seconds>(SystemTime::duration::max()).count() >
+              static_cast<std::int64_t>(kMaxStoredSeconds) + kReferenceDate.count() + 1);
+static_assert(std::chrono::duration_cast<std::chrono::seconds>(SystemTime::duration::min()).count() <
+              -static_cast<std::int64_t>(kMaxStoredSeconds) + kReferenceDate.count() - 1);
+
+// The stored time in `value`, or none when it is no number or lies outside the accepted range.
+std::optional<SystemTime> storedTime(const json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double seconds = value.get<double>();
+  if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxStoredSeconds) return std::nullopt;
+  return FolderSizeCache::fromReferenceSeconds(seconds);
+}
 
 std::string standardKey(const std::filesystem::path& url) { return platform::standardPath(url).string(); }
 
@@ -66,12 +86,13 @@ SystemTime FolderSizeCache::fromReferenceSeconds(double seconds) {
 }
 
 std::string FolderSizeCache::encode(const std::map<std::string, Entry>& entries) {
-  json array = json::array();
+  ordered_json array = ordered_json::array();
   for (const auto& [key, entry] : entries) {
-    json object{{"path", entry.path}, {"sizeBytes", entry.sizeBytes}, {"scannedAt", referenceSeconds(entry.scannedAt)}};
+    ordered_json object{{"path", entry.path}, {"sizeBytes", entry.sizeBytes}};
     if (entry.directoryModificationDate) {
       object["directoryModificationDate"] = referenceSeconds(*entry.directoryModificationDate);
     }
+    object["scannedAt"] = referenceSeconds(entry.scannedAt);
     array.push_back(std::move(object));
   }
   return array.dump();
@@ -91,14 +112,16 @@ std::optional<std::map<std::string, FolderSizeCache::Entry>> FolderSizeCache::de
     if (size->is_number_unsigned() && size->get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
       return std::nullopt;
     }
-    if (scanned == object.end() || !scanned->is_number()) return std::nullopt;
+    if (scanned == object.end()) return std::nullopt;
+    const auto scannedAt = storedTime(*scanned);
+    if (!scannedAt) return std::nullopt;
     Entry entry;
     entry.path = path->get<std::string>();
     entry.sizeBytes = size->get<std::int64_t>();
-    entry.scannedAt = fromReferenceSeconds(scanned->get<double>());
+    entry.scannedAt = *scannedAt;
     if (const auto date = object.find("directoryModificationDate"); date != object.end() && !date->is_null()) {
-      if (!date->is_number()) return std::nullopt;
-      entry.directoryModificationDate = fromReferenceSeconds(date->get<double>());
+      entry.directoryModificationDate = storedTime(*date);
+      if (!entry.directoryModificationDate) return std::nullopt;
     }
     // A hand-edited document may name one path twice; the later entry wins.
     entries.insert_or_assign(entry.path, std::move(entry));

@@ -69,9 +69,10 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
       const platform::TreeSize measured =
           parallel ? measuredUpFront[nextMeasured++] : platform::allocatedTreeSize(fs_, url, stop);
       if (!measured.complete) {
-        // A part of a folder is not its size: neither listed nor remembered.
+        // A part of a folder is not its size: neither listed nor remembered. The entries after it
+        // are still taken: a folder left unread for want of descriptors does not end the listing.
         result.complete = false;
-        break;
+        continue;
       }
       size = measured.bytes;
       cache_.store(url, *size);

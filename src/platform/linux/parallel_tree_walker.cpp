@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string>
 
 #include "platform/linux/shared_folder_stack.h"
@@ -17,34 +18,61 @@ struct SizeTask {
   std::string path;  // relative to the root's descriptor; "" for the root itself
 };
 
+// A folder that exists but could not be opened for want of descriptors or memory: its size would
+// be missing from the sum. A folder that is unreadable for any other reason counts 0, as in the
+// serial walk.
+bool isShortOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
 }  // namespace
 
 std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesystem::path>& roots, unsigned threads,
                                                    std::stop_token stop) {
   std::vector<TreeSize> sizes(roots.size());
   std::vector<std::atomic<std::int64_t>> sums(roots.size());
+  std::vector<std::atomic<bool>> shortOfResources(roots.size());
+  // A root's descriptor is opened by its first task and closed by the last of its tasks to end,
+  // so only the roots being walked hold one. Roots lie at the bottom of the stack, under every
+  // folder found since, so a root starts only once no other root has a folder waiting: at most
+  // one root per thread is open at a time, however many roots there are.
   std::vector<int> rootFds(roots.size(), -1);
+  std::vector<std::atomic<std::int64_t>> tasksLeft(roots.size());
   std::vector<SizeTask> tasks;
   for (std::size_t i = 0; i < roots.size(); ++i) {
     struct ::stat st{};
-    if (::lstat(roots[i].c_str(), &st) != 0) continue;  // missing: 0
+    if (::lstat(roots[i].c_str(), &st) != 0) {
+      if (isShortOfResources(errno)) shortOfResources[i] = true;
+      continue;  // missing: 0
+    }
     if (!S_ISDIR(st.st_mode)) {
       sums[i] = static_cast<std::int64_t>(st.st_blocks) * 512;
       continue;
     }
-    rootFds[i] = ::open(roots[i].c_str(), folderOpenFlags);
-    if (rootFds[i] >= 0) tasks.push_back({i, std::string()});
+    tasksLeft[i] = 1;
+    tasks.push_back({i, std::string()});
   }
   SharedFolderStack<SizeTask> stack;
   stack.push(tasks);
   stack.run(
       parallelThreadCount(threads),
       [&](const SizeTask& task, std::vector<SizeTask>& children) {
-        const int base = rootFds[task.root];
-        const int fd = task.path.empty() ? ::dup(base) : ::openat(base, task.path.c_str(), folderOpenFlags);
-        if (fd < 0) return;
+        const std::size_t root = task.root;
+        const auto finish = [&] {
+          if (tasksLeft[root].fetch_sub(1) == 1 && rootFds[root] >= 0) {
+            ::close(rootFds[root]);
+            rootFds[root] = -1;
+          }
+        };
+        if (task.path.empty()) rootFds[root] = ::open(roots[root].c_str(), folderOpenFlags);
+        const int base = rootFds[root];
+        int fd = -1;
+        if (base >= 0) fd = task.path.empty() ? ::dup(base) : ::openat(base, task.path.c_str(), folderOpenFlags);
+        if (fd < 0) {
+          if (isShortOfResources(errno)) shortOfResources[root] = true;
+          finish();
+          return;
+        }
         std::int64_t bytes = 0;
-        forEachEntry(fd, [&](const char* name, unsigned char type) {
+        const bool listed = forEachEntry(fd, [&](const char* name, unsigned char type) {
           if (type != DT_DIR) {
             struct ::stat st{};
             if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -53,14 +81,17 @@ std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesy
               return;
             }
           }
-          children.push_back({task.root, task.path.empty() ? std::string(name) : task.path + '/' + name});
+          children.push_back({root, task.path.empty() ? std::string(name) : task.path + '/' + name});
         });
-        sums[task.root] += bytes;
+        if (!listed) shortOfResources[root] = true;
+        sums[root] += bytes;
+        tasksLeft[root] += static_cast<std::int64_t>(children.size());
+        finish();
       },
       stop);
   for (std::size_t i = 0; i < roots.size(); ++i) {
-    if (rootFds[i] >= 0) ::close(rootFds[i]);
-    sizes[i] = {sums[i].load(), !stack.stopped()};
+    if (rootFds[i] >= 0) ::close(rootFds[i]);  // its walk was stopped with folders still waiting
+    sizes[i] = {sums[i].load(), !stack.stopped() && !shortOfResources[i]};
   }
   return sizes;
 }

@@ -94,18 +94,19 @@ class SharedFolderStack {
 };
 
 // Calls `entry(name, d_type)` for every entry of the open folder except "." and "..", then
-// closes it.
+// closes it. False when the folder could not be read at all (no memory for the read).
 template <typename EntryFn>
-inline void forEachEntry(int folderFd, const EntryFn& entry) {
+inline bool forEachEntry(int folderFd, const EntryFn& entry) {
   DIR* dir = ::fdopendir(folderFd);
   if (dir == nullptr) {
     ::close(folderFd);
-    return;
+    return false;
   }
   while (const dirent* e = ::readdir(dir)) {
     if (!isDotOrDotDot(e->d_name)) entry(e->d_name, e->d_type);
   }
   ::closedir(dir);
+  return true;
 }
 
 }  // namespace morvantide::platform

@@ -39,10 +39,10 @@ class FolderSizeCacheTest : public ::testing::Test {
     setModificationTime(folder, folderDate);
   }
 
-  nlohmann::json storedDocument() const {
+  nlohmann::ordered_json storedDocument() const {
     const auto bytes = defaults.bytesValue(platform::defaults_keys::folderSizeCacheEntries);
     if (!bytes) return nullptr;
-    return nlohmann::json::parse(std::string(bytes->begin(), bytes->end()));
+    return nlohmann::ordered_json::parse(std::string(bytes->begin(), bytes->end()));
   }
 };
 
@@ -84,6 +84,10 @@ TEST_F(FolderSizeCacheTest, StoresTheDocumentInTheAgreedFormat) {
   // The fake clock reads 2026-03-01 12:00:00 UTC: 794,059,200 s after 2001-01-01.
   EXPECT_EQ(entry["scannedAt"].get<double>(), 794'059'200.0);
   EXPECT_NEAR(entry["directoryModificationDate"].get<double>(), 1'770'000'000.0 - 978'307'200.0 + 0.123456789, 1e-6);
+  std::vector<std::string> members;
+  for (const auto& member : entry.items()) members.push_back(member.key());
+  EXPECT_EQ(members, (std::vector<std::string>{"path", "sizeBytes", "directoryModificationDate", "scannedAt"}))
+      << "written in the order of the entry's fields";
 
   // Members this program does not write are ignored; a null date reads as absent.
   const std::string handWritten =
@@ -98,6 +102,32 @@ TEST_F(FolderSizeCacheTest, StoresTheDocumentInTheAgreedFormat) {
                                 R"([{"path":1,"sizeBytes":7,"scannedAt":1}])"}) {
     EXPECT_EQ(FolderSizeCache::decode(malformed), std::nullopt) << malformed;
   }
+}
+
+TEST_F(FolderSizeCacheTest, ADateBeyondWhatTheClockHoldsMakesTheDocumentUndecodable) {
+  // About 253 years either side of 2001 are accepted; a hand-edited date beyond, or one that is not
+  // finite, must not reach the conversion to the clock's integer count.
+  const auto document = [](const std::string& scannedAt, const std::string& modified) {
+    return R"([{"path":"/ok","sizeBytes":1,"scannedAt":1},{"path":"/x","sizeBytes":7,"scannedAt":)" + scannedAt +
+           R"(,"directoryModificationDate":)" + modified + "}]";
+  };
+  for (const auto& [scannedAt, modified] : std::vector<std::pair<std::string, std::string>>{
+           {"1e300", "1"}, {"-1e300", "1"}, {"1", "1e300"}, {"1", "-1e300"}, {"1e400", "1"}, {"8000000001", "1"},
+           {"1", "-8000000001"}, {"1e11", "1"}}) {
+    EXPECT_EQ(FolderSizeCache::decode(document(scannedAt, modified)), std::nullopt) << scannedAt << " " << modified;
+  }
+  const auto edges = FolderSizeCache::decode(document("8000000000", "-978307200"));
+  ASSERT_TRUE(edges);
+  EXPECT_EQ(edges->at("/x").scannedAt, platform::SystemTime(std::chrono::seconds(8'000'000'000 + 978'307'200)));
+  EXPECT_EQ(edges->at("/x").directoryModificationDate, platform::SystemTime{}) << "1970-01-01";
+  EXPECT_EQ(FolderSizeCache::decode(document("-8000000000", "1"))->at("/x").scannedAt,
+            platform::SystemTime(std::chrono::seconds(-8'000'000'000 + 978'307'200)));
+
+  // Stored in the defaults, such a document reads as empty, as any unreadable one does.
+  const std::string stored = document("1e300", "1");
+  ASSERT_TRUE(defaults.set(platform::defaults_keys::folderSizeCacheEntries, platform::Bytes(stored.begin(), stored.end())));
+  EXPECT_TRUE(cache.entries().empty());
+  EXPECT_EQ(cache.cachedSize("/ok"), std::nullopt);
 }
 
 TEST_F(FolderSizeCacheTest, PathsThatStandardizeAlikeShareOneEntry) {

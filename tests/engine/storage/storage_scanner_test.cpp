@@ -1,8 +1,11 @@
 #include "engine/storage/storage_scanner.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "platform/paths.h"
@@ -172,6 +175,33 @@ TEST_F(StorageScannerCancelTest, ACancelledMeasurementIsMarkedPartialAndNeverCac
   EXPECT_EQ(cache.cachedSize(home / "B"), allocatedSize(home / "B/deep/file"));
 }
 
+TEST_F(StorageScannerTest, AFolderMeasuredShortOfDescriptorsIsNeitherListedNorCached) {
+  // The parallel measurement, with a single descriptor to spare: each folder is opened but cannot
+  // be listed. The file after them needs no descriptor and is still listed.
+  writeFileOfSize(home / "Documents/a", 10'000);
+  writeFileOfSize(home / "Music/b", 10'000);
+  writeFileOfSize(home / "zz-loose.bin", 10'000);
+  StorageScanner parallel(std::nullopt, fs, env, defaults, trashCan, log, ScanStrategy::parallel);
+  const auto scanShortOfDescriptors = [&] {
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree + 1);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const auto result = parallel.largestTopLevelFolders();
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const auto entries = cache.entries();
+    const bool sound = !result.complete && namesAndSizes(result.folders) ==
+                                               std::vector<std::pair<std::string, std::int64_t>>{
+                                                   {"zz-loose.bin", allocatedSize(home / "zz-loose.bin")}} &&
+                       !entries.contains((home / "Documents").string()) && !entries.contains((home / "Music").string());
+    std::_Exit(sound ? 0 : 1);
+  };
+  EXPECT_EXIT(scanShortOfDescriptors(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(StorageScannerCancelTest, ACancelledLargeFileSearchReturnsWhatItFoundSortedAndCut) {
   writeFileOfSize(home / "Desktop/small", 1'000);
   writeFileOfSize(home / "Desktop/large", 3'000);
@@ -279,6 +309,20 @@ TEST_F(StorageScannerTest, TrashRefusesAPathThatALinkLeadsOutOfHome) {
   EXPECT_EQ(scanner.trash({home / "Movies/film.mov"}, "Large File Finder"),
             (std::vector<std::filesystem::path>{home / "Movies/film.mov"}));
   EXPECT_TRUE(std::filesystem::exists(dir / "other-disk/film.mov"));
+}
+
+TEST_F(StorageScannerTest, TrashRefusesAPathThatIsNotAbsolute) {
+  // The gate must not read a path against the process's working folder: with the working folder
+  // inside home, an empty path (a value never filled in) or "." would move that folder itself.
+  writeFile(home / "Documents/keep.txt", "keep");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(home / "Documents");
+  const std::vector<std::filesystem::path> urls{"", ".", "keep.txt"};
+  const auto notMoved = scanner.trash(urls, "Duplicate Finder");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(notMoved, urls);
+  EXPECT_TRUE(std::filesystem::exists(home / "Documents/keep.txt"));
+  for (const auto& message : log.messages()) EXPECT_TRUE(message.starts_with("[Duplicate Finder] blocked")) << message;
 }
 
 TEST_F(StorageScannerTest, TrashReportsAFailedMoveAndGoesOnWithTheRest) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/compact_path_list.h"
 #include "engine/storage/content_walk.h"
 #include "engine/storage/scan_strategy.h"
 #include "engine/storage/storage_results.h"
@@ -27,7 +28,7 @@ class DuplicateFinder {
   // One length shared by two or more candidates: the files in walk order.
   struct LengthClass {
     std::int64_t length = 0;
-    std::vector<std::filesystem::path> files;
+    CompactPathList files;
 
     bool operator==(const LengthClass&) const = default;
   };
@@ -73,6 +74,9 @@ class DuplicateFinder {
 
   // A digest as lowercase hex text, two characters per byte.
   static std::string hexDigest(const unsigned char* digest, unsigned int length);
+
+  // The group of the class's files at `members` (indices in walk order).
+  static DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members);
 
   // Largest wasted bytes first; equal values keep their order.
   static void sortByWastedBytes(std::vector<DuplicateGroup>& groups);

@@ -100,9 +100,9 @@ class ParallelDuplicateHasher::EarlyHashes {
 
   // The digest of a submitted file once it is made (none inside when it could not be read);
   // none at all when the file was never submitted.
-  std::optional<std::optional<FastSha256::Digest>> waitFor(const std::filesystem::path& path) {
+  std::optional<std::optional<FastSha256::Digest>> waitFor(std::string_view path) {
     std::unique_lock lock(mutex_);
-    const auto found = results_.find(path.native());
+    const auto found = results_.find(path);
     if (found == results_.end()) return std::nullopt;
     changed_.wait(lock, [&] { return found->second.done || stopping_; });
     return found->second.digest;
@@ -148,7 +148,7 @@ class ParallelDuplicateHasher::EarlyHashes {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::int64_t, std::filesystem::path> firstOfLength_;  // emptied once submitted
-  std::map<std::string, Outcome> results_;
+  std::map<std::string, Outcome, std::less<>> results_;
   std::deque<std::filesystem::path> queue_;
   bool stopping_ = false;
   std::stop_source stop_;
@@ -247,7 +247,7 @@ class Pipeline {
     OpenFiles open(keepOpen ? count : 0);
     for (std::size_t i = 0; i < count && i < work.needed.load(); ++i) {
       if (stop_.stop_requested()) return;
-      auto file = fs_.openRegularFile(lengthClass.files[i]);
+      auto file = fs_.openRegularFile(lengthClass.files.path(i));
       if (!file || !readFully(*file, 0, head)) continue;
       if (whole) {
         // The first bytes are the whole file: their digest is the file's.
@@ -312,7 +312,7 @@ class Pipeline {
 
   std::optional<platform::ReadableFile> openMember(const ClassWork& work, std::size_t index, OpenFiles* open) {
     if (open != nullptr && (*open)[index]) return std::exchange((*open)[index], std::nullopt);
-    auto file = fs_.openRegularFile(work.lengthClass->files[index]);
+    auto file = fs_.openRegularFile(work.lengthClass->files.path(index));
     if (!file) return std::nullopt;
     return std::move(*file);
   }
@@ -444,11 +444,9 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
       byDigest[slot->second].push_back(i);
     }
     for (const auto& members : byDigest) {
-      if (members.size() < 2) continue;
-      std::vector<LargeFile> files;
-      for (std::size_t i : members) files.emplace_back(lengthClass.files[i], lengthClass.length);
-      groups.emplace_back(std::move(files));
+      if (members.size() >= 2) groups.push_back(DuplicateFinder::groupOf(lengthClass, members));
     }
+    std::vector<std::optional<FastSha256::Digest>>().swap(work.digests);  // no worker needs them now
   }
   pipeline.finish();
   return groups;

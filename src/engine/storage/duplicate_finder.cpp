@@ -78,7 +78,7 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
   return classes;
 }
 
-std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<LengthClass>& classes,
+std::vector<DuplicateGroup> DuplicateFinder::hashClasses(std::vector<LengthClass> classes,
                                                          std::int64_t maxGroups,
                                                          const DuplicateProgressHandler& onProgress,
                                                          std::stop_token stop) const {
@@ -88,7 +88,7 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<Lengt
   std::vector<std::byte> buffer(chunkSize);
   std::vector<DuplicateGroup> groups;
   std::int64_t hashed = 0;
-  for (const auto& lengthClass : classes) {
+  for (auto& lengthClass : classes) {
     if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
     // Digests in the order their first file was hashed, so groups come out in walk order.
     std::vector<std::vector<std::size_t>> byDigest;
@@ -105,6 +105,7 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<Lengt
       if (members.size() < 2) continue;
       groups.emplace_back(groupOf(lengthClass, members));
     }
+    lengthClass.files = {};
   }
   return groups;
 }
@@ -121,13 +122,13 @@ std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGrou
         [&hasher](const std::filesystem::path& path, std::int64_t length) { hasher.fileListed(path, length); }};
     auto classes = sizeCandidates(onProgress, stop, early);
     if (!classes) return {};
-    auto groups = hasher.hashClasses(*classes, maxGroups, onProgress, stop);
+    auto groups = hasher.hashClasses(std::move(*classes), maxGroups, onProgress, stop);
     sortByWastedBytes(groups);
     return groups;
   }
   auto classes = sizeCandidates(onProgress, stop);
   if (!classes) return {};  // nothing the sizing phase saw is reported after a cancellation
-  auto groups = hashClasses(*classes, maxGroups, onProgress, stop);
+  auto groups = hashClasses(std::move(*classes), maxGroups, onProgress, stop);
   sortByWastedBytes(groups);
   return groups;
 }

@@ -62,8 +62,8 @@ class DuplicateFinder {
   // The hashing phase over the classes of sizeCandidates, in their order. Each file taken up
   // counts; every `hashingReportInterval`th is reported (hashing, n, total) before it is hashed.
   // A file that cannot be opened or read is left out of its class. Groups come unsorted, in the
-  // order in which they were made.
-  std::vector<DuplicateGroup> hashClasses(const std::vector<LengthClass>& classes, std::int64_t maxGroups,
+  // order in which they were made. Each class is let go of once its groups are made.
+  std::vector<DuplicateGroup> hashClasses(std::vector<LengthClass> classes, std::int64_t maxGroups,
                                           const DuplicateProgressHandler& onProgress, std::stop_token stop) const;
 
   // The SHA-256 digest of a regular file as 64 lowercase hex characters, read in chunks of

@@ -400,7 +400,7 @@ void ParallelDuplicateHasher::fileListed(const std::filesystem::path& path, std:
   if (length >= hashEachFromLength) early_->fileListed(path, length);
 }
 
-std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vector<LengthClass>& classes,
+std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<LengthClass> classes,
                                                                  std::int64_t maxGroups,
                                                                  const DuplicateProgressHandler& onProgress,
                                                                  std::stop_token stop) const {
@@ -418,7 +418,7 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
   std::int64_t hashed = 0;
   for (std::size_t classIndex = 0; classIndex < classes.size(); ++classIndex) {
     if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
-    const LengthClass& lengthClass = classes[classIndex];
+    LengthClass& lengthClass = classes[classIndex];
     ClassWork& work = pipeline.work(classIndex);
     // Every file is taken up in walk order; the serial search gives no digest to a file from the
     // moment it sees the cancellation, so neither does this one.
@@ -446,7 +446,9 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
     for (const auto& members : byDigest) {
       if (members.size() >= 2) groups.push_back(DuplicateFinder::groupOf(lengthClass, members));
     }
-    std::vector<std::optional<FastSha256::Digest>>().swap(work.digests);  // no worker needs them now
+    // No worker touches a finished class again.
+    std::vector<std::optional<FastSha256::Digest>>().swap(work.digests);
+    lengthClass.files = {};
   }
   pipeline.finish();
   return groups;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/linux/posix_file_system.h"
@@ -19,14 +22,22 @@ namespace {
 struct ListedFolder;
 
 struct ListedEntry {
-  std::string name;
   FileStatus status;
+  std::uint32_t nameBegin = 0;  // the name's place in its folder's `names`
+  std::uint32_t nameLength = 0;
   std::unique_ptr<ListedFolder> folder;  // set when the folder's contents are to be listed
 };
 
+// A listed folder keeps its entries' names one after another in one string: the listing may run
+// far ahead of the visit and hold tens of thousands of entries at once.
 struct ListedFolder {
+  std::string names;
   std::vector<ListedEntry> entries;
   bool listed = false;  // guarded by State::mutex_
+
+  std::string_view nameOf(const ListedEntry& entry) const {
+    return std::string_view(names).substr(entry.nameBegin, entry.nameLength);
+  }
 };
 
 struct ListingTask {
@@ -79,11 +90,11 @@ class ParallelTreeListing::State {
       markListed(*task.target);
       return;
     }
-    auto& entries = task.target->entries;
+    ListedFolder& folder = *task.target;
+    auto& entries = folder.entries;
     forEachEntry(fd, [&](const char* name, unsigned char type) {
       if (skipHidden_ && name[0] == '.') return;
       ListedEntry entry;
-      entry.name = name;
       if (type == DT_DIR) {
         entry.status.type = FileType::directory;
       } else {
@@ -94,14 +105,21 @@ class ParallelTreeListing::State {
           onLargeFile_(std::filesystem::path(task.path) / name, entry.status);
         }
       }
+      entry.nameBegin = static_cast<std::uint32_t>(folder.names.size());
+      entry.nameLength = static_cast<std::uint32_t>(std::strlen(name));
+      folder.names.append(name, entry.nameLength);
       entries.push_back(std::move(entry));
     });
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    // Kept at their size: the listing holds many folders at once.
+    entries.shrink_to_fit();
+    folder.names.shrink_to_fit();
+    std::sort(entries.begin(), entries.end(),
+              [&](const auto& a, const auto& b) { return folder.nameOf(a) < folder.nameOf(b); });
     for (auto& entry : entries) {
       if (entry.status.type != FileType::directory) continue;
       std::string path = task.path;
       if (path.back() != '/') path += '/';
-      path += entry.name;
+      path += folder.nameOf(entry);
       if (!descend_(path)) continue;
       entry.folder = std::make_unique<ListedFolder>();
       children.push_back({entry.folder.get(), std::move(path), false});
@@ -141,7 +159,7 @@ class ParallelTreeListing::State {
     if (!waitFor(folder)) return true;
     for (auto& entry : folder.entries) {
       if (stop.stop_requested()) return false;
-      const auto path = where / entry.name;
+      const auto path = where / folder.nameOf(entry);
       const WalkAction action = visit(path, entry.status);
       if (entry.status.type == FileType::directory && action == WalkAction::enter && entry.folder) {
         if (!replay(*entry.folder, path, visit, stop)) return false;

@@ -1,5 +1,6 @@
 #include "platform/parallel_tree_listing.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,11 +8,16 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/shared_folder_stack.h"
@@ -25,19 +31,67 @@ struct ListedEntry {
   FileStatus status;
   std::uint32_t nameBegin = 0;  // the name's place in its folder's `names`
   std::uint32_t nameLength = 0;
-  std::unique_ptr<ListedFolder> folder;  // set when the folder's contents are to be listed
+  ListedFolder* folder = nullptr;  // set when the folder's contents are to be listed
 };
 
-// A listed folder keeps its entries' names one after another in one string: the listing may run
-// far ahead of the visit and hold tens of thousands of entries at once.
+// A listed folder: its entries in name order and their names one after another, both in the
+// listing's memory.
 struct ListedFolder {
-  std::string names;
-  std::vector<ListedEntry> entries;
+  const char* names = nullptr;
+  ListedEntry* entries = nullptr;
+  std::size_t count = 0;
   bool listed = false;  // guarded by State::mutex_
 
-  std::string_view nameOf(const ListedEntry& entry) const {
-    return std::string_view(names).substr(entry.nameBegin, entry.nameLength);
+  std::span<ListedEntry> all() const { return {entries, count}; }
+  std::string_view nameOf(const ListedEntry& entry) const { return {names + entry.nameBegin, entry.nameLength}; }
+};
+
+// What the listing keeps, in large blocks mapped straight from the system and given back all at
+// once when the listing ends. The listing runs far ahead of the visit and holds most of the tree
+// at once; in the listing threads' own heaps that memory would stay with the process long after.
+class ListingMemory {
+ public:
+  static constexpr std::size_t blockBytes = 256 * 1024;
+
+  ListingMemory() = default;
+  ListingMemory(const ListingMemory&) = delete;
+  ListingMemory& operator=(const ListingMemory&) = delete;
+  ~ListingMemory() {
+    for (const auto& [block, size] : blocks_) ::munmap(block, size);
   }
+
+  // Room for `count` values of T, aligned for T; never freed before the listing ends.
+  template <typename T>
+  T* allocate(std::size_t count) {
+    static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= alignment);
+    return static_cast<T*>(allocateBytes(count * sizeof(T)));
+  }
+
+ private:
+  static constexpr std::size_t alignment = 16;
+
+  void* allocateBytes(std::size_t bytes) {
+    bytes = (bytes + alignment - 1) & ~(alignment - 1);
+    std::lock_guard lock(mutex_);
+    if (bytes > blockBytes) return map(bytes);  // a large folder gets a block of its own
+    if (bytes > static_cast<std::size_t>(end_ - next_)) {
+      next_ = static_cast<char*>(map(blockBytes));
+      end_ = next_ + blockBytes;
+    }
+    return std::exchange(next_, next_ + bytes);
+  }
+
+  void* map(std::size_t size) {
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    blocks_.emplace_back(block, size);
+    return block;
+  }
+
+  std::mutex mutex_;
+  std::vector<std::pair<void*, std::size_t>> blocks_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
 };
 
 struct ListingTask {
@@ -90,8 +144,9 @@ class ParallelTreeListing::State {
       markListed(*task.target);
       return;
     }
-    ListedFolder& folder = *task.target;
-    auto& entries = folder.entries;
+    // Gathered here, then kept in the listing's memory at their size.
+    std::vector<ListedEntry> entries;
+    std::string names;
     forEachEntry(fd, [&](const char* name, unsigned char type) {
       if (skipHidden_ && name[0] == '.') return;
       ListedEntry entry;
@@ -105,24 +160,28 @@ class ParallelTreeListing::State {
           onLargeFile_(std::filesystem::path(task.path) / name, entry.status);
         }
       }
-      entry.nameBegin = static_cast<std::uint32_t>(folder.names.size());
+      entry.nameBegin = static_cast<std::uint32_t>(names.size());
       entry.nameLength = static_cast<std::uint32_t>(std::strlen(name));
-      folder.names.append(name, entry.nameLength);
-      entries.push_back(std::move(entry));
+      names.append(name, entry.nameLength);
+      entries.push_back(entry);
     });
-    // Kept at their size: the listing holds many folders at once.
-    entries.shrink_to_fit();
-    folder.names.shrink_to_fit();
+    ListedFolder& folder = *task.target;
+    char* keptNames = memory_.allocate<char>(names.size());
+    std::copy(names.begin(), names.end(), keptNames);
+    folder.names = keptNames;
+    folder.entries = memory_.allocate<ListedEntry>(entries.size());
+    folder.count = entries.size();
     std::sort(entries.begin(), entries.end(),
               [&](const auto& a, const auto& b) { return folder.nameOf(a) < folder.nameOf(b); });
-    for (auto& entry : entries) {
+    std::uninitialized_copy(entries.begin(), entries.end(), folder.entries);
+    for (auto& entry : folder.all()) {
       if (entry.status.type != FileType::directory) continue;
       std::string path = task.path;
       if (path.back() != '/') path += '/';
       path += folder.nameOf(entry);
       if (!descend_(path)) continue;
-      entry.folder = std::make_unique<ListedFolder>();
-      children.push_back({entry.folder.get(), std::move(path), false});
+      entry.folder = new (memory_.allocate<ListedFolder>(1)) ListedFolder;
+      children.push_back({entry.folder, std::move(path), false});
     }
     // The first subfolder goes last, so that the listing runs in about the order of the visit.
     std::reverse(children.begin(), children.end());
@@ -152,18 +211,16 @@ class ParallelTreeListing::State {
     return folder.listed;
   }
 
-  // Visits the folder's entries once it is listed, and lets go of each subfolder's listing as
-  // soon as it has been visited.
+  // Visits the folder's entries once it is listed.
   bool replay(ListedFolder& folder, const std::filesystem::path& where, const WalkVisitor& visit,
               const std::stop_token& stop) {
     if (!waitFor(folder)) return true;
-    for (auto& entry : folder.entries) {
+    for (const auto& entry : folder.all()) {
       if (stop.stop_requested()) return false;
       const auto path = where / folder.nameOf(entry);
       const WalkAction action = visit(path, entry.status);
       if (entry.status.type == FileType::directory && action == WalkAction::enter && entry.folder) {
         if (!replay(*entry.folder, path, visit, stop)) return false;
-        entry.folder.reset();  // listed and visited: no thread uses it any more
       }
     }
     return true;
@@ -173,6 +230,7 @@ class ParallelTreeListing::State {
   bool skipHidden_;
   std::function<void(const std::filesystem::path&, const FileStatus&)> onLargeFile_;
   std::int64_t largeFileSize_;
+  ListingMemory memory_;
   std::vector<ListedFolder> tops_;
   SharedFolderStack<ListingTask> stack_;
   std::mutex mutex_;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "engine/storage/fast_sha256.h"
+#include "platform/page_buffer.h"
 
 namespace morvantide::engine {
 namespace {
@@ -63,8 +64,8 @@ bool readFully(platform::ReadableFile& file, std::int64_t offset, std::span<std:
 // one for the files compared with it.
 struct WorkerBuffers {
   FastSha256 hasher{ParallelDuplicateHasher::bufferBytes};
-  std::unique_ptr<std::byte[]> other{new std::byte[ParallelDuplicateHasher::bufferBytes]};
-  std::span<std::byte> comparison() { return {other.get(), ParallelDuplicateHasher::bufferBytes}; }
+  platform::PageBuffer other{ParallelDuplicateHasher::bufferBytes};
+  std::span<std::byte> comparison() { return other.bytes(); }
 };
 
 using OpenFiles = std::vector<std::optional<platform::ReadableFile>>;
@@ -183,7 +184,9 @@ class Pipeline {
     workReady_.notify_all();
   }
 
-  // Takes up classes in order and the full reads of large files, earliest class first.
+  // Takes up classes in order and the full reads of large files, earliest class first. A worker
+  // ends (and gives its buffers back) once no job is left to take up, while the caller may still
+  // be making groups.
   void runWorker() {
     WorkerBuffers buffers;
     for (;;) {
@@ -191,13 +194,18 @@ class Pipeline {
       std::size_t split = 0;
       {
         std::unique_lock lock(mutex_);
-        workReady_.wait(lock, [&] { return finished_ || !jobs_.empty() || nextSplit_ < work_.size(); });
+        workReady_.wait(lock, [&] {
+          return finished_ || !jobs_.empty() || nextSplit_ < work_.size() || splitting_ == 0;
+        });
         if (finished_) return;
         if (!jobs_.empty()) {
           job = jobs_.top();
           jobs_.pop();
-        } else {
+        } else if (nextSplit_ < work_.size()) {
           split = nextSplit_++;
+          ++splitting_;
+        } else {
+          return;  // every class is split, and only a split makes jobs
         }
       }
       if (job) {
@@ -206,6 +214,12 @@ class Pipeline {
       } else {
         splitClass(split, buffers);
         finishJob(work_[split]);
+        bool lastSplit = false;
+        {
+          std::lock_guard lock(mutex_);
+          lastSplit = --splitting_ == 0 && nextSplit_ == work_.size();
+        }
+        if (lastSplit) workReady_.notify_all();  // workers with nothing left to do may end
       }
     }
   }
@@ -384,6 +398,7 @@ class Pipeline {
   std::condition_variable classDone_;
   std::priority_queue<BucketJob, std::vector<BucketJob>, std::greater<>> jobs_;
   std::size_t nextSplit_ = 0;
+  std::size_t splitting_ = 0;  // splits under way, which may still make jobs
   bool finished_ = false;
 };
 

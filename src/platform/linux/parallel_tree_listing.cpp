@@ -34,65 +34,102 @@ struct ListedEntry {
   ListedFolder* folder = nullptr;  // set when the folder's contents are to be listed
 };
 
-// A listed folder: its entries in name order and their names one after another, both in the
-// listing's memory.
+// What the listing keeps, in blocks mapped straight from the system for it: a listing thread's
+// own heap would keep that memory after the thread is gone. Each listed folder takes one piece of
+// one block; a block goes back to the system once it is full and every folder in it has been let
+// go of, and all of them when the listing ends.
+class ListingMemory {
+ public:
+  static constexpr std::size_t blockBytes = 256 * 1024;
+  static constexpr std::size_t noBlock = static_cast<std::size_t>(-1);
+
+  struct Piece {
+    std::byte* bytes = nullptr;
+    std::size_t block = noBlock;  // to hand to release()
+  };
+
+  ListingMemory() = default;
+  ListingMemory(const ListingMemory&) = delete;
+  ListingMemory& operator=(const ListingMemory&) = delete;
+  ~ListingMemory() {
+    for (std::size_t i = 0; i < blocks_.size(); ++i) unmap(i);
+  }
+
+  // A piece of `bytes` bytes, aligned for any value the listing keeps.
+  Piece allocate(std::size_t bytes) {
+    if (bytes == 0) return {};
+    bytes = (bytes + alignment - 1) & ~(alignment - 1);
+    std::lock_guard lock(mutex_);
+    if (bytes > blockBytes) {  // a large folder gets a block of its own
+      const std::size_t block = map(bytes);
+      blocks_[block].pieces = 1;
+      return {blocks_[block].base, block};
+    }
+    if (current_ == noBlock || bytes > blocks_[current_].size - used_) {
+      if (current_ != noBlock) {
+        blocks_[current_].filling = false;
+        if (blocks_[current_].pieces == 0) unmap(current_);
+      }
+      current_ = map(blockBytes);
+      blocks_[current_].filling = true;
+      used_ = 0;
+    }
+    ++blocks_[current_].pieces;
+    const Piece piece{blocks_[current_].base + used_, current_};
+    used_ += bytes;
+    return piece;
+  }
+
+  // Lets go of a piece; nothing in it is read again.
+  void release(std::size_t block) {
+    if (block == noBlock) return;
+    std::lock_guard lock(mutex_);
+    if (--blocks_[block].pieces == 0 && !blocks_[block].filling) unmap(block);
+  }
+
+ private:
+  static constexpr std::size_t alignment = 16;
+
+  struct Block {
+    std::byte* base = nullptr;
+    std::size_t size = 0;
+    std::size_t pieces = 0;  // not yet released
+    bool filling = false;    // pieces are still being taken from it
+  };
+
+  std::size_t map(std::size_t size) {
+    void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) throw std::bad_alloc();
+    blocks_.push_back({static_cast<std::byte*>(base), size});
+    return blocks_.size() - 1;
+  }
+
+  void unmap(std::size_t block) {
+    auto& b = blocks_[block];
+    if (b.base != nullptr) ::munmap(b.base, b.size);
+    b.base = nullptr;
+  }
+
+  std::mutex mutex_;
+  std::vector<Block> blocks_;
+  std::size_t current_ = noBlock;
+  std::size_t used_ = 0;
+};
+
+// A listed folder: its entries in name order, the folders to list below it and the entries'
+// names one after another, all in one piece of the listing's memory.
 struct ListedFolder {
   const char* names = nullptr;
   ListedEntry* entries = nullptr;
   std::size_t count = 0;
+  std::size_t block = ListingMemory::noBlock;
   bool listed = false;  // guarded by State::mutex_
 
   std::span<ListedEntry> all() const { return {entries, count}; }
   std::string_view nameOf(const ListedEntry& entry) const { return {names + entry.nameBegin, entry.nameLength}; }
 };
 
-// What the listing keeps, in large blocks mapped straight from the system and given back all at
-// once when the listing ends. The listing runs far ahead of the visit and holds most of the tree
-// at once; in the listing threads' own heaps that memory would stay with the process long after.
-class ListingMemory {
- public:
-  static constexpr std::size_t blockBytes = 256 * 1024;
-
-  ListingMemory() = default;
-  ListingMemory(const ListingMemory&) = delete;
-  ListingMemory& operator=(const ListingMemory&) = delete;
-  ~ListingMemory() {
-    for (const auto& [block, size] : blocks_) ::munmap(block, size);
-  }
-
-  // Room for `count` values of T, aligned for T; never freed before the listing ends.
-  template <typename T>
-  T* allocate(std::size_t count) {
-    static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= alignment);
-    return static_cast<T*>(allocateBytes(count * sizeof(T)));
-  }
-
- private:
-  static constexpr std::size_t alignment = 16;
-
-  void* allocateBytes(std::size_t bytes) {
-    bytes = (bytes + alignment - 1) & ~(alignment - 1);
-    std::lock_guard lock(mutex_);
-    if (bytes > blockBytes) return map(bytes);  // a large folder gets a block of its own
-    if (bytes > static_cast<std::size_t>(end_ - next_)) {
-      next_ = static_cast<char*>(map(blockBytes));
-      end_ = next_ + blockBytes;
-    }
-    return std::exchange(next_, next_ + bytes);
-  }
-
-  void* map(std::size_t size) {
-    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    blocks_.emplace_back(block, size);
-    return block;
-  }
-
-  std::mutex mutex_;
-  std::vector<std::pair<void*, std::size_t>> blocks_;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
-};
+static_assert(std::is_trivially_destructible_v<ListedEntry> && std::is_trivially_destructible_v<ListedFolder>);
 
 struct ListingTask {
   ListedFolder* target = nullptr;
@@ -165,24 +202,38 @@ class ParallelTreeListing::State {
       names.append(name, entry.nameLength);
       entries.push_back(entry);
     });
-    ListedFolder& folder = *task.target;
-    char* keptNames = memory_.allocate<char>(names.size());
-    std::copy(names.begin(), names.end(), keptNames);
-    folder.names = keptNames;
-    folder.entries = memory_.allocate<ListedEntry>(entries.size());
-    folder.count = entries.size();
-    std::sort(entries.begin(), entries.end(),
-              [&](const auto& a, const auto& b) { return folder.nameOf(a) < folder.nameOf(b); });
-    std::uninitialized_copy(entries.begin(), entries.end(), folder.entries);
-    for (auto& entry : folder.all()) {
-      if (entry.status.type != FileType::directory) continue;
+    const auto nameOf = [&](const ListedEntry& entry) {
+      return std::string_view(names).substr(entry.nameBegin, entry.nameLength);
+    };
+    std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return nameOf(a) < nameOf(b); });
+    std::vector<std::size_t> subfolders;  // entries to list in turn
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].status.type != FileType::directory) continue;
       std::string path = task.path;
       if (path.back() != '/') path += '/';
-      path += folder.nameOf(entry);
+      path += nameOf(entries[i]);
       if (!descend_(path)) continue;
-      entry.folder = new (memory_.allocate<ListedFolder>(1)) ListedFolder;
-      children.push_back({entry.folder, std::move(path), false});
+      subfolders.push_back(i);
+      children.push_back({nullptr, std::move(path), false});
     }
+
+    // One piece: the entries, the subfolders' own records, then the names.
+    const std::size_t entryBytes = entries.size() * sizeof(ListedEntry);
+    const std::size_t folderBytes = subfolders.size() * sizeof(ListedFolder);
+    const auto piece = memory_.allocate(entryBytes + folderBytes + names.size());
+    ListedFolder& folder = *task.target;
+    folder.block = piece.block;
+    folder.count = entries.size();
+    folder.entries = std::uninitialized_copy(entries.begin(), entries.end(), reinterpret_cast<ListedEntry*>(piece.bytes)) -
+                     entries.size();
+    auto* records = reinterpret_cast<ListedFolder*>(piece.bytes + entryBytes);
+    for (std::size_t k = 0; k < subfolders.size(); ++k) {
+      folder.entries[subfolders[k]].folder = children[children.size() - subfolders.size() + k].target =
+          new (records + k) ListedFolder;
+    }
+    char* keptNames = reinterpret_cast<char*>(piece.bytes + entryBytes + folderBytes);
+    std::copy(names.begin(), names.end(), keptNames);
+    folder.names = keptNames;
     // The first subfolder goes last, so that the listing runs in about the order of the visit.
     std::reverse(children.begin(), children.end());
     markListed(*task.target);
@@ -211,7 +262,8 @@ class ParallelTreeListing::State {
     return folder.listed;
   }
 
-  // Visits the folder's entries once it is listed.
+  // Visits the folder's entries once it is listed, then lets go of them. (What lies below a folder
+  // that the visit does not enter, and whatever a stopped visit leaves, goes with the listing.)
   bool replay(ListedFolder& folder, const std::filesystem::path& where, const WalkVisitor& visit,
               const std::stop_token& stop) {
     if (!waitFor(folder)) return true;
@@ -223,6 +275,12 @@ class ParallelTreeListing::State {
         if (!replay(*entry.folder, path, visit, stop)) return false;
       }
     }
+    // The subfolders' records lie in this folder's piece: a thread may still be listing one that
+    // the visit did not enter.
+    for (const auto& entry : folder.all()) {
+      if (entry.folder != nullptr) waitFor(*entry.folder);
+    }
+    memory_.release(folder.block);
     return true;
   }
 

@@ -100,9 +100,13 @@ int main(int argc, char** argv) {
       out += std::to_string(file.sizeBytes) + '\t' + file.url.string() + '\n';
     }
   } else if (operation == "dups") {
+    // Written as it goes: a copy of the whole output would add to the peak memory measured.
     for (const auto& group : scanner.findDuplicates(std::numeric_limits<std::int64_t>::max(), {})) {
-      for (const auto& file : group.files) out += file.url.string() + '\n';
-      out += '\n';
+      for (const auto& file : group.files) {
+        std::fwrite(file.url.native().data(), 1, file.url.native().size(), stdout);
+        std::fputc('\n', stdout);
+      }
+      std::fputc('\n', stdout);
     }
   } else {
     return usage();

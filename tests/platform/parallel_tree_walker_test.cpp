@@ -101,6 +101,36 @@ TEST(WalkTreeInParallel, VisitsExactlyAsTheSerialWalkIncludingAStopFromTheVisito
   }
 }
 
+// Enough entries to fill several of the blocks the listing keeps them in, one folder too large
+// for a shared block, and folders that are listed (the listing descends into everything) but
+// that the visitor does not enter: a block goes back to the system while the listing goes on.
+TEST(WalkTreeInParallel, VisitsLargeTreesAndFoldersListedButNotEntered) {
+  TempDir dir;
+  for (int i = 0; i < 4'000; ++i) writeFileOfSize(dir / "large" / ("file-" + std::to_string(i)), 0);
+  for (int f = 0; f < 40; ++f) {
+    const auto folder = dir / ("folder-" + std::to_string(f));
+    for (int i = 0; i < 50; ++i) {
+      writeFileOfSize(folder / ("file-" + std::to_string(i)), i);
+      writeFileOfSize(folder / "not-entered" / ("file-" + std::to_string(i)), i);
+    }
+  }
+  const auto visitor = [](Sequence& seen) -> WalkVisitor {
+    return [&seen](const std::filesystem::path& path, const FileStatus& status) {
+      const bool directory = status.type == FileType::directory;
+      seen.push_back({path.string(), status.type, directory ? 0 : status.size, directory ? 0 : status.inode});
+      return path.filename() == "not-entered" ? WalkAction::skip : WalkAction::enter;
+    };
+  };
+  Sequence serial;
+  ASSERT_TRUE(walkTree(systemFileSystem(), dir.path(), visitor(serial)));
+  ASSERT_GT(serial.size(), 6'000u);
+  for (unsigned threads : {2u, 8u}) {
+    Sequence parallel;
+    EXPECT_TRUE(walkTreeInParallel(dir.path(), [](const auto&) { return true; }, visitor(parallel), withThreads(threads)));
+    EXPECT_EQ(parallel, serial) << threads << " threads";
+  }
+}
+
 TEST(WalkTreeInParallel, LeavesHiddenEntriesOutWhenAskedAndListsARootGivenAsALink) {
   TempDir dir;
   buildTree(dir / "tree");

@@ -42,26 +42,43 @@ std::string DuplicateFinder::hexDigest(const unsigned char* digest, unsigned int
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
     const DuplicateProgressHandler& onProgress, std::stop_token stop,
     const ContentWalk::LargeFileListedHandler& early) const {
-  std::map<std::int64_t, std::vector<std::filesystem::path>> byLength;
-  std::int64_t sized = 0;
+  // Every candidate in walk order, as text, with its length.
+  CompactPathList candidates;
+  std::vector<std::int64_t> lengths;
   ContentWalk::forEachContentFile(
       fs_, home_,
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (status.size < 1) return;  // empty files are never copies worth listing
-        byLength[status.size].push_back(path);
-        if (++sized % sizingReportInterval == 0) report(onProgress, Phase::sizing, sized, 0);
+        candidates.push_back(path);
+        lengths.push_back(status.size);
+        if (static_cast<std::int64_t>(lengths.size()) % sizingReportInterval == 0) {
+          report(onProgress, Phase::sizing, static_cast<std::int64_t>(lengths.size()), 0);
+        }
       },
       stop, strategy_, early);
   if (stop.stop_requested()) return std::nullopt;
 
+  // Longest first; files of one length stay in walk order.
+  std::vector<std::uint32_t> order(lengths.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return lengths[a] > lengths[b]; });
   std::vector<LengthClass> classes;
-  for (auto it = byLength.rbegin(); it != byLength.rend(); ++it) {
-    if (it->second.size() >= 2) classes.push_back({it->first, std::move(it->second)});
+  for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
+    const std::int64_t length = lengths[order[begin]];
+    std::size_t textBytes = 0;
+    for (end = begin; end < order.size() && lengths[order[end]] == length; ++end) {
+      textBytes += candidates[order[end]].size();
+    }
+    if (end - begin < 2) continue;
+    auto& lengthClass = classes.emplace_back(LengthClass{length, {}});
+    lengthClass.files.reserve(end - begin, textBytes);
+    for (std::size_t k = begin; k < end; ++k) lengthClass.files.push_back(candidates[order[k]]);
   }
+  classes.shrink_to_fit();
   return classes;
 }
 
-std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<LengthClass>& classes,
+std::vector<DuplicateGroup> DuplicateFinder::hashClasses(std::vector<LengthClass> classes,
                                                          std::int64_t maxGroups,
                                                          const DuplicateProgressHandler& onProgress,
                                                          std::stop_token stop) const {
@@ -71,25 +88,24 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(const std::vector<Lengt
   std::vector<std::byte> buffer(chunkSize);
   std::vector<DuplicateGroup> groups;
   std::int64_t hashed = 0;
-  for (const auto& lengthClass : classes) {
+  for (auto& lengthClass : classes) {
     if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
     // Digests in the order their first file was hashed, so groups come out in walk order.
-    std::vector<std::vector<std::filesystem::path>> byDigest;
+    std::vector<std::vector<std::size_t>> byDigest;
     std::map<std::string, std::size_t> digestIndex;
-    for (const auto& path : lengthClass.files) {
+    for (std::size_t i = 0; i < lengthClass.files.size(); ++i) {
       if (++hashed % hashingReportInterval == 0) report(onProgress, Phase::hashing, hashed, totalCandidates);
-      auto digest = sha256(fs_, path, buffer, stop);
+      auto digest = sha256(fs_, lengthClass.files.path(i), buffer, stop);
       if (!digest) continue;
       const auto [slot, isNew] = digestIndex.emplace(std::move(*digest), byDigest.size());
       if (isNew) byDigest.emplace_back();
-      byDigest[slot->second].push_back(path);
+      byDigest[slot->second].push_back(i);
     }
-    for (const auto& paths : byDigest) {
-      if (paths.size() < 2) continue;
-      std::vector<LargeFile> files;
-      for (const auto& path : paths) files.emplace_back(path, lengthClass.length);
-      groups.emplace_back(std::move(files));
+    for (const auto& members : byDigest) {
+      if (members.size() < 2) continue;
+      groups.emplace_back(groupOf(lengthClass, members));
     }
+    lengthClass.files = {};
   }
   return groups;
 }
@@ -106,13 +122,13 @@ std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGrou
         [&hasher](const std::filesystem::path& path, std::int64_t length) { hasher.fileListed(path, length); }};
     auto classes = sizeCandidates(onProgress, stop, early);
     if (!classes) return {};
-    auto groups = hasher.hashClasses(*classes, maxGroups, onProgress, stop);
+    auto groups = hasher.hashClasses(std::move(*classes), maxGroups, onProgress, stop);
     sortByWastedBytes(groups);
     return groups;
   }
   auto classes = sizeCandidates(onProgress, stop);
   if (!classes) return {};  // nothing the sizing phase saw is reported after a cancellation
-  auto groups = hashClasses(*classes, maxGroups, onProgress, stop);
+  auto groups = hashClasses(std::move(*classes), maxGroups, onProgress, stop);
   sortByWastedBytes(groups);
   return groups;
 }
@@ -134,6 +150,13 @@ std::optional<std::string> DuplicateFinder::sha256(const platform::FileSystem& f
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return std::nullopt;
   return hexDigest(digest, length);
+}
+
+DuplicateGroup DuplicateFinder::groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members) {
+  std::vector<LargeFile> files;
+  files.reserve(members.size());
+  for (std::size_t i : members) files.emplace_back(lengthClass.files.path(i), lengthClass.length);
+  return DuplicateGroup(std::move(files));
 }
 
 void DuplicateFinder::sortByWastedBytes(std::vector<DuplicateGroup>& groups) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/compact_path_list.h"
 #include "engine/storage/content_walk.h"
 #include "engine/storage/scan_strategy.h"
 #include "engine/storage/storage_results.h"
@@ -27,7 +28,7 @@ class DuplicateFinder {
   // One length shared by two or more candidates: the files in walk order.
   struct LengthClass {
     std::int64_t length = 0;
-    std::vector<std::filesystem::path> files;
+    CompactPathList files;
 
     bool operator==(const LengthClass&) const = default;
   };
@@ -61,8 +62,8 @@ class DuplicateFinder {
   // The hashing phase over the classes of sizeCandidates, in their order. Each file taken up
   // counts; every `hashingReportInterval`th is reported (hashing, n, total) before it is hashed.
   // A file that cannot be opened or read is left out of its class. Groups come unsorted, in the
-  // order in which they were made.
-  std::vector<DuplicateGroup> hashClasses(const std::vector<LengthClass>& classes, std::int64_t maxGroups,
+  // order in which they were made. Each class is let go of once its groups are made.
+  std::vector<DuplicateGroup> hashClasses(std::vector<LengthClass> classes, std::int64_t maxGroups,
                                           const DuplicateProgressHandler& onProgress, std::stop_token stop) const;
 
   // The SHA-256 digest of a regular file as 64 lowercase hex characters, read in chunks of
@@ -73,6 +74,9 @@ class DuplicateFinder {
 
   // A digest as lowercase hex text, two characters per byte.
   static std::string hexDigest(const unsigned char* digest, unsigned int length);
+
+  // The group of the class's files at `members` (indices in walk order).
+  static DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members);
 
   // Largest wasted bytes first; equal values keep their order.
   static void sortByWastedBytes(std::vector<DuplicateGroup>& groups);

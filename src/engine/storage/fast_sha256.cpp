@@ -17,9 +17,7 @@ struct FastSha256::Algorithm {
   }
 };
 
-// The buffer is left uninitialised on purpose: a page that no read reaches is never touched.
-FastSha256::FastSha256(std::size_t bufferBytes)
-    : algorithm_(std::make_unique<Algorithm>()), buffer_(new std::byte[bufferBytes]), bufferBytes_(bufferBytes) {}
+FastSha256::FastSha256(std::size_t bufferBytes) : algorithm_(std::make_unique<Algorithm>()), buffer_(bufferBytes) {}
 
 FastSha256::~FastSha256() = default;
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/page_buffer.h"
 
 namespace morvantide::engine {
 
@@ -40,14 +41,14 @@ class FastSha256 {
   // The digest as DuplicateFinder::sha256 writes it: 64 lowercase hex characters.
   static std::string hex(const Digest& digest);
 
-  // The read buffer (its pages are touched only as far as reads fill them).
-  std::span<std::byte> buffer() { return {buffer_.get(), bufferBytes_}; }
+  // The read buffer (its pages are touched only as far as reads fill them, and given back to the
+  // system with the hasher).
+  std::span<std::byte> buffer() { return buffer_.bytes(); }
 
  private:
   struct Algorithm;
   std::unique_ptr<Algorithm> algorithm_;
-  std::unique_ptr<std::byte[]> buffer_;
-  std::size_t bufferBytes_;
+  platform::PageBuffer buffer_;
 };
 
 }  // namespace morvantide::engine

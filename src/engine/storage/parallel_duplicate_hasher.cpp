@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "engine/storage/fast_sha256.h"
+#include "platform/page_buffer.h"
 
 namespace morvantide::engine {
 namespace {
@@ -63,8 +64,8 @@ bool readFully(platform::ReadableFile& file, std::int64_t offset, std::span<std:
 // one for the files compared with it.
 struct WorkerBuffers {
   FastSha256 hasher{ParallelDuplicateHasher::bufferBytes};
-  std::unique_ptr<std::byte[]> other{new std::byte[ParallelDuplicateHasher::bufferBytes]};
-  std::span<std::byte> comparison() { return {other.get(), ParallelDuplicateHasher::bufferBytes}; }
+  platform::PageBuffer other{ParallelDuplicateHasher::bufferBytes};
+  std::span<std::byte> comparison() { return other.bytes(); }
 };
 
 using OpenFiles = std::vector<std::optional<platform::ReadableFile>>;
@@ -100,9 +101,9 @@ class ParallelDuplicateHasher::EarlyHashes {
 
   // The digest of a submitted file once it is made (none inside when it could not be read);
   // none at all when the file was never submitted.
-  std::optional<std::optional<FastSha256::Digest>> waitFor(const std::filesystem::path& path) {
+  std::optional<std::optional<FastSha256::Digest>> waitFor(std::string_view path) {
     std::unique_lock lock(mutex_);
-    const auto found = results_.find(path.native());
+    const auto found = results_.find(path);
     if (found == results_.end()) return std::nullopt;
     changed_.wait(lock, [&] { return found->second.done || stopping_; });
     return found->second.digest;
@@ -148,7 +149,7 @@ class ParallelDuplicateHasher::EarlyHashes {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::int64_t, std::filesystem::path> firstOfLength_;  // emptied once submitted
-  std::map<std::string, Outcome> results_;
+  std::map<std::string, Outcome, std::less<>> results_;
   std::deque<std::filesystem::path> queue_;
   bool stopping_ = false;
   std::stop_source stop_;
@@ -183,7 +184,9 @@ class Pipeline {
     workReady_.notify_all();
   }
 
-  // Takes up classes in order and the full reads of large files, earliest class first.
+  // Takes up classes in order and the full reads of large files, earliest class first. A worker
+  // ends (and gives its buffers back) once no job is left to take up, while the caller may still
+  // be making groups.
   void runWorker() {
     WorkerBuffers buffers;
     for (;;) {
@@ -191,13 +194,18 @@ class Pipeline {
       std::size_t split = 0;
       {
         std::unique_lock lock(mutex_);
-        workReady_.wait(lock, [&] { return finished_ || !jobs_.empty() || nextSplit_ < work_.size(); });
+        workReady_.wait(lock, [&] {
+          return finished_ || !jobs_.empty() || nextSplit_ < work_.size() || splitting_ == 0;
+        });
         if (finished_) return;
         if (!jobs_.empty()) {
           job = jobs_.top();
           jobs_.pop();
-        } else {
+        } else if (nextSplit_ < work_.size()) {
           split = nextSplit_++;
+          ++splitting_;
+        } else {
+          return;  // every class is split, and only a split makes jobs
         }
       }
       if (job) {
@@ -206,6 +214,12 @@ class Pipeline {
       } else {
         splitClass(split, buffers);
         finishJob(work_[split]);
+        bool lastSplit = false;
+        {
+          std::lock_guard lock(mutex_);
+          lastSplit = --splitting_ == 0 && nextSplit_ == work_.size();
+        }
+        if (lastSplit) workReady_.notify_all();  // workers with nothing left to do may end
       }
     }
   }
@@ -247,7 +261,7 @@ class Pipeline {
     OpenFiles open(keepOpen ? count : 0);
     for (std::size_t i = 0; i < count && i < work.needed.load(); ++i) {
       if (stop_.stop_requested()) return;
-      auto file = fs_.openRegularFile(lengthClass.files[i]);
+      auto file = fs_.openRegularFile(lengthClass.files.path(i));
       if (!file || !readFully(*file, 0, head)) continue;
       if (whole) {
         // The first bytes are the whole file: their digest is the file's.
@@ -312,7 +326,7 @@ class Pipeline {
 
   std::optional<platform::ReadableFile> openMember(const ClassWork& work, std::size_t index, OpenFiles* open) {
     if (open != nullptr && (*open)[index]) return std::exchange((*open)[index], std::nullopt);
-    auto file = fs_.openRegularFile(work.lengthClass->files[index]);
+    auto file = fs_.openRegularFile(work.lengthClass->files.path(index));
     if (!file) return std::nullopt;
     return std::move(*file);
   }
@@ -384,6 +398,7 @@ class Pipeline {
   std::condition_variable classDone_;
   std::priority_queue<BucketJob, std::vector<BucketJob>, std::greater<>> jobs_;
   std::size_t nextSplit_ = 0;
+  std::size_t splitting_ = 0;  // splits under way, which may still make jobs
   bool finished_ = false;
 };
 
@@ -400,7 +415,7 @@ void ParallelDuplicateHasher::fileListed(const std::filesystem::path& path, std:
   if (length >= hashEachFromLength) early_->fileListed(path, length);
 }
 
-std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vector<LengthClass>& classes,
+std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<LengthClass> classes,
                                                                  std::int64_t maxGroups,
                                                                  const DuplicateProgressHandler& onProgress,
                                                                  std::stop_token stop) const {
@@ -418,7 +433,7 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
   std::int64_t hashed = 0;
   for (std::size_t classIndex = 0; classIndex < classes.size(); ++classIndex) {
     if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
-    const LengthClass& lengthClass = classes[classIndex];
+    LengthClass& lengthClass = classes[classIndex];
     ClassWork& work = pipeline.work(classIndex);
     // Every file is taken up in walk order; the serial search gives no digest to a file from the
     // moment it sees the cancellation, so neither does this one.
@@ -444,11 +459,11 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(const std::vect
       byDigest[slot->second].push_back(i);
     }
     for (const auto& members : byDigest) {
-      if (members.size() < 2) continue;
-      std::vector<LargeFile> files;
-      for (std::size_t i : members) files.emplace_back(lengthClass.files[i], lengthClass.length);
-      groups.emplace_back(std::move(files));
+      if (members.size() >= 2) groups.push_back(DuplicateFinder::groupOf(lengthClass, members));
     }
+    // No worker touches a finished class again.
+    std::vector<std::optional<FastSha256::Digest>>().swap(work.digests);
+    lengthClass.files = {};
   }
   pipeline.finish();
   return groups;

@@ -62,7 +62,8 @@ class ParallelDuplicateHasher {
   // every `hashingReportInterval`th is reported (hashing, n, total) on the calling thread before
   // its digest is used; `maxGroups` is checked before each class; a file that cannot be opened or
   // read is left out. Groups come unsorted, in the order in which the serial search makes them.
-  std::vector<DuplicateGroup> hashClasses(const std::vector<DuplicateFinder::LengthClass>& classes,
+  // Each class is let go of once its groups are made.
+  std::vector<DuplicateGroup> hashClasses(std::vector<DuplicateFinder::LengthClass> classes,
                                           std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
                                           std::stop_token stop) const;
 

@@ -424,6 +424,12 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
 
   Pipeline pipeline(fs_, classes, early_.get());
   std::vector<std::jthread> workers;
+  // Destroyed before the workers are joined, also when a progress report throws or a thread
+  // cannot be started: every worker is told to end at once rather than finish its work.
+  struct FinishGuard {
+    Pipeline& pipeline;
+    ~FinishGuard() { pipeline.finish(); }
+  } finishGuard{pipeline};
   if (!classes.empty() && maxGroups > 0 && !stop.stop_requested()) {
     const auto count = std::min<std::size_t>(threads_, classes.size());
     for (std::size_t i = 0; i < count; ++i) workers.emplace_back([&pipeline] { pipeline.runWorker(); });
@@ -465,7 +471,6 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
     std::vector<std::optional<FastSha256::Digest>>().swap(work.digests);
     lengthClass.files = {};
   }
-  pipeline.finish();
   return groups;
 }
 

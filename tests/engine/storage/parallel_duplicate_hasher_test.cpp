@@ -1,6 +1,10 @@
 #include "engine/storage/parallel_duplicate_hasher.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
 
 #include "engine/storage/fast_sha256.h"
 #include "platform/testing/faulty_file_system.h"
@@ -96,6 +100,14 @@ class ParallelDuplicateHasherTest : public ::testing::Test {
     fs.fail(FsOperation::open, dir / "medium-unreadable");
   }
 
+  // A class of files of `length` bytes that are all holes: equal, and written in no time.
+  void addSparseClass(std::int64_t length, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& name : names) files.emplace_back(name, "");
+    addClass(length, files);
+    for (const auto& file : classes.back().files) std::filesystem::resize_file(file, static_cast<std::uintmax_t>(length));
+  }
+
   Outcome serial(std::int64_t maxGroups, std::size_t cancelAt = 0) {
     const DuplicateFinder finder(fs, dir.path());
     return run([&](const auto& onProgress, auto stop) { return finder.hashClasses(classes, maxGroups, onProgress, stop); },
@@ -131,6 +143,24 @@ TEST_F(ParallelDuplicateHasherTest, ACancellationFromAnyReportGivesTheSerialGrou
   std::stop_source cancelled;
   cancelled.request_stop();
   EXPECT_TRUE(ParallelDuplicateHasher(fs, 4).hashClasses(classes, 100, nullptr, cancelled.get_token()).empty());
+}
+
+TEST_F(ParallelDuplicateHasherTest, AnExceptionFromAProgressReportReachesTheCallerAsInTheSerialSearch) {
+  // A last class whose files take many minutes to read: threads that are never told to end go
+  // on to it while the exception waits for them. Run in a child with a deadline.
+  addSparseClass(std::int64_t{1} << 40, {"endless-1", "endless-2"});
+  const auto throwFromReport = [this] {
+    ::alarm(10);
+    const ParallelDuplicateHasher hasher(fs, 4);
+    try {
+      (void)hasher.hashClasses(
+          classes, 100, [](const DuplicateScanProgress&) { throw std::runtime_error("report failed"); }, {});
+    } catch (const std::runtime_error&) {
+      std::_Exit(0);
+    }
+    std::_Exit(1);
+  };
+  EXPECT_EXIT(throwFromReport(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadNoFurther) {

@@ -254,7 +254,8 @@ class Pipeline {
     const bool inlineRead = length <= ParallelDuplicateHasher::inlineHashLength;
     const bool keepOpen = inlineRead && count <= keepOpenUpTo;
     const auto buffer = buffers.hasher.buffer();
-    const auto head = buffer.first(whole ? static_cast<std::size_t>(length) : ParallelDuplicateHasher::headBytes);
+    // A whole file is read with one byte more, to see that it still ends where it was sized.
+    const auto head = buffer.first(whole ? static_cast<std::size_t>(length) + 1 : ParallelDuplicateHasher::headBytes);
     const auto tail = buffer.subspan(ParallelDuplicateHasher::headBytes, ParallelDuplicateHasher::tailBytes);
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<std::optional<Key>> keys(count);
@@ -262,12 +263,18 @@ class Pipeline {
     for (std::size_t i = 0; i < count && i < work.needed.load(); ++i) {
       if (stop_.stop_requested()) return;
       auto file = fs_.openRegularFile(lengthClass.files.path(i));
-      if (!file || !readFully(*file, 0, head)) continue;
+      if (!file) continue;
       if (whole) {
-        // The first bytes are the whole file: their digest is the file's.
-        work.digests[i] = buffers.hasher.digestOf(head);
+        const auto read = file->readAt(0, head);
+        if (!read) continue;
+        // The first bytes are the whole file: their digest is the file's. A file whose length
+        // changed since it was sized is hashed as it reads now, as the serial search hashes it.
+        work.digests[i] = *read == static_cast<std::size_t>(length)
+                              ? buffers.hasher.digestOf(head.first(*read))
+                              : buffers.hasher.digestOf(*file);
         continue;
       }
+      if (!readFully(*file, 0, head)) continue;
       Key key{hashOfBytes(head), 0};
       if (withTail) {
         if (!readFully(*file, length - static_cast<std::int64_t>(tail.size()), tail)) continue;

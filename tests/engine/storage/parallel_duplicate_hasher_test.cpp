@@ -163,6 +163,23 @@ TEST_F(ParallelDuplicateHasherTest, AnExceptionFromAProgressReportReachesTheCall
   EXPECT_EXIT(throwFromReport(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(ParallelDuplicateHasherTest, FilesWhoseLengthChangedAfterSizingAreHashedAsTheSerialSearchHashesThem) {
+  // Sized at 100 bytes: two that grew alike and one that grew differently, which the serial
+  // search tells from the copies of their first 100 bytes; one that shrank, and one that is
+  // still the same.
+  const auto small = content(100, 's');
+  addClass(100, {{"kept", small},
+                 {"grown-1", small + "more"},
+                 {"grown-other", small + "else"},
+                 {"same", small},
+                 {"shrunk", small.substr(0, 60)},
+                 {"grown-2", small + "more"}});
+  const Outcome expected = serial(100);
+  ASSERT_EQ(expected.groups.back(), (std::vector<std::string>{"grown-1", "grown-2"}));
+  ASSERT_EQ(expected.groups[expected.groups.size() - 2], (std::vector<std::string>{"kept", "same"}));
+  EXPECT_EQ(parallel(4, 100), expected);
+}
+
 TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadNoFurther) {
   parallel(2, 100);
   EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-first"), 1);

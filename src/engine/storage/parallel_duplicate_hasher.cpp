@@ -77,14 +77,20 @@ class ParallelDuplicateHasher::EarlyHashes {
  public:
   explicit EarlyHashes(const platform::FileSystem& fs) : fs_(fs) {}
 
-  ~EarlyHashes() {
+  ~EarlyHashes() { stop(); }
+
+  // Abandons every digest not yet made and wakes whoever waits for one; returns once no thread
+  // reads any more. Files heard of later are not hashed.
+  void stop() {
+    std::vector<std::jthread> threads;
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      threads.swap(threads_);
     }
     stop_.request_stop();
     changed_.notify_all();
-    threads_.clear();  // joins
+    threads.clear();  // joins
   }
 
   // Hashes a file from the moment a second file of its length is heard of.
@@ -100,12 +106,13 @@ class ParallelDuplicateHasher::EarlyHashes {
   }
 
   // The digest of a submitted file once it is made (none inside when it could not be read);
-  // none at all when the file was never submitted.
+  // none at all when the file was never submitted or its digest was abandoned by stop().
   std::optional<std::optional<FastSha256::Digest>> waitFor(std::string_view path) {
     std::unique_lock lock(mutex_);
     const auto found = results_.find(path);
     if (found == results_.end()) return std::nullopt;
     changed_.wait(lock, [&] { return found->second.done || stopping_; });
+    if (!found->second.done) return std::nullopt;
     return found->second.digest;
   }
 
@@ -116,7 +123,7 @@ class ParallelDuplicateHasher::EarlyHashes {
   };
 
   void submitLocked(const std::filesystem::path& path) {
-    if (!results_.emplace(path.native(), Outcome{}).second) return;
+    if (stopping_ || !results_.emplace(path.native(), Outcome{}).second) return;
     queue_.push_back(path);
     if (threads_.size() < ParallelDuplicateHasher::earlyThreads) threads_.emplace_back([this] { run(); });
     changed_.notify_all();
@@ -137,6 +144,7 @@ class ParallelDuplicateHasher::EarlyHashes {
       if (auto file = fs_.openRegularFile(path)) digest = hasher.digestOf(*file, stop_.get_token());
       {
         std::lock_guard lock(mutex_);
+        if (stopping_) return;  // a digest cut short is no digest of the file
         auto& outcome = results_[path.native()];
         outcome.done = true;
         outcome.digest = digest;
@@ -166,15 +174,16 @@ class Pipeline {
     for (std::size_t i = 0; i < classes.size(); ++i) work_[i].lengthClass = &classes[i];
   }
 
-  ClassWork& waitFor(std::size_t classIndex) {
+  // Whether the class was finished before `stop` was requested.
+  bool waitFor(std::size_t classIndex, std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    classDone_.wait(lock, [&] { return work_[classIndex].done; });
-    return work_[classIndex];
+    return classDone_.wait(lock, stop, [&] { return work_[classIndex].done; });
   }
 
   ClassWork& work(std::size_t classIndex) { return work_[classIndex]; }
 
-  // Ends every worker; work not finished is dropped.
+  // Ends every worker and every digest still made in the background; work not finished is
+  // dropped.
   void finish() {
     {
       std::lock_guard lock(mutex_);
@@ -182,6 +191,7 @@ class Pipeline {
     }
     stop_.request_stop();
     workReady_.notify_all();
+    if (early_ != nullptr) early_->stop();
   }
 
   // Takes up classes in order and the full reads of large files, earliest class first. A worker
@@ -402,7 +412,7 @@ class Pipeline {
   std::stop_source stop_;
   std::mutex mutex_;
   std::condition_variable workReady_;
-  std::condition_variable classDone_;
+  std::condition_variable_any classDone_;
   std::priority_queue<BucketJob, std::vector<BucketJob>, std::greater<>> jobs_;
   std::size_t nextSplit_ = 0;
   std::size_t splitting_ = 0;  // splits under way, which may still make jobs
@@ -442,6 +452,10 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
     for (std::size_t i = 0; i < count; ++i) workers.emplace_back([&pipeline] { pipeline.runWorker(); });
   }
 
+  // Digests made in the background are abandoned as soon as the caller cancels: a class that
+  // still needs one has its files read by the workers instead.
+  const std::stop_callback stopEarlyHashes(stop, [this] { early_->stop(); });
+
   std::vector<DuplicateGroup> groups;
   std::int64_t hashed = 0;
   for (std::size_t classIndex = 0; classIndex < classes.size(); ++classIndex) {
@@ -450,17 +464,26 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
     ClassWork& work = pipeline.work(classIndex);
     // Every file is taken up in walk order; the serial search gives no digest to a file from the
     // moment it sees the cancellation, so neither does this one.
-    std::size_t needed = lengthClass.files.size();
-    for (std::size_t i = 0; i < lengthClass.files.size(); ++i) {
+    const std::size_t count = lengthClass.files.size();
+    std::size_t needed = count;
+    bool cancelledByReport = false;
+    for (std::size_t i = 0; i < count; ++i) {
       if (++hashed % DuplicateFinder::hashingReportInterval == 0 && onProgress) {
+        const bool cancelledBefore = stop.stop_requested();
         onProgress(DuplicateScanProgress{DuplicateScanProgress::Phase::hashing, hashed, totalCandidates});
+        if (needed == count && !cancelledBefore && stop.stop_requested()) cancelledByReport = true;
       }
-      if (needed == lengthClass.files.size() && stop.stop_requested()) {
+      if (needed == count && stop.stop_requested()) {
         needed = i;
         work.needed = i;
       }
     }
-    pipeline.waitFor(classIndex);
+    // A cancellation from a report gives exactly the serial groups, which need the digests of
+    // the files taken up before it. One from elsewhere comes at no point of the serial search
+    // that the caller can tell: the class ends as if it had come before its first file was read,
+    // at once, without waiting for its reads.
+    if (needed < count && !cancelledByReport) break;
+    if (!pipeline.waitFor(classIndex, needed < count ? std::stop_token{} : stop)) break;
 
     // Digests in the order their first file was walked, as the serial search makes its groups.
     std::vector<std::vector<std::size_t>> byDigest;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <latch>
 #include <stdexcept>
 
 #include "engine/storage/fast_sha256.h"
+#include "hook_file_system.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/temp_dir.h"
 
@@ -209,6 +212,67 @@ TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGr
                   cancelAt),
               serial(100, cancelAt))
         << "cancelled at report " << cancelAt;
+  }
+}
+
+// Whether a file whose path starts with `prefix` is open in this process.
+bool anyOpen(const std::string& prefix) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// Two equal files that take many minutes to read behind a class of two small copies. A search
+// that ends early (its group limit reached, or cancelled before or while a class is read) returns
+// at once, and no file it no longer needs is still read: neither by its workers nor by the
+// background hashes of very large files heard of while sizing. Each case runs in a child with a
+// deadline, since a search that waits for those reads hangs there.
+TEST(ParallelDuplicateHasherEnd, ASearchEndedEarlyAbandonsEveryReadItNoLongerNeeds) {
+  TempDir dir;
+  morvantide::testing::HookFileSystem fs;
+  const std::int64_t endless = std::int64_t{1} << 40;
+  LengthClass copies{3, {}};
+  LengthClass slow{endless, {}};
+  for (const char* name : {"copy-1", "copy-2"}) {
+    writeFile(dir / name, "abc");
+    copies.files.push_back(dir / name);
+  }
+  for (const char* name : {"endless-1", "endless-2"}) {
+    writeFile(dir / name, "");
+    std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(endless));
+    slow.files.push_back(dir / name);
+  }
+  const std::string slowPrefix = (dir / "endless").string();
+
+  enum class Ending { groupLimit, cancelledBefore, cancelledWhileRead };
+  for (const Ending ending : {Ending::groupLimit, Ending::cancelledBefore, Ending::cancelledWhileRead}) {
+    const auto search = [&] {
+      ::alarm(10);
+      std::stop_source stop;
+      ParallelDuplicateHasher hasher(fs, 2);
+      std::vector<LengthClass> classes{copies, slow};
+      std::size_t expectedGroups = 0;
+      std::atomic<int> opens = 0;
+      std::latch opened(2);
+      if (ending == Ending::cancelledWhileRead) {
+        // Cancelled from elsewhere once a worker opens a slow file; no hash was made early.
+        classes = {slow};
+        fs.onOpen = [&](const std::filesystem::path&) { stop.request_stop(); };
+      } else {
+        fs.onOpen = [&](const std::filesystem::path&) {
+          if (++opens <= 2) opened.count_down();
+        };
+        for (const auto& file : slow.files) hasher.fileListed(file, endless);
+        opened.wait();  // both are being hashed in the background
+        if (ending == Ending::cancelledBefore) stop.request_stop();
+        expectedGroups = ending == Ending::groupLimit ? 1 : 0;
+      }
+      const auto groups = hasher.hashClasses(classes, 1, nullptr, stop.get_token());
+      std::_Exit(groups.size() == expectedGroups && !anyOpen(slowPrefix) ? 0 : 1);
+    };
+    EXPECT_EXIT(search(), ::testing::ExitedWithCode(0), "") << static_cast<int>(ending);
   }
 }
 

@@ -54,12 +54,12 @@ bool walkWithRules(const TreeWalk& treeWalk, const Visitor& visit, const std::st
 }
 
 // The parallel listing leaves hidden entries out and does not enter cache noise, exactly what
-// the rules skip; the caller's request ends the listing early, and the visitor then stops at its
-// next checkpoint as it would have.
-platform::ParallelWalkOptions parallelOptions(const std::stop_token& stop) {
+// the rules skip. The caller's request does not end the listing: the visit goes on to its next
+// checkpoint as the serial walk does, and every folder it meets on the way must be listed in
+// full. The listing ends with the walk.
+platform::ParallelWalkOptions parallelOptions() {
   platform::ParallelWalkOptions options;
   options.skipHiddenEntries = true;
-  options.listingStop = stop;
   return options;
 }
 
@@ -83,7 +83,7 @@ bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::p
   // roots are visited one after another.
   std::optional<platform::ParallelTreeListing> listing;
   if (strategy == ScanStrategy::parallel) {
-    auto options = parallelOptions(stop);
+    auto options = parallelOptions();
     if (early.onLargeFileListed) {
       options.largeFileSize = early.largeFileSize;
       options.onLargeFileListed = [&early](const std::filesystem::path& path, const platform::FileStatus& status) {

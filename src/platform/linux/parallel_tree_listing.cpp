@@ -184,7 +184,7 @@ class ParallelTreeListing::State {
     // Gathered here, then kept in the listing's memory at their size.
     std::vector<ListedEntry> entries;
     std::string names;
-    forEachEntry(fd, [&](const char* name, unsigned char type) {
+    const int error = forEachEntry(fd, [&](const char* name, unsigned char type) {
       if (skipHidden_ && name[0] == '.') return;
       ListedEntry entry;
       if (type == DT_DIR) {
@@ -202,6 +202,10 @@ class ParallelTreeListing::State {
       names.append(name, entry.nameLength);
       entries.push_back(entry);
     });
+    if (error != 0) {  // a folder that could not be read to the end is listed as empty, as walkTree lists it
+      markListed(*task.target);
+      return;
+    }
     const auto nameOf = [&](const ListedEntry& entry) {
       return std::string_view(names).substr(entry.nameBegin, entry.nameLength);
     };

@@ -29,7 +29,9 @@ class ParallelTreeListing {
   ParallelTreeListing(const ParallelTreeListing&) = delete;
   ParallelTreeListing& operator=(const ParallelTreeListing&) = delete;
 
-  // Visits the tree of root `index` once (a second visit sees nothing). `stop` is read before
+  // Visits the tree of root `index`, once: what it has visited is given back as it goes, so a
+  // later visit of the same root sees nothing, not even the root's own entries, and returns
+  // true. `stop` is read before
   // every entry, as walkTree reads it; false when it stopped early because of it. A listing
   // stopped by `options.listingStop` is visited as far as it got.
   bool visit(std::size_t index, const WalkVisitor& visit, std::stop_token stop = {});

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/parallel_tree_listing.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -128,6 +129,26 @@ TEST(WalkTreeInParallel, VisitsLargeTreesAndFoldersListedButNotEntered) {
     Sequence parallel;
     EXPECT_TRUE(walkTreeInParallel(dir.path(), [](const auto&) { return true; }, visitor(parallel), withThreads(threads)));
     EXPECT_EQ(parallel, serial) << threads << " threads";
+  }
+}
+
+// What a visit has visited is given back to the system as it goes: a second visit of the same
+// root, after a full or a stopped one, must see nothing rather than read it.
+TEST(ParallelTreeListing, ARootIsVisitedOnceWhetherTheVisitEndedOrWasStopped) {
+  TempDir dir;
+  buildTree(dir / "a");
+  buildTree(dir / "b");
+  ParallelTreeListing listing({dir / "a", dir / "b"}, Recorder::entered, withThreads(4));
+  Recorder full;
+  ASSERT_TRUE(listing.visit(0, full.visitor()));
+  ASSERT_GT(full.seen.size(), 200u);
+  Recorder stopped;
+  stopped.stopAt = 150;
+  ASSERT_FALSE(listing.visit(1, stopped.visitor(), stopped.stop.get_token()));
+  for (std::size_t root : {0u, 1u}) {
+    Recorder again;
+    EXPECT_TRUE(listing.visit(root, again.visitor()));
+    EXPECT_TRUE(again.seen.empty()) << root;
   }
 }
 

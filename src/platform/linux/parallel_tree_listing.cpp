@@ -148,7 +148,8 @@ class ParallelTreeListing::State {
         skipHidden_(options.skipHiddenEntries),
         onLargeFile_(options.onLargeFileListed),
         largeFileSize_(options.largeFileSize),
-        tops_(roots.size()) {
+        tops_(roots.size()),
+        visited_(roots.size(), false) {
     // The stack hands out the folder pushed last first: the first root goes last.
     std::vector<ListingTask> first;
     for (std::size_t i = roots.size(); i-- > 0;) first.push_back({&tops_[i], roots[i].string(), true});
@@ -171,6 +172,9 @@ class ParallelTreeListing::State {
 
   bool visitRoot(std::size_t index, const std::filesystem::path& root, const WalkVisitor& visit,
                  const std::stop_token& stop) {
+    // A visit gives back what it has visited: what is left of a root is never visited again.
+    if (visited_[index]) return true;
+    visited_[index] = true;
     return replay(tops_[index], root, visit, stop);
   }
 
@@ -294,6 +298,7 @@ class ParallelTreeListing::State {
   std::int64_t largeFileSize_;
   ListingMemory memory_;
   std::vector<ListedFolder> tops_;
+  std::vector<bool> visited_;  // by the visiting thread only
   SharedFolderStack<ListingTask> stack_;
   std::mutex mutex_;
   std::condition_variable changed_;

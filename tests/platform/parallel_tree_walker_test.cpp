@@ -58,6 +58,13 @@ ParallelWalkOptions withThreads(unsigned threads, bool skipHidden = false) {
   return options;
 }
 
+// One root listed and visited in parallel: the walk that the content walk makes of each root.
+bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicate& descend, const WalkVisitor& visit,
+                        const ParallelWalkOptions& options, std::stop_token stop = {}) {
+  ParallelTreeListing listing({root}, descend, options);
+  return listing.visit(0, visit, stop);
+}
+
 // Records every visit; skips hidden entries and folders named caches, and asks for a stop
 // at the visit numbered `stopAt` (0: never).
 struct Recorder {

@@ -7,6 +7,7 @@
 
 #include "engine/cleaning/safety_policy.h"
 #include "platform/parallel_tree_listing.h"
+#include "platform/paths.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine::ContentWalk {
@@ -19,8 +20,6 @@ std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, 
   }
   return roots;
 }
-
-bool isHiddenName(std::string_view name) { return name.starts_with('.'); }
 
 namespace {
 
@@ -39,7 +38,7 @@ bool walkWithRules(const TreeWalk& treeWalk, const Visitor& visit, const std::st
     // Hidden entries are never met at all, so they do not count either. (The walks hand out
     // paths without a trailing separator: the name is what follows the last one.)
     const std::string_view text = path.native();
-    if (isHiddenName(text.substr(text.rfind('/') + 1))) return platform::WalkAction::skip;
+    if (platform::isHiddenName(text.substr(text.rfind('/') + 1))) return platform::WalkAction::skip;
     if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
       cancelled = true;
       walkerStop.request_stop();
@@ -66,15 +65,6 @@ platform::ParallelWalkOptions parallelOptions() {
 bool isNotCacheNoise(const std::filesystem::path& folder) { return !SafetyPolicy::isAppCacheNoise(folder); }
 
 }  // namespace
-
-bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
-          std::stop_token stop) {
-  return walkWithRules(
-      [&](const platform::WalkVisitor& visitor, std::stop_token walkerStop) {
-        platform::walkTree(fs, root, visitor, walkerStop);
-      },
-      visit, stop);
-}
 
 bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
                         std::stop_token stop, ScanStrategy strategy, const LargeFileListedHandler& early) {

@@ -39,7 +39,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   if (!children) return result;
   std::vector<std::filesystem::path> urls;
   for (const auto& child : *children) {
-    if (ContentWalk::isHiddenName(child.name)) continue;
+    if (platform::isHiddenName(child.name)) continue;
     auto url = home_ / child.name;
     if (SafetyPolicy::isStorageContentPath(url, home_)) urls.push_back(std::move(url));
   }

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -154,7 +153,6 @@ class ParallelTreeListing::State {
     std::vector<ListingTask> first;
     for (std::size_t i = roots.size(); i-- > 0;) first.push_back({&tops_[i], roots[i].string(), true});
     stack_.push(first);
-    onListingStop_.emplace(options.listingStop, [this] { stopListing_.request_stop(); });
     lister_ = std::jthread([this, threads = parallelThreadCount(options.threads)] {
       stack_.run(
           threads, [this](const ListingTask& task, std::vector<ListingTask>& children) { list(task, children); },
@@ -167,8 +165,6 @@ class ParallelTreeListing::State {
     stopListing_.request_stop();
     if (lister_.joinable()) lister_.join();
   }
-
-  void stopListing() { stopListing_.request_stop(); }
 
   bool visitRoot(std::size_t index, const std::filesystem::path& root, const WalkVisitor& visit,
                  const std::stop_token& stop) {
@@ -304,7 +300,6 @@ class ParallelTreeListing::State {
   std::condition_variable changed_;
   bool over_ = false;
   std::stop_source stopListing_;
-  std::optional<std::stop_callback<std::function<void()>>> onListingStop_;
   std::jthread lister_;
 };
 
@@ -317,18 +312,6 @@ ParallelTreeListing::~ParallelTreeListing() = default;
 bool ParallelTreeListing::visit(std::size_t index, const WalkVisitor& visit, std::stop_token stop) {
   if (stop.stop_requested()) return false;
   return state_->visitRoot(index, roots_[index], visit, stop);
-}
-
-void ParallelTreeListing::stopListing() { state_->stopListing(); }
-
-bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicate& descend, const WalkVisitor& visit,
-                        const ParallelWalkOptions& options, std::stop_token stop) {
-  if (stop.stop_requested()) return false;
-  ParallelTreeListing listing({root}, descend, options);
-  // The caller's request ends the listing as well.
-  std::stop_callback onStop(stop, [&listing] { listing.stopListing(); });
-  const bool complete = listing.visit(0, visit, stop);
-  return complete;
 }
 
 }  // namespace morvantide::platform

@@ -436,8 +436,7 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
                                                                  std::int64_t maxGroups,
                                                                  const DuplicateProgressHandler& onProgress,
                                                                  std::stop_token stop) const {
-  std::int64_t totalCandidates = 0;
-  for (const auto& lengthClass : classes) totalCandidates += static_cast<std::int64_t>(lengthClass.files.size());
+  const std::int64_t totalCandidates = DuplicateFinder::totalCandidates(classes);
 
   Pipeline pipeline(fs_, classes, early_.get());
   std::vector<std::jthread> workers;
@@ -485,18 +484,7 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
     if (needed < count && !cancelledByReport) break;
     if (!pipeline.waitFor(classIndex, needed < count ? std::stop_token{} : stop)) break;
 
-    // Digests in the order their first file was walked, as the serial search makes its groups.
-    std::vector<std::vector<std::size_t>> byDigest;
-    std::map<FastSha256::Digest, std::size_t> digestIndex;
-    for (std::size_t i = 0; i < needed; ++i) {
-      if (!work.digests[i]) continue;
-      const auto [slot, isNew] = digestIndex.emplace(*work.digests[i], byDigest.size());
-      if (isNew) byDigest.emplace_back();
-      byDigest[slot->second].push_back(i);
-    }
-    for (const auto& members : byDigest) {
-      if (members.size() >= 2) groups.push_back(DuplicateFinder::groupOf(lengthClass, members));
-    }
+    DuplicateFinder::addGroupsByDigest(lengthClass, work.digests, needed, groups);
     // No worker touches a finished class again.
     std::vector<std::optional<FastSha256::Digest>>().swap(work.digests);
     lengthClass.files = {};

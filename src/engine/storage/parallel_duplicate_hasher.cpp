@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -14,9 +13,9 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
+#include "engine/storage/early_hashes.h"
 #include "engine/storage/fast_sha256.h"
 #include "platform/page_buffer.h"
 
@@ -72,104 +71,12 @@ using OpenFiles = std::vector<std::optional<platform::ReadableFile>>;
 
 }  // namespace
 
-// Digests of very large files made in the background while the sizing phase walks on.
-class ParallelDuplicateHasher::EarlyHashes {
- public:
-  explicit EarlyHashes(const platform::FileSystem& fs) : fs_(fs) {}
-
-  ~EarlyHashes() { stop(); }
-
-  // Abandons every digest not yet made and wakes whoever waits for one; returns once no thread
-  // reads any more. Files heard of later are not hashed.
-  void stop() {
-    std::vector<std::jthread> threads;
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      threads.swap(threads_);
-    }
-    stop_.request_stop();
-    changed_.notify_all();
-    threads.clear();  // joins
-  }
-
-  // Hashes a file from the moment a second file of its length is heard of.
-  void fileListed(const std::filesystem::path& path, std::int64_t length) {
-    std::lock_guard lock(mutex_);
-    auto [first, isNew] = firstOfLength_.emplace(length, path);
-    if (isNew) return;
-    if (!first->second.empty()) {
-      submitLocked(first->second);
-      first->second.clear();  // submitted
-    }
-    submitLocked(path);
-  }
-
-  // The digest of a submitted file once it is made (none inside when it could not be read);
-  // none at all when the file was never submitted or its digest was abandoned by stop().
-  std::optional<std::optional<FastSha256::Digest>> waitFor(std::string_view path) {
-    std::unique_lock lock(mutex_);
-    const auto found = results_.find(path);
-    if (found == results_.end()) return std::nullopt;
-    changed_.wait(lock, [&] { return found->second.done || stopping_; });
-    if (!found->second.done) return std::nullopt;
-    return found->second.digest;
-  }
-
- private:
-  struct Outcome {
-    bool done = false;
-    std::optional<FastSha256::Digest> digest;
-  };
-
-  void submitLocked(const std::filesystem::path& path) {
-    if (stopping_ || !results_.emplace(path.native(), Outcome{}).second) return;
-    queue_.push_back(path);
-    if (threads_.size() < ParallelDuplicateHasher::earlyThreads) threads_.emplace_back([this] { run(); });
-    changed_.notify_all();
-  }
-
-  void run() {
-    FastSha256 hasher(ParallelDuplicateHasher::bufferBytes);
-    for (;;) {
-      std::filesystem::path path;
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        path = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      std::optional<FastSha256::Digest> digest;
-      if (auto file = fs_.openRegularFile(path)) digest = hasher.digestOf(*file, stop_.get_token());
-      {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;  // a digest cut short is no digest of the file
-        auto& outcome = results_[path.native()];
-        outcome.done = true;
-        outcome.digest = digest;
-      }
-      changed_.notify_all();
-    }
-  }
-
-  const platform::FileSystem& fs_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::map<std::int64_t, std::filesystem::path> firstOfLength_;  // emptied once submitted
-  std::map<std::string, Outcome, std::less<>> results_;
-  std::deque<std::filesystem::path> queue_;
-  bool stopping_ = false;
-  std::stop_source stop_;
-  std::vector<std::jthread> threads_;
-};
-
 namespace {
 
 class Pipeline {
  public:
   Pipeline(const platform::FileSystem& fs, const std::vector<LengthClass>& classes,
-           ParallelDuplicateHasher::EarlyHashes* early)
+           EarlyHashes* early)
       : fs_(fs), early_(early), work_(classes.size()) {
     for (std::size_t i = 0; i < classes.size(); ++i) work_[i].lengthClass = &classes[i];
   }
@@ -407,7 +314,7 @@ class Pipeline {
   }
 
   const platform::FileSystem& fs_;
-  ParallelDuplicateHasher::EarlyHashes* early_;
+  EarlyHashes* early_;
   std::vector<ClassWork> work_;
   std::stop_source stop_;
   std::mutex mutex_;

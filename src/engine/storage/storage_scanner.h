@@ -70,7 +70,8 @@ class StorageScanner {
 
   // The duplicate groups of the content folders (see DuplicateFinder::findDuplicates).
   std::vector<DuplicateGroup> findDuplicates(std::int64_t maxGroups = defaultMaxGroups,
-                                             const DuplicateProgressHandler& onProgress = {}, std::stop_token stop = {});
+                                             const DuplicateProgressHandler& onProgress = {},
+                                             std::stop_token stop = {});
 
   // Moves each path inside home to the Trash and logs one line per item under `source`:
   // "trashed" with its logical size, "blocked" (outside home) or "failed" with 0 bytes. Returns

@@ -134,13 +134,22 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
       // changed since it was sized is hashed as it reads now, as the serial search hashes it.
       work.digests[i] = *read == static_cast<std::size_t>(length)
                             ? buffers.hasher.digestOf(head.first(*read))
-                            : buffers.hasher.digestOf(*file);
+                            : buffers.hasher.digestOf(*file, stop_.get_token());
       continue;
     }
-    if (!readFully(*file, 0, head)) continue;
+    // A file that shrank since it was sized ends before the bytes read here: it is hashed as it
+    // reads now, as the serial search hashes it (and as a read error leaves it, with no digest).
+    const auto hashAsItIs = [&] { work.digests[i] = buffers.hasher.digestOf(*file, stop_.get_token()); };
+    if (!readFully(*file, 0, head)) {
+      hashAsItIs();
+      continue;
+    }
     Key key{hashOfBytes(head), 0};
     if (withTail) {
-      if (!readFully(*file, length - static_cast<std::int64_t>(tail.size()), tail)) continue;
+      if (!readFully(*file, length - static_cast<std::int64_t>(tail.size()), tail)) {
+        hashAsItIs();
+        continue;
+      }
       key.second = hashOfBytes(tail);
     }
     keys[i] = key;

@@ -167,9 +167,9 @@ TEST_F(ParallelDuplicateHasherTest, AnExceptionFromAProgressReportReachesTheCall
 }
 
 TEST_F(ParallelDuplicateHasherTest, FilesWhoseLengthChangedAfterSizingAreHashedAsTheSerialSearchHashesThem) {
-  // Sized at 100 bytes: two that grew alike and one that grew differently, which the serial
-  // search tells from the copies of their first 100 bytes; one that shrank, and one that is
-  // still the same.
+  // Sized at 100 bytes, read whole in one read: two that grew alike and one that grew
+  // differently, which the serial search tells from the copies of their first 100 bytes; one
+  // that shrank, and one that is still the same.
   const auto small = content(100, 's');
   addClass(100, {{"kept", small},
                  {"grown-1", small + "more"},
@@ -177,9 +177,18 @@ TEST_F(ParallelDuplicateHasherTest, FilesWhoseLengthChangedAfterSizingAreHashedA
                  {"same", small},
                  {"shrunk", small.substr(0, 60)},
                  {"grown-2", small + "more"}});
+  // Sized at 2 MiB, whose first and last bytes are read before the rest: two that shrank alike
+  // below the first bytes read, one that shrank to just past them, and one that grew.
+  const auto large = content(2 << 20, 'L');
+  addClass(2 << 20, {{"large-shrunk-1", large.substr(0, 1'000)},
+                     {"large", large},
+                     {"large-shrunk-past-head", large.substr(0, 5'000)},
+                     {"large-grown", large + "more"},
+                     {"large-shrunk-2", large.substr(0, 1'000)}});
   const Outcome expected = serial(100);
-  ASSERT_EQ(expected.groups.back(), (std::vector<std::string>{"grown-1", "grown-2"}));
-  ASSERT_EQ(expected.groups[expected.groups.size() - 2], (std::vector<std::string>{"kept", "same"}));
+  ASSERT_EQ(expected.groups.back(), (std::vector<std::string>{"large-shrunk-1", "large-shrunk-2"}));
+  ASSERT_EQ(expected.groups[expected.groups.size() - 2], (std::vector<std::string>{"grown-1", "grown-2"}));
+  ASSERT_EQ(expected.groups[expected.groups.size() - 3], (std::vector<std::string>{"kept", "same"}));
   EXPECT_EQ(parallel(4, 100), expected);
 }
 

@@ -11,9 +11,10 @@
 
 namespace morvantide::platform {
 
-// The trees below several roots, listed on a shared set of threads (openat/fstatat relative to
-// each folder's descriptor, a shared stack of folders, folders recognised from the listing's
-// entry type without a stat) from the moment the object is made, and visited root by root in
+// The trees below several roots, listed on a shared set of threads (each folder opened by its
+// full path, its entries stat-ed with fstatat relative to its descriptor, a shared stack of
+// folders, folders recognised from the listing's entry type without a stat) from the moment the
+// object is made, and visited root by root in
 // exactly walkTree's order (depth-first, folder entries in byte order of their names) on the
 // calling thread, while the listing goes on ahead. A folder is entered when both `descend`
 // (during the listing) and the visitor (during the visit) say so; `descend` must accept every
@@ -24,17 +25,17 @@ class ParallelTreeListing {
  public:
   ParallelTreeListing(const std::vector<std::filesystem::path>& roots, DescendPredicate descend,
                       const ParallelWalkOptions& options);
-  // Stops the listing and waits for its threads.
+  // Stops the listing where it is and waits for its threads.
   ~ParallelTreeListing();
   ParallelTreeListing(const ParallelTreeListing&) = delete;
   ParallelTreeListing& operator=(const ParallelTreeListing&) = delete;
 
-  // Visits the tree of root `index` once (a second visit sees nothing). `stop` is read before
-  // every entry, as walkTree reads it; false when it stopped early because of it. A listing
-  // stopped by `options.listingStop` is visited as far as it got.
+  // Visits the tree of root `index`, once: what it has visited is given back as it goes, so a
+  // later visit of the same root sees nothing, not even the root's own entries, and returns
+  // true. `stop` is read before
+  // every entry, as walkTree reads it; false when it stopped early because of it. `stop` does
+  // not end the listing.
   bool visit(std::size_t index, const WalkVisitor& visit, std::stop_token stop = {});
-  // Ends the listing early; what was listed is still visited.
-  void stopListing();
 
  private:
   class State;

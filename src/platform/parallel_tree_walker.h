@@ -13,22 +13,16 @@ namespace morvantide::platform {
 // from several threads at once: it must be a pure function of the path.
 using DescendPredicate = std::function<bool(const std::filesystem::path& folder)>;
 
-// What a parallel listing leaves out before anything else looks at it.
+// How a parallel listing (ParallelTreeListing) runs, and what it leaves out before anything else
+// looks at it.
 struct ParallelWalkOptions {
   unsigned threads = 0;            // 0: one per processor
   bool skipHiddenEntries = false;  // names starting with "." are neither listed nor entered
-  std::stop_token listingStop;     // ends the listing early; what was listed is still visited
   // Called on a listing thread, in no particular order and long before the visit gets there, for
   // every listed regular file of at least `largeFileSize` bytes.
   std::function<void(const std::filesystem::path& path, const FileStatus& status)> onLargeFileListed;
   std::int64_t largeFileSize = 0;
 };
-
-// The same walk as walkTree, with the system calls spread over several threads: one root of a
-// ParallelTreeListing (see there), visited as it is listed. `stop` also ends the listing.
-// Returns false when it stopped early because `stop` was requested.
-bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicate& descend, const WalkVisitor& visit,
-                        const ParallelWalkOptions& options, std::stop_token stop = {});
 
 // The allocated size of each root, exactly as allocatedTreeSize measures it, with the folders
 // of all roots shared out among `threads` threads (0: one per processor) so that one large

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/parallel_tree_listing.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -55,6 +56,13 @@ ParallelWalkOptions withThreads(unsigned threads, bool skipHidden = false) {
   options.threads = threads;
   options.skipHiddenEntries = skipHidden;
   return options;
+}
+
+// One root listed and visited in parallel: the walk that the content walk makes of each root.
+bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicate& descend, const WalkVisitor& visit,
+                        const ParallelWalkOptions& options, std::stop_token stop = {}) {
+  ParallelTreeListing listing({root}, descend, options);
+  return listing.visit(0, visit, stop);
 }
 
 // Records every visit; skips hidden entries and folders named caches, and asks for a stop
@@ -128,6 +136,26 @@ TEST(WalkTreeInParallel, VisitsLargeTreesAndFoldersListedButNotEntered) {
     Sequence parallel;
     EXPECT_TRUE(walkTreeInParallel(dir.path(), [](const auto&) { return true; }, visitor(parallel), withThreads(threads)));
     EXPECT_EQ(parallel, serial) << threads << " threads";
+  }
+}
+
+// What a visit has visited is given back to the system as it goes: a second visit of the same
+// root, after a full or a stopped one, must see nothing rather than read it.
+TEST(ParallelTreeListing, ARootIsVisitedOnceWhetherTheVisitEndedOrWasStopped) {
+  TempDir dir;
+  buildTree(dir / "a");
+  buildTree(dir / "b");
+  ParallelTreeListing listing({dir / "a", dir / "b"}, Recorder::entered, withThreads(4));
+  Recorder full;
+  ASSERT_TRUE(listing.visit(0, full.visitor()));
+  ASSERT_GT(full.seen.size(), 200u);
+  Recorder stopped;
+  stopped.stopAt = 150;
+  ASSERT_FALSE(listing.visit(1, stopped.visitor(), stopped.stop.get_token()));
+  for (std::size_t root : {0u, 1u}) {
+    Recorder again;
+    EXPECT_TRUE(listing.visit(root, again.visitor()));
+    EXPECT_TRUE(again.seen.empty()) << root;
   }
 }
 

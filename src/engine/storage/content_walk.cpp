@@ -7,6 +7,7 @@
 
 #include "engine/cleaning/safety_policy.h"
 #include "platform/parallel_tree_listing.h"
+#include "platform/paths.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine::ContentWalk {
@@ -19,8 +20,6 @@ std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, 
   }
   return roots;
 }
-
-bool isHiddenName(std::string_view name) { return name.starts_with('.'); }
 
 namespace {
 
@@ -39,7 +38,7 @@ bool walkWithRules(const TreeWalk& treeWalk, const Visitor& visit, const std::st
     // Hidden entries are never met at all, so they do not count either. (The walks hand out
     // paths without a trailing separator: the name is what follows the last one.)
     const std::string_view text = path.native();
-    if (isHiddenName(text.substr(text.rfind('/') + 1))) return platform::WalkAction::skip;
+    if (platform::isHiddenName(text.substr(text.rfind('/') + 1))) return platform::WalkAction::skip;
     if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
       cancelled = true;
       walkerStop.request_stop();
@@ -54,27 +53,18 @@ bool walkWithRules(const TreeWalk& treeWalk, const Visitor& visit, const std::st
 }
 
 // The parallel listing leaves hidden entries out and does not enter cache noise, exactly what
-// the rules skip; the caller's request ends the listing early, and the visitor then stops at its
-// next checkpoint as it would have.
-platform::ParallelWalkOptions parallelOptions(const std::stop_token& stop) {
+// the rules skip. The caller's request does not end the listing: the visit goes on to its next
+// checkpoint as the serial walk does, and every folder it meets on the way must be listed in
+// full. The listing ends with the walk.
+platform::ParallelWalkOptions parallelOptions() {
   platform::ParallelWalkOptions options;
   options.skipHiddenEntries = true;
-  options.listingStop = stop;
   return options;
 }
 
 bool isNotCacheNoise(const std::filesystem::path& folder) { return !SafetyPolicy::isAppCacheNoise(folder); }
 
 }  // namespace
-
-bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
-          std::stop_token stop) {
-  return walkWithRules(
-      [&](const platform::WalkVisitor& visitor, std::stop_token walkerStop) {
-        platform::walkTree(fs, root, visitor, walkerStop);
-      },
-      visit, stop);
-}
 
 bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
                         std::stop_token stop, ScanStrategy strategy, const LargeFileListedHandler& early) {
@@ -83,7 +73,7 @@ bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::p
   // roots are visited one after another.
   std::optional<platform::ParallelTreeListing> listing;
   if (strategy == ScanStrategy::parallel) {
-    auto options = parallelOptions(stop);
+    auto options = parallelOptions();
     if (early.onLargeFileListed) {
       options.largeFileSize = early.largeFileSize;
       options.onLargeFileListed = [&early](const std::filesystem::path& path, const platform::FileStatus& status) {

@@ -27,22 +27,15 @@ inline constexpr int cancellationInterval = 200;
 // The Library folder, loose files in home and every other folder are not content.
 std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home);
 
-// True for a name the walk treats as hidden: one that begins with ".".
-bool isHiddenName(std::string_view name);
-
-// Receives every entry that the walk does not prune, folders included, with its lstat status.
+// Receives the files of the walk with their lstat status.
 using Visitor = std::function<void(const std::filesystem::path& path, const platform::FileStatus& status)>;
 
-// Walks everything below `root` depth-first, entries in name order, never following a link.
+// Walks the content roots of `home` in order, each depth-first with entries in name order, never
+// following a link, and calls `visit` for every regular file strictly inside home, once per file.
 // Hidden entries are neither visited nor entered; an entry whose path is app cache noise
 // (SafetyPolicy::isAppCacheNoise: a folder or file named cache or caches in any letter case) is
-// neither visited nor entered. Every entry met counts toward the cancellation check, which is
-// made every `cancellationInterval` entries. Returns false when it ended on cancellation.
-bool walk(const platform::FileSystem& fs, const std::filesystem::path& root, const Visitor& visit,
-          std::stop_token stop);
-
-// Walks the content roots of `home` in order (looking at `stop` before each root and as `walk`
-// does) and calls `visit` for every regular file strictly inside home, once per file: a file
+// neither visited nor entered. `stop` is looked at before each root and every
+// `cancellationInterval` entries met in a root (every entry that is not hidden counts). A file
 // with several names (hard links: same device and inode) is visited under the first name
 // walked only. Links, FIFOs, devices and folders are never visited. Returns false when it ended
 // on cancellation.

@@ -82,32 +82,27 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(std::vector<LengthClass
                                                          std::int64_t maxGroups,
                                                          const DuplicateProgressHandler& onProgress,
                                                          std::stop_token stop) const {
-  std::int64_t totalCandidates = 0;
-  for (const auto& lengthClass : classes) totalCandidates += static_cast<std::int64_t>(lengthClass.files.size());
-
+  const std::int64_t total = totalCandidates(classes);
   std::vector<std::byte> buffer(chunkSize);
   std::vector<DuplicateGroup> groups;
   std::int64_t hashed = 0;
   for (auto& lengthClass : classes) {
     if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
-    // Digests in the order their first file was hashed, so groups come out in walk order.
-    std::vector<std::vector<std::size_t>> byDigest;
-    std::map<std::string, std::size_t> digestIndex;
+    std::vector<std::optional<std::string>> digests(lengthClass.files.size());
     for (std::size_t i = 0; i < lengthClass.files.size(); ++i) {
-      if (++hashed % hashingReportInterval == 0) report(onProgress, Phase::hashing, hashed, totalCandidates);
-      auto digest = sha256(fs_, lengthClass.files.path(i), buffer, stop);
-      if (!digest) continue;
-      const auto [slot, isNew] = digestIndex.emplace(std::move(*digest), byDigest.size());
-      if (isNew) byDigest.emplace_back();
-      byDigest[slot->second].push_back(i);
+      if (++hashed % hashingReportInterval == 0) report(onProgress, Phase::hashing, hashed, total);
+      digests[i] = sha256(fs_, lengthClass.files.path(i), buffer, stop);
     }
-    for (const auto& members : byDigest) {
-      if (members.size() < 2) continue;
-      groups.emplace_back(groupOf(lengthClass, members));
-    }
+    addGroupsByDigest(lengthClass, digests, digests.size(), groups);
     lengthClass.files = {};
   }
   return groups;
+}
+
+std::int64_t DuplicateFinder::totalCandidates(const std::vector<LengthClass>& classes) {
+  std::int64_t total = 0;
+  for (const auto& lengthClass : classes) total += static_cast<std::int64_t>(lengthClass.files.size());
+  return total;
 }
 
 std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGroups,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -77,6 +78,27 @@ class DuplicateFinder {
 
   // The group of the class's files at `members` (indices in walk order).
   static DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members);
+
+  // Adds to `groups` the groups of the class's first `count` files by equal digest (none: the
+  // file is in no group), in the walk order of each group's first file, as the search makes them.
+  template <typename Digest>
+  static void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Digest>>& digests,
+                                std::size_t count, std::vector<DuplicateGroup>& groups) {
+    std::vector<std::vector<std::size_t>> byDigest;
+    std::map<Digest, std::size_t> digestIndex;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!digests[i]) continue;
+      const auto [slot, isNew] = digestIndex.emplace(*digests[i], byDigest.size());
+      if (isNew) byDigest.emplace_back();
+      byDigest[slot->second].push_back(i);
+    }
+    for (const auto& members : byDigest) {
+      if (members.size() >= 2) groups.push_back(groupOf(lengthClass, members));
+    }
+  }
+
+  // The number of files in all the classes: the total of the hashing reports.
+  static std::int64_t totalCandidates(const std::vector<LengthClass>& classes);
 
   // Largest wasted bytes first; equal values keep their order.
   static void sortByWastedBytes(std::vector<DuplicateGroup>& groups);

@@ -13,6 +13,8 @@
 
 namespace morvantide::engine {
 
+class EarlyHashes;
+
 // The hashing phase of the duplicate search with the same results and reports as
 // DuplicateFinder::hashClasses, but faster: each length class is first split by a hash of its
 // files' first bytes (and, for large files, last bytes), so that a file that differs from every
@@ -67,13 +69,10 @@ class ParallelDuplicateHasher {
                                           std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
                                           std::stop_token stop) const;
 
-  // The digests made while the sizing phase walks on (see fileListed).
-  class EarlyHashes;
-
  private:
   const platform::FileSystem& fs_;
   unsigned threads_;
-  std::unique_ptr<EarlyHashes> early_;
+  std::unique_ptr<EarlyHashes> early_;  // made while the sizing phase walks on (see fileListed)
 };
 
 }  // namespace morvantide::engine

@@ -39,7 +39,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   if (!children) return result;
   std::vector<std::filesystem::path> urls;
   for (const auto& child : *children) {
-    if (ContentWalk::isHiddenName(child.name)) continue;
+    if (platform::isHiddenName(child.name)) continue;
     auto url = home_ / child.name;
     if (SafetyPolicy::isStorageContentPath(url, home_)) urls.push_back(std::move(url));
   }
@@ -52,7 +52,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   if (parallel) {
     std::vector<std::filesystem::path> uncached;
     for (const auto& url : urls) {
-      cached.push_back(cache_.cachedSize(url, folderSizeMaxAge));
+      cached.push_back(cache_.cachedSize(url));
       if (!cached.back()) uncached.push_back(url);
     }
     measuredUpFront = platform::allocatedTreeSizesInParallel(uncached, 0, stop);
@@ -64,7 +64,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
       result.complete = false;
       break;
     }
-    std::optional<std::int64_t> size = parallel ? cached[i] : cache_.cachedSize(url, folderSizeMaxAge);
+    std::optional<std::int64_t> size = parallel ? cached[i] : cache_.cachedSize(url);
     if (!size) {
       const platform::TreeSize measured =
           parallel ? measuredUpFront[nextMeasured++] : platform::allocatedTreeSize(fs_, url, stop);

@@ -45,8 +45,6 @@ class StorageScanner {
   static constexpr std::int64_t defaultMinSizeBytes = 100'000'000;
   static constexpr std::size_t defaultLargeFileLimit = 50;
   static constexpr std::int64_t defaultMaxGroups = 100;
-  // How long a measured size of a home entry is reused while the entry is unchanged.
-  static constexpr std::chrono::duration<double> folderSizeMaxAge{3'600.0};
 
   // `home` absent: the environment's home folder. `strategy` absent: parallel on the system's
   // file system, serial on any other (see defaultScanStrategy); both give the same results.
@@ -71,7 +69,8 @@ class StorageScanner {
                                       std::size_t limit = defaultLargeFileLimit, std::stop_token stop = {});
 
   // The duplicate groups of the content folders (see DuplicateFinder::findDuplicates).
-  std::vector<DuplicateGroup> findDuplicates(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
+  std::vector<DuplicateGroup> findDuplicates(std::int64_t maxGroups = defaultMaxGroups,
+                                             const DuplicateProgressHandler& onProgress = {},
                                              std::stop_token stop = {});
 
   // Moves each path inside home to the Trash and logs one line per item under `source`:

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -148,12 +147,12 @@ class ParallelTreeListing::State {
         skipHidden_(options.skipHiddenEntries),
         onLargeFile_(options.onLargeFileListed),
         largeFileSize_(options.largeFileSize),
-        tops_(roots.size()) {
+        tops_(roots.size()),
+        visited_(roots.size(), false) {
     // The stack hands out the folder pushed last first: the first root goes last.
     std::vector<ListingTask> first;
     for (std::size_t i = roots.size(); i-- > 0;) first.push_back({&tops_[i], roots[i].string(), true});
     stack_.push(first);
-    onListingStop_.emplace(options.listingStop, [this] { stopListing_.request_stop(); });
     lister_ = std::jthread([this, threads = parallelThreadCount(options.threads)] {
       stack_.run(
           threads, [this](const ListingTask& task, std::vector<ListingTask>& children) { list(task, children); },
@@ -167,10 +166,11 @@ class ParallelTreeListing::State {
     if (lister_.joinable()) lister_.join();
   }
 
-  void stopListing() { stopListing_.request_stop(); }
-
   bool visitRoot(std::size_t index, const std::filesystem::path& root, const WalkVisitor& visit,
                  const std::stop_token& stop) {
+    // A visit gives back what it has visited: what is left of a root is never visited again.
+    if (visited_[index]) return true;
+    visited_[index] = true;
     return replay(tops_[index], root, visit, stop);
   }
 
@@ -184,7 +184,7 @@ class ParallelTreeListing::State {
     // Gathered here, then kept in the listing's memory at their size.
     std::vector<ListedEntry> entries;
     std::string names;
-    forEachEntry(fd, [&](const char* name, unsigned char type) {
+    const int error = forEachEntry(fd, [&](const char* name, unsigned char type) {
       if (skipHidden_ && name[0] == '.') return;
       ListedEntry entry;
       if (type == DT_DIR) {
@@ -202,6 +202,10 @@ class ParallelTreeListing::State {
       names.append(name, entry.nameLength);
       entries.push_back(entry);
     });
+    if (error != 0) {  // a folder that could not be read to the end is listed as empty, as walkTree lists it
+      markListed(*task.target);
+      return;
+    }
     const auto nameOf = [&](const ListedEntry& entry) {
       return std::string_view(names).substr(entry.nameBegin, entry.nameLength);
     };
@@ -290,12 +294,12 @@ class ParallelTreeListing::State {
   std::int64_t largeFileSize_;
   ListingMemory memory_;
   std::vector<ListedFolder> tops_;
+  std::vector<bool> visited_;  // by the visiting thread only
   SharedFolderStack<ListingTask> stack_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool over_ = false;
   std::stop_source stopListing_;
-  std::optional<std::stop_callback<std::function<void()>>> onListingStop_;
   std::jthread lister_;
 };
 
@@ -308,18 +312,6 @@ ParallelTreeListing::~ParallelTreeListing() = default;
 bool ParallelTreeListing::visit(std::size_t index, const WalkVisitor& visit, std::stop_token stop) {
   if (stop.stop_requested()) return false;
   return state_->visitRoot(index, roots_[index], visit, stop);
-}
-
-void ParallelTreeListing::stopListing() { state_->stopListing(); }
-
-bool walkTreeInParallel(const std::filesystem::path& root, const DescendPredicate& descend, const WalkVisitor& visit,
-                        const ParallelWalkOptions& options, std::stop_token stop) {
-  if (stop.stop_requested()) return false;
-  ParallelTreeListing listing({root}, descend, options);
-  // The caller's request ends the listing as well.
-  std::stop_callback onStop(stop, [&listing] { listing.stopListing(); });
-  const bool complete = listing.visit(0, visit, stop);
-  return complete;
 }
 
 }  // namespace morvantide::platform

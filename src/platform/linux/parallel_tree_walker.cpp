@@ -72,7 +72,7 @@ std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesy
           return;
         }
         std::int64_t bytes = 0;
-        const bool listed = forEachEntry(fd, [&](const char* name, unsigned char type) {
+        const int error = forEachEntry(fd, [&](const char* name, unsigned char type) {
           if (type != DT_DIR) {
             struct ::stat st{};
             if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -83,7 +83,12 @@ std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesy
           }
           children.push_back({root, task.path.empty() ? std::string(name) : task.path + '/' + name});
         });
-        if (!listed) shortOfResources[root] = true;
+        if (error != 0) {
+          // A folder that could not be read to the end counts 0, as in the serial walk.
+          bytes = 0;
+          children.clear();
+          if (isShortOfResources(error)) shortOfResources[root] = true;
+        }
         sums[root] += bytes;
         tasksLeft[root] += static_cast<std::int64_t>(children.size());
         finish();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -94,19 +95,29 @@ class SharedFolderStack {
 };
 
 // Calls `entry(name, d_type)` for every entry of the open folder except "." and "..", then
-// closes it. False when the folder could not be read at all (no memory for the read).
+// closes it. Returns 0, or the error that ended the read: the folder could not be read at all
+// (no memory for the read), or a read failed part of the way (the entries given so far are then
+// not the folder's; the serial walk counts such a folder as unreadable, and so must the caller).
 template <typename EntryFn>
-inline bool forEachEntry(int folderFd, const EntryFn& entry) {
+inline int forEachEntry(int folderFd, const EntryFn& entry) {
   DIR* dir = ::fdopendir(folderFd);
   if (dir == nullptr) {
+    const int error = errno;
     ::close(folderFd);
-    return false;
+    return error;
   }
-  while (const dirent* e = ::readdir(dir)) {
+  int error = 0;
+  for (;;) {
+    errno = 0;  // `entry` may have set it
+    const dirent* e = ::readdir(dir);
+    if (e == nullptr) {
+      error = errno;
+      break;
+    }
     if (!isDotOrDotDot(e->d_name)) entry(e->d_name, e->d_type);
   }
   ::closedir(dir);
-  return true;
+  return error;
 }
 
 }  // namespace morvantide::platform

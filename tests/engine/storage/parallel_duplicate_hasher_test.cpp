@@ -1,8 +1,15 @@
 #include "engine/storage/parallel_duplicate_hasher.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <latch>
+#include <stdexcept>
 
 #include "engine/storage/fast_sha256.h"
+#include "hook_file_system.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/temp_dir.h"
 
@@ -96,6 +103,14 @@ class ParallelDuplicateHasherTest : public ::testing::Test {
     fs.fail(FsOperation::open, dir / "medium-unreadable");
   }
 
+  // A class of files of `length` bytes that are all holes: equal, and written in no time.
+  void addSparseClass(std::int64_t length, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& name : names) files.emplace_back(name, "");
+    addClass(length, files);
+    for (const auto& file : classes.back().files) std::filesystem::resize_file(file, static_cast<std::uintmax_t>(length));
+  }
+
   Outcome serial(std::int64_t maxGroups, std::size_t cancelAt = 0) {
     const DuplicateFinder finder(fs, dir.path());
     return run([&](const auto& onProgress, auto stop) { return finder.hashClasses(classes, maxGroups, onProgress, stop); },
@@ -133,6 +148,50 @@ TEST_F(ParallelDuplicateHasherTest, ACancellationFromAnyReportGivesTheSerialGrou
   EXPECT_TRUE(ParallelDuplicateHasher(fs, 4).hashClasses(classes, 100, nullptr, cancelled.get_token()).empty());
 }
 
+TEST_F(ParallelDuplicateHasherTest, AnExceptionFromAProgressReportReachesTheCallerAsInTheSerialSearch) {
+  // A last class whose files take many minutes to read: threads that are never told to end go
+  // on to it while the exception waits for them. Run in a child with a deadline.
+  addSparseClass(std::int64_t{1} << 40, {"endless-1", "endless-2"});
+  const auto throwFromReport = [this] {
+    ::alarm(10);
+    const ParallelDuplicateHasher hasher(fs, 4);
+    try {
+      (void)hasher.hashClasses(
+          classes, 100, [](const DuplicateScanProgress&) { throw std::runtime_error("report failed"); }, {});
+    } catch (const std::runtime_error&) {
+      std::_Exit(0);
+    }
+    std::_Exit(1);
+  };
+  EXPECT_EXIT(throwFromReport(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ParallelDuplicateHasherTest, FilesWhoseLengthChangedAfterSizingAreHashedAsTheSerialSearchHashesThem) {
+  // Sized at 100 bytes, read whole in one read: two that grew alike and one that grew
+  // differently, which the serial search tells from the copies of their first 100 bytes; one
+  // that shrank, and one that is still the same.
+  const auto small = content(100, 's');
+  addClass(100, {{"kept", small},
+                 {"grown-1", small + "more"},
+                 {"grown-other", small + "else"},
+                 {"same", small},
+                 {"shrunk", small.substr(0, 60)},
+                 {"grown-2", small + "more"}});
+  // Sized at 2 MiB, whose first and last bytes are read before the rest: two that shrank alike
+  // below the first bytes read, one that shrank to just past them, and one that grew.
+  const auto large = content(2 << 20, 'L');
+  addClass(2 << 20, {{"large-shrunk-1", large.substr(0, 1'000)},
+                     {"large", large},
+                     {"large-shrunk-past-head", large.substr(0, 5'000)},
+                     {"large-grown", large + "more"},
+                     {"large-shrunk-2", large.substr(0, 1'000)}});
+  const Outcome expected = serial(100);
+  ASSERT_EQ(expected.groups.back(), (std::vector<std::string>{"large-shrunk-1", "large-shrunk-2"}));
+  ASSERT_EQ(expected.groups[expected.groups.size() - 2], (std::vector<std::string>{"grown-1", "grown-2"}));
+  ASSERT_EQ(expected.groups[expected.groups.size() - 3], (std::vector<std::string>{"kept", "same"}));
+  EXPECT_EQ(parallel(4, 100), expected);
+}
+
 TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadNoFurther) {
   parallel(2, 100);
   EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-first"), 1);
@@ -162,6 +221,67 @@ TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGr
                   cancelAt),
               serial(100, cancelAt))
         << "cancelled at report " << cancelAt;
+  }
+}
+
+// Whether a file whose path starts with `prefix` is open in this process.
+bool anyOpen(const std::string& prefix) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// Two equal files that take many minutes to read behind a class of two small copies. A search
+// that ends early (its group limit reached, or cancelled before or while a class is read) returns
+// at once, and no file it no longer needs is still read: neither by its workers nor by the
+// background hashes of very large files heard of while sizing. Each case runs in a child with a
+// deadline, since a search that waits for those reads hangs there.
+TEST(ParallelDuplicateHasherEnd, ASearchEndedEarlyAbandonsEveryReadItNoLongerNeeds) {
+  TempDir dir;
+  morvantide::testing::HookFileSystem fs;
+  const std::int64_t endless = std::int64_t{1} << 40;
+  LengthClass copies{3, {}};
+  LengthClass slow{endless, {}};
+  for (const char* name : {"copy-1", "copy-2"}) {
+    writeFile(dir / name, "abc");
+    copies.files.push_back(dir / name);
+  }
+  for (const char* name : {"endless-1", "endless-2"}) {
+    writeFile(dir / name, "");
+    std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(endless));
+    slow.files.push_back(dir / name);
+  }
+  const std::string slowPrefix = (dir / "endless").string();
+
+  enum class Ending { groupLimit, cancelledBefore, cancelledWhileRead };
+  for (const Ending ending : {Ending::groupLimit, Ending::cancelledBefore, Ending::cancelledWhileRead}) {
+    const auto search = [&] {
+      ::alarm(10);
+      std::stop_source stop;
+      ParallelDuplicateHasher hasher(fs, 2);
+      std::vector<LengthClass> classes{copies, slow};
+      std::size_t expectedGroups = 0;
+      std::atomic<int> opens = 0;
+      std::latch opened(2);
+      if (ending == Ending::cancelledWhileRead) {
+        // Cancelled from elsewhere once a worker opens a slow file; no hash was made early.
+        classes = {slow};
+        fs.onOpen = [&](const std::filesystem::path&) { stop.request_stop(); };
+      } else {
+        fs.onOpen = [&](const std::filesystem::path&) {
+          if (++opens <= 2) opened.count_down();
+        };
+        for (const auto& file : slow.files) hasher.fileListed(file, endless);
+        opened.wait();  // both are being hashed in the background
+        if (ending == Ending::cancelledBefore) stop.request_stop();
+        expectedGroups = ending == Ending::groupLimit ? 1 : 0;
+      }
+      const auto groups = hasher.hashClasses(classes, 1, nullptr, stop.get_token());
+      std::_Exit(groups.size() == expectedGroups && !anyOpen(slowPrefix) ? 0 : 1);
+    };
+    EXPECT_EXIT(search(), ::testing::ExitedWithCode(0), "") << static_cast<int>(ending);
   }
 }
 

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <latch>
 #include <random>
 
+#include "engine/storage/content_walk.h"
 #include "engine/storage/parallel_duplicate_hasher.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/paths.h"
@@ -229,6 +231,43 @@ TEST_F(ScanStrategyTest, ACancellationFromAProgressReportGivesTheSerialResult) {
       EXPECT_TRUE(serial.groups.empty());
     }
   }
+}
+
+// A cancellation reaches the content walk at its next checkpoint, every 200 entries, in both
+// strategies: the folders met before it are visited in full even when the parallel listing had
+// not reached them yet. Here the caller cancels while the first file is visited, at the moment the
+// listing is at folder "z" (whose subfolders are not listed yet); the walk then ends with fewer
+// than 200 entries met, so both strategies visit every file.
+TEST(ContentWalkCancellation, FoldersMetBeforeTheNextCheckpointAreVisitedInFullInBothStrategies) {
+  TempDir dir;
+  const auto home = platform::standardPath(dir / "home");
+  writeFile(home / "Documents/a/first", "1");
+  writeFile(home / "Documents/z/large", std::string(1'000, 'x'));
+  for (int i = 0; i < 30; ++i) writeFile(home / "Documents/z" / ("sub" + std::to_string(i)) / "file", "2");
+  const auto& fs = platform::systemFileSystem();
+
+  std::vector<std::vector<std::string>> visited;
+  for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+    std::stop_source stop;
+    std::latch listingAtZ(strategy == ScanStrategy::parallel ? 1 : 0);
+    const ContentWalk::LargeFileListedHandler early{1'000, [&](const std::filesystem::path&, std::int64_t) {
+                                                      stop.request_stop();
+                                                      listingAtZ.count_down();
+                                                    }};
+    auto& files = visited.emplace_back();
+    ContentWalk::forEachContentFile(
+        fs, home,
+        [&](const std::filesystem::path& path, const platform::FileStatus&) {
+          if (files.empty()) {
+            listingAtZ.wait();
+            stop.request_stop();
+          }
+          files.push_back(std::filesystem::relative(path, home).string());
+        },
+        stop.get_token(), strategy, early);
+  }
+  EXPECT_EQ(visited[0].size(), 32u);
+  EXPECT_EQ(visited[1], visited[0]);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/temp_dir.h"
+#include "hook_file_system.h"
 
 namespace morvantide::engine {
 namespace {
@@ -28,44 +29,6 @@ using platform::testing::FakeEnvironment;
 using platform::testing::FaultyFileSystem;
 using platform::testing::FsOperation;
 using platform::testing::RecordingAuditLog;
-
-// The real file system, with a hook that runs when a given folder is listed: lets a test cancel
-// a walk at a known point.
-class ListHookFileSystem final : public platform::FileSystem {
- public:
-  std::filesystem::path trigger;
-  std::function<void()> onList;
-
-  platform::Result<platform::FileStatus> status(const std::filesystem::path& p, platform::FollowLinks f) const override {
-    return real_.status(p, f);
-  }
-  platform::Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
-    if (onList && platform::standardPath(folder) == trigger) onList();
-    return real_.list(folder);
-  }
-  platform::Result<platform::ReadableFile> openRegularFile(const std::filesystem::path& p) const override {
-    return real_.openRegularFile(p);
-  }
-  platform::Result<std::string> readFile(const std::filesystem::path& p) const override { return real_.readFile(p); }
-  platform::Status createDirectories(const std::filesystem::path& p) const override {
-    return real_.createDirectories(p);
-  }
-  platform::Status createFileExclusive(const std::filesystem::path& p, std::string_view c,
-                                       std::uint32_t mode) const override {
-    return real_.createFileExclusive(p, c, mode);
-  }
-  platform::Status replace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
-    return real_.replace(a, b);
-  }
-  platform::Status moveNoReplace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
-    return real_.moveNoReplace(a, b);
-  }
-  platform::Status removeEntry(const std::filesystem::path& p) const override { return real_.removeEntry(p); }
-  platform::Status removeTree(const std::filesystem::path& p) const override { return real_.removeTree(p); }
-
- private:
-  const platform::FileSystem& real_ = platform::systemFileSystem();
-};
 
 template <typename FileSystemType>
 class ScannerFixture : public ::testing::Test {
@@ -90,7 +53,7 @@ class ScannerFixture : public ::testing::Test {
 };
 
 using StorageScannerTest = ScannerFixture<FaultyFileSystem>;
-using StorageScannerCancelTest = ScannerFixture<ListHookFileSystem>;
+using StorageScannerCancelTest = ScannerFixture<morvantide::testing::HookFileSystem>;
 
 std::vector<std::pair<std::string, std::int64_t>> namesAndSizes(const std::vector<FolderSize>& folders) {
   std::vector<std::pair<std::string, std::int64_t>> out;

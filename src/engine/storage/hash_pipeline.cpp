@@ -1,0 +1,267 @@
+#include "engine/storage/hash_pipeline.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "engine/storage/early_hashes.h"
+#include "engine/storage/parallel_duplicate_hasher.h"
+#include "platform/page_buffer.h"
+
+namespace morvantide::engine {
+namespace {
+
+using LengthClass = DuplicateFinder::LengthClass;
+
+// A quick hash of a few bytes that tells most files apart; files with equal hashes are settled
+// by reading them in full.
+std::uint64_t hashOfBytes(std::span<const std::byte> bytes) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool readFully(platform::ReadableFile& file, std::int64_t offset, std::span<std::byte> buffer) {
+  auto read = file.readAt(offset, buffer);
+  return read && *read == buffer.size();
+}
+
+}  // namespace
+
+// What one worker thread reads with: the hasher's buffer for the file being hashed and a second
+// one for the files compared with it.
+struct HashPipeline::WorkerBuffers {
+  FastSha256 hasher{ParallelDuplicateHasher::bufferBytes};
+  platform::PageBuffer other{ParallelDuplicateHasher::bufferBytes};
+  std::span<std::byte> comparison() { return other.bytes(); }
+};
+
+HashPipeline::HashPipeline(const platform::FileSystem& fs, const std::vector<LengthClass>& classes,
+                           EarlyHashes* early)
+    : fs_(fs), early_(early), work_(classes.size()) {
+  for (std::size_t i = 0; i < classes.size(); ++i) work_[i].lengthClass = &classes[i];
+}
+
+bool HashPipeline::waitFor(std::size_t classIndex, std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  return classDone_.wait(lock, stop, [&] { return work_[classIndex].done; });
+}
+
+void HashPipeline::finish() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  stop_.request_stop();
+  workReady_.notify_all();
+  if (early_ != nullptr) early_->stop();
+}
+
+void HashPipeline::runWorker() {
+  WorkerBuffers buffers;
+  for (;;) {
+    std::optional<BucketJob> job;
+    std::size_t split = 0;
+    {
+      std::unique_lock lock(mutex_);
+      workReady_.wait(lock, [&] {
+        return finished_ || !jobs_.empty() || nextSplit_ < work_.size() || splitting_ == 0;
+      });
+      if (finished_) return;
+      if (!jobs_.empty()) {
+        job = jobs_.top();
+        jobs_.pop();
+      } else if (nextSplit_ < work_.size()) {
+        split = nextSplit_++;
+        ++splitting_;
+      } else {
+        return;  // every class is split, and only a split makes jobs
+      }
+    }
+    if (job) {
+      resolveBucket(work_[job->classIndex], std::move(job->members), nullptr, buffers);
+      finishJob(work_[job->classIndex]);
+    } else {
+      splitClass(split, buffers);
+      finishJob(work_[split]);
+      bool lastSplit = false;
+      {
+        std::lock_guard lock(mutex_);
+        lastSplit = --splitting_ == 0 && nextSplit_ == work_.size();
+      }
+      if (lastSplit) workReady_.notify_all();  // workers with nothing left to do may end
+    }
+  }
+}
+
+void HashPipeline::finishJob(ClassWork& work) {
+  if (work.pending.fetch_sub(1) != 1) return;
+  {
+    std::lock_guard lock(mutex_);
+    work.done = true;
+  }
+  classDone_.notify_one();  // only the caller waits for classes
+}
+
+void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
+  ClassWork& work = work_[classIndex];
+  const LengthClass& lengthClass = *work.lengthClass;
+  const std::int64_t length = lengthClass.length;
+  const std::size_t count = lengthClass.files.size();
+  work.digests.resize(count);
+  if (length >= ParallelDuplicateHasher::hashEachFromLength && takeEarlyDigests(work)) return;
+
+  const bool whole = length <= static_cast<std::int64_t>(ParallelDuplicateHasher::headBytes);
+  const bool withTail = length >= ParallelDuplicateHasher::tailFromLength;
+  const bool inlineRead = length <= ParallelDuplicateHasher::inlineHashLength;
+  const bool keepOpen = inlineRead && count <= keepOpenUpTo;
+  const auto buffer = buffers.hasher.buffer();
+  // A whole file is read with one byte more, to see that it still ends where it was sized.
+  const auto head = buffer.first(whole ? static_cast<std::size_t>(length) + 1 : ParallelDuplicateHasher::headBytes);
+  const auto tail = buffer.subspan(ParallelDuplicateHasher::headBytes, ParallelDuplicateHasher::tailBytes);
+  using Key = std::pair<std::uint64_t, std::uint64_t>;
+  std::vector<std::optional<Key>> keys(count);
+  OpenFiles open(keepOpen ? count : 0);
+  for (std::size_t i = 0; i < count && i < work.needed.load(); ++i) {
+    if (stop_.stop_requested()) return;
+    auto file = fs_.openRegularFile(lengthClass.files.path(i));
+    if (!file) continue;
+    if (whole) {
+      const auto read = file->readAt(0, head);
+      if (!read) continue;
+      // The first bytes are the whole file: their digest is the file's. A file whose length
+      // changed since it was sized is hashed as it reads now, as the serial search hashes it.
+      work.digests[i] = *read == static_cast<std::size_t>(length)
+                            ? buffers.hasher.digestOf(head.first(*read))
+                            : buffers.hasher.digestOf(*file, stop_.get_token());
+      continue;
+    }
+    // A file that shrank since it was sized ends before the bytes read here: it is hashed as it
+    // reads now, as the serial search hashes it (and as a read error leaves it, with no digest).
+    const auto hashAsItIs = [&] { work.digests[i] = buffers.hasher.digestOf(*file, stop_.get_token()); };
+    if (!readFully(*file, 0, head)) {
+      hashAsItIs();
+      continue;
+    }
+    Key key{hashOfBytes(head), 0};
+    if (withTail) {
+      if (!readFully(*file, length - static_cast<std::int64_t>(tail.size()), tail)) {
+        hashAsItIs();
+        continue;
+      }
+      key.second = hashOfBytes(tail);
+    }
+    keys[i] = key;
+    if (keepOpen) open[i].emplace(std::move(*file));
+  }
+  if (whole) return;
+
+  // Buckets of equal keys, each in walk order, in the walk order of their first files.
+  std::map<Key, std::size_t> bucketOf;
+  std::vector<std::vector<std::size_t>> buckets;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!keys[i]) continue;
+    const auto [slot, isNew] = bucketOf.emplace(*keys[i], buckets.size());
+    if (isNew) buckets.emplace_back();
+    buckets[slot->second].push_back(i);
+  }
+  std::vector<BucketJob> large;
+  for (auto& members : buckets) {
+    if (members.size() < 2) continue;
+    if (inlineRead) {
+      resolveBucket(work, std::move(members), keepOpen ? &open : nullptr, buffers);
+    } else if (length >= ParallelDuplicateHasher::hashEachFromLength) {
+      // Very large files are hashed each on its own thread, side by side: one SHA-256 of a
+      // large file takes longer than reading all of its copies.
+      for (std::size_t i : members) large.push_back({classIndex, {i}});
+    } else {
+      large.push_back({classIndex, std::move(members)});
+    }
+  }
+  if (large.empty()) return;
+  work.pending += large.size();
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& job : large) jobs_.push(std::move(job));
+  }
+  workReady_.notify_all();
+}
+
+bool HashPipeline::takeEarlyDigests(ClassWork& work) {
+  if (early_ == nullptr) return false;
+  const auto& files = work.lengthClass->files;
+  std::vector<std::optional<FastSha256::Digest>> digests;
+  for (std::size_t i = 0; i < files.size() && i < work.needed.load(); ++i) {
+    auto digest = early_->waitFor(files[i]);
+    if (!digest) return false;
+    digests.push_back(*digest);
+  }
+  std::move(digests.begin(), digests.end(), work.digests.begin());
+  return true;
+}
+
+std::optional<platform::ReadableFile> HashPipeline::openMember(const ClassWork& work, std::size_t index,
+                                                               OpenFiles* open) {
+  if (open != nullptr && (*open)[index]) return std::exchange((*open)[index], std::nullopt);
+  auto file = fs_.openRegularFile(work.lengthClass->files.path(index));
+  if (!file) return std::nullopt;
+  return std::move(*file);
+}
+
+void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> members, OpenFiles* open,
+                                 WorkerBuffers& buffers) {
+  const auto buffer = buffers.hasher.buffer();
+  const auto comparison = buffers.comparison();
+  while (!members.empty()) {
+    std::erase_if(members, [&](std::size_t i) { return i >= work.needed.load(); });
+    if (members.empty()) return;
+    const std::size_t first = members.front();
+    auto firstFile = openMember(work, first, open);
+    std::vector<std::pair<std::size_t, platform::ReadableFile>> alike;
+    std::vector<std::size_t> later;
+    for (std::size_t k = 1; k < members.size(); ++k) {
+      if (!firstFile || alike.size() == sideBySide) {
+        later.push_back(members[k]);
+      } else if (auto file = openMember(work, members[k], open)) {
+        alike.emplace_back(members[k], std::move(*file));
+      }
+    }
+    bool read = firstFile.has_value();
+    if (read) {
+      auto& hasher = buffers.hasher;
+      hasher.begin();
+      for (std::int64_t offset = 0;;) {
+        if (stop_.stop_requested()) return;
+        auto n = firstFile->readAt(offset, buffer);
+        if (!n) {
+          read = false;
+          break;
+        }
+        // At the end, every file still alike must end too.
+        const auto chunk = comparison.first(*n == 0 ? 1 : *n);
+        std::erase_if(alike, [&](auto& member) {
+          auto m = member.second.readAt(offset, chunk);
+          if (!m) return true;  // a read error: no digest
+          if (*m == *n && std::memcmp(chunk.data(), buffer.data(), *n) == 0) return false;
+          later.push_back(member.first);
+          return true;
+        });
+        if (*n == 0) break;
+        hasher.add(buffer.first(*n));
+        offset += static_cast<std::int64_t>(*n);
+      }
+      if (read) {
+        work.digests[first] = hasher.end();
+        for (const auto& member : alike) work.digests[member.first] = work.digests[first];
+      }
+    }
+    if (!read) {
+      for (const auto& member : alike) later.push_back(member.first);
+    }
+    std::sort(later.begin(), later.end());
+    members = std::move(later);
+  }
+}
+
+}  // namespace morvantide::engine

@@ -9,10 +9,6 @@
 
 namespace morvantide::platform {
 
-Error systemError(int code, const std::string& what) {
-  return Error{code, what + ": " + std::strerror(code)};
-}
-
 ReadableFile::ReadableFile(ReadableFile&& other) noexcept : fd_(other.fd_), status_(other.status_) { other.fd_ = -1; }
 
 ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {

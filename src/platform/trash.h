@@ -4,7 +4,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/result.h"
+#include "core/result.h"
 
 namespace morvantide::platform {
 

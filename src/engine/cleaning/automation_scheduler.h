@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/command_runner.h"
-#include "platform/enum_cases.h"
+#include "core/enum_cases.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/cleaning/interval_gate.h"
-#include "platform/byte_count_format.h"
+#include "core/byte_count_format.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::engine {
@@ -50,7 +50,7 @@ void BackgroundScanService::runScheduledScan(bool force, std::stop_token stop) {
 
   if (!defaults_.boolValue(keys::notifyAfterScan) || total < notifyThresholdBytes) return;
   notifier_.post({std::string(notificationIdentifier), "Morvantide found reclaimable space",
-                  platform::formatByteCount(total) + " across " + std::to_string(items.size()) +
+                  formatByteCount(total) + " across " + std::to_string(items.size()) +
                       " items in your home folder. Open Smart Clean to review — nothing is deleted automatically."});
 }
 

@@ -8,7 +8,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "engine/cleaning/cleanable_item.h"
+#include "engine/common/cleanable_item.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 

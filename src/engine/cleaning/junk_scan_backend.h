@@ -4,8 +4,8 @@
 #include <stop_token>
 #include <vector>
 
-#include "engine/cleaning/clean_category.h"
-#include "engine/cleaning/cleanable_item.h"
+#include "engine/common/clean_category.h"
+#include "engine/common/cleanable_item.h"
 
 namespace morvantide::engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/cleaning/safety_policy.h"
+#include "engine/common/safety_policy.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/cleaning/clean_operation_logger.h"
+#include "engine/common/clean_operation_logger.h"
 #include "engine/cleaning/junk_scan_backend.h"
 #include "platform/audit_log.h"
 #include "platform/environment.h"

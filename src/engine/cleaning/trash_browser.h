@@ -11,7 +11,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/uuid.h"
+#include "core/uuid.h"
 
 namespace morvantide::engine {
 
@@ -24,7 +24,7 @@ class TrashBrowser {
   // One top-level entry of the Trash as it was when listed. Every listing gives every item a
   // fresh id, and items compare by id alone.
   struct TrashedItem {
-    platform::Uuid id = platform::Uuid::random();
+    Uuid id = Uuid::random();
     // Where the entry lies in the Trash's files/ folder.
     std::filesystem::path url;
     // A folder: the allocated size of everything in it; anything else: its length.
@@ -89,6 +89,6 @@ class TrashBrowser {
 template <>
 struct std::hash<morvantide::engine::TrashBrowser::TrashedItem> {
   std::size_t operator()(const morvantide::engine::TrashBrowser::TrashedItem& item) const noexcept {
-    return std::hash<morvantide::platform::Uuid>{}(item.id);
+    return std::hash<morvantide::Uuid>{}(item.id);
   }
 };

@@ -4,7 +4,7 @@
 
 #include "engine/cleaning/interval_gate.h"
 #include "engine/cleaning/trash_browser.h"
-#include "platform/byte_count_format.h"
+#include "core/byte_count_format.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::engine {
@@ -29,7 +29,7 @@ void TrashDigestChecker::checkAndNotifyIfNeeded() {
   if (old.totalBytes < sizeThresholdBytes) return;
 
   notifier_.post({std::string(notificationIdentifier), "Your Trash is piling up",
-                  platform::formatByteCount(old.totalBytes) + " across " + std::to_string(old.count) +
+                  formatByteCount(old.totalBytes) + " across " + std::to_string(old.count) +
                       " item(s) has been sitting in the Trash for 30+ days. Ready to reclaim that space?"});
 }
 

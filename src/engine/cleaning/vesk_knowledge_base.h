@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/cleaning/clean_category.h"
+#include "engine/common/clean_category.h"
 
 namespace morvantide::engine {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "engine/cleaning/safety_policy.h"
+#include "engine/common/safety_policy.h"
 #include "platform/parallel_tree_listing.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"

@@ -7,16 +7,16 @@
 namespace morvantide::engine {
 
 FolderSize::FolderSize(std::filesystem::path url, std::int64_t sizeBytes)
-    : id(platform::Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
+    : id(Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
 
 std::string FolderSize::name() const { return platform::lastComponent(url); }
 
 LargeFile::LargeFile(std::filesystem::path url, std::int64_t sizeBytes)
-    : id(platform::Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
+    : id(Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
 
 std::string LargeFile::name() const { return platform::lastComponent(url); }
 
-DuplicateGroup::DuplicateGroup(std::vector<LargeFile> files) : id(platform::Uuid::random()), files(std::move(files)) {}
+DuplicateGroup::DuplicateGroup(std::vector<LargeFile> files) : id(Uuid::random()), files(std::move(files)) {}
 
 std::int64_t DuplicateGroup::wastedBytes() const {
   std::int64_t wasted = 0;

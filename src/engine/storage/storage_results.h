@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/uuid.h"
+#include "core/uuid.h"
 
 // The values that the storage scanner hands to its callers: measured home-folder entries, large
 // files, duplicate groups and the duplicate search's progress.
@@ -14,7 +14,7 @@ namespace morvantide::engine {
 
 // One measured entry that lies directly in the home folder (a folder or a plain file).
 struct FolderSize {
-  platform::Uuid id;
+  Uuid id;
   std::filesystem::path url;     // the entry as the home listing named it
   std::int64_t sizeBytes = 0;    // bytes allocated on disk by everything beneath it
 
@@ -26,7 +26,7 @@ struct FolderSize {
 // One regular file found by a content walk; also a member of a duplicate group. Two values are
 // equal exactly when their ids are.
 struct LargeFile {
-  platform::Uuid id;
+  Uuid id;
   std::filesystem::path url;     // the path as the walk found it
   std::int64_t sizeBytes = 0;    // logical length
 
@@ -38,7 +38,7 @@ struct LargeFile {
 
 // Files with identical content, in the order in which the walk found them; at least 2.
 struct DuplicateGroup {
-  platform::Uuid id;
+  Uuid id;
   std::vector<LargeFile> files;
 
   // A fresh random id for every value.
@@ -68,6 +68,6 @@ using DuplicateProgressHandler = std::function<void(const DuplicateScanProgress&
 template <>
 struct std::hash<morvantide::engine::LargeFile> {
   std::size_t operator()(const morvantide::engine::LargeFile& file) const noexcept {
-    return std::hash<morvantide::platform::Uuid>{}(file.id);
+    return std::hash<morvantide::Uuid>{}(file.id);
   }
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/cleaning/safety_policy.h"
+#include "engine/common/safety_policy.h"
 #include "engine/storage/content_walk.h"
 #include "platform/parallel_tree_walker.h"
 #include "platform/paths.h"

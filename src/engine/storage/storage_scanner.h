@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/cleaning/clean_operation_logger.h"
+#include "engine/common/clean_operation_logger.h"
 #include "engine/storage/duplicate_finder.h"
 #include "engine/storage/folder_size_cache.h"
 #include "engine/storage/scan_strategy.h"

@@ -86,8 +86,8 @@ bool waitUntil(const std::function<bool()>& condition) {
   return false;
 }
 
-std::vector<platform::Uuid> ids(const Items& items) {
-  std::vector<platform::Uuid> out;
+std::vector<Uuid> ids(const Items& items) {
+  std::vector<Uuid> out;
   for (const auto& item : items) out.push_back(item.id);
   return out;
 }

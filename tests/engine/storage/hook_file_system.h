@@ -18,33 +18,33 @@ class HookFileSystem final : public platform::FileSystem {
   std::function<void()> onList;
   std::function<void(const std::filesystem::path&)> onOpen;
 
-  platform::Result<platform::FileStatus> status(const std::filesystem::path& p, platform::FollowLinks f) const override {
+  Result<platform::FileStatus> status(const std::filesystem::path& p, platform::FollowLinks f) const override {
     return real_.status(p, f);
   }
-  platform::Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
+  Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
     if (onList && platform::standardPath(folder) == trigger) onList();
     return real_.list(folder);
   }
-  platform::Result<platform::ReadableFile> openRegularFile(const std::filesystem::path& p) const override {
+  Result<platform::ReadableFile> openRegularFile(const std::filesystem::path& p) const override {
     if (onOpen) onOpen(p);
     return real_.openRegularFile(p);
   }
-  platform::Result<std::string> readFile(const std::filesystem::path& p) const override { return real_.readFile(p); }
-  platform::Status createDirectories(const std::filesystem::path& p) const override {
+  Result<std::string> readFile(const std::filesystem::path& p) const override { return real_.readFile(p); }
+  Status createDirectories(const std::filesystem::path& p) const override {
     return real_.createDirectories(p);
   }
-  platform::Status createFileExclusive(const std::filesystem::path& p, std::string_view c,
+  Status createFileExclusive(const std::filesystem::path& p, std::string_view c,
                                        std::uint32_t mode) const override {
     return real_.createFileExclusive(p, c, mode);
   }
-  platform::Status replace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
+  Status replace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
     return real_.replace(a, b);
   }
-  platform::Status moveNoReplace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
+  Status moveNoReplace(const std::filesystem::path& a, const std::filesystem::path& b) const override {
     return real_.moveNoReplace(a, b);
   }
-  platform::Status removeEntry(const std::filesystem::path& p) const override { return real_.removeEntry(p); }
-  platform::Status removeTree(const std::filesystem::path& p) const override { return real_.removeTree(p); }
+  Status removeEntry(const std::filesystem::path& p) const override { return real_.removeEntry(p); }
+  Status removeTree(const std::filesystem::path& p) const override { return real_.removeTree(p); }
 
  private:
   const platform::FileSystem& real_ = platform::systemFileSystem();

@@ -1,4 +1,4 @@
-#include "engine/cleaning/clean_category.h"
+#include "engine/common/clean_category.h"
 
 namespace morvantide::engine {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/byte_count_format.h"
+#include "core/byte_count_format.h"
 
 #include <gtest/gtest.h>
 
 #include <unordered_set>
 
-#include "platform/uuid.h"
+#include "core/uuid.h"
 
-namespace morvantide::platform {
+namespace morvantide {
 namespace {
 
 TEST(FormatByteCount, FollowsTheFileListingStyle) {
@@ -48,4 +48,4 @@ TEST(Uuid, IsRandomVersion4) {
 }
 
 }  // namespace
-}  // namespace morvantide::platform
+}  // namespace morvantide

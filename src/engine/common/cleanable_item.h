@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/cleaning/clean_category.h"
-#include "platform/uuid.h"
+#include "engine/common/clean_category.h"
+#include "core/uuid.h"
 
 namespace morvantide::engine {
 
 // One file or folder that a scan proposes to move to the Trash. Equal only when all five
 // fields are equal, so two items made from the same path are never equal (their ids differ).
 struct CleanableItem {
-  platform::Uuid id = platform::Uuid::random();
+  Uuid id = Uuid::random();
   std::filesystem::path url;
   CleanCategory category = CleanCategory::userCaches;
   std::int64_t sizeBytes = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/audit_log.h"
-#include "platform/enum_cases.h"
+#include "core/enum_cases.h"
 
 namespace morvantide::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/cleaning/safety_policy.h"
+#include "engine/common/safety_policy.h"
 
 #include <gtest/gtest.h>
 

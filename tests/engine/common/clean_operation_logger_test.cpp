@@ -1,4 +1,4 @@
-#include "engine/cleaning/clean_operation_logger.h"
+#include "engine/common/clean_operation_logger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/byte_count_format.h"
+#include "core/byte_count_format.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
-namespace morvantide::platform {
+namespace morvantide {
 namespace {
 
 struct Unit {
@@ -47,4 +47,4 @@ std::string formatByteCount(std::int64_t bytes) {
   return sign + withoutTrailingZeros(text) + " " + std::string(kUnits[unit].name);
 }
 
-}  // namespace morvantide::platform
+}  // namespace morvantide

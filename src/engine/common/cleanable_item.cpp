@@ -1,4 +1,4 @@
-#include "engine/cleaning/cleanable_item.h"
+#include "engine/common/cleanable_item.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -28,7 +28,7 @@ std::vector<CleanableItem> uniqueItems(const std::vector<CleanableItem>& items) 
 
 std::size_t std::hash<morvantide::engine::CleanableItem>::operator()(
     const morvantide::engine::CleanableItem& item) const noexcept {
-  std::size_t h = std::hash<morvantide::platform::Uuid>{}(item.id);
+  std::size_t h = std::hash<morvantide::Uuid>{}(item.id);
   const auto mix = [&h](std::size_t value) { h ^= value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   // hash_value agrees with path equality ("a//b" == "a/b"); hashing the string would not.
   mix(std::filesystem::hash_value(item.url));

@@ -1,4 +1,4 @@
-#include "engine/cleaning/cleanable_item.h"
+#include "engine/common/cleanable_item.h"
 
 #include <gtest/gtest.h>
 

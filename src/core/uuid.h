@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace morvantide::platform {
+namespace morvantide {
 
 // A random (version 4) UUID.
 class Uuid {
@@ -27,9 +27,9 @@ class Uuid {
   std::array<std::uint8_t, 16> bytes_{};
 };
 
-}  // namespace morvantide::platform
+}  // namespace morvantide
 
 template <>
-struct std::hash<morvantide::platform::Uuid> {
-  std::size_t operator()(const morvantide::platform::Uuid& id) const noexcept;
+struct std::hash<morvantide::Uuid> {
+  std::size_t operator()(const morvantide::Uuid& id) const noexcept;
 };

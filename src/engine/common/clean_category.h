@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/enum_cases.h"
+#include "core/enum_cases.h"
 
 namespace morvantide::engine {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/cleaning/cleanable_item.h"
+#include "engine/common/cleanable_item.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-namespace morvantide::platform {
+namespace morvantide {
 
 // Why an operating-system operation failed: the errno value and a short description.
 struct Error {
@@ -55,4 +55,4 @@ class [[nodiscard]] Result {
   std::variant<T, Error> state_;
 };
 
-}  // namespace morvantide::platform
+}  // namespace morvantide

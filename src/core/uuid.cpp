@@ -1,10 +1,10 @@
-#include "platform/uuid.h"
+#include "core/uuid.h"
 
 #include <openssl/rand.h>
 
 #include <random>
 
-namespace morvantide::platform {
+namespace morvantide {
 
 Uuid Uuid::random() {
   Uuid id;
@@ -28,9 +28,9 @@ std::string Uuid::toString() const {
   return out;
 }
 
-}  // namespace morvantide::platform
+}  // namespace morvantide
 
-std::size_t std::hash<morvantide::platform::Uuid>::operator()(const morvantide::platform::Uuid& id) const noexcept {
+std::size_t std::hash<morvantide::Uuid>::operator()(const morvantide::Uuid& id) const noexcept {
   std::size_t h = 0;
   for (const auto byte : id.bytes()) h = h * 131 + byte;
   return h;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace morvantide::app {
+
+// One replacement of a term that names a thing of another desktop by what stands for it here.
+struct PlatformTerm {
+  std::string_view term;
+  std::string_view replacement;
+};
+
+// The replacements, the more specific before the more general ones.
+std::span<const PlatformTerm> platformTerms();
+
+// `text` with every term of the table replaced where it stands as whole words. The section
+// names that merely contain a term ("Duplicate Finder", "Large File Finder") are kept. Every
+// other character, "—" and "…" included, stays as written.
+std::string adaptToPlatform(std::string_view text);
+
+}  // namespace morvantide::app

@@ -84,6 +84,7 @@ void App::showMainWindow() {
 
 void App::quit() {
   // A clean batch in progress will be waited for here once the shared scan state exists.
+  emit ending();
   QCoreApplication::quit();
 }
 

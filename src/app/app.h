@@ -54,6 +54,10 @@ class App final : public QObject {
   JobRunner& jobs() { return jobs_; }
   UpdateManager& updates() { return updates_; }
 
+ signals:
+  // The run is about to end: the event loop stops once this returns.
+  void ending();
+
  private:
   MainWindow::Tasks windowTasks();
 

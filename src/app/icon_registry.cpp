@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -14,10 +15,10 @@ template <std::size_t N>
 using Names = std::array<std::string_view, N>;
 
 // The sidebar's sections.
-constexpr Names<2> kGauge{"dashboard-show", "view-statistics"};
-constexpr Names<2> kSparkles{"kstars_stars", "draw-star"};
+constexpr Names<2> kGauge{"speedometer", "view-statistics"};
+constexpr Names<2> kSparkles{"kstars_supernovae", "starred-symbolic"};
 constexpr Names<1> kWand{"tools-wizard"};
-constexpr Names<1> kBoltShield{"security-high"};
+constexpr Names<2> kBoltShield{"security-high-symbolic", "security-high"};
 constexpr Names<2> kChartPie{"office-chart-pie", "view-statistics"};
 constexpr Names<1> kDocOnDoc{"edit-copy"};
 constexpr Names<1> kDocGear{"document-properties"};
@@ -33,25 +34,25 @@ constexpr Names<2> kLockShield{"object-locked", "security-high"};
 constexpr Names<1> kLadybug{"tools-report-bug"};
 constexpr Names<1> kScissors{"edit-cut"};
 constexpr Names<1> kUturn{"edit-undo"};
-constexpr Names<2> kClipboardList{"view-history", "view-list-details"};
+constexpr Names<2> kClipboardList{"edit-paste", "view-history"};
 constexpr Names<2> kClockArrow{"appointment-recurring", "view-refresh"};
-constexpr Names<1> kSpeedometer{"speedometer"};
+constexpr Names<2> kSpeedometer{"chronometer", "speedometer"};
 constexpr Names<2> kInfo{"help-about", "dialog-information"};
 constexpr Names<2> kGear{"configure", "preferences-system"};
 // The junk categories.
 constexpr Names<2> kArchiveBox{"archive-insert", "package-x-generic"};
 constexpr Names<2> kDocText{"text-plain", "text-x-generic"};
-constexpr Names<2> kHammer{"run-build", "tools"};
+constexpr Names<2> kHammer{"tools", "run-build"};
 constexpr Names<2> kShippingBox{"package", "package-x-generic"};
 constexpr Names<2> kShippingBoxFill{"package-x-generic", "package"};
 constexpr Names<2> kGlobe{"globe", "internet-web-browser"};
 constexpr Names<1> kEnvelope{"mail-message"};
 constexpr Names<2> kArrowDown{"download", "folder-download"};
 // The kit: the explaining button and its popover, the tray.
-constexpr Names<2> kQuestion{"help-contextual", "help-about"};
-constexpr Names<2> kCheckmark{"emblem-success", "checkmark"};
+constexpr Names<2> kQuestion{"question", "help-contextual"};
+constexpr Names<2> kCheckmark{"emblem-ok-symbolic", "dialog-ok-apply"};
 constexpr Names<2> kWarning{"emblem-warning", "dialog-warning"};
-constexpr Names<2> kTray{"kstars_stars", "draw-star"};
+constexpr Names<2> kTray{"kstars_supernovae", "starred-symbolic"};
 
 constexpr std::array<SymbolIcon, 36> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
@@ -104,7 +105,23 @@ QString toQString(std::string_view text) { return QString::fromUtf8(text.data(),
 // Breeze's small icons are drawn in one colour, which suits tinting; the larger ones are not.
 constexpr std::array<std::string_view, 8> kBreezeContexts{"actions", "status", "devices", "places",
                                                          "emblems", "mimetypes", "apps", "preferences"};
-constexpr std::array<std::string_view, 3> kBreezeSizes{"22", "24", "32"};
+constexpr std::array<std::string_view, 4> kBreezeSizes{"22", "24", "32", "symbolic"};
+
+// Whether an icon is drawn in colours of its own (as some themes draw every icon): tinting it
+// would leave a blot of one colour, so it is drawn as it is.
+bool isColourful(const QImage& image) {
+  int opaque = 0;
+  int saturated = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.alpha() < 128) continue;
+      ++opaque;
+      if (pixel.hsvSaturationF() > 0.35f && pixel.valueF() > 0.2f) ++saturated;
+    }
+  }
+  return opaque > 0 && saturated * 4 > opaque;
+}
 
 }  // namespace
 
@@ -145,7 +162,7 @@ QIcon icon(std::string_view symbol) {
 
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio) {
   const auto source = icon(symbol).pixmap(QSize(size, size), devicePixelRatio);
-  if (source.isNull()) return {};
+  if (source.isNull() || isColourful(source.toImage())) return source;
   QPixmap tinted(source.size());
   tinted.setDevicePixelRatio(source.devicePixelRatio());
   tinted.fill(Qt::transparent);
@@ -156,16 +173,21 @@ QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qr
   return tinted;
 }
 
-QIcon tintedIcon(std::string_view symbol, const QColor& colour) {
-  // Built once per symbol and colour; the colours come from a small palette.
+QIcon tintedIcon(std::string_view symbol, const QColor& colour, const std::optional<QColor>& selectedColour) {
+  // Built once per symbol and colours; the colours come from a small palette.
   static QHash<QString, QIcon> cache;
-  const QString key = toQString(symbol) + QLatin1Char('#') + QString::number(colour.rgba(), 16);
+  QString key = toQString(symbol) + QLatin1Char('#') + QString::number(colour.rgba(), 16);
+  if (selectedColour) key += QLatin1Char('#') + QString::number(selectedColour->rgba(), 16);
   if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
   QIcon result;
   for (const int size : {16, 22, 24, 32, 48, 64}) {
     for (const qreal ratio : {1.0, 2.0}) {
       const auto pixmap = tintedPixmap(symbol, colour, size, ratio);
       if (!pixmap.isNull()) result.addPixmap(pixmap);
+      if (selectedColour) {
+        const auto selected = tintedPixmap(symbol, *selectedColour, size, ratio);
+        if (!selected.isNull()) result.addPixmap(selected, QIcon::Selected);
+      }
     }
   }
   cache.insert(key, result);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -30,8 +31,11 @@ void installFallbacks();
 QString iconName(std::string_view symbol);
 // The icon of the symbol; a null icon for a symbol that is not in the table.
 QIcon icon(std::string_view symbol);
-// The symbol drawn in one colour, as the sidebar and the cards show it.
-QIcon tintedIcon(std::string_view symbol, const QColor& colour);
+// The symbol drawn in one colour, as the sidebar and the cards show it; an icon that the theme
+// draws in colours of its own keeps them.
+// `selectedColour`, when given, draws it where it stands on a selection.
+QIcon tintedIcon(std::string_view symbol, const QColor& colour,
+                 const std::optional<QColor>& selectedColour = std::nullopt);
 // One pixmap of the tinted symbol, `size` logical pixels square at the given pixel ratio.
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
 

@@ -40,6 +40,20 @@ class BackgroundPane final : public QWidget {
   }
 };
 
+// The window's toolbar, on the application background with a hairline below it.
+class WindowToolBar final : public QToolBar {
+ public:
+  using QToolBar::QToolBar;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), VeskPalette::appBackground());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+  }
+};
+
 // The sidebar's header: the application's icon, 60 pixels square with rounded corners, at the
 // leading edge. The whole header is the button.
 class BrandHeader final : public QAbstractButton {
@@ -87,7 +101,10 @@ class SectionDelegate final : public QStyledItemDelegate {
     QFont font = Typography::font(TextStyle::subheadline);
     font.setWeight(QFont::DemiBold);
     painter->setFont(font);
-    painter->setPen(Typography::foreground(Foreground::secondary, option.palette));
+    // A header is a disabled item (the keyboard passes over it) but is not drawn as one.
+    QPalette palette = option.palette;
+    palette.setCurrentColorGroup(QPalette::Active);
+    painter->setPen(Typography::foreground(Foreground::secondary, palette));
     painter->drawText(option.rect.adjusted(10, 0, -8, -5), Qt::AlignLeft | Qt::AlignBottom,
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
@@ -95,7 +112,7 @@ class SectionDelegate final : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(index.data(kHeaderRole).toBool() ? 30 : std::max(size.height(), 30));
+    size.setHeight(index.data(kHeaderRole).toBool() ? 28 : std::max(size.height(), 26));
     return size;
   }
 };
@@ -109,7 +126,7 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   setWindowTitle(QStringLiteral("Morvantide"));
   setMinimumSize(smallestWidth, smallestHeight);
 
-  auto* toolbar = new QToolBar(this);
+  auto* toolbar = new WindowToolBar(this);
   toolbar->setObjectName(QStringLiteral("mainToolBar"));
   toolbar->setMovable(false);
   toolbar->setFloatable(false);
@@ -122,6 +139,8 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   backButton_->setAutoRaise(true);
   backButton_->setIconSize(QSize(20, 20));
   backAction_ = toolbar->addWidget(backButton_);
+  // The toolbar keeps its height whether or not it holds the button, so nothing below it jumps.
+  toolbar->setMinimumHeight(backButton_->sizeHint().height() + 2 * toolbar->layout()->contentsMargins().top() + 4);
   addToolBar(Qt::TopToolBarArea, toolbar);
   connect(backButton_, &QToolButton::clicked, this, [this] { navigator_.go(SidebarSection::dashboard); });
 
@@ -232,7 +251,17 @@ void MainWindow::highlight(std::optional<SidebarSection> selection) {
     sectionList_->clearSelection();
   } else if (!wanted->isSelected() || sectionList_->selectedItems().size() != 1) {
     sectionList_->setCurrentItem(wanted, QItemSelectionModel::ClearAndSelect);
-    sectionList_->scrollToItem(wanted);
+    // Before the first show the list has no size yet, and would scroll its first header away.
+    if (sectionList_->isVisible()) {
+      // The row's group header comes into view with it where the list has room for both.
+      for (int row = sectionList_->row(wanted); row >= 0; --row) {
+        if (sectionList_->item(row)->data(kHeaderRole).toBool()) {
+          sectionList_->scrollToItem(sectionList_->item(row));
+          break;
+        }
+      }
+      sectionList_->scrollToItem(wanted);
+    }
   }
   syncingList_ = false;
 }
@@ -263,7 +292,8 @@ void MainWindow::refreshSymbols() {
     auto* item = sectionList_->item(i);
     if (item->data(kHeaderRole).toBool()) continue;
     const auto section = static_cast<SidebarSection>(item->data(kSectionRole).toInt());
-    item->setIcon(IconRegistry::tintedIcon(systemImage(section), VeskPalette::color(accentColor(section))));
+    item->setIcon(IconRegistry::tintedIcon(systemImage(section), VeskPalette::color(accentColor(section)),
+                                           sectionList_->palette().color(QPalette::HighlightedText)));
   }
   backButton_->setIcon(IconRegistry::tintedIcon(systemImage(SidebarSection::dashboard),
                                                 palette().color(QPalette::ButtonText)));

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -26,6 +27,20 @@ std::set<std::string> symbolsInUse() {
   return symbols;
 }
 
+bool hasPixel(const QImage& image, const std::function<bool(const QColor&)>& wanted) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.alpha() > 128 && wanted(pixel)) return true;
+    }
+  }
+  return false;
+}
+
+bool drawsSomething(const QImage& image) {
+  return !image.isNull() && hasPixel(image, [](const QColor&) { return true; });
+}
+
 TEST(IconRegistry, EverySymbolInUseResolvesToAnIconEvenFromAThemeWithoutIt) {
   // A theme that has none of the names: each symbol must still be drawn from Breeze.
   const QString theme = QIcon::themeName();
@@ -34,18 +49,14 @@ TEST(IconRegistry, EverySymbolInUseResolvesToAnIconEvenFromAThemeWithoutIt) {
     const QString name = IconRegistry::iconName(symbol);
     EXPECT_FALSE(name.isEmpty()) << symbol << " is not in the registry";
     EXPECT_FALSE(QIcon::fromTheme(name).isNull()) << symbol << " -> " << name.toStdString();
-    const QImage image = IconRegistry::tintedPixmap(symbol, Qt::red, 22).toImage();
-    ASSERT_FALSE(image.isNull()) << symbol;
-    // Tinting keeps the symbol's shape and paints it in the colour.
-    bool anyRed = false;
-    for (int y = 0; y < image.height() && !anyRed; ++y) {
-      for (int x = 0; x < image.width() && !anyRed; ++x) {
-        const QColor pixel = image.pixelColor(x, y);
-        anyRed = pixel.alpha() > 128 && pixel.red() > 200 && pixel.green() < 50;
-      }
-    }
-    EXPECT_TRUE(anyRed) << symbol;
+    EXPECT_TRUE(drawsSomething(IconRegistry::tintedPixmap(symbol, Qt::red, 22).toImage())) << symbol;
   }
+  // A symbol drawn in one colour takes the tint; one the theme draws in colours keeps them.
+  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("scissors", Qt::red, 22).toImage(), [](const QColor& pixel) {
+    return pixel.red() > 200 && pixel.green() < 50 && pixel.blue() < 50;
+  }));
+  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("cpu", Qt::red, 22).toImage(),
+                       [](const QColor& pixel) { return pixel.green() > pixel.red(); }));
   EXPECT_TRUE(IconRegistry::icon("no.such.symbol").isNull());
   QIcon::setThemeName(theme);
 }

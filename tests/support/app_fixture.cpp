@@ -24,20 +24,24 @@ void processEvents() {
   }
 }
 
-AppFixture::AppFixture(std::vector<std::string> arguments) {
+app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments) {
   app::PlatformServices platform;
   platform.fileSystem = &platform::systemFileSystem();
-  auto environment = std::make_unique<platform::testing::FakeEnvironment>(home_.path());
+  auto environment = std::make_unique<platform::testing::FakeEnvironment>(home);
   environment->setArguments(std::move(arguments));
-  environment_ = environment.get();
   platform.environment = std::move(environment);
   platform.auditLog = std::make_unique<platform::testing::RecordingAuditLog>();
-  auto notifier = std::make_unique<platform::testing::RecordingNotifier>();
-  notifier_ = notifier.get();
-  platform.notifier = std::move(notifier);
+  platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
   platform.executable = "/usr/bin/morvantide";
+  return platform;
+}
+
+AppFixture::AppFixture(std::vector<std::string> arguments) {
+  auto platform = fakePlatformServices(home_.path(), std::move(arguments));
+  environment_ = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
+  notifier_ = static_cast<platform::testing::RecordingNotifier*>(platform.notifier.get());
   services_ = std::make_unique<app::AppServices>(std::move(platform));
   jobs_ = std::make_unique<app::JobRunner>();
   delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });

@@ -36,6 +36,11 @@ class CountingUpdater final : public app::Updater {
   bool automatic = false;
 };
 
+// The platform of the application as fakes over `home`: the system's file system, a fake
+// environment with the given process arguments, recording notifier and log, a scripted command
+// runner and a probe that denies access.
+app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments);
+
 // The application's shared objects over a fixture home in a temporary folder, with recording
 // fakes in place of the desktop's services: what the App builds, without the window.
 class AppFixture {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "app/platform_terms.h"
+#include "app/text_formats.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::app {
@@ -15,10 +17,7 @@ namespace {
 
 namespace keys = platform::defaults_keys;
 
-constexpr std::string_view kPackageManagerNote =
-    "Morvantide tells you when a new version is available; your package manager installs it.";
-
-QString note() { return QString::fromUtf8(kPackageManagerNote.data(), static_cast<qsizetype>(kPackageManagerNote.size())); }
+QString note() { return toQString(kPackageManagerUpdateNote); }
 
 UpdateCheckOutcome failure(const QString& detail) {
   return {UpdateCheckOutcome::Kind::failed, QStringLiteral("The update check failed."), detail, {}};

@@ -1,12 +1,15 @@
 #include "app/icon_registry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
 
 #include <array>
+
+#include "app/text_formats.h"
 
 namespace morvantide::app::IconRegistry {
 namespace {
@@ -100,11 +103,11 @@ const SymbolIcon* find(std::string_view symbol) {
   return nullptr;
 }
 
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // Breeze's small icons are drawn in one colour, which suits tinting; the larger ones are not.
 constexpr std::array<std::string_view, 8> kBreezeContexts{"actions", "status", "devices", "places",
                                                          "emblems", "mimetypes", "apps", "preferences"};
+// The size themes draw their plain symbols at.
+constexpr int kSymbolSize = 22;
 constexpr std::array<std::string_view, 4> kBreezeSizes{"22", "24", "32", "symbolic"};
 
 // Whether an icon is drawn in colours of its own (as some themes draw every icon): tinting it
@@ -121,6 +124,16 @@ bool isColourful(const QImage& image) {
     }
   }
   return opaque > 0 && saturated * 4 > opaque;
+}
+
+// The icon of this name from the small-size folders searched after the theme, drawn at `size`.
+QPixmap smallDesign(const QString& name, int size, qreal devicePixelRatio) {
+  for (const auto& folder : QIcon::fallbackSearchPaths()) {
+    if (!folder.endsWith(QLatin1Char('/') + QString::number(kSymbolSize))) continue;
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
+    if (QFileInfo::exists(file)) return QIcon(file).pixmap(QSize(size, size), devicePixelRatio);
+  }
+  return {};
 }
 
 }  // namespace
@@ -161,8 +174,17 @@ QIcon icon(std::string_view symbol) {
 }
 
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio) {
-  const auto source = icon(symbol).pixmap(QSize(size, size), devicePixelRatio);
-  if (source.isNull() || isColourful(source.toImage())) return source;
+  const QIcon themed = icon(symbol);
+  QPixmap source = themed.pixmap(QSize(size, size), devicePixelRatio);
+  if (source.isNull()) return source;
+  if (isColourful(source.toImage())) {
+    if (size <= kSymbolSize) return source;
+    // Themes often draw only their large sizes in colour: Breeze's small design, drawn larger
+    // from its vector file, keeps the look the symbol has elsewhere.
+    const QPixmap small = smallDesign(iconName(symbol), size, devicePixelRatio);
+    if (small.isNull() || isColourful(small.toImage())) return source;
+    source = small;
+  }
   QPixmap tinted(source.size());
   tinted.setDevicePixelRatio(source.devicePixelRatio());
   tinted.fill(Qt::transparent);

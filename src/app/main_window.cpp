@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/icon_registry.h"
+#include "app/text_formats.h"
 #include "app/typography.h"
 #include "app/vesk_palette.h"
 
@@ -25,8 +26,6 @@ constexpr int kHeaderRole = Qt::UserRole + 1;
 constexpr int kSidebarWidth = 240;
 constexpr int kSidebarIconSize = 18;
 const QString kBackToDashboard = QStringLiteral("Back to Dashboard");
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 // A pane filled with the application background, read when painted.
 class BackgroundPane final : public QWidget {
@@ -166,6 +165,7 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   setCentralWidget(splitter);
 
   connect(&navigator_, &AppNavigator::selectionChanged, this, &MainWindow::followSelection);
+  applyTint();
   refreshSymbols();
   followSelection(navigator_.selection());
 }
@@ -207,14 +207,14 @@ void MainWindow::buildSidebar(QWidget* sidebar) {
   sectionList_->viewport()->setAutoFillBackground(false);
 
   for (const auto& group : groupedSections()) {
-    auto* header = new QListWidgetItem(text(group.title), sectionList_);
+    auto* header = new QListWidgetItem(toQString(group.title), sectionList_);
     // Not selectable and passed over by the keyboard; the delegate draws it as a title.
     header->setFlags(Qt::NoItemFlags);
     header->setData(kHeaderRole, true);
     for (const auto section : group.sections) {
-      auto* row = new QListWidgetItem(text(rawValue(section)), sectionList_);
+      auto* row = new QListWidgetItem(toQString(rawValue(section)), sectionList_);
       row->setData(kSectionRole, static_cast<int>(section));
-      row->setData(Qt::AccessibleTextRole, text(rawValue(section)));
+      row->setData(Qt::AccessibleTextRole, toQString(rawValue(section)));
     }
   }
   connect(sectionList_, &QListWidget::itemSelectionChanged, this, &MainWindow::onListSelectionChanged);
@@ -299,6 +299,19 @@ void MainWindow::refreshSymbols() {
                                                 palette().color(QPalette::ButtonText)));
 }
 
+void MainWindow::applyTint() {
+  // The window's accent is the palette's gold: the selected section and every control that
+  // shows the accent. Set only when it differs, since setting it is itself a palette change.
+  const QColor gold = VeskPalette::gold();
+  if (palette().color(QPalette::Active, QPalette::Highlight) == gold) return;
+  QPalette tinted = palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    tinted.setColor(group, QPalette::Highlight, gold);
+    tinted.setColor(group, QPalette::HighlightedText, Qt::white);
+  }
+  setPalette(tinted);
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (started_) return;
@@ -317,7 +330,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Symbols are drawn in colours of the current appearance.
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) refreshSymbols();
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+    applyTint();
+    refreshSymbols();
+  }
 }
 
 }  // namespace morvantide::app

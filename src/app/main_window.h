@@ -66,6 +66,7 @@ class MainWindow final : public QMainWindow {
   void highlight(std::optional<SidebarSection> selection);
   void onListSelectionChanged();
   void refreshSymbols();
+  void applyTint();
 
   const ScreenServices& services_;
   std::span<const ScreenRow> screens_;

@@ -2,17 +2,13 @@
 
 #include <array>
 #include <cctype>
-#include <vector>
 
 namespace morvantide::app {
 namespace {
 
-constexpr std::string_view kUpdateNote =
-    "Morvantide tells you when a new version is available; your package manager installs it.";
-
 constexpr std::array<PlatformTerm, 14> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
-     kUpdateNote},
+     kPackageManagerUpdateNote},
     {"Reveal in Finder", "Show in File Manager"},
     {"Show in Finder", "Show in File Manager"},
     {"Finder", "the file manager"},

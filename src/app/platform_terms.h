@@ -6,6 +6,11 @@
 
 namespace morvantide::app {
 
+// What the application says where the design's texts speak of signed or automatic installs of
+// updates.
+inline constexpr std::string_view kPackageManagerUpdateNote =
+    "Morvantide tells you when a new version is available; your package manager installs it.";
+
 // One replacement of a term that names a thing of another desktop by what stands for it here.
 struct PlatformTerm {
   std::string_view term;

@@ -5,8 +5,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
 namespace morvantide::app {
+
+// A UTF-8 text of the engines and tables as Qt's string.
+inline QString toQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A fraction as a whole number of percent: times 100, truncated toward zero (0.736 -> 73,
 // 1.2 -> 120). A fraction that is not a number counts as 0, and one whose hundredfold lies

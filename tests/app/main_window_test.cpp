@@ -9,6 +9,7 @@
 #include <atomic>
 #include <vector>
 
+#include "app/text_formats.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -24,7 +25,7 @@ class RecordingScreens {
     for (const auto section : allCases<SidebarSection>()) {
       rows_.push_back({section, [this, section](const ScreenServices&, AppNavigator&) {
                          auto* screen = new QWidget;
-                         screen->setObjectName(QString::fromUtf8(rawValue(section).data()));
+                         screen->setObjectName(toQString(rawValue(section)));
                          built.push_back({section, screen});
                          return screen;
                        }});
@@ -51,8 +52,7 @@ class MainWindowTest : public ::testing::Test {
     return backButton()->isVisibleTo(window_.get());
   }
   QListWidgetItem* row(std::string_view title) {
-    const auto found = list()->findItems(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-                                         Qt::MatchExactly);
+    const auto found = list()->findItems(toQString(title), Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.front();
   }
   void click(QListWidgetItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/icon_registry.h"
+#include "app/text_formats.h"
 #include "app/vesk_palette.h"
 #include "ui/screen_table.h"
 
@@ -68,8 +69,7 @@ bool writeTour(morvantide::app::App& app, const QString& folder) {
   for (const auto section : morvantide::allCases<SidebarSection>()) {
     window->navigator().go(section);
     settle(300);
-    const auto id = morvantide::app::id(section);
-    QString name = QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())).toLower();
+    QString name = morvantide::app::toQString(morvantide::app::id(section)).toLower();
     name.replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString file = QStringLiteral("%1/%2-%3.png").arg(folder).arg(index++, 2, 10, QLatin1Char('0')).arg(name);
     if (!window->grab().save(file)) {

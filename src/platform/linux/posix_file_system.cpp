@@ -88,6 +88,29 @@ class PosixWritableFile final : public WritableFile {
   FileStatus status_;
 };
 
+struct OpenedRegularFile {
+  int fd;
+  FileStatus status;
+};
+
+// Opens the path with `access` (O_RDONLY or O_WRONLY) when it is a regular file: never through a
+// link, never waiting on a FIFO or device, which are refused.
+Result<OpenedRegularFile> openRegular(const std::filesystem::path& path, int access) {
+  const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return lastError("open", path);
+  struct ::stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const Error error = lastError("fstat", path);
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return systemError(EINVAL, "not a regular file: " + path.string());
+  }
+  return OpenedRegularFile{fd, fileStatusFromStat(st)};
+}
+
 // Removes everything inside the open folder `dirFd`, never following links.
 Status removeContents(int dirFd, const std::filesystem::path& where) {
   DIR* dir = ::fdopendir(dirFd);
@@ -156,36 +179,16 @@ Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem:
 }
 
 Result<ReadableFile> PosixFileSystem::openRegularFile(const std::filesystem::path& path) const {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return lastError("open", path);
-  struct ::stat st{};
-  if (::fstat(fd, &st) != 0) {
-    const Error error = lastError("fstat", path);
-    ::close(fd);
-    return error;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return systemError(EINVAL, "not a regular file: " + path.string());
-  }
-  return ReadableFile(fd, fileStatusFromStat(st));
+  auto opened = openRegular(path, O_RDONLY);
+  if (!opened) return opened.error();
+  return ReadableFile(opened->fd, opened->status);
 }
 
 Result<std::unique_ptr<WritableFile>> PosixFileSystem::openRegularFileForWriting(
     const std::filesystem::path& path) const {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return lastError("open", path);
-  struct ::stat st{};
-  if (::fstat(fd, &st) != 0) {
-    const Error error = lastError("fstat", path);
-    ::close(fd);
-    return error;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return systemError(EINVAL, "not a regular file: " + path.string());
-  }
-  return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(fd, fileStatusFromStat(st)));
+  auto opened = openRegular(path, O_WRONLY);
+  if (!opened) return opened.error();
+  return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(opened->fd, opened->status));
 }
 
 Result<std::string> PosixFileSystem::readFile(const std::filesystem::path& path) const {

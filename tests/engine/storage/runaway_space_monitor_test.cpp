@@ -37,11 +37,16 @@ class RunawaySpaceMonitorTest : public ::testing::Test {
   RecordingNotifier notifier;
   std::map<std::filesystem::path, std::int64_t> sizes;
   std::vector<std::filesystem::path> measured;
-  RunawaySpaceMonitor monitor{platform::systemFileSystem(), env, defaults, notifier,
-                              [this](const std::filesystem::path& folder) {
-                                measured.push_back(folder);
-                                return sizes[folder];
-                              }};
+  RunawaySpaceMonitor monitor = monitorPostingTo(notifier);
+
+  // A monitor that measures the sizes the test sets.
+  RunawaySpaceMonitor monitorPostingTo(RecordingNotifier& recorder) {
+    return RunawaySpaceMonitor(platform::systemFileSystem(), env, defaults, recorder,
+                               [this](const std::filesystem::path& folder) {
+                                 measured.push_back(folder);
+                                 return sizes[folder];
+                               });
+  }
 
   // As if no check had ever run.
   void forgetChecks() {
@@ -95,8 +100,7 @@ TEST_F(RunawaySpaceMonitorTest, GrowthOfABillionBytesOrMoreSinceTheLastCheckPost
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingNotifier recorder;
-    RunawaySpaceMonitor check(platform::systemFileSystem(), env, defaults, recorder,
-                              [&](const std::filesystem::path& folder) { return sizes[folder]; });
+    RunawaySpaceMonitor check = monitorPostingTo(recorder);
     forgetChecks();
     setSizes(c.logsBefore, c.downloadsBefore);
     check.checkNow();
@@ -142,8 +146,7 @@ TEST_F(RunawaySpaceMonitorTest, GrowthCountsFromTheLastCheckOnlyAndNeedsBothStor
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingNotifier recorder;
-    RunawaySpaceMonitor check(platform::systemFileSystem(), env, defaults, recorder,
-                              [&](const std::filesystem::path& folder) { return sizes[folder]; });
+    RunawaySpaceMonitor check = monitorPostingTo(recorder);
     forgetChecks();
     if (c.size) (void)defaults.set(kDownloadsSize, *c.size);
     if (c.date) (void)defaults.set(kDownloadsDate, *c.date);

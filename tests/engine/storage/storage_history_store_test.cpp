@@ -156,7 +156,8 @@ TEST_F(StorageHistoryStoreTest, AMeasurementCutShortRecordsNothingAndLeavesTheDa
 
 TEST_F(StorageHistoryStoreTest, AnUnreadableFileIsLeftByteForByteAndTheStoreKeepsTheRunInMemory) {
   const auto file = platform::persistentStoreFile(env, "storage-history");
-  const std::string garbage("SQLite format 3\0\xff\xfe not really", 32);
+  // The header's first bytes, then no database.
+  const std::string garbage = std::string("SQLite format 3") + '\0' + "\xff\xfe not really";
   writeFile(file, garbage);
   {
     StorageHistoryStore store(systemFileSystem(), env);

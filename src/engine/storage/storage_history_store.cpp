@@ -52,7 +52,7 @@ void StorageHistoryStore::recordSnapshot(const StorageScanner::TopLevelFolders& 
   if (inTransaction && !store_->execute("COMMIT")) (void)store_->execute("ROLLBACK");
 }
 
-std::vector<StorageHistoryStore::TrendPoint> StorageHistoryStore::trend(std::string_view folderName, int days) {
+std::vector<StorageHistoryStore::TrendPoint> StorageHistoryStore::trend(std::string_view folderName, int days) const {
   std::lock_guard lock(mutex_);
   std::vector<TrendPoint> points;
   for (const auto& snapshot : snapshotsSince(folderName, daysAgo(days))) {
@@ -62,7 +62,7 @@ std::vector<StorageHistoryStore::TrendPoint> StorageHistoryStore::trend(std::str
 }
 
 std::vector<GrowthInsight> StorageHistoryStore::growthInsights(const std::vector<FolderSize>& currentFolders,
-                                                               int overDays) {
+                                                               int overDays) const {
   std::lock_guard lock(mutex_);
   const SystemTime cutoff = daysAgo(overDays);
   std::vector<GrowthInsight> insights;

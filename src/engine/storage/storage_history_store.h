@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,14 +70,15 @@ class StorageHistoryStore {
   // and the day's first measurement must be a whole one. A failed write is dropped.
   void recordSnapshot(const StorageScanner::TopLevelFolders& measured);
 
-  // The measurements of `folderName` from the same local time `days` calendar days ago until
-  // now, oldest first. Empty when there are none or the store cannot be read.
-  std::vector<TrendPoint> trend(std::string_view folderName, int days = trendDays);
+  // The measurements of `folderName` dated at or after the same local time `days` calendar days
+  // ago, oldest first. Empty when there are none or the store cannot be read.
+  std::vector<TrendPoint> trend(std::string_view folderName, int days = trendDays) const;
 
   // The folders of `currentFolders` whose size exceeds the oldest measurement of the same name
   // in the last `overDays` calendar days by more than growthThresholdBytes, largest growth first,
   // equal growth in list order. A folder without a measurement in the window gives none.
-  std::vector<GrowthInsight> growthInsights(const std::vector<FolderSize>& currentFolders, int overDays = insightDays);
+  std::vector<GrowthInsight> growthInsights(const std::vector<FolderSize>& currentFolders,
+                                            int overDays = insightDays) const;
 
  private:
   // The measurements of `folderName` dated at or after `cutoff`, oldest first; none when the
@@ -89,7 +89,7 @@ class StorageHistoryStore {
 
   const platform::Environment& env_;
   std::unique_ptr<platform::PersistentStore> store_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
 };
 
 }  // namespace morvantide::engine

@@ -66,7 +66,8 @@ MainWindow::Tasks App::windowTasks() {
   tasks.launch = [this](std::stop_token stop) {
     runLaunchSequence(services_.trashDigest(), services_.backgroundScan(), std::move(stop));
   };
-  // The folder watch for runaway growth joins `tasks.whileOpen` here, one loop per window.
+  // Each window watches for runaway growth as long as it exists.
+  tasks.whileOpen.push_back([this](std::stop_token stop) { services_.runawaySpace().runForever(std::move(stop)); });
   return tasks;
 }
 

@@ -29,7 +29,8 @@ void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::Backgrou
                        std::stop_token stop);
 
 // The application: the one owner of the platform objects, the settings, the engines, the job
-// runner, the application delegate with the updater, and the main window. Nothing else is
+// runner, the application delegate with the updater, and the main window, which runs the launch
+// sequence once and the runaway-space monitor for as long as it exists. Nothing else is
 // global; screens get what they call through the screen services.
 class App final : public QObject {
   Q_OBJECT

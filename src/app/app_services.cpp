@@ -42,7 +42,10 @@ AppServices::AppServices(PlatformServices platform)
       cleanupHistory_(*platform_.fileSystem, *platform_.environment),
       trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier),
       backgroundScan_(defaults_, *platform_.environment, scanCoordinator_, fullDiskAccess_, *platform_.notifier),
-      automation_(*platform_.environment, *platform_.fileSystem, *platform_.commandRunner, platform_.executable) {}
+      automation_(*platform_.environment, *platform_.fileSystem, *platform_.commandRunner, platform_.executable),
+      storageHistory_(*platform_.fileSystem, *platform_.environment),
+      runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier),
+      fileShredder_(*platform_.fileSystem) {}
 
 std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
   return std::make_unique<engine::StorageScanner>(std::nullopt, *platform_.fileSystem, *platform_.environment,

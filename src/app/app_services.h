@@ -13,6 +13,9 @@
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/cleaning/trash_digest_checker.h"
+#include "engine/storage/file_shredder.h"
+#include "engine/storage/runaway_space_monitor.h"
+#include "engine/storage/storage_history_store.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/audit_log.h"
 #include "platform/command_runner.h"
@@ -62,6 +65,9 @@ class AppServices {
   engine::TrashDigestChecker& trashDigest() { return trashDigest_; }
   engine::BackgroundScanService& backgroundScan() { return backgroundScan_; }
   engine::AutomationScheduler& automation() { return automation_; }
+  engine::StorageHistoryStore& storageHistory() { return storageHistory_; }
+  engine::RunawaySpaceMonitor& runawaySpace() { return runawaySpace_; }
+  const engine::FileShredder& fileShredder() const { return fileShredder_; }
 
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
@@ -78,6 +84,9 @@ class AppServices {
   engine::TrashDigestChecker trashDigest_;
   engine::BackgroundScanService backgroundScan_;
   engine::AutomationScheduler automation_;
+  engine::StorageHistoryStore storageHistory_;
+  engine::RunawaySpaceMonitor runawaySpace_;
+  engine::FileShredder fileShredder_;
 };
 
 }  // namespace morvantide::app

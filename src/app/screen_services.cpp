@@ -17,6 +17,8 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .cleanupHistory = services.cleanupHistory(),
       .fullDiskAccess = services.fullDiskAccess(),
       .automation = services.automation(),
+      .storageHistory = services.storageHistory(),
+      .fileShredder = services.fileShredder(),
       .updates = updates,
       .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },

@@ -8,6 +8,8 @@
 #include "engine/cleaning/full_disk_access_checker.h"
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
+#include "engine/storage/file_shredder.h"
+#include "engine/storage/storage_history_store.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/audit_log.h"
 #include "platform/defaults_store.h"
@@ -37,6 +39,8 @@ struct ScreenServices {
   engine::CleanupHistoryStore& cleanupHistory;
   const engine::FullDiskAccessChecker& fullDiskAccess;
   const engine::AutomationScheduler& automation;
+  engine::StorageHistoryStore& storageHistory;
+  const engine::FileShredder& fileShredder;
   UpdateManager& updates;
   // Engines a screen keeps for its own life: a new one for each screen.
   std::function<std::unique_ptr<engine::StorageScanner>()> makeStorageScanner;

@@ -103,10 +103,8 @@ int main(int argc, char** argv) {
   QApplication::setPalette(light);
   app.start();
   app.mainWindow()->resize(1280, 800);
-  settle(1500);
-  // The launch sequence (digest, scheduled scan) ends before the pictures are taken.
-  app.jobs().waitForIdle();
-  settle(200);
+  // The launch sequence (the Trash digest, the scheduled scan) has ended by the first picture.
+  settle(2000);
 
   bool ok = writeTour(app, out + QStringLiteral("/light"));
   QApplication::setPalette(darkPalette());

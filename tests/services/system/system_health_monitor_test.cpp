@@ -10,6 +10,7 @@
 #include "platform/linux/posix_machine_facts.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
+#include "platform/testing/fake_machine_facts.h"
 #include "platform/testing/recording_audit_log.h"
 #include "services/system/linux_system_health_source.h"
 #include "support/temp_dir.h"
@@ -143,6 +144,21 @@ TEST_F(SystemHealthMonitorTest, RefreshesShareTheCoordinatorsStoredScan) {
   monitor_.refresh();
   EXPECT_EQ(junk_.scans.size(), 1u);
   EXPECT_EQ(monitor_.snapshot().junkFilesBytes, 500);
+}
+
+TEST_F(SystemHealthMonitorTest, TwoReadingsOfProcStatGiveTheBusyShareOfTheirInterval) {
+  const morvantide::testing::TempDir root;
+  morvantide::testing::writeFile(root / "proc/stat", "cpu  4294967290 10 20 1000 5 1 2 3 0 0\n");
+  const platform::testing::FakeMachineFacts facts;
+  const LinuxSystemHealthSource fixture(env_, facts, KernelFiles(platform::systemFileSystem(), root.path()));
+  SystemHealthMonitor monitor(fixture, coordinator_, fullDiskAccess_);
+
+  monitor.refresh();
+  // user passes 2^32 without wrapping; 100 busy ticks (user 60, nice 10, irq, softirq and steal 30)
+  // against 100 idle and iowait ticks.
+  morvantide::testing::writeFile(root / "proc/stat", "cpu  4294967350 20 20 1090 15 11 12 13 0 0\n");
+  monitor.refresh();
+  EXPECT_DOUBLE_EQ(monitor.snapshot().cpuUsageFraction, 0.5);
 }
 
 // The real machine: this process's own busy loop between two refreshes must show.

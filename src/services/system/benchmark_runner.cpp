@@ -66,20 +66,26 @@ std::pair<double, double> BenchmarkRunner::diskBenchmark() const {
 
   const auto writeStart = env_.monotonicNow();
   if (!fs_.createDirectories(folder())) return {0, 0};
-  auto file = scratchFiles_.createNew(path);
   // A name that was taken is not ours to remove.
-  if (!file) return {0, 0};
+  if (!fs_.createFileExclusive(path, "", 0600)) return {0, 0};
   RemoveOnExit removal(fs_, path);
-  for (int i = 0; i < diskChunks; ++i) {
-    if (!(*file)->write(chunk)) return {0, 0};
+  {
+    auto file = fs_.openRegularFileForWriting(path);
+    if (!file) return {0, 0};
+    for (int i = 0; i < diskChunks; ++i) {
+      if (!(*file)->writeAt(static_cast<std::int64_t>(i) * bufferBytes, chunk)) return {0, 0};
+    }
+    if (!(*file)->syncData()) return {0, 0};
   }
-  if (!(*file)->flushToDevice()) return {0, 0};
   const double writeRate = rate(diskChunks, elapsedSeconds(writeStart));
 
+  auto file = fs_.openRegularFile(path);
+  if (!file) return {writeRate, 0};
+  file->dropCachedPages();
   const auto readStart = env_.monotonicNow();
   std::int64_t read = 0;
   for (;;) {
-    auto got = (*file)->readAt(read, chunk);
+    auto got = file->readAt(read, chunk);
     if (!got) return {writeRate, 0};
     if (*got == 0) break;
     read += static_cast<std::int64_t>(*got);

@@ -8,7 +8,6 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/scratch_file.h"
 
 namespace morvantide::services {
 
@@ -33,9 +32,7 @@ class BenchmarkRunner {
 
   // Times are taken on the environment's monotonic clock; the test file goes to
   // cacheHome()/morvantide, on the home volume.
-  BenchmarkRunner(const platform::Environment& env, const platform::FileSystem& fs,
-                  const platform::ScratchFiles& scratchFiles)
-      : env_(env), fs_(fs), scratchFiles_(scratchFiles) {}
+  BenchmarkRunner(const platform::Environment& env, const platform::FileSystem& fs) : env_(env), fs_(fs) {}
 
   // The processor test, then the disk test.
   Result run() const;
@@ -44,11 +41,12 @@ class BenchmarkRunner {
   // first pass starts before any time has); the passes over the time taken.
   double cpuBenchmark() const;
 
-  // Writes 128 chunks of 0xCD to a new file and waits until they are on the device, then reads the
-  // file back from the device; (write rate, read rate) in mebibytes per second. The write is timed
-  // from before the file is created to the end of the flush. The file is created only if its name
-  // is free, and removed however the test ends; 0 and 0 when it cannot be created, written or
-  // flushed, and a read rate of 0 when the read fails.
+  // Writes 128 chunks of 0xCD to a new file (mode 0600, never through a link) and waits until they
+  // are on the device, then drops the file from the page cache and reads it back from the device;
+  // (write rate, read rate) in mebibytes per second. The write is timed from before the file is
+  // created to the end of the flush. The file is created only if its name is free, and removed
+  // however the test ends; 0 and 0 when it cannot be created, written or flushed, and a read rate
+  // of 0 when it cannot be read.
   std::pair<double, double> diskBenchmark() const;
 
   // The folder the disk test writes into.
@@ -59,7 +57,6 @@ class BenchmarkRunner {
 
   const platform::Environment& env_;
   const platform::FileSystem& fs_;
-  const platform::ScratchFiles& scratchFiles_;
 };
 
 }  // namespace morvantide::services

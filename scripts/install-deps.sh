@@ -13,6 +13,9 @@ packages=(
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(gdu jdupes rmlint hyperfine time python3)
 fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

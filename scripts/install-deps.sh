@@ -8,6 +8,7 @@ packages=(
   libfmt-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
+  breeze-icon-theme xvfb xauth
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(gdu jdupes rmlint hyperfine time python3)

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QThread>
 
+#include "platform/testing/fake_continuous_timer.h"
+
 namespace morvantide::testing {
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -34,6 +36,8 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
+  platform.machineFacts = &platform::systemMachineFacts();
+  platform.makeContinuousTimer = [] { return std::make_unique<platform::testing::FakeContinuousTimer>(); };
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }
@@ -44,9 +48,12 @@ AppFixture::AppFixture(std::vector<std::string> arguments) {
   notifier_ = static_cast<platform::testing::RecordingNotifier*>(platform.notifier.get());
   services_ = std::make_unique<app::AppServices>(std::move(platform));
   jobs_ = std::make_unique<app::JobRunner>();
+  healthMonitor_ = std::make_unique<app::SystemHealthMonitor>(
+      services_->healthSource(), services_->scanCoordinator(), services_->fullDiskAccess(), *jobs_);
+  scanState_ = std::make_unique<app::AppScanState>(app::scanStateServices(*services_, *jobs_));
   delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });
   updates_ = std::make_unique<app::UpdateManager>(*delegate_);
-  screenServices_ = std::make_unique<app::ScreenServices>(app::makeScreenServices(*services_, *jobs_, *updates_));
+  screenServices_ = std::make_unique<app::ScreenServices>(app::makeScreenServices(*services_, *jobs_, *updates_, *healthMonitor_, *scanState_));
 }
 
 }  // namespace morvantide::testing

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <limits>
 #include <string_view>
 
+#include "core/saturating_sum.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 #include "platform/tree_walker.h"
@@ -88,13 +88,6 @@ bool nameBefore(const std::string& a, const std::string& b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
   });
-}
-
-std::int64_t saturatingAdd(std::int64_t total, std::int64_t bytes) {
-  if (bytes > 0 && total > std::numeric_limits<std::int64_t>::max() - bytes) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  return total + bytes;
 }
 
 }  // namespace

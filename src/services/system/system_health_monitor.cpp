@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/saturating_sum.h"
+
 namespace morvantide::services {
 
 SystemHealthMonitor::SystemHealthMonitor(const SystemHealthSource& source, engine::ScanCoordinator& coordinator,
@@ -24,9 +26,8 @@ void SystemHealthMonitor::refresh() {
 
   // The setting first: the access probe is asked only when it is on.
   const bool includeSystemWide = fullDiskAccess_.isActiveForScanning();
-  for (const auto& item : coordinator_.junkScan(includeSystemWide, false, false, {})) {
-    next.junkFilesBytes += item.sizeBytes;
-  }
+  next.junkFilesBytes = saturatingSum(coordinator_.junkScan(includeSystemWide, false, false, {}),
+                                      [](const engine::CleanableItem& item) { return item.sizeBytes; });
 
   {
     std::lock_guard publishing(publishMutex_);

@@ -98,7 +98,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   // Read once per scan: the roots and every gate question of this scan use the same folder.
   const auto temporary = env_.temporaryDirectory();
   const auto allowed = [&](const fs::path& path) {
-    return SafetyPolicy::isCleanableLocation(path, home_, includeSystemWide, temporary);
+    return SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporary);
   };
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
@@ -210,7 +210,7 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
 JunkScanner::CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
   // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
-  if (!SafetyPolicy::isCleanableLocation(path, home_, includeSystemWide, env_.temporaryDirectory())) {
+  if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, env_.temporaryDirectory())) {
     return CleanOutcome::blocked;
   }
   return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;

@@ -110,7 +110,7 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
   std::vector<std::filesystem::path> notMoved;
   for (const auto& url : urls) {
     const std::string shown = url.string();
-    if (!SafetyPolicy::isStorageContentLocation(url, home_)) {
+    if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_)) {
       notMoved.push_back(url);
       logger_.record(source, shown, 0, Outcome::blocked);
       continue;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "engine/storage/fast_sha256.h"
-#include "hook_file_system.h"
+#include "support/hook_file_system.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/temp_dir.h"
-#include "hook_file_system.h"
+#include "support/hook_file_system.h"
 
 namespace morvantide::engine {
 namespace {

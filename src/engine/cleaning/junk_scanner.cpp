@@ -85,10 +85,13 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
   return roots;
 }
 
-std::int64_t JunkScanner::directorySize(const fs::path& path) const {
-  // The one test that follows links, as for a root; below it nothing is followed, and a link
-  // counts as the link (allocatedTreeSize lstat-s the path itself).
-  if (!platform::exists(fs_, path)) return 0;
+std::int64_t JunkScanner::itemSize(const fs::path& path) const {
+  // A link is never junk in itself, wherever it points: from 60 bytes of target text on it takes
+  // a block of its own, and would otherwise be offered for its own size. Inside an offered
+  // folder a link counts as the link and moves with the folder.
+  auto status = fs_.status(path, platform::FollowLinks::no);
+  if (!status || status->type == platform::FileType::symlink) return 0;
+  if (status->type != platform::FileType::directory) return status->allocatedSize;
   return platform::allocatedTreeSize(fs_, path).bytes;
 }
 
@@ -105,7 +108,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   std::unordered_map<std::string, std::int64_t> measured;
   const auto sizeOf = [&](const fs::path& path) {
     const auto [it, inserted] = measured.try_emplace(path.string(), 0);
-    if (inserted) it->second = directorySize(path);
+    if (inserted) it->second = itemSize(path);
     return it->second;
   };
 

@@ -71,9 +71,9 @@ class JunkScanner final : public JunkScanBackend {
  private:
   std::vector<CategoryRoot> browserRoots(const std::filesystem::path& library) const;
   CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;
-  // The allocated size of an entry: a folder's whole tree, anything else (a link included, as
-  // the link) its own; 0 when nothing is there.
-  std::int64_t directorySize(const std::filesystem::path& path) const;
+  // The allocated size of an entry offered as one item: a folder's whole tree, a file its own;
+  // 0 for a symbolic link and when nothing is there, so neither is ever offered.
+  std::int64_t itemSize(const std::filesystem::path& path) const;
 
   const std::filesystem::path home_;
   const platform::FileSystem& fs_;

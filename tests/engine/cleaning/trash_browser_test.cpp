@@ -269,16 +269,44 @@ TEST_F(TrashBrowserTest, RestoreMovesToTheDesktopWithoutEverReplacing) {
   EXPECT_EQ(readFile(desktop / "report.txt"), "from the trash");
 }
 
-TEST_F(TrashBrowserTest, RestoreKeepsTheDescriptionsOfOtherEntries) {
+TEST_F(TrashBrowserTest, RestoreMovesOnlyTopLevelEntriesOfTheTrash) {
   const std::tm deleted = localTime(2026, 2, 1, 8, 0);
   trashed("a.txt", "trashed", deleted);
+  writeFile(files / "Folder/inner.txt", "inner");
+  describe("Folder", deleted);
+  writeFile(dir / "outside/secret.txt", "secret");
+  makeSymlink(dir / "outside", files / "link");
+  writeFile(dir / "home2/private.txt", "another user's");
+  writeFile(trash / "files-old/a.txt", "sibling");
   writeFile(home / "Documents/a.txt", "document");
   fs::create_directories(desktop);
-  // An item that does not lie in the Trash is moved, but the Trash entry of that name keeps its info file.
-  EXPECT_TRUE(browser.restoreToDesktop(Item(home / "Documents/a.txt", 0, std::nullopt)));
-  EXPECT_EQ(readFile(desktop / "a.txt"), "document");
-  EXPECT_TRUE(fs::exists(infoOf("a.txt")));
+
+  // Items made by hand: whatever path they hold, only an entry directly in files/ moves.
+  const fs::path refused[] = {
+      files,
+      files / "",
+      trash,
+      home,
+      dir / "home2/private.txt",    // a sibling home beside this one
+      files / "../../../../../home2/private.txt",  // out of the Trash by ".."
+      files / "../info/a.txt.trashinfo",
+      trash / "files-old/a.txt",
+      home / "Documents/a.txt",
+      files / "Folder/inner.txt",  // below a top-level entry
+      files / "link/secret.txt",   // through a link out of the Trash
+  };
+  for (const auto& path : refused) {
+    SCOPED_TRACE(path.string());
+    EXPECT_FALSE(browser.restoreToDesktop(Item(path, 0, std::nullopt)));
+  }
+  EXPECT_TRUE(fs::is_empty(desktop));
+  for (const auto& path : {files / "a.txt", files / "Folder/inner.txt", infoOf("a.txt"), infoOf("Folder"),
+                           dir / "home2/private.txt", trash / "files-old/a.txt", home / "Documents/a.txt",
+                           dir / "outside/secret.txt"}) {
+    EXPECT_TRUE(fs::exists(path)) << path;
+  }
   EXPECT_EQ(find("a.txt")->dateTrashed, env.fromLocalTime(deleted));
+
   // Without a Desktop folder nothing moves.
   fs::remove_all(desktop);
   EXPECT_FALSE(browser.restoreToDesktop(*find("a.txt")));

@@ -95,6 +95,8 @@ std::filesystem::path defaultsFileIn(const std::filesystem::path& configHome) {
 }
 
 DefaultsStore::DefaultsStore(const FileSystem& fs, std::filesystem::path file) : fs_(fs), file_(std::move(file)) {
+  // A process that died while it wrote left its new file beside ours; the file itself is whole.
+  removeLeftoversOfAtomicWrites(fs_, file_);
   auto text = fs_.readFile(file_);
   if (!text) return;
   const json document = json::parse(*text, nullptr, false);

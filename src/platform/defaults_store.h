@@ -28,7 +28,8 @@ class DefaultsStore {
  public:
   using Observer = std::function<void(const std::string& key)>;
 
-  // Loads `file` (a missing or unreadable file is an empty store; the file is never deleted).
+  // Loads `file` (a missing or unreadable file is an empty store; the file is never deleted),
+  // after removing what writes killed before their end left beside it.
   DefaultsStore(const FileSystem& fs, std::filesystem::path file);
 
   // The stored value, whatever its type; none when the key was never set.

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Checks that includes point down the layers only. Prints every include that breaks a rule and
+# fails when there is one. Run by CTest; takes the source folder as its argument.
+set -uo pipefail
+src=$(cd "${1:-$(dirname "$0")/../src}" && pwd)
+status=0
+
+# Prints the lines of files under $1 that include a project header matching the pattern $2.
+includes() {
+  local folder=$1 pattern=$2
+  [[ -d $src/$folder ]] || return 0
+  grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" "$src/$folder"
+}
+
+rule() {
+  local what=$1 found
+  found=$(includes "$2" "$3")
+  if [[ -n $found ]]; then
+    echo "$what:"
+    echo "$found" | sed "s|^$src/|  src/|"
+    status=1
+  fi
+}
+
+rule "the storage engine reaches into the cleaning engine" engine/storage 'engine/cleaning/'
+rule "what the engines share reaches into one engine" engine/common 'engine/(cleaning|storage)/'
+rule "an engine includes a Linux implementation" engine 'platform/linux/'
+rule "an engine includes Qt" engine 'Q[A-Za-z]|qt'
+rule "core includes Qt" core 'Q[A-Za-z]|qt'
+# core includes nothing of the project but itself: every quoted include names a core header.
+outside=$(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/core" |
+  grep -vE '#[[:space:]]*include[[:space:]]*"core/')
+if [[ -n $outside ]]; then
+  echo "core includes the project outside itself:"
+  echo "$outside" | sed "s|^$src/|  src/|"
+  status=1
+fi
+
+exit $status

@@ -10,15 +10,22 @@ EarlyHashes::EarlyHashes(const platform::FileSystem& fs) : fs_(fs) {}
 
 EarlyHashes::~EarlyHashes() { stop(); }
 
-void EarlyHashes::stop() {
-  std::vector<std::jthread> threads;
+void EarlyHashes::abandon() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    threads.swap(threads_);
   }
   stop_.request_stop();
   changed_.notify_all();
+}
+
+void EarlyHashes::stop() {
+  abandon();
+  std::vector<std::jthread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    threads.swap(threads_);
+  }
   threads.clear();  // joins
 }
 

@@ -36,8 +36,12 @@ class EarlyHashes {
   // none at all when the file was never submitted or its digest was abandoned by stop().
   std::optional<std::optional<FastSha256::Digest>> waitFor(std::string_view path);
 
-  // Abandons every digest not yet made and wakes whoever waits for one; returns once no thread
-  // reads any more. Files heard of later are not hashed.
+  // Abandons every digest not yet made and wakes whoever waits for one, without waiting for
+  // anything itself: a thread that is reading ends after its current read. Files heard of later
+  // are not hashed. Safe from a stop callback on any thread.
+  void abandon();
+  // abandon(), then returns once no thread reads any more (joins them): only for the operation
+  // that owns the hashes, never from a stop callback.
   void stop();
 
  private:

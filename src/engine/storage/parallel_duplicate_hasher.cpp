@@ -42,8 +42,9 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
   }
 
   // Digests made in the background are abandoned as soon as the caller cancels: a class that
-  // still needs one has its files read by the workers instead.
-  const std::stop_callback stopEarlyHashes(stop, [this] { early_->stop(); });
+  // still needs one has its files read by the workers instead. The callback runs on the thread
+  // that cancels, so it only signals; the threads are joined here, by finish().
+  const std::stop_callback abandonEarlyHashes(stop, [this] { early_->abandon(); });
 
   std::vector<DuplicateGroup> groups;
   std::int64_t hashed = 0;

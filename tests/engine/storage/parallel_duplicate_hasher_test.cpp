@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <latch>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/storage/fast_sha256.h"
+#include "platform/paths.h"
 #include "support/hook_file_system.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/temp_dir.h"
@@ -283,6 +285,53 @@ TEST(ParallelDuplicateHasherEnd, ASearchEndedEarlyAbandonsEveryReadItNoLongerNee
     };
     EXPECT_EXIT(search(), ::testing::ExitedWithCode(0), "") << static_cast<int>(ending);
   }
+}
+
+// A stop callback runs on the thread that asks for the stop, which is the window's: asking only
+// signals, and never waits for a thread that is reading the disk.
+TEST(ParallelDuplicateHasherEnd, AskingTheSearchToStopReturnsAtOnceWhileABackgroundHashIsHeldInARead) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const auto home = platform::standardPath(dir / "home");
+  // Ten equal very large files (sparse), hashed in the background while the walk goes on; the
+  // tenth taken up makes a report from inside the hashing phase.
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < 10; ++i) {
+    files.push_back(home / "Movies" / ("huge-" + std::to_string(i)));
+    writeFile(files.back(), "");
+    std::filesystem::resize_file(files.back(), ParallelDuplicateHasher::hashEachFromLength + 1);
+  }
+  morvantide::testing::HookFileSystem fs;
+  std::atomic<bool> firstOpen = true;
+  std::latch held(1);
+  std::latch release(1);
+  fs.onOpen = [&](const std::filesystem::path& path) {
+    if (path != files.front() || !firstOpen.exchange(false)) return;
+    held.count_down();
+    release.wait();  // the read of a slow disk
+  };
+  std::stop_source stop;
+  std::atomic<bool> hashingReported = false;
+  std::thread search([&] {
+    (void)DuplicateFinder(fs, home, ScanStrategy::parallel)
+        .findDuplicates(100, [&](const DuplicateScanProgress& p) {
+          if (p.phase == DuplicateScanProgress::Phase::hashing) hashingReported = true;
+        }, stop.get_token());
+  });
+  held.wait();
+  while (!hashingReported) std::this_thread::sleep_for(1ms);
+
+  std::atomic<bool> returned = false;
+  std::thread asker([&] {
+    stop.request_stop();
+    returned = true;
+  });
+  for (auto waited = 0ms; !returned && waited < 5s; waited += 1ms) std::this_thread::sleep_for(1ms);
+  const bool returnedWhileTheReadWasHeld = returned;
+  release.count_down();
+  asker.join();
+  search.join();
+  EXPECT_TRUE(returnedWhileTheReadWasHeld);
 }
 
 TEST(FastSha256, DigestsEqualTheSerialHasherAcrossBufferBoundaries) {

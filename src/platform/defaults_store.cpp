@@ -148,6 +148,27 @@ Status DefaultsStore::remove(std::string_view key) {
   return status;
 }
 
+Status DefaultsStore::update(std::string_view key, const Change& change) {
+  Status status;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    std::optional<DefaultsValue> stored;
+    if (found != values_.end()) stored = found->second;
+    auto changed = change(stored);
+    if (changed) {
+      values_.insert_or_assign(std::string(key), std::move(*changed));
+    } else if (found != values_.end()) {
+      values_.erase(found);
+    } else {
+      return {};
+    }
+    status = saveLocked();
+  }
+  notify(std::string(key));
+  return status;
+}
+
 Status DefaultsStore::saveLocked() const {
   json document = json::object();
   for (const auto& [key, value] : values_) document[key] = encode(value);

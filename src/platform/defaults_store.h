@@ -48,6 +48,15 @@ class DefaultsStore {
   Status set(std::string_view key, DefaultsValue value);
   Status remove(std::string_view key);
 
+  // What update makes of a key's stored value (none when unset): the new value, or none to
+  // leave the key unset.
+  using Change = std::function<std::optional<DefaultsValue>(const std::optional<DefaultsValue>& stored)>;
+  // Sets the key to what `change` makes of its stored value, in one step: no other change of
+  // this store comes between the read and the write, so read-modify-write callers lose nothing.
+  // `change` runs under the store's lock and must not call the store. Writes, and tells the
+  // observers after the write, as set and remove do; an unset key left unset changes nothing.
+  Status update(std::string_view key, const Change& change);
+
   // Calls `observer` after every change, on the thread that made it. Returns a token for
   // unsubscribe.
   int subscribe(Observer observer);

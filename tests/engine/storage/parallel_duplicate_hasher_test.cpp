@@ -9,10 +9,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/storage/fast_sha256.h"
+#include "core/sha256.h"
+#include "engine/storage/duplicate_finder.h"
 #include "platform/paths.h"
-#include "support/hook_file_system.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/hook_file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -22,7 +23,7 @@ using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 using platform::testing::FaultyFileSystem;
 using platform::testing::FsOperation;
-using LengthClass = DuplicateFinder::LengthClass;
+using duplicate_search::LengthClass;
 
 struct Outcome {
   std::vector<std::vector<std::string>> groups;
@@ -204,7 +205,7 @@ TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadN
 
 TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGroups) {
   // Sparse files, so that the test writes little.
-  const std::int64_t length = ParallelDuplicateHasher::hashEachFromLength + 1;
+  const std::int64_t length = duplicate_search::hashEachFromLength + 1;
   std::vector<std::pair<std::string, std::string>> huge{{"huge-1", ""}, {"huge-unreadable", ""}, {"huge-decoy", "x"},
                                                         {"huge-2", ""}};
   addClass(length, huge);
@@ -299,7 +300,7 @@ TEST(ParallelDuplicateHasherEnd, AskingTheSearchToStopReturnsAtOnceWhileABackgro
   for (int i = 0; i < 10; ++i) {
     files.push_back(home / "Movies" / ("huge-" + std::to_string(i)));
     writeFile(files.back(), "");
-    std::filesystem::resize_file(files.back(), ParallelDuplicateHasher::hashEachFromLength + 1);
+    std::filesystem::resize_file(files.back(), duplicate_search::hashEachFromLength + 1);
   }
   morvantide::testing::HookFileSystem fs;
   std::atomic<bool> firstOpen = true;
@@ -334,21 +335,24 @@ TEST(ParallelDuplicateHasherEnd, AskingTheSearchToStopReturnsAtOnceWhileABackgro
   EXPECT_TRUE(returnedWhileTheReadWasHeld);
 }
 
-TEST(FastSha256, DigestsEqualTheSerialHasherAcrossBufferBoundaries) {
+TEST(DigestOfFile, IsTheSameForEveryReadBufferSize) {
   TempDir dir;
-  FastSha256 hasher(4'096);
-  std::vector<std::byte> buffer(1'000);
+  Sha256 hasher;
+  std::vector<std::byte> small(1'000);
+  std::vector<std::byte> page(4'096);
   for (std::size_t length : {0, 1, 4'095, 4'096, 4'097, 12'288, 100'003}) {
     writeFile(dir / "file", content(length, 'z'));
     auto file = platform::systemFileSystem().openRegularFile(dir / "file");
     ASSERT_TRUE(file.ok());
-    const auto digest = hasher.digestOf(*file);
+    const auto digest = duplicate_search::digestOfFile(hasher, *file, page);
     ASSERT_TRUE(digest.has_value());
-    EXPECT_EQ(FastSha256::hex(*digest), DuplicateFinder::sha256(platform::systemFileSystem(), dir / "file", buffer))
+    EXPECT_EQ(Sha256::hex(*digest), DuplicateFinder::sha256(platform::systemFileSystem(), dir / "file", small))
         << length;
   }
-  const std::string abc = "abc";
-  EXPECT_EQ(FastSha256::hex(*hasher.digestOf(std::as_bytes(std::span(abc)))),
+  writeFile(dir / "abc", "abc");
+  auto abc = platform::systemFileSystem().openRegularFile(dir / "abc");
+  ASSERT_TRUE(abc.ok());
+  EXPECT_EQ(Sha256::hex(*duplicate_search::digestOfFile(hasher, *abc, page)),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "engine/storage/content_walk.h"
-#include "engine/storage/parallel_duplicate_hasher.h"
+#include "engine/storage/duplicate_search.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
@@ -80,10 +80,10 @@ void buildHome(const std::filesystem::path& home) {
   // Very large files, hashed while the walk goes on: sparse, so the test writes little.
   for (const char* name : {"Movies/huge", "Downloads/a/huge copy", "Music/huge decoy", "Desktop/huge"}) {
     writeFile(home / name, "");
-    std::filesystem::resize_file(home / name, ParallelDuplicateHasher::hashEachFromLength + 3);
+    std::filesystem::resize_file(home / name, duplicate_search::hashEachFromLength + 3);
   }
   writeFile(home / "Music/huge decoy", "x");
-  std::filesystem::resize_file(home / "Music/huge decoy", ParallelDuplicateHasher::hashEachFromLength + 3);
+  std::filesystem::resize_file(home / "Music/huge decoy", duplicate_search::hashEachFromLength + 3);
   writeFile(home / "Documents/empty-1", "");
   writeFile(home / "Music/empty-2", "");
   writeFile(home / "loose file", contents.front());

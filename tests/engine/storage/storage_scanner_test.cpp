@@ -12,8 +12,8 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
-#include "support/temp_dir.h"
 #include "support/hook_file_system.h"
+#include "support/temp_dir.h"
 
 namespace morvantide::engine {
 namespace {

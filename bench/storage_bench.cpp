@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   platform::DefaultsStore defaults(fs, scratch.path() / "defaults.json");
   platform::FreedesktopTrash trash(fs, env);
   platform::testing::RecordingAuditLog log;
-  engine::StorageScanner scanner(home, fs, env, defaults, trash, log,
+  engine::StorageScanner scanner(fs, env, defaults, trash, log,
                                  serial ? engine::ScanStrategy::serial : engine::ScanStrategy::parallel);
 
   std::string out;

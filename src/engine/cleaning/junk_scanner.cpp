@@ -19,9 +19,8 @@ std::size_t componentCount(const fs::path& path) {
 
 }  // namespace
 
-JunkScanner::JunkScanner(fs::path home, const platform::FileSystem& fs, const platform::Environment& env,
-                         platform::Trash& trash)
-    : home_(platform::standardPath(home)), fs_(fs), env_(env), trash_(trash) {}
+JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash)
+    : home_(platform::standardPath(env.homeDirectory())), fs_(fs), env_(env), trash_(trash) {}
 
 std::vector<JunkScanner::CategoryRoot> JunkScanner::browserRoots(const fs::path& library) const {
   using enum CleanCategory;

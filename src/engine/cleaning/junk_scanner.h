@@ -37,10 +37,9 @@ class JunkScanner final : public JunkScanBackend {
     std::size_t rootDepth;
   };
 
-  // `home` is the folder the tables are built from; the private temporary folder is read from
-  // `env` at every scan and clean; moves go to `trash`.
-  JunkScanner(std::filesystem::path home, const platform::FileSystem& fs, const platform::Environment& env,
-              platform::Trash& trash);
+  // The tables are built from the environment's home folder; the private temporary folder is
+  // read from it at every scan and clean; moves go to `trash`.
+  JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash);
 
   // The junk items, largest first; items of equal size keep the order in which they were
   // found. No byte is reported twice (see withoutOverlaps). A stop request, checked before each

@@ -22,12 +22,12 @@ void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
 
 }  // namespace
 
-StorageScanner::StorageScanner(std::optional<std::filesystem::path> home, const platform::FileSystem& fs,
-                               const platform::Environment& env, platform::DefaultsStore& defaults,
-                               platform::Trash& trash, platform::AuditLog& log, std::optional<ScanStrategy> strategy)
-    : home_(platform::standardPath(home ? *home : env.homeDirectory())),
+StorageScanner::StorageScanner(const platform::FileSystem& fs, const platform::Environment& env,
+                               platform::DefaultsStore& defaults, platform::Trash& trash, platform::AuditLog& log,
+                               ScanStrategy strategy)
+    : home_(platform::standardPath(env.homeDirectory())),
       fs_(fs),
-      strategy_(strategy ? *strategy : defaultScanStrategy(fs)),
+      strategy_(strategy),
       cache_(defaults, fs, env),
       trash_(trash),
       logger_(log) {}

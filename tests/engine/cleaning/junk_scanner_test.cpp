@@ -53,7 +53,7 @@ class JunkScannerTest : public ::testing::Test {
   platform::testing::FakeEnvironment env_;
   platform::testing::FaultyFileSystem fs_;
   platform::FreedesktopTrash trash_{fs_, env_};
-  JunkScanner scanner_{home(), fs_, env_, trash_};
+  JunkScanner scanner_{fs_, env_, trash_};
 };
 
 TEST_F(JunkScannerTest, LargestFirstStableForEqualSizesSkippingHiddenAndEmpty) {

@@ -230,7 +230,7 @@ class ScanCoordinatorCleanTest : public ::testing::Test {
   platform::testing::FakeEnvironment env_{home()};
   platform::testing::RecordingAuditLog log_;
   platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
-  JunkScanner scanner_{home(), platform::systemFileSystem(), env_, trash_};
+  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_};
   ScanCoordinator coordinator_{scanner_, env_, log_};
 };
 

@@ -101,8 +101,8 @@ struct Scanners {
         serialDefaults(fs, scratch / "serial.json"),
         parallelDefaults(fs, scratch / "parallel.json"),
         trash(fs, env),
-        serial(home, fs, env, serialDefaults, trash, log, ScanStrategy::serial),
-        parallel(home, fs, env, parallelDefaults, trash, log, ScanStrategy::parallel) {}
+        serial(fs, env, serialDefaults, trash, log, ScanStrategy::serial),
+        parallel(fs, env, parallelDefaults, trash, log, ScanStrategy::parallel) {}
 
   const platform::FileSystem& fs = platform::systemFileSystem();
   FakeEnvironment env;

@@ -209,7 +209,7 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
   return items;
 }
 
-JunkScanner::CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
+CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
   // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
   if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, env_.temporaryDirectory())) {
@@ -218,7 +218,7 @@ JunkScanner::CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool 
   return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;
 }
 
-JunkScanner::CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, bool includeSystemWide) {
+CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, bool includeSystemWide) {
   std::lock_guard lock(mutex_);
   return cleanOne(item, includeSystemWide);
 }

@@ -12,7 +12,6 @@
 namespace morvantide::engine {
 namespace {
 
-using Outcome = CleanOperationLogger::Outcome;
 
 template <typename T>
 void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
@@ -112,7 +111,7 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
     const std::string shown = url.string();
     if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_)) {
       notMoved.push_back(url);
-      logger_.record(source, shown, 0, Outcome::blocked);
+      logger_.record(source, shown, 0, CleanOutcome::blocked);
       continue;
     }
     // The path that passed the gate is the one moved: a ".." after a link would otherwise lead
@@ -125,10 +124,10 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
       size = status->size;
     }
     if (trash_.moveToTrash(gated)) {
-      logger_.record(source, shown, size, Outcome::trashed);
+      logger_.record(source, shown, size, CleanOutcome::trashed);
     } else {
       notMoved.push_back(url);
-      logger_.record(source, shown, 0, Outcome::failed);
+      logger_.record(source, shown, 0, CleanOutcome::failed);
     }
   }
   return notMoved;

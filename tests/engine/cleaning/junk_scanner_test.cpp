@@ -261,7 +261,7 @@ TEST_F(JunkScannerTest, CleanSingleGatesThenMoves) {
   const auto link = library("Caches/link");
   testing::makeSymlink(target, link);
   const auto item = [](const fs::path& path) { return CleanableItem(path, userCaches, 4096); };
-  using Outcome = JunkScanner::CleanOutcome;
+  using Outcome = CleanOutcome;
 
   EXPECT_EQ(scanner_.cleanSingle(item(outside), false), Outcome::blocked);
   EXPECT_EQ(scanner_.cleanSingle(item(home()), false), Outcome::blocked);
@@ -294,7 +294,7 @@ TEST_F(JunkScannerTest, AFolderLinkedOutOfHomeIsNeitherOfferedNorCleaned) {
 
   EXPECT_THAT(seen(scan()), ElementsAre(Seen{"home/Library/Logs/app.log", userLogs, allocatedSize(library("Logs/app.log"))}));
   EXPECT_EQ(scanner_.cleanSingle(CleanableItem(library("Caches/project"), userCaches, 1), false),
-            JunkScanner::CleanOutcome::blocked);
+            CleanOutcome::blocked);
   EXPECT_TRUE(fs::exists(outside / "project/data"));
 }
 

@@ -120,7 +120,7 @@ class FileSystem {
   // The path with every symbolic link in it resolved (realpath); fails when some part of it does
   // not exist.
   virtual Result<std::filesystem::path> resolve(const std::filesystem::path& path) const = 0;
-  // Locks the existing file or folder at `path` (a link is not followed) as `kind` asks.
+  // Locks the existing file or folder at `path` (or what a link there leads to) as `kind` asks.
   virtual Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const = 0;
 };
 

@@ -140,7 +140,9 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
     }
     // A file that shrank since it was sized ends before the bytes read here: it is hashed as it
     // reads now, as the serial search hashes it (and as a read error leaves it, with no digest).
-    const auto hashAsItIs = [&] { work.digests[i] = digestOfFile(buffers.hasher, *file, buffer, stop_.get_token()); };
+    const auto hashAsItIs = [&] {
+      work.digests[i] = digestOfFile(buffers.hasher, *file, buffer, stop_.get_token());
+    };
     if (!readFully(*file, 0, head)) {
       hashAsItIs();
       continue;

@@ -223,7 +223,7 @@ Result<std::filesystem::path> PosixFileSystem::resolve(const std::filesystem::pa
 
 Result<FileLock> PosixFileSystem::lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const {
   // O_PATH descriptors cannot be locked; a folder opens read-only like a file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return lastError("open", path);
   FileLock held(fd);
   const int operation = (kind == LockKind::shared ? LOCK_SH : LOCK_EX) | (wait == LockWait::never ? LOCK_NB : 0);

@@ -11,7 +11,9 @@ set -euo pipefail
 
 home=$(realpath "${1:?usage: run-storage-bench.sh HOME [BUILD_DIR]}")
 build=$(realpath "${2:-$(dirname "$0")/../build}")
-shared=$(realpath "$(dirname "$0")/../../shared/bench")
+# The shared benchmark material (make-corpus.py, check-dups.py, walker.c) sits beside the
+# checkout; SHARED_BENCH names it for a checkout that lies deeper.
+shared=$(realpath "${SHARED_BENCH:-$(dirname "$0")/../../shared/bench}")
 bench=$build/bench/storage_bench
 out=$(mktemp -d /tmp/storage-bench-run.XXXXXX)
 trap 'rm -rf "$out"' EXIT

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,6 +87,20 @@ class ReadableFile {
   FileStatus status_;
 };
 
+// An open regular file whose bytes are written over in place; closes itself.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+
+  // The status of the open file (fstat at open time).
+  virtual const FileStatus& status() const = 0;
+  // Writes all of `data` at `offset`, going on after a short write; the first error fails it.
+  virtual Status writeAt(std::int64_t offset, std::span<const std::byte> data) = 0;
+  // Returns once the data written so far is on the storage device (fdatasync), not only in the
+  // page cache.
+  virtual Status syncData() = 0;
+};
+
 // Every file-system operation the engines use. Nothing here follows a symbolic link unless
 // asked to, and nothing ever replaces an existing entry except `replace`, which exists for
 // atomic rewrites of our own files.
@@ -100,6 +115,9 @@ class FileSystem {
   // Opens a regular file for reading with O_NOFOLLOW | O_NONBLOCK; a link, FIFO, device or
   // folder is refused (ELOOP or EINVAL) without blocking.
   virtual Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const = 0;
+  // Opens an existing regular file for writing in place (no truncation, no creation) with
+  // O_NOFOLLOW | O_NONBLOCK; a link, FIFO, device or folder is refused without blocking.
+  virtual Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const = 0;
   // The whole content of a regular file.
   virtual Result<std::string> readFile(const std::filesystem::path& path) const = 0;
   // Creates the folder and its missing parents (mode 0700 for new ones).

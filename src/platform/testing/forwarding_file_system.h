@@ -19,6 +19,9 @@ class ForwardingFileSystem : public FileSystem {
   Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const override {
     return target_.openRegularFile(path);
   }
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const override {
+    return target_.openRegularFileForWriting(path);
+  }
   Result<std::string> readFile(const std::filesystem::path& path) const override { return target_.readFile(path); }
   Status createDirectories(const std::filesystem::path& folder) const override {
     return target_.createDirectories(folder);

@@ -8,10 +8,14 @@ packages=(
   libfmt-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
+  breeze-icon-theme xvfb xauth
   systemd  # systemd-analyze: the tests check the automation timer's units with it
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(gdu jdupes rmlint hyperfine time python3)
+fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -78,6 +78,10 @@ class ReadableFile {
   Result<std::size_t> read(std::span<std::byte> buffer);
   // Reads up to buffer.size() bytes at `offset` without moving the position.
   Result<std::size_t> readAt(std::int64_t offset, std::span<std::byte> buffer);
+  // Asks the system to drop the file's cached pages (posix_fadvise DONTNEED), so that reading it
+  // next comes from the storage device. Only pages already on the device can go; advice that is
+  // not taken leaves the file as it was.
+  void dropCachedPages();
   // The status of the open file (fstat at open time).
   const FileStatus& status() const { return status_; }
   int descriptor() const { return fd_; }

@@ -195,10 +195,10 @@ TEST(ContentWalkCancellation, FoldersMetBeforeTheNextCheckpointAreVisitedInFullI
   for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
     std::stop_source stop;
     std::latch listingAtZ(strategy == ScanStrategy::parallel ? 1 : 0);
-    const ContentWalk::LargeFileListedHandler early{1'000, [&](const std::filesystem::path&, std::int64_t) {
-                                                      stop.request_stop();
-                                                      listingAtZ.count_down();
-                                                    }};
+    // Only the visit cancels: a cancellation from the listing could come before the walk looks
+    // at its first root, and the walk would then rightly visit nothing.
+    const ContentWalk::LargeFileListedHandler early{
+        1'000, [&](const std::filesystem::path&, std::int64_t) { listingAtZ.count_down(); }};
     auto& files = visited.emplace_back();
     ContentWalk::forEachContentFile(
         fs, home,

@@ -23,6 +23,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
+#include "platform/launch_scheduler.h"
 #include "platform/notifier.h"
 #include "platform/trash.h"
 
@@ -36,8 +37,12 @@ struct PlatformServices {
   std::unique_ptr<platform::Notifier> notifier;
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
-  // The application's own program, which the automation timer starts.
+  std::unique_ptr<platform::LaunchScheduler> launchScheduler;
+  // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
+  // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
+  // so it goes with a `fileSystem` that is this machine's, and `serial` with any other.
+  engine::ScanStrategy storageStrategy = engine::ScanStrategy::parallel;
 };
 
 // The facilities of this machine for this process, started with `arguments` (program name

@@ -34,6 +34,7 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
+  platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }

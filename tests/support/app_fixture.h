@@ -12,6 +12,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
 #include "platform/testing/recording_audit_log.h"
+#include "platform/testing/recording_launch_scheduler.h"
 #include "platform/testing/recording_notifier.h"
 #include "platform/testing/scripted_command_runner.h"
 #include "support/temp_dir.h"

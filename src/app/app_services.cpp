@@ -2,6 +2,7 @@
 // through their interfaces.
 #include "app/app_services.h"
 
+#include "platform/linux/desktop_workspace.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/posix_command_runner.h"
@@ -28,6 +29,8 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.notifier = std::make_unique<platform::FreedesktopNotifier>();
   services.commandRunner = std::make_unique<platform::PosixCommandRunner>();
   services.fullDiskAccessProbe = std::make_unique<platform::ReadableFileProbe>(*services.environment);
+  services.workspace = std::make_unique<platform::DesktopWorkspace>();
+  services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   return services;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_chooser.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/background_scan_service.h"
 #include "engine/cleaning/cleanup_history_store.h"
@@ -25,6 +26,7 @@
 #include "platform/full_disk_access_probe.h"
 #include "platform/notifier.h"
 #include "platform/trash.h"
+#include "platform/workspace.h"
 
 namespace morvantide::app {
 
@@ -36,6 +38,8 @@ struct PlatformServices {
   std::unique_ptr<platform::Notifier> notifier;
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
+  std::unique_ptr<platform::Workspace> workspace;
+  std::unique_ptr<FileChooser> fileChooser;
   // The application's own program, which the automation timer starts.
   std::filesystem::path executable;
 };
@@ -57,6 +61,8 @@ class AppServices {
   platform::AuditLog& auditLog() { return *platform_.auditLog; }
   platform::Notifier& notifier() { return *platform_.notifier; }
   const platform::CommandRunner& commandRunner() const { return *platform_.commandRunner; }
+  platform::Workspace& workspace() { return *platform_.workspace; }
+  FileChooser& fileChooser() { return *platform_.fileChooser; }
   platform::DefaultsStore& defaults() { return defaults_; }
   platform::Trash& trash() { return trash_; }
   engine::FullDiskAccessChecker& fullDiskAccess() { return fullDiskAccess_; }

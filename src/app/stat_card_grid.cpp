@@ -44,12 +44,22 @@ int AdaptiveGridLayout::heightForWidth(int width) const {
 }
 
 QSize AdaptiveGridLayout::minimumSize() const {
+  // One column wide and one item tall: the height that the width really gives comes from
+  // heightForWidth, and a larger minimum would make a scroll area scroll for nothing.
   const auto margins = contentsMargins();
-  const int width = minimumColumnWidth_ + margins.left() + margins.right();
-  return {width, heightForWidth(width)};
+  int tallest = 0;
+  for (auto* item : items_) {
+    if (!item->isEmpty()) tallest = std::max(tallest, heightAt(item, minimumColumnWidth_));
+  }
+  return {minimumColumnWidth_ + margins.left() + margins.right(), tallest + margins.top() + margins.bottom()};
 }
 
-QSize AdaptiveGridLayout::sizeHint() const { return minimumSize(); }
+QSize AdaptiveGridLayout::sizeHint() const {
+  // Three columns: what a screen of the window's smallest width shows.
+  const auto margins = contentsMargins();
+  const int width = 3 * minimumColumnWidth_ + 2 * spacing_ + margins.left() + margins.right();
+  return {width, heightForWidth(width)};
+}
 
 void AdaptiveGridLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
@@ -71,7 +81,9 @@ int AdaptiveGridLayout::arrange(const QRect& rect, bool apply) const {
     for (qsizetype i = first; i < end; ++i) rowHeight = std::max(rowHeight, heightAt(shown[i], columnWidth));
     if (apply) {
       for (qsizetype i = first; i < end; ++i) {
-        const int height = std::min(rowHeight, heightAt(shown[i], columnWidth));
+        // A card that can grow fills its row; one that cannot is centred in it.
+        const int height = std::min(rowHeight, std::max(heightAt(shown[i], columnWidth),
+                                                        shown[i]->maximumSize().height()));
         const int x = rect.x() + static_cast<int>(i - first) * (columnWidth + spacing_);
         shown[i]->setGeometry(QRect(x, y + (rowHeight - height) / 2, columnWidth, height));
       }
@@ -94,6 +106,8 @@ StatCardView* StatCardGrid::addCard(const QString& title, const std::optional<QS
                                     ThemedColor tint) {
   if (!value) return nullptr;
   auto* card = new StatCardView(title, *value, subtitle, systemImage, std::move(tint), this);
+  // The cards of a row are equally tall.
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   grid_->addWidget(card);
   return card;
 }

@@ -15,8 +15,9 @@ class StatCardView;
 
 // Rows of equal columns, as many columns as fit at least `minimumColumnWidth` wide with
 // `spacing` between columns and between rows (always at least one). Each item takes its
-// column's width and its own height for that width, centred in its row, which is as tall as its
-// tallest item; the rows reflow whenever the width changes.
+// column's width; a row is as tall as its tallest item at that width, and the others fill it
+// where they can grow and are centred in it where they cannot. The rows reflow whenever the
+// width changes.
 class AdaptiveGridLayout final : public QLayout {
  public:
   AdaptiveGridLayout(int minimumColumnWidth, int spacing, QWidget* parent = nullptr);
@@ -46,7 +47,7 @@ class AdaptiveGridLayout final : public QLayout {
 };
 
 // The stat cards of a screen in an adaptive grid: columns at least 200 pixels wide, 16 pixels
-// between columns and between rows.
+// between columns and between rows, the cards of a row equally tall.
 class StatCardGrid final : public QWidget {
   Q_OBJECT
 

@@ -1,19 +1,17 @@
 #include "platform/linux/desktop_workspace.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 
 #include <gtest/gtest.h>
+
+#include "support/fake_bus_service.h"
 
 namespace morvantide::platform {
 namespace {
@@ -85,37 +83,14 @@ bool waitUntil(const std::function<bool()>& condition) {
   return true;
 }
 
-// Registers the fake under a name of this process's own on the session bus of dbus-run-session.
 class DesktopWorkspaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-
-    serverBus_ = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-file-manager")));
-    if (!serverBus_->isConnected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
-    server_ = std::make_unique<FakeFileManager>();
-    server_->moveToThread(&serverThread_);
-    serverThread_.start();
-    ASSERT_TRUE(serverBus_->registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), server_.get()));
-    ASSERT_TRUE(serverBus_->registerService(QString::fromStdString(service_)));
+    if (!bus_.connected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    ASSERT_TRUE(bus_.registered());
   }
 
-  void TearDown() override {
-    if (server_) server_->release();
-    if (serverBus_ && serverBus_->isConnected()) {
-      serverBus_->unregisterService(QString::fromStdString(service_));
-      serverBus_->unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-    }
-    serverThread_.quit();
-    serverThread_.wait();
-    server_.reset();
-    serverBus_.reset();
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-file-manager"));
-  }
+  void TearDown() override { server_->release(); }
 
   DesktopWorkspace workspace(const std::string& service) {
     return DesktopWorkspace(service, [this](const std::string& url) {
@@ -124,10 +99,11 @@ class DesktopWorkspaceTest : public ::testing::Test {
     });
   }
 
-  const std::string service_ = "com.brellowfield.morvantide.test.FileManager.p" + std::to_string(::getpid());
-  QThread serverThread_;
-  std::unique_ptr<QDBusConnection> serverBus_;
-  std::unique_ptr<FakeFileManager> server_;
+  // Declared before the service, which stops answering before the server goes.
+  std::unique_ptr<FakeFileManager> server_ = std::make_unique<FakeFileManager>();
+  morvantide::testing::FakeBusService bus_{*server_, QStringLiteral("/org/freedesktop/FileManager1"),
+                                           "com.brellowfield.morvantide.test.FileManager"};
+  const std::string service_ = bus_.service();
   std::vector<std::string> opened_;
 };
 

@@ -2,6 +2,7 @@
 // through their interfaces.
 #include "app/app_services.h"
 
+#include "platform/linux/desktop_workspace.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/posix_command_runner.h"
@@ -31,6 +32,8 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.fullDiskAccessProbe = std::make_unique<platform::ReadableFileProbe>(*services.environment);
   services.launchScheduler = std::make_unique<platform::SystemdLaunchScheduler>(
       *services.environment, *services.fileSystem, *services.commandRunner);
+  services.workspace = std::make_unique<platform::DesktopWorkspace>();
+  services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
   return services;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_chooser.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/background_scan_service.h"
 #include "engine/cleaning/cleanup_history_store.h"
@@ -26,6 +27,7 @@
 #include "platform/launch_scheduler.h"
 #include "platform/notifier.h"
 #include "platform/trash.h"
+#include "platform/workspace.h"
 
 namespace morvantide::app {
 
@@ -38,6 +40,8 @@ struct PlatformServices {
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
   std::unique_ptr<platform::LaunchScheduler> launchScheduler;
+  std::unique_ptr<platform::Workspace> workspace;
+  std::unique_ptr<FileChooser> fileChooser;
   // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
   // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
@@ -62,6 +66,8 @@ class AppServices {
   platform::AuditLog& auditLog() { return *platform_.auditLog; }
   platform::Notifier& notifier() { return *platform_.notifier; }
   const platform::CommandRunner& commandRunner() const { return *platform_.commandRunner; }
+  platform::Workspace& workspace() { return *platform_.workspace; }
+  FileChooser& fileChooser() { return *platform_.fileChooser; }
   platform::DefaultsStore& defaults() { return defaults_; }
   platform::Trash& trash() { return trash_; }
   engine::FullDiskAccessChecker& fullDiskAccess() { return fullDiskAccess_; }

@@ -35,6 +35,8 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
+  platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
+  platform.fileChooser = std::make_unique<ScriptedFileChooser>();
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }
@@ -43,6 +45,8 @@ AppFixture::AppFixture(std::vector<std::string> arguments) {
   auto platform = fakePlatformServices(home_.path(), std::move(arguments));
   environment_ = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
   notifier_ = static_cast<platform::testing::RecordingNotifier*>(platform.notifier.get());
+  workspace_ = static_cast<platform::testing::RecordingWorkspace*>(platform.workspace.get());
+  fileChooser_ = static_cast<ScriptedFileChooser*>(platform.fileChooser.get());
   services_ = std::make_unique<app::AppServices>(std::move(platform));
   jobs_ = std::make_unique<app::JobRunner>();
   delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });

@@ -14,7 +14,9 @@
 #include "platform/testing/recording_audit_log.h"
 #include "platform/testing/recording_launch_scheduler.h"
 #include "platform/testing/recording_notifier.h"
+#include "platform/testing/recording_workspace.h"
 #include "platform/testing/scripted_command_runner.h"
+#include "support/scripted_file_chooser.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::testing {
@@ -38,8 +40,8 @@ class CountingUpdater final : public app::Updater {
 };
 
 // The platform of the application as fakes over `home`: the system's file system, a fake
-// environment with the given process arguments, recording notifier and log, a scripted command
-// runner and a probe that denies access.
+// environment with the given process arguments, recording notifier, log and workspace, a
+// scripted command runner and file chooser, and a probe that denies access.
 app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments);
 
 // The application's shared objects over a fixture home in a temporary folder, with recording
@@ -51,6 +53,8 @@ class AppFixture {
   const TempDir& home() const { return home_; }
   platform::testing::FakeEnvironment& environment() { return *environment_; }
   platform::testing::RecordingNotifier& notifier() { return *notifier_; }
+  platform::testing::RecordingWorkspace& workspace() { return *workspace_; }
+  ScriptedFileChooser& fileChooser() { return *fileChooser_; }
   app::AppServices& services() { return *services_; }
   app::JobRunner& jobs() { return *jobs_; }
   app::AppDelegate& delegate() { return *delegate_; }
@@ -60,6 +64,8 @@ class AppFixture {
   TempDir home_;
   platform::testing::FakeEnvironment* environment_ = nullptr;
   platform::testing::RecordingNotifier* notifier_ = nullptr;
+  platform::testing::RecordingWorkspace* workspace_ = nullptr;
+  ScriptedFileChooser* fileChooser_ = nullptr;
   std::unique_ptr<app::AppServices> services_;
   std::unique_ptr<app::JobRunner> jobs_;
   std::unique_ptr<app::AppDelegate> delegate_;

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Shows the real window on a virtual display, with a fixture home in the folder layout the
 # engines expect (junk, large files, duplicates, old downloads, mail attachments, an old Trash
-# entry), visits every section through the window's navigator and writes one picture per section
-# into OUT_DIR/light and OUT_DIR/dark, plus OUT_DIR/{light,dark}/window.png.
+# entry) and runs the tour's scenes (tests/screenshots/): every section once, then each screen's
+# own states, one picture per state in OUT_DIR/light and OUT_DIR/dark. Given scene name prefixes,
+# runs only the scenes whose names begin with one of them.
 set -euo pipefail
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 OUT_DIR" >&2
+if [[ $# -lt 1 ]]; then
+  echo "usage: $0 OUT_DIR [SCENE_PREFIX...]" >&2
   exit 2
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 out=$(realpath -m "$1")
+shift
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
@@ -81,5 +83,5 @@ export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
 export XDG_RUNTIME_DIR=$fixture/run TMPDIR=$fixture/tmp QT_QPA_PLATFORM=xcb
 # A private session bus: nothing of the tour reaches the user's own desktop.
 dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
-  "$build/tests/morvantide-screenshot-tour" "$out"
+  "$build/tests/morvantide-screenshot-tour" "$out" "$@"
 echo "Pictures written to $out"

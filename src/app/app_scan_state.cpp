@@ -185,8 +185,9 @@ void AppScanState::quickCleanJunk(QObject* context, BytesDone onDone) {
       // None when nothing was left to move.
       [services = services_](std::stop_token stop) -> std::optional<std::int64_t> {
         const bool includeSystemWide = services.fullDiskAccess.isActiveForScanning();
-        auto items = safeModeFiltered(services, services.scanCoordinator.junkScan(includeSystemWide, false, true, {},
-                                                                                  stop));
+        auto items = safeModeFiltered(
+            services, services.scanCoordinator.junkScan(
+                          {.includeSystemWide = includeSystemWide, .includeDeep = false, .forceRefresh = true}, {}, stop));
         // A run that is ending starts no move.
         if (items.empty() || stop.stop_requested()) return std::nullopt;
         const auto notMoved = services.scanCoordinator.clean(items, includeSystemWide, quickCleanSource);
@@ -212,7 +213,8 @@ void AppScanState::refreshMenuBarJunk(QObject* context, Done onDone) {
       this,
       [services = services_](std::stop_token stop) {
         const bool includeSystemWide = services.fullDiskAccess.isActiveForScanning();
-        auto items = services.scanCoordinator.junkScan(includeSystemWide, false, false, {}, stop);
+        auto items = services.scanCoordinator.junkScan(
+            {.includeSystemWide = includeSystemWide, .includeDeep = false, .forceRefresh = false}, {}, stop);
         return totalBytes(safeModeFiltered(services, std::move(items)));
       },
       [this, done](std::int64_t bytes) {

@@ -4,11 +4,13 @@
 
 #include "engine/cleaning/communication_scanner.h"
 #include "platform/linux/boot_time_timer.h"
+#include "platform/linux/desktop_workspace.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/posix_command_runner.h"
 #include "platform/linux/readable_file_probe.h"
 #include "platform/linux/system_environment.h"
+#include "platform/linux/systemd_launch_scheduler.h"
 #include "services/system/linux_hardware_status_reader.h"
 #include "services/system/linux_network_stats_reader.h"
 #include "services/system/linux_process_stats_reader.h"
@@ -38,7 +40,12 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.fullDiskAccessProbe = std::make_unique<platform::ReadableFileProbe>(*services.environment);
   services.machineFacts = &platform::systemMachineFacts();
   services.makeContinuousTimer = [] { return std::make_unique<platform::BootTimeTimer>(); };
+  services.launchScheduler = std::make_unique<platform::SystemdLaunchScheduler>(
+      *services.environment, *services.fileSystem, *services.commandRunner);
+  services.workspace = std::make_unique<platform::DesktopWorkspace>();
+  services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
+  services.storageStrategy = engine::ScanStrategy::parallel;
   return services;
 }
 
@@ -47,12 +54,12 @@ AppServices::AppServices(PlatformServices platform)
       defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome())),
       trash_(*platform_.fileSystem, *platform_.environment),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
-      junkScanner_(platform_.environment->homeDirectory(), *platform_.fileSystem, *platform_.environment, trash_),
+      junkScanner_(*platform_.fileSystem, *platform_.environment, trash_),
       scanCoordinator_(junkScanner_, *platform_.environment, *platform_.auditLog),
       cleanupHistory_(*platform_.fileSystem, *platform_.environment),
       trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier),
       backgroundScan_(defaults_, *platform_.environment, scanCoordinator_, fullDiskAccess_, *platform_.notifier),
-      automation_(*platform_.environment, *platform_.fileSystem, *platform_.commandRunner, platform_.executable),
+      automation_(*platform_.launchScheduler, platform_.executable),
       storageHistory_(*platform_.fileSystem, *platform_.environment),
       runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier),
       fileShredder_(*platform_.fileSystem),
@@ -111,8 +118,8 @@ AppScanState::Services scanStateServices(AppServices& services, JobRunner& jobs)
 }
 
 std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
-  return std::make_unique<engine::StorageScanner>(std::nullopt, *platform_.fileSystem, *platform_.environment,
-                                                  defaults_, trash_, *platform_.auditLog);
+  return std::make_unique<engine::StorageScanner>(*platform_.fileSystem, *platform_.environment, defaults_, trash_,
+                                                  *platform_.auditLog, platform_.storageStrategy);
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_scan_state.h"
+#include "app/file_chooser.h"
 #include "app/smart_scan_orchestrator.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/background_scan_service.h"
@@ -27,9 +28,11 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
+#include "platform/launch_scheduler.h"
 #include "platform/machine_facts.h"
 #include "platform/notifier.h"
 #include "platform/trash.h"
+#include "platform/workspace.h"
 #include "services/system/benchmark_runner.h"
 #include "services/system/hardware_status_reader.h"
 #include "services/system/network_stats_reader.h"
@@ -48,14 +51,20 @@ struct PlatformServices {
   std::unique_ptr<platform::Notifier> notifier;
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
+  std::unique_ptr<platform::LaunchScheduler> launchScheduler;
+  std::unique_ptr<platform::Workspace> workspace;
+  std::unique_ptr<FileChooser> fileChooser;
   // Volume sizes, the time since start-up, the host name and the memory page size.
   const platform::MachineFacts* machineFacts = nullptr;
   // Where the inspection readers find /proc, /sys and /etc: "/" on this machine.
   std::filesystem::path kernelRoot = "/";
   // A timer on the continuous clock, one for each loop that waits on it.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
-  // The application's own program, which the automation timer starts.
+  // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
+  // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
+  // so it goes with a `fileSystem` that is this machine's, and `serial` with any other.
+  engine::ScanStrategy storageStrategy = engine::ScanStrategy::parallel;
 };
 
 // The facilities of this machine for this process, started with `arguments` (program name
@@ -75,6 +84,8 @@ class AppServices {
   platform::AuditLog& auditLog() { return *platform_.auditLog; }
   platform::Notifier& notifier() { return *platform_.notifier; }
   const platform::CommandRunner& commandRunner() const { return *platform_.commandRunner; }
+  platform::Workspace& workspace() { return *platform_.workspace; }
+  FileChooser& fileChooser() { return *platform_.fileChooser; }
   platform::DefaultsStore& defaults() { return defaults_; }
   platform::Trash& trash() { return trash_; }
   engine::FullDiskAccessChecker& fullDiskAccess() { return fullDiskAccess_; }

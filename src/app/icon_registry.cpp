@@ -51,13 +51,14 @@ constexpr Names<2> kShippingBoxFill{"package-x-generic", "package"};
 constexpr Names<2> kGlobe{"globe", "internet-web-browser"};
 constexpr Names<1> kEnvelope{"mail-message"};
 constexpr Names<2> kArrowDown{"download", "folder-download"};
-// The kit: the explaining button and its popover, the tray.
+// The kit: the explaining button and its popover, the tray, the reveal button.
 constexpr Names<2> kQuestion{"question", "help-contextual"};
 constexpr Names<2> kCheckmark{"emblem-ok-symbolic", "dialog-ok-apply"};
 constexpr Names<2> kWarning{"emblem-warning", "dialog-warning"};
 constexpr Names<2> kTray{"kstars_supernovae", "starred-symbolic"};
+constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
 
-constexpr std::array<SymbolIcon, 36> kSymbols{{
+constexpr std::array<SymbolIcon, 37> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -94,6 +95,7 @@ constexpr std::array<SymbolIcon, 36> kSymbols{{
     {"checkmark.circle.fill", kCheckmark},
     {"exclamationmark.triangle.fill", kWarning},
     {"sparkles.square.filled.on.square", kTray},
+    {"magnifyingglass", kMagnifyingGlass},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {
@@ -141,6 +143,10 @@ QPixmap smallDesign(const QString& name, int size, qreal devicePixelRatio) {
 std::span<const SymbolIcon> symbols() { return kSymbols; }
 
 void installFallbacks() {
+  // Without a theme name no theme is searched at all, not even the fallback: a platform that
+  // names none (a bare X session, the offscreen platform) gets the base theme, which every
+  // theme inherits from.
+  if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
   QIcon::setFallbackThemeName(QStringLiteral("breeze"));
   // A theme that inherits from another (most do) never reaches the fallback theme, so Breeze's
   // folders are also searched by name once the theme has failed.

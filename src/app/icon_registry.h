@@ -23,8 +23,8 @@ namespace IconRegistry {
 
 // Every symbol the interface draws.
 std::span<const SymbolIcon> symbols();
-// Makes Breeze the fallback theme and its icon folders the last places searched. Call once,
-// before the first icon is drawn.
+// Makes Breeze the fallback theme and its icon folders the last places searched, and the base
+// theme the theme where the platform names none. Call once, before the first icon is drawn.
 void installFallbacks();
 // The first icon name of the symbol that the current theme or its fallbacks can draw, else its
 // first icon name; empty for a symbol that is not in the table.

@@ -13,6 +13,8 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .notifier = services.notifier(),
       .auditLog = services.auditLog(),
       .trash = services.trash(),
+      .workspace = services.workspace(),
+      .fileChooser = services.fileChooser(),
       .jobs = jobs,
       .scanCoordinator = services.scanCoordinator(),
       .cleanupHistory = services.cleanupHistory(),

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/file_chooser.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/cleanup_history_store.h"
 #include "engine/cleaning/full_disk_access_checker.h"
@@ -17,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/notifier.h"
 #include "platform/trash.h"
+#include "platform/workspace.h"
 #include "services/system/benchmark_runner.h"
 #include "services/system/hardware_status_reader.h"
 #include "services/system/network_stats_reader.h"
@@ -41,6 +43,8 @@ struct ScreenServices {
   platform::Notifier& notifier;
   platform::AuditLog& auditLog;
   platform::Trash& trash;
+  platform::Workspace& workspace;
+  FileChooser& fileChooser;
   // Runs the screen's engine work off the GUI thread, with the screen as context.
   JobRunner& jobs;
   engine::ScanCoordinator& scanCoordinator;

@@ -26,7 +26,8 @@ SmartScanResult run(const SmartScanEngines& engines, bool includeSystemWide, boo
   report(SmartScanPhase::junk);
   // The coordinator waits for the whole scan even when this run is stopped, and then does not
   // keep it; the items are dropped here.
-  auto junk = engines.scanCoordinator.junkScan(includeSystemWide, false, true, {}, stop);
+  auto junk = engines.scanCoordinator.junkScan(
+      {.includeSystemWide = includeSystemWide, .includeDeep = false, .forceRefresh = true}, {}, stop);
   if (stop.stop_requested()) return result;
   result.junkItems = filtered(engines, std::move(junk), safeMode);
 

@@ -44,6 +44,8 @@ StatCardView::StatCardView(QWidget* body, const QString& title, const QString& v
   subtitle_->setWordWrap(true);
   subtitle_->setVisible(subtitle.has_value());
   column->addWidget(subtitle_);
+  // A card made taller than its content (beside a taller one) keeps its content at the top.
+  column->addStretch(1);
 
   // The card takes the width it is offered, its content hugging the leading edge.
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);

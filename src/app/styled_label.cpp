@@ -16,14 +16,19 @@ void StyledLabel::setFixedFont(int pixelSize, QFont::Weight weight) {
   applyStyle();
 }
 
+void StyledLabel::setWeight(QFont::Weight weight) {
+  weight_ = weight;
+  applyStyle();
+}
+
 void StyledLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationFontChange) applyStyle();
 }
 
 void StyledLabel::applyStyle() {
-  const QFont wanted = fixedPixelSize_ > 0 ? Typography::systemFont(fixedPixelSize_, fixedWeight_)
-                                           : Typography::font(style_);
+  QFont wanted = fixedPixelSize_ > 0 ? Typography::systemFont(fixedPixelSize_, fixedWeight_) : Typography::font(style_);
+  if (fixedPixelSize_ == 0 && weight_) wanted.setWeight(*weight_);
   if (font() != wanted) setFont(wanted);
   // Taken from the application palette: this label's own palette holds the colour set last time.
   const QColor colour = Typography::foreground(level_, QGuiApplication::palette());

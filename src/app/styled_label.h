@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 #include "app/typography.h"
 
 namespace morvantide::app {
@@ -16,6 +18,8 @@ class StyledLabel : public QLabel {
 
   // A font of a fixed pixel size in place of the text style (large figures).
   void setFixedFont(int pixelSize, QFont::Weight weight);
+  // The text style's size at another weight (titles at semibold).
+  void setWeight(QFont::Weight weight);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -27,6 +31,7 @@ class StyledLabel : public QLabel {
   Foreground level_;
   int fixedPixelSize_ = 0;
   QFont::Weight fixedWeight_ = QFont::Normal;
+  std::optional<QFont::Weight> weight_;
 };
 
 }  // namespace morvantide::app

@@ -243,7 +243,7 @@ TEST_F(AppScanStateTest, AQuickCleanMovesWhatSafeModeLeavesAndRecordsIt) {
   // Safe mode on (unset) and only recent junk: nothing to move, so nothing is cleaned, recorded
   // or refreshed; the scan is made afresh although a stored one would do.
   junk_.setItems({CleanableItem(recent, CleanCategory::userCaches, 40)});
-  coordinator_.junkScan(false, false, false);
+  coordinator_.junkScan({});
   QSignalSpy figureWrites(&state_, &AppScanState::menuBarJunkBytesChanged);
   std::optional<std::int64_t> bytes;
   state_.quickCleanJunk(nullptr, [&](std::int64_t moved) { bytes = moved; });

@@ -93,7 +93,7 @@ class SmartScanOrchestratorTest : public ::testing::Test {
 TEST_F(SmartScanOrchestratorTest, ReportsEachPhaseBeforeItsWorkAndCallsTheEnginesWithTheirFixedArguments) {
   junk_.setItems({CleanableItem(dir_ / "home/Library/Caches/app", CleanCategory::userCaches, 4096)});
   // A stored scan of the same folders is not used: the smart scan always scans afresh.
-  coordinator_.junkScan(true, false, false);
+  coordinator_.junkScan({.includeSystemWide = true});
   const auto start = env_.now();
 
   const auto result = run(true, false);
@@ -203,7 +203,7 @@ TEST_F(SmartScanOrchestratorTest, JoinsAJunkScanOfTheSameFoldersInFlight) {
   std::future<Items> other;
   std::future<SmartScanResult> smart;
   Held held(junk_, &ScriptedJunkBackend::holdScans);
-  other = std::async(std::launch::async, [&] { return coordinator_.junkScan(false, false, false); });
+  other = std::async(std::launch::async, [&] { return coordinator_.junkScan({}); });
   ASSERT_TRUE(junk_.waitForScans(1));
   smart = std::async(std::launch::async, [&] { return SmartScanOrchestrator::run(engines(), false, false); });
   for (int i = 0; i < 10'000 && coordinator_.joinedCallers() == 0; ++i) std::this_thread::sleep_for(1ms);

@@ -38,6 +38,9 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
   platform.machineFacts = &platform::systemMachineFacts();
   platform.makeContinuousTimer = [] { return std::make_unique<platform::testing::FakeContinuousTimer>(); };
+  platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
+  platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
+  platform.fileChooser = std::make_unique<ScriptedFileChooser>();
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }
@@ -46,6 +49,8 @@ AppFixture::AppFixture(std::vector<std::string> arguments) {
   auto platform = fakePlatformServices(home_.path(), std::move(arguments));
   environment_ = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
   notifier_ = static_cast<platform::testing::RecordingNotifier*>(platform.notifier.get());
+  workspace_ = static_cast<platform::testing::RecordingWorkspace*>(platform.workspace.get());
+  fileChooser_ = static_cast<ScriptedFileChooser*>(platform.fileChooser.get());
   services_ = std::make_unique<app::AppServices>(std::move(platform));
   jobs_ = std::make_unique<app::JobRunner>();
   healthMonitor_ = std::make_unique<app::SystemHealthMonitor>(
@@ -53,7 +58,8 @@ AppFixture::AppFixture(std::vector<std::string> arguments) {
   scanState_ = std::make_unique<app::AppScanState>(app::scanStateServices(*services_, *jobs_));
   delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });
   updates_ = std::make_unique<app::UpdateManager>(*delegate_);
-  screenServices_ = std::make_unique<app::ScreenServices>(app::makeScreenServices(*services_, *jobs_, *updates_, *healthMonitor_, *scanState_));
+  screenServices_ = std::make_unique<app::ScreenServices>(
+      app::makeScreenServices(*services_, *jobs_, *updates_, *healthMonitor_, *scanState_));
 }
 
 }  // namespace morvantide::testing

@@ -14,8 +14,11 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
 #include "platform/testing/recording_audit_log.h"
+#include "platform/testing/recording_launch_scheduler.h"
 #include "platform/testing/recording_notifier.h"
+#include "platform/testing/recording_workspace.h"
 #include "platform/testing/scripted_command_runner.h"
+#include "support/scripted_file_chooser.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::testing {
@@ -39,8 +42,9 @@ class CountingUpdater final : public app::Updater {
 };
 
 // The platform of the application as fakes over `home`: the system's file system and machine
-// facts, a fake environment with the given process arguments, recording notifier and log, a
-// scripted command runner, a probe that denies access and continuous timers that never fire.
+// facts, a fake environment with the given process arguments, recording notifier, log and
+// workspace, a scripted command runner and file chooser, a probe that denies access and
+// continuous timers that never fire.
 app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments);
 
 // The application's shared objects over a fixture home in a temporary folder, with recording
@@ -52,6 +56,8 @@ class AppFixture {
   const TempDir& home() const { return home_; }
   platform::testing::FakeEnvironment& environment() { return *environment_; }
   platform::testing::RecordingNotifier& notifier() { return *notifier_; }
+  platform::testing::RecordingWorkspace& workspace() { return *workspace_; }
+  ScriptedFileChooser& fileChooser() { return *fileChooser_; }
   app::AppServices& services() { return *services_; }
   app::JobRunner& jobs() { return *jobs_; }
   app::SystemHealthMonitor& healthMonitor() { return *healthMonitor_; }
@@ -63,6 +69,8 @@ class AppFixture {
   TempDir home_;
   platform::testing::FakeEnvironment* environment_ = nullptr;
   platform::testing::RecordingNotifier* notifier_ = nullptr;
+  platform::testing::RecordingWorkspace* workspace_ = nullptr;
+  ScriptedFileChooser* fileChooser_ = nullptr;
   std::unique_ptr<app::AppServices> services_;
   std::unique_ptr<app::JobRunner> jobs_;
   std::unique_ptr<app::SystemHealthMonitor> healthMonitor_;

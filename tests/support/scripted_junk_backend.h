@@ -32,14 +32,14 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
     return items_;
   }
 
-  CleanOutcome cleanSingle(const engine::CleanableItem& item, bool) override {
+  engine::CleanOutcome cleanSingle(const engine::CleanableItem& item, bool) override {
     std::unique_lock lock(mutex_);
     ++movesStarted_;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !movesHeld_; });
-    if (blocked_.contains(item.url)) return CleanOutcome::blocked;
+    if (blocked_.contains(item.url)) return engine::CleanOutcome::blocked;
     moved_.push_back(item);
-    return CleanOutcome::trashed;
+    return engine::CleanOutcome::trashed;
   }
 
   void setItems(std::vector<engine::CleanableItem> items) {

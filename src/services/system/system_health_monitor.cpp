@@ -25,8 +25,9 @@ void SystemHealthMonitor::refresh() {
   }
 
   // The setting first: the access probe is asked only when it is on.
-  const bool includeSystemWide = fullDiskAccess_.isActiveForScanning();
-  next.junkFilesBytes = saturatingSum(coordinator_.junkScan(includeSystemWide, false, false, {}),
+  const engine::JunkScanRequest request{
+      .includeSystemWide = fullDiskAccess_.isActiveForScanning(), .includeDeep = false, .forceRefresh = false};
+  next.junkFilesBytes = saturatingSum(coordinator_.junkScan(request),
                                       [](const engine::CleanableItem& item) { return item.sizeBytes; });
 
   {

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kSymbolFrameWidth = 26;
 constexpr int kSymbolSize = 18;
+constexpr int kNameSpacing = 4;
 
 // The label of an entry's row: the source's symbol, the source over the date, and at the end
 // the count and size of what was moved. Clicks pass through to the list, which opens the row.
@@ -31,7 +32,7 @@ class EntryLabel final : public QWidget {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const auto source = historySource(entry.source);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 8, 4);
+    row->setContentsMargins(0, 6, 8, 6);
     auto* symbolFrame = new QWidget(this);
     symbolFrame->setFixedWidth(kSymbolFrameWidth);
     auto* symbolColumn = new QVBoxLayout(symbolFrame);
@@ -81,6 +82,13 @@ class ItemNameDelegate final : public QStyledItemDelegate {
     option->fontMetrics = QFontMetrics(option->font);
     option->palette.setColor(QPalette::Text, app::Typography::foreground(app::Foreground::secondary, option->palette));
   }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // The names stand a little apart, as lines of their own.
+    if (index.parent().isValid()) size.rheight() += kNameSpacing;
+    return size;
+  }
 };
 
 QPushButton* headerButton(const QString& text, std::string_view symbol, const QString& name, QWidget* parent) {
@@ -115,6 +123,8 @@ CleanupHistoryView::CleanupHistoryView(const app::ScreenServices& services, QWid
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("historyList"));
+  // Out of sight until the content area takes it.
+  list_->hide();
   list_->setHeaderHidden(true);
   list_->setColumnCount(1);
   list_->setFrameShape(QFrame::NoFrame);

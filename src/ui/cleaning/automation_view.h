@@ -14,8 +14,9 @@ namespace morvantide::ui {
 
 // The Automation screen: switches the schedule that starts Morvantide on and off, and picks how
 // often it does ("autoScanIntervalDays", which the Settings window edits too). Whether the
-// schedule is on is read back from the scheduler when the screen is built and after each switch;
-// the toggle shows what the scheduler reports, not what was asked. The scheduler works off the
+// schedule is on is read back from the scheduler when the screen is built and after each request;
+// the toggle shows what the scheduler reports, not what was asked, and takes no input while a
+// switch is at work. The scheduler works off the
 // GUI thread, one request at a time in the order they were made; a request made while another
 // runs waits its turn, and a later one made meanwhile takes its place, so the schedule always
 // ends as the user last chose, even when the screen is left before it got there.
@@ -26,6 +27,7 @@ class AutomationView final : public app::ToolScreenFrame {
   explicit AutomationView(const app::ScreenServices& services, QWidget* parent = nullptr);
   ~AutomationView() override;
 
+ private:
   // What is asked of the scheduler.
   enum class Request { readState, enable, disable };
   // What a request left behind: its number and whether the schedule is on afterwards.
@@ -34,8 +36,8 @@ class AutomationView final : public app::ToolScreenFrame {
     bool enabled;
   };
   struct Queue;
+  struct Relay;
 
- private:
   // Hands `request` to the scheduler, after the one running, in place of one still waiting.
   std::uint64_t ask(Request request);
   void toggleSwitched(bool on);
@@ -49,7 +51,6 @@ class AutomationView final : public app::ToolScreenFrame {
   const app::ScreenServices services_;
   std::shared_ptr<Queue> queue_;
   // Forwards the settings' change notices to this screen while it exists.
-  struct Relay;
   std::shared_ptr<Relay> relay_;
   int subscription_ = 0;
   app::JobHandle drain_;

@@ -57,8 +57,13 @@ constexpr Names<2> kCheckmark{"emblem-ok-symbolic", "dialog-ok-apply"};
 constexpr Names<2> kWarning{"emblem-warning", "dialog-warning"};
 constexpr Names<2> kTray{"kstars_supernovae", "starred-symbolic"};
 constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
+// The storage screens: the analyzer's header, folder rows, growth rows and trend buttons.
+constexpr Names<2> kChartBar{"office-chart-bar", "view-statistics"};
+constexpr Names<2> kFolder{"folder", "inode-directory"};
+constexpr Names<2> kArrowUpRight{"draw-arrow", "arrow-up"};
+constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 
-constexpr std::array<SymbolIcon, 37> kSymbols{{
+constexpr std::array<SymbolIcon, 41> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -96,6 +101,10 @@ constexpr std::array<SymbolIcon, 37> kSymbols{{
     {"exclamationmark.triangle.fill", kWarning},
     {"sparkles.square.filled.on.square", kTray},
     {"magnifyingglass", kMagnifyingGlass},
+    {"chart.bar.fill", kChartBar},
+    {"folder.fill", kFolder},
+    {"arrow.up.right.circle.fill", kArrowUpRight},
+    {"chart.line.uptrend.xyaxis", kChartLine},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

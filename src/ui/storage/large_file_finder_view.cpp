@@ -81,6 +81,7 @@ LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QW
   connect(stop, &QPushButton::clicked, this, [this] { scanJob_.requestStop(); });
   busy_ = new app::BusyView(QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"),
                             app::BusyView::defaultMinimumHeight, stop);
+  busy_->setObjectName(QStringLiteral("scanningView"));
 
   list_ = new QListWidget;
   list_->setObjectName(QStringLiteral("largeFileList"));

@@ -225,11 +225,9 @@ void clearLayout(QVBoxLayout* layout) {
 
 }  // namespace
 
-// What a measurement hands back: the folders, whether it was asked to stop, and the growth
-// insights it computed when it was not.
+// What a measurement hands back: the folders, and the growth insights when it was whole.
 struct StorageAnalyzerView::Measurement {
   engine::StorageScanner::TopLevelFolders measured;
-  bool stopped = false;
   std::vector<engine::GrowthInsight> insights;
 };
 
@@ -350,11 +348,10 @@ void StorageAnalyzerView::startScan() {
       [scanner = scanner_, &history = services_.storageHistory](std::stop_token stop) {
         Measurement result;
         result.measured = scanner->largestTopLevelFolders(folderLimit, stop);
-        result.stopped = stop.stop_requested();
-        // A stopped measurement changes neither the history nor the insights; one that missed a
-        // folder is no day's size, but its insights hold for the folders it measured.
-        if (!result.stopped) {
-          if (result.measured.complete) history.recordSnapshot(result.measured);
+        // Only a whole measurement is the day's size and a fair ground for growth: one that was
+        // stopped, or that left a folder out, changes neither the history nor the insights.
+        if (result.measured.complete) {
+          history.recordSnapshot(result.measured);
           result.insights = history.growthInsights(result.measured.folders, growthDays);
         }
         return result;
@@ -372,7 +369,7 @@ void StorageAnalyzerView::startScan() {
 void StorageAnalyzerView::finishScan(Measurement measurement) {
   folders_ = std::move(measurement.measured.folders);
   partial_ = !measurement.measured.complete;
-  if (!measurement.stopped) insights_ = std::move(measurement.insights);
+  if (!partial_) insights_ = std::move(measurement.insights);
   scanning_ = false;
   rebuildResults();
   refresh();

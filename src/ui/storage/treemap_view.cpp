@@ -34,22 +34,24 @@ constexpr qreal kTileRadius = 6;
 constexpr qreal kLabelPadding = 6;
 constexpr qreal kLabelSpacing = 2;
 
-// Up to two lines of `text` within `width`, broken at word boundaries where it can be, the
-// second shortened with "…" when the text goes on.
+// Up to two lines of `text` within `width`, broken between words; a word too long for the
+// first line is shortened there with "…", as is whatever does not fit on the second.
 QStringList labelLines(const QString& text, const QFont& font, qreal width) {
   const QFontMetricsF metrics(font);
   if (metrics.horizontalAdvance(text) <= width) return {text};
   QTextLayout layout(text, font);
   QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setWrapMode(QTextOption::WordWrap);
   layout.setTextOption(option);
   layout.beginLayout();
   QTextLine first = layout.createLine();
   first.setLineWidth(width);
   layout.endLayout();
   const int split = first.isValid() ? first.textLength() : 0;
+  const QString head = text.left(split).trimmed();
   const QString rest = text.mid(split).trimmed();
-  QStringList lines{text.left(split).trimmed()};
+  if (head.isEmpty() || metrics.horizontalAdvance(head) > width) return {metrics.elidedText(text, Qt::ElideRight, width)};
+  QStringList lines{head};
   if (!rest.isEmpty()) lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
   return lines;
 }

@@ -77,7 +77,8 @@ void FolderTrendView::showPoints(std::vector<engine::StorageHistoryStore::TrendP
     text->setMinimumHeight(kNoHistoryHeight);
     shown = text;
   }
-  column_->replaceWidget(pending_, shown);
+  // The layout hands back the place holder's item, which is ours to delete.
+  delete column_->replaceWidget(pending_, shown);
   delete pending_;
   pending_ = nullptr;
   adjustSize();

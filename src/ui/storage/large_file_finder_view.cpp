@@ -79,11 +79,14 @@ LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QW
   auto* stop = new QPushButton(QStringLiteral("Stop Scanning"));
   stop->setObjectName(QStringLiteral("stopButton"));
   connect(stop, &QPushButton::clicked, this, [this] { scanJob_.requestStop(); });
+  // Both belong to the screen until the frame's content area takes them in.
   busy_ = new app::BusyView(QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"),
-                            app::BusyView::defaultMinimumHeight, stop);
+                            app::BusyView::defaultMinimumHeight, stop, this);
+  busy_->hide();
   busy_->setObjectName(QStringLiteral("scanningView"));
 
-  list_ = new QListWidget;
+  list_ = new QListWidget(this);
+  list_->hide();
   list_->setObjectName(QStringLiteral("largeFileList"));
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setFocusPolicy(Qt::NoFocus);

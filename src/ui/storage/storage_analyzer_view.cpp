@@ -288,8 +288,7 @@ StorageAnalyzerView::StorageAnalyzerView(const app::ScreenServices& services, QW
   partialMark->setWeight(QFont::DemiBold);
   notice->addWidget(partialMark);
   auto* partialWhy = new StyledLabel(
-      QStringLiteral("Not every folder was measured (the scan was stopped or a folder could not be read), so these "
-                     "sizes are not kept in the size history."),
+      QStringLiteral("Some folders were not measured, so these sizes are not kept in the size history."),
       TextStyle::callout, Foreground::secondary);
   partialWhy->setWordWrap(true);
   notice->addWidget(partialWhy, 1);

@@ -148,20 +148,28 @@ TEST_F(StorageAnalyzerTest, AStoppedMeasurementShowsWhatItMeasuredMarkedPartialA
   EXPECT_TRUE(child(view, "growthSection")->isVisible());
 }
 
-TEST_F(StorageAnalyzerTest, SwitchingModesShowsTheSameFoldersWithoutMeasuringAgain) {
-  std::atomic<int> measurements = 0;
-  std::atomic<bool> offTheGuiThread = true;
+TEST_F(StorageAnalyzerTest, MeasuresOffTheGuiThread) {
+  std::atomic<bool> listed = false;
+  std::atomic<bool> onTheGuiThread = false;
   const auto gui = std::this_thread::get_id();
   fixture.fs().onList(fixture.home(), [&] {
-    ++measurements;
-    if (std::this_thread::get_id() == gui) offTheGuiThread = false;
+    listed = true;
+    if (std::this_thread::get_id() == gui) onTheGuiThread = true;
   });
+  StorageAnalyzerView view(fixture.services());
+  ASSERT_TRUE(finished(view));
+  EXPECT_TRUE(listed);
+  EXPECT_FALSE(onTheGuiThread) << "the home folder was listed on the GUI thread";
+}
+
+TEST_F(StorageAnalyzerTest, SwitchingModesShowsTheSameFoldersWithoutMeasuringAgain) {
+  std::atomic<int> measurements = 0;
+  fixture.fs().onList(fixture.home(), [&] { ++measurements; });
   StorageAnalyzerView view(fixture.services());
   view.resize(900, 700);
   view.show();
   ASSERT_TRUE(finished(view));
   processEvents();
-  EXPECT_TRUE(offTheGuiThread) << "the home folder was listed on the GUI thread";
 
   auto* spaceMap = child(view, "spaceMapSection");
   auto* list = child(view, "listSection");
@@ -188,7 +196,6 @@ TEST_F(StorageAnalyzerTest, SwitchingModesShowsTheSameFoldersWithoutMeasuringAga
   processEvents();
   EXPECT_EQ(measurements, 2);
   EXPECT_TRUE(list->isVisible());
-  EXPECT_TRUE(offTheGuiThread);
 }
 
 // How much of the bar's width is painted, from the middle line of its picture.

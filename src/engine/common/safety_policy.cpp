@@ -53,10 +53,12 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
   return false;
 }
 
-bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home) {
+bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
+                       const std::filesystem::path& applications) {
   if (!isAbsolute(url)) return false;
-  const std::string path = platform::standardPath(url).string();
-  return path.starts_with("/Applications/") || isInsideHome(path, home);
+  const auto path = platform::standardPath(url);
+  // The home rule serves the applications folder too: "/" would hold every path.
+  return isInsideHome(path, applications) || isInsideHome(path, home);
 }
 
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home) {
@@ -76,6 +78,13 @@ bool isCleanableLocation(const std::filesystem::path& url, const std::filesystem
 bool isStorageContentLocation(const std::filesystem::path& url, const std::filesystem::path& home) {
   return isStorageContentPath(url, home) &&
          isStorageContentPath(platform::physicalPath(url), platform::resolvedPath(home));
+}
+
+bool isUninstallLocation(const std::filesystem::path& url, const std::filesystem::path& home,
+                         const std::filesystem::path& applications) {
+  return isUninstallTarget(url, home, applications) &&
+         isUninstallTarget(platform::physicalPath(url), platform::resolvedPath(home),
+                           platform::resolvedPath(applications));
 }
 
 bool isAppCacheNoise(const std::filesystem::path& url) {

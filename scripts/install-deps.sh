@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, only when missing.
+# Installs the Debian packages the build, the tests and the benchmarks (--bench) or the fuzz
+# targets (--fuzz) need, only when missing.
 set -euo pipefail
 
 packages=(
@@ -9,9 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
 )
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(gdu jdupes rmlint hyperfine time python3)
-fi
+case "${1:-}" in
+  --bench) packages+=(gdu jdupes rmlint hyperfine time python3) ;;
+  --fuzz) packages+=(clang) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

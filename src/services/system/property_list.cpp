@@ -2,11 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
+#include "platform/large_stack.h"
 #include "platform/paths.h"
 
 namespace morvantide::services {
@@ -15,6 +16,12 @@ namespace {
 constexpr std::string_view kBinaryMagic = "bplist00";
 constexpr std::size_t kBinaryHeaderBytes = 8;
 constexpr std::size_t kBinaryTrailerBytes = 32;
+
+// The XML parser builds its tree without recursing, but frees one (also a half-built one, when
+// the text turns out malformed) once per level, some 50 bytes of stack a level. A file within
+// the size limit nests at most 600,000 levels ("<array>" is 7 bytes): the XML is parsed on a
+// stack that holds that, and no tree deeper than maxDepth leaves it.
+constexpr std::size_t kXmlParseStackBytes = std::size_t{64} << 20;
 
 // The big-endian unsigned number in the `width` bytes at `bytes` (1 to 8).
 std::uint64_t bigEndian(const unsigned char* bytes, std::size_t width) {
@@ -92,80 +99,45 @@ bool binaryShapeWithinLimits(std::string_view bytes) {
   return true;
 }
 
-// The containers of a parsed tree in pre-order (every container before what it holds), with the
-// depth of the deepest value; found without recursion, so a tree of any depth can be measured.
-struct TreeShape {
-  std::vector<plist_t> containers;
-  std::size_t depth = 0;
-  std::size_t values = 0;
-};
-
-TreeShape shapeOf(plist_t root) {
-  TreeShape shape;
+// Whether a parsed tree keeps within the depth and value limits, found without recursion. Keys
+// are never asked for: the library aborts on a key with a NUL in it.
+bool treeWithinLimits(plist_t root) {
   std::vector<std::pair<plist_t, std::size_t>> pending{{root, 1}};
+  std::size_t values = 0;
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
-    ++shape.values;
-    shape.depth = std::max(shape.depth, depth);
+    if (++values > PropertyList::maxValues || depth > PropertyList::maxDepth) return false;
     const plist_type type = plist_get_node_type(node);
     if (type == PLIST_ARRAY) {
-      shape.containers.push_back(node);
       const std::uint32_t size = plist_array_get_size(node);
       for (std::uint32_t i = 0; i < size; ++i) pending.emplace_back(plist_array_get_item(node, i), depth + 1);
     } else if (type == PLIST_DICT) {
-      shape.containers.push_back(node);
       plist_dict_iter iter = nullptr;
       plist_dict_new_iter(node, &iter);
-      for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(node, iter, &key, &value);
-        std::free(key);
+      for (plist_t value = nullptr;;) {
+        plist_dict_next_item(node, iter, nullptr, &value);
         if (!value) break;
         pending.emplace_back(value, depth + 1);
       }
       std::free(iter);
     }
   }
-  return shape;
+  return true;
 }
 
-// Frees a tree of any depth. The library frees recursively, once per level, so a deep tree is
-// first taken apart from the bottom: each container, after everything below it, gives up its
-// entries while they hold nothing any more.
-void freeTree(plist_t root) {
-  if (!root) return;
-  const TreeShape shape = shapeOf(root);
-  if (shape.depth > PropertyList::maxDepth) {
-    for (auto it = shape.containers.rbegin(); it != shape.containers.rend(); ++it) {
-      plist_t node = *it;
-      if (plist_get_node_type(node) == PLIST_ARRAY) {
-        for (std::uint32_t size = plist_array_get_size(node); size > 0; --size) plist_array_remove_item(node, size - 1);
-        continue;
-      }
-      std::vector<std::string> keys;
-      plist_dict_iter iter = nullptr;
-      plist_dict_new_iter(node, &iter);
-      for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(node, iter, &key, &value);
-        if (key) keys.emplace_back(key);
-        std::free(key);
-        if (!value) break;
-      }
-      std::free(iter);
-      for (const auto& key : keys) plist_dict_remove_item(node, key.c_str());
+// The XML property list's tree, or none when it is malformed or breaks a limit.
+plist_t parseXml(std::string_view bytes) {
+  plist_t parsed = nullptr;
+  const bool ran = platform::runWithLargeStack(kXmlParseStackBytes, [&] {
+    plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
+    if (parsed && !treeWithinLimits(parsed)) {
+      plist_free(parsed);
+      parsed = nullptr;
     }
-  }
-  plist_free(root);
+  });
+  return ran ? parsed : nullptr;
 }
-
-struct TreeDeleter {
-  void operator()(void* root) const { freeTree(root); }
-};
-using Tree = std::unique_ptr<void, TreeDeleter>;
 
 std::string stringOf(plist_t node) {
   std::uint64_t length = 0;
@@ -173,56 +145,21 @@ std::string stringOf(plist_t node) {
   return text ? std::string(text, length) : std::string();
 }
 
-// A list's elements when every one of them is a text.
-std::optional<std::vector<std::string>> stringsOf(plist_t array) {
-  std::vector<std::string> strings;
-  const std::uint32_t size = plist_array_get_size(array);
-  for (std::uint32_t i = 0; i < size; ++i) {
-    plist_t item = plist_array_get_item(array, i);
-    if (plist_get_node_type(item) != PLIST_STRING) return std::nullopt;
-    strings.push_back(stringOf(item));
-  }
-  return strings;
-}
-
 }  // namespace
 
 std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(maxFileBytes)) return std::nullopt;
-  const auto length = static_cast<std::uint32_t>(bytes.size());
   plist_t parsed = nullptr;
   if (bytes.starts_with(kBinaryMagic)) {
     if (!binaryShapeWithinLimits(bytes)) return std::nullopt;
-    plist_from_bin(bytes.data(), length, &parsed);
+    plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
   } else {
-    // The XML parser itself does not recurse; the tree it builds is measured below.
-    plist_from_xml(bytes.data(), length, &parsed);
+    parsed = parseXml(bytes);
   }
-  const Tree tree(parsed);
+  // Within the depth limit, the tree may be freed on any thread.
+  std::shared_ptr<void> root(parsed, [](void* node) { plist_free(node); });
   if (!parsed || plist_get_node_type(parsed) != PLIST_DICT) return std::nullopt;
-  const TreeShape shape = shapeOf(parsed);
-  if (shape.depth > maxDepth || shape.values > maxValues) return std::nullopt;
-
-  PropertyList list;
-  plist_dict_iter iter = nullptr;
-  plist_dict_new_iter(parsed, &iter);
-  for (;;) {
-    char* rawKey = nullptr;
-    plist_t value = nullptr;
-    plist_dict_next_item(parsed, iter, &rawKey, &value);
-    const std::string key = rawKey ? rawKey : "";
-    std::free(rawKey);
-    if (!value) break;
-    // Of two equal keys the first one kept counts (emplace never replaces).
-    const plist_type type = plist_get_node_type(value);
-    if (type == PLIST_STRING) {
-      list.values_.emplace(key, stringOf(value));
-    } else if (type == PLIST_ARRAY) {
-      if (auto strings = stringsOf(value)) list.values_.emplace(key, std::move(*strings));
-    }
-  }
-  std::free(iter);
-  return list;
+  return PropertyList(std::move(root));
 }
 
 std::optional<PropertyList> PropertyList::read(const platform::FileSystem& fs, const std::filesystem::path& path) {
@@ -243,18 +180,27 @@ std::optional<PropertyList> PropertyList::read(const platform::FileSystem& fs, c
   return parse(bytes);
 }
 
+void* PropertyList::valueOf(std::string_view key) const {
+  return plist_dict_get_item(root_.get(), std::string(key).c_str());
+}
+
 std::optional<std::string> PropertyList::text(std::string_view key) const {
-  const auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
-  if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
-  return std::nullopt;
+  plist_t value = valueOf(key);
+  if (!value || plist_get_node_type(value) != PLIST_STRING) return std::nullopt;
+  return stringOf(value);
 }
 
 std::optional<std::vector<std::string>> PropertyList::texts(std::string_view key) const {
-  const auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
-  if (const auto* value = std::get_if<std::vector<std::string>>(&it->second)) return *value;
-  return std::nullopt;
+  plist_t value = valueOf(key);
+  if (!value || plist_get_node_type(value) != PLIST_ARRAY) return std::nullopt;
+  std::vector<std::string> strings;
+  const std::uint32_t size = plist_array_get_size(value);
+  for (std::uint32_t i = 0; i < size; ++i) {
+    plist_t item = plist_array_get_item(value, i);
+    if (plist_get_node_type(item) != PLIST_STRING) return std::nullopt;
+    strings.push_back(stringOf(item));
+  }
+  return strings;
 }
 
 }  // namespace morvantide::services

@@ -3,12 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -23,7 +21,7 @@ class PropertyList {
  public:
   // Larger files are not read at all. Real Info.plists and launch agents are far smaller.
   static constexpr std::int64_t maxFileBytes = std::int64_t{4} << 20;
-  // Deeper nesting is refused (the parser and its clean-up recurse once per level).
+  // Deeper nesting is refused: the parser and the clean-up recurse once per level.
   static constexpr std::size_t maxDepth = 128;
   // More values are refused: in the binary form one value can be referred to many times, and a
   // few hundred bytes would otherwise unfold into billions of values.
@@ -37,7 +35,8 @@ class PropertyList {
   // never more than maxFileBytes); none when it cannot be read or parsed.
   static std::optional<PropertyList> read(const platform::FileSystem& fs, const std::filesystem::path& path);
 
-  // The value of `key` when it is a text; none when it is absent or of another type.
+  // The value of `key` when it is a text; none when it is absent or of another type. Of two
+  // equal keys the first counts.
   std::optional<std::string> text(std::string_view key) const;
 
   // The value of `key` when it is a list whose every element is a text (possibly empty); none
@@ -45,10 +44,11 @@ class PropertyList {
   std::optional<std::vector<std::string>> texts(std::string_view key) const;
 
  private:
-  // Values of other types are not kept.
-  using Value = std::variant<std::string, std::vector<std::string>>;
+  explicit PropertyList(std::shared_ptr<void> root) : root_(std::move(root)) {}
+  void* valueOf(std::string_view key) const;
 
-  std::map<std::string, Value, std::less<>> values_;
+  // The parsed root dictionary (the library's own tree, freed with the last copy).
+  std::shared_ptr<void> root_;
 };
 
 }  // namespace morvantide::services

@@ -47,16 +47,23 @@ TEST(PropertyListTest, ReadsTextsAndListsOfTextsInBothForms) {
     }
     EXPECT_FALSE(plist->texts("Label"));
   }
+  // The library aborts when asked for a key with a NUL in it; such a key is never asked for.
+  const std::string nulKey = binaryPlistOf({dictionaryObject(1, 2), asciiObject(std::string("La\0bel", 6)),
+                                            asciiObject("x")});
+  ASSERT_TRUE(PropertyList::parse(nulKey));
+  EXPECT_FALSE(PropertyList::parse(nulKey)->text("Label"));
 }
 
 // Deeply nested values within the size limit: without the limits the parser (or its clean-up)
 // recurses once per level and runs out of stack, or unfolds shared binary values into billions
 // of copies.
-std::string xmlNestedLabel(std::size_t depth) {
+std::string xmlNestedLabel(std::size_t depth, bool closed = true) {
   std::string body = "<key>Label</key>";
   for (std::size_t i = 0; i < depth; ++i) body += "<array>";
-  for (std::size_t i = 0; i < depth; ++i) body += "</array>";
-  return xmlPlist(body);
+  for (std::size_t i = 0; closed && i < depth; ++i) body += "</array>";
+  if (closed) return xmlPlist(body);
+  const std::string whole = xmlPlist("");
+  return whole.substr(0, whole.find("<dict>") + 6) + body;
 }
 
 TEST(PropertyListTest, RefusesWhatIsNotADictionaryOrBreaksALimitWithoutCrashing) {
@@ -75,6 +82,7 @@ TEST(PropertyListTest, RefusesWhatIsNotADictionaryOrBreaksALimitWithoutCrashing)
       {"a binary list that contains itself", binaryPlistOf({dictionaryObject(1, 2), asciiObject("Label"), arrayObject({2})})},
       {"XML nested past the depth limit", xmlNestedLabel(PropertyList::maxDepth + 1)},
       {"XML nested 250,000 levels", xmlNestedLabel(250'000)},
+      {"XML opening 590,000 levels and ending there", xmlNestedLabel(590'000, false)},
       {"binary nested 200,000 levels", binaryNestedLabel(200'000, 1)},
       {"binary doubling 40 times", binaryNestedLabel(40, 2)},
   };

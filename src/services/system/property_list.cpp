@@ -22,6 +22,9 @@ constexpr std::size_t kBinaryTrailerBytes = 32;
 // the size limit nests at most 600,000 levels ("<array>" is 7 bytes): the XML is parsed on a
 // stack that holds that, and no tree deeper than maxDepth leaves it.
 constexpr std::size_t kXmlParseStackBytes = std::size_t{64} << 20;
+// Every level opens with a '<': a text with no more of them than this nests too shallowly to
+// matter on any thread's stack, and is parsed on the caller's.
+constexpr std::size_t kXmlTagsParsedInPlace = 1024;
 
 // The big-endian unsigned number in the `width` bytes at `bytes` (1 to 8).
 std::uint64_t bigEndian(const unsigned char* bytes, std::size_t width) {
@@ -129,14 +132,18 @@ bool treeWithinLimits(plist_t root) {
 // The XML property list's tree, or none when it is malformed or breaks a limit.
 plist_t parseXml(std::string_view bytes) {
   plist_t parsed = nullptr;
-  const bool ran = platform::runWithLargeStack(kXmlParseStackBytes, [&] {
+  const auto parse = [&] {
     plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
     if (parsed && !treeWithinLimits(parsed)) {
       plist_free(parsed);
       parsed = nullptr;
     }
-  });
-  return ran ? parsed : nullptr;
+  };
+  if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) <= kXmlTagsParsedInPlace) {
+    parse();
+    return parsed;
+  }
+  return platform::runWithLargeStack(kXmlParseStackBytes, parse) ? parsed : nullptr;
 }
 
 std::string stringOf(plist_t node) {

@@ -35,8 +35,7 @@ class PropertyList {
   // never more than maxFileBytes); none when it cannot be read or parsed.
   static std::optional<PropertyList> read(const platform::FileSystem& fs, const std::filesystem::path& path);
 
-  // The value of `key` when it is a text; none when it is absent or of another type. Of two
-  // equal keys the first counts.
+  // The value of `key` when it is a text; none when it is absent or of another type.
   std::optional<std::string> text(std::string_view key) const;
 
   // The value of `key` when it is a list whose every element is a text (possibly empty); none

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks (--bench) or the fuzz
-# targets (--fuzz) need, only when missing.
+# Installs the Debian packages the build, the tests and the benchmarks need, only when missing.
 set -euo pipefail
 
 packages=(
@@ -10,10 +9,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
 )
-case "${1:-}" in
-  --bench) packages+=(gdu jdupes rmlint hyperfine time python3) ;;
-  --fuzz) packages+=(clang) ;;
-esac
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(gdu jdupes rmlint hyperfine time python3)
+fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

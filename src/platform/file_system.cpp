@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -40,6 +41,8 @@ Result<std::size_t> ReadableFile::readAt(std::int64_t offset, std::span<std::byt
     if (errno != EINTR) return systemError(errno, "read");
   }
 }
+
+void ReadableFile::dropCachedPages() { ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED); }
 
 const FileSystem& systemFileSystem() {
   static const PosixFileSystem instance;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,10 @@ class ReadableFile {
   Result<std::size_t> read(std::span<std::byte> buffer);
   // Reads up to buffer.size() bytes at `offset` without moving the position.
   Result<std::size_t> readAt(std::int64_t offset, std::span<std::byte> buffer);
+  // Asks the system to drop the file's cached pages (posix_fadvise DONTNEED), so that reading it
+  // next comes from the storage device. Only pages already on the device can go; advice that is
+  // not taken leaves the file as it was.
+  void dropCachedPages();
   // The status of the open file (fstat at open time).
   const FileStatus& status() const { return status_; }
   int descriptor() const { return fd_; }
@@ -63,6 +68,20 @@ class ReadableFile {
  private:
   int fd_ = -1;
   FileStatus status_;
+};
+
+// An open regular file whose bytes are written over in place; closes itself.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+
+  // The status of the open file (fstat at open time).
+  virtual const FileStatus& status() const = 0;
+  // Writes all of `data` at `offset`, going on after a short write; the first error fails it.
+  virtual Status writeAt(std::int64_t offset, std::span<const std::byte> data) = 0;
+  // Returns once the data written so far is on the storage device (fdatasync), not only in the
+  // page cache.
+  virtual Status syncData() = 0;
 };
 
 // Every file-system operation the engines use. Nothing here follows a symbolic link unless
@@ -79,6 +98,9 @@ class FileSystem {
   // Opens a regular file for reading with O_NOFOLLOW | O_NONBLOCK; a link, FIFO, device or
   // folder is refused (ELOOP or EINVAL) without blocking.
   virtual Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const = 0;
+  // Opens an existing regular file for writing in place (no truncation, no creation) with
+  // O_NOFOLLOW | O_NONBLOCK; a link, FIFO, device or folder is refused without blocking.
+  virtual Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const = 0;
   // The whole content of a regular file.
   virtual Result<std::string> readFile(const std::filesystem::path& path) const = 0;
   // Creates the folder and its missing parents (mode 0700 for new ones).

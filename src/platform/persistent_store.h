@@ -43,6 +43,14 @@ class PersistentStore {
   virtual bool isOnDisk() const = 0;
 };
 
+// A point in time as the stores keep it: an integer of nanoseconds since 1970-01-01 UTC, which
+// sorts and compares in SQL as the times do.
+std::int64_t storedTime(SystemTime time);
+// The point in time of a stored time; the epoch for a value that is no integer.
+SystemTime timeFromStored(const SqlValue& value);
+// The integer of a column; 0 for NULL or a value of another type.
+std::int64_t integerFromStored(const SqlValue& value);
+
 // Where the store called `name` keeps its records: $XDG_DATA_HOME/morvantide/<name>.sqlite.
 std::filesystem::path persistentStoreFile(const Environment& env, std::string_view name);
 

@@ -1,7 +1,6 @@
 #include "engine/cleaning/cleanup_history_store.h"
 
 #include <charconv>
-#include <chrono>
 
 namespace morvantide::engine {
 namespace {
@@ -52,11 +51,6 @@ std::vector<std::string> decodeNames(const SqlBlob& blob) {
   return names;
 }
 
-std::int64_t integerOf(const SqlValue& value) {
-  const auto* integer = std::get_if<std::int64_t>(&value);
-  return integer != nullptr ? *integer : 0;
-}
-
 }  // namespace
 
 CleanupHistoryStore::CleanupHistoryStore(const platform::FileSystem& fs, const platform::Environment& env)
@@ -65,8 +59,7 @@ CleanupHistoryStore::CleanupHistoryStore(const platform::FileSystem& fs, const p
 void CleanupHistoryStore::record(std::string_view source, const std::vector<std::string>& itemNames,
                                  std::int64_t totalBytes) {
   if (itemNames.empty()) return;
-  const auto date = std::chrono::duration_cast<std::chrono::nanoseconds>(env_.now().time_since_epoch()).count();
-  const SqlValue values[] = {std::int64_t{date}, std::string(source), encodeNames(itemNames), totalBytes};
+  const SqlValue values[] = {platform::storedTime(env_.now()), std::string(source), encodeNames(itemNames), totalBytes};
   (void)store_->execute("INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4)",
                         values);
 }
@@ -83,12 +76,11 @@ std::vector<CleanupHistoryEntry> CleanupHistoryStore::recentEntries(int limit) c
   entries.reserve(rows->size());
   for (const auto& row : *rows) {
     CleanupHistoryEntry entry;
-    entry.id = integerOf(row[0]);
-    entry.date = platform::SystemTime(
-        std::chrono::duration_cast<platform::SystemTime::duration>(std::chrono::nanoseconds(integerOf(row[1]))));
+    entry.id = platform::integerFromStored(row[0]);
+    entry.date = platform::timeFromStored(row[1]);
     if (const auto* source = std::get_if<std::string>(&row[2])) entry.source = *source;
     if (const auto* names = std::get_if<SqlBlob>(&row[3])) entry.itemNames = decodeNames(*names);
-    entry.totalBytes = integerOf(row[4]);
+    entry.totalBytes = platform::integerFromStored(row[4]);
     entries.push_back(std::move(entry));
   }
   return entries;

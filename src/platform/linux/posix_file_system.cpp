@@ -53,6 +53,64 @@ Status writeAll(int fd, std::string_view contents) {
   return {};
 }
 
+// A regular file opened for writing over its bytes.
+class PosixWritableFile final : public WritableFile {
+ public:
+  PosixWritableFile(int descriptor, FileStatus status) : fd_(descriptor), status_(status) {}
+  ~PosixWritableFile() override { ::close(fd_); }
+  PosixWritableFile(const PosixWritableFile&) = delete;
+  PosixWritableFile& operator=(const PosixWritableFile&) = delete;
+
+  const FileStatus& status() const override { return status_; }
+
+  Status writeAt(std::int64_t offset, std::span<const std::byte> data) override {
+    while (!data.empty()) {
+      const ssize_t n = ::pwrite(fd_, data.data(), data.size(), offset);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return systemError(errno, "write");
+      }
+      // A regular file never takes nothing without an error; guard against looping forever.
+      if (n == 0) return systemError(EIO, "write");
+      data = data.subspan(static_cast<std::size_t>(n));
+      offset += n;
+    }
+    return {};
+  }
+
+  Status syncData() override {
+    if (::fdatasync(fd_) != 0) return systemError(errno, "fdatasync");
+    return {};
+  }
+
+ private:
+  int fd_;
+  FileStatus status_;
+};
+
+struct OpenedRegularFile {
+  int fd;
+  FileStatus status;
+};
+
+// Opens the path with `access` (O_RDONLY or O_WRONLY) when it is a regular file: never through a
+// link, never waiting on a FIFO or device, which are refused.
+Result<OpenedRegularFile> openRegular(const std::filesystem::path& path, int access) {
+  const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return lastError("open", path);
+  struct ::stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const Error error = lastError("fstat", path);
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return systemError(EINVAL, "not a regular file: " + path.string());
+  }
+  return OpenedRegularFile{fd, fileStatusFromStat(st)};
+}
+
 // Removes everything inside the open folder `dirFd`, never following links.
 Status removeContents(int dirFd, const std::filesystem::path& where) {
   DIR* dir = ::fdopendir(dirFd);
@@ -126,19 +184,16 @@ Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem:
 }
 
 Result<ReadableFile> PosixFileSystem::openRegularFile(const std::filesystem::path& path) const {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return lastError("open", path);
-  struct ::stat st{};
-  if (::fstat(fd, &st) != 0) {
-    const Error error = lastError("fstat", path);
-    ::close(fd);
-    return error;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return systemError(EINVAL, "not a regular file: " + path.string());
-  }
-  return ReadableFile(fd, fileStatusFromStat(st));
+  auto opened = openRegular(path, O_RDONLY);
+  if (!opened) return opened.error();
+  return ReadableFile(opened->fd, opened->status);
+}
+
+Result<std::unique_ptr<WritableFile>> PosixFileSystem::openRegularFileForWriting(
+    const std::filesystem::path& path) const {
+  auto opened = openRegular(path, O_WRONLY);
+  if (!opened) return opened.error();
+  return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(opened->fd, opened->status));
 }
 
 Result<std::string> PosixFileSystem::readFile(const std::filesystem::path& path) const {

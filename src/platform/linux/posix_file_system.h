@@ -12,6 +12,7 @@ class PosixFileSystem final : public FileSystem {
   Result<FileStatus> status(const std::filesystem::path& path, FollowLinks follow) const override;
   Result<std::vector<DirectoryEntry>> list(const std::filesystem::path& folder) const override;
   Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const override;
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const override;
   Result<std::string> readFile(const std::filesystem::path& path) const override;
   Status createDirectories(const std::filesystem::path& folder) const override;
   Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,

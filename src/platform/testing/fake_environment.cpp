@@ -38,6 +38,7 @@ bool FakeEnvironment::sleepFor(std::chrono::nanoseconds duration, std::stop_toke
     std::lock_guard lock(mutex_);
     sleeps_.push_back(duration);
   }
+  if (onSleep_) onSleep_();
   if (stop.stop_requested()) return false;
   advance(duration);
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 
 #include "platform/environment.h"
@@ -33,6 +34,9 @@ class FakeEnvironment final : public Environment {
   void setNow(SystemTime time);
   // Moves both clocks forward.
   void advance(std::chrono::nanoseconds duration) const;
+  // Runs at the start of every sleep, before the sleep looks at its stop token: lets a test
+  // cancel a loop while it sleeps.
+  void setOnSleep(std::function<void()> hook) { onSleep_ = std::move(hook); }
   // Every duration passed to sleepFor, in order.
   std::vector<std::chrono::nanoseconds> sleeps() const;
 
@@ -44,6 +48,7 @@ class FakeEnvironment final : public Environment {
   std::filesystem::path cacheHome_;
   std::vector<std::string> arguments_{"morvantide"};
   std::uint32_t userId_ = 0;
+  std::function<void()> onSleep_;
   mutable std::mutex mutex_;
   mutable SystemTime now_;
   mutable MonotonicTime monotonic_{};

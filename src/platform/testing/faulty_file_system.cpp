@@ -4,6 +4,30 @@
 
 namespace morvantide::platform::testing {
 
+// A file of the real file system whose writes and syncs fail where the test asks.
+class FaultyWritableFile final : public WritableFile {
+ public:
+  FaultyWritableFile(const FaultyFileSystem& fs, std::filesystem::path path, std::unique_ptr<WritableFile> real)
+      : fs_(fs), path_(std::move(path)), real_(std::move(real)) {}
+
+  const FileStatus& status() const override { return real_->status(); }
+
+  Status writeAt(std::int64_t offset, std::span<const std::byte> data) override {
+    if (auto error = fs_.injected(FsOperation::write, path_)) return *error;
+    return real_->writeAt(offset, data);
+  }
+
+  Status syncData() override {
+    if (auto error = fs_.injected(FsOperation::sync, path_)) return *error;
+    return real_->syncData();
+  }
+
+ private:
+  const FaultyFileSystem& fs_;
+  std::filesystem::path path_;
+  std::unique_ptr<WritableFile> real_;
+};
+
 FaultyFileSystem::FaultyFileSystem() : real_(systemFileSystem()) {}
 
 void FaultyFileSystem::fail(FsOperation operation, const std::filesystem::path& path, int code) {
@@ -46,6 +70,14 @@ Result<std::vector<DirectoryEntry>> FaultyFileSystem::list(const std::filesystem
 Result<ReadableFile> FaultyFileSystem::openRegularFile(const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::open, path)) return *error;
   return real_.openRegularFile(path);
+}
+
+Result<std::unique_ptr<WritableFile>> FaultyFileSystem::openRegularFileForWriting(
+    const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::openForWriting, path)) return *error;
+  auto file = real_.openRegularFileForWriting(path);
+  if (!file) return file.error();
+  return std::unique_ptr<WritableFile>(std::make_unique<FaultyWritableFile>(*this, path, std::move(*file)));
 }
 
 Result<std::string> FaultyFileSystem::readFile(const std::filesystem::path& path) const {

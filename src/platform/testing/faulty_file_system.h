@@ -8,7 +8,10 @@
 
 namespace morvantide::platform::testing {
 
-enum class FsOperation { status, list, open, read, createDirectories, create, replace, move, remove };
+// `write` and `sync` act on the files that openForWriting opened, by the path they were opened with.
+enum class FsOperation {
+  status, list, open, openForWriting, write, sync, read, createDirectories, create, replace, move, remove
+};
 
 // The real file system with failures injected per operation and path. Tests run as root, which
 // ignores permissions, so "cannot read" and "cannot move" are made here instead of with chmod.
@@ -26,6 +29,7 @@ class FaultyFileSystem final : public FileSystem {
   Result<FileStatus> status(const std::filesystem::path& path, FollowLinks follow) const override;
   Result<std::vector<DirectoryEntry>> list(const std::filesystem::path& folder) const override;
   Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const override;
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const override;
   Result<std::string> readFile(const std::filesystem::path& path) const override;
   Status createDirectories(const std::filesystem::path& folder) const override;
   Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
@@ -36,6 +40,7 @@ class FaultyFileSystem final : public FileSystem {
   Status removeTree(const std::filesystem::path& path) const override;
 
  private:
+  friend class FaultyWritableFile;
   std::optional<Error> injected(FsOperation operation, const std::filesystem::path& path) const;
 
   const FileSystem& real_;

@@ -29,6 +29,10 @@ class HookFileSystem final : public platform::FileSystem {
     if (onOpen) onOpen(p);
     return real_.openRegularFile(p);
   }
+  Result<std::unique_ptr<platform::WritableFile>> openRegularFileForWriting(
+      const std::filesystem::path& p) const override {
+    return real_.openRegularFileForWriting(p);
+  }
   Result<std::string> readFile(const std::filesystem::path& p) const override { return real_.readFile(p); }
   Status createDirectories(const std::filesystem::path& p) const override {
     return real_.createDirectories(p);

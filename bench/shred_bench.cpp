@@ -1,0 +1,24 @@
+// Shreds the files named on the command line with the File Shredder, as the File Shredder screen
+// does, so that its whole-process time can be set beside `shred -n 3 -u` (bench/run-shred-bench.sh):
+//
+//   shred_bench FILE...
+//
+// Prints the files that were not shredded, one a line, and exits with 1 when there are any.
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "engine/storage/file_shredder.h"
+#include "platform/file_system.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: shred_bench FILE...\n", stderr);
+    return 2;
+  }
+  const std::vector<std::filesystem::path> files(argv + 1, argv + argc);
+  const morvantide::engine::FileShredder shredder(morvantide::platform::systemFileSystem());
+  const auto failed = shredder.shred(files);
+  for (const auto& path : failed) std::printf("%s\n", path.c_str());
+  return failed.empty() ? 0 : 1;
+}

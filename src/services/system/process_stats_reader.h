@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/command_runner.h"
+
+namespace morvantide::services {
+
+// An application the desktop lists as running, with its process.
+struct RunningApplication {
+  std::int32_t processIdentifier = 0;
+  std::string name;
+
+  bool operator==(const RunningApplication&) const = default;
+};
+
+// The running processes with their CPU share and resident memory, and the heaviest of them for
+// the CPU Monitor and Memory Optimizer screens. No state; a reading never fails (a process list
+// that cannot be read is empty).
+class ProcessStatsReader {
+ public:
+  struct ProcessStat {
+    std::int32_t id = 0;
+    // The last path component of the command.
+    std::string name;
+    std::int64_t memoryBytes = 0;
+    // Percent of one processor.
+    double cpuPercent = 0;
+    // The running application with this process identifier, if the desktop lists one.
+    std::optional<RunningApplication> runningApp;
+
+    bool operator==(const ProcessStat&) const = default;
+  };
+
+  // The applications the desktop lists as running; none is given where there is no such list.
+  using RunningApplications = std::function<std::vector<RunningApplication>()>;
+
+  explicit ProcessStatsReader(RunningApplications runningApplications = {})
+      : runningApplications_(std::move(runningApplications)) {}
+  virtual ~ProcessStatsReader() = default;
+
+  // At most `limit` processes, highest CPU share first; equal shares keep the listing's order.
+  std::vector<ProcessStat> topByCPU(std::size_t limit = 15) const;
+  // At most `limit` processes, most resident memory first; equal sizes keep the listing's order.
+  std::vector<ProcessStat> topByMemory(std::size_t limit) const;
+  // Every process in the listing's order, each with its running application. When two
+  // applications give one identifier, the first listed is kept.
+  std::vector<ProcessStat> stats() const;
+
+ protected:
+  // Every process in the listing's order, without running applications.
+  virtual std::vector<ProcessStat> processes() const = 0;
+
+ private:
+  RunningApplications runningApplications_;
+};
+
+// The macOS source: "ps axo pid,rss,pcpu,comm".
+class MacProcessStatsReader final : public ProcessStatsReader {
+ public:
+  inline static const platform::CommandLine command{"/bin/ps", {"axo", "pid,rss,pcpu,comm"}};
+
+  explicit MacProcessStatsReader(const platform::CommandRunner& runner, RunningApplications running = {})
+      : ProcessStatsReader(std::move(running)), runner_(runner) {}
+
+  // After the heading line, lines split at blanks: identifier, resident kibibytes, CPU percent
+  // (C notation) and the command, which is every further field joined by single blanks. A line
+  // with fewer than four fields, or whose first three do not parse, is skipped.
+  static std::vector<ProcessStat> parsePs(std::string_view text);
+
+ protected:
+  std::vector<ProcessStat> processes() const override;
+
+ private:
+  const platform::CommandRunner& runner_;
+};
+
+}  // namespace morvantide::services

@@ -1,0 +1,81 @@
+#include "services/system/linux_process_stats_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/linux/posix_machine_facts.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_machine_facts.h"
+#include "scripted_environment.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::services {
+namespace {
+
+using Stat = ProcessStatsReader::ProcessStat;
+using morvantide::testing::writeFile;
+
+// A /proc/[pid]/stat line: utime, stime, starttime and rss in their places.
+std::string pidStat(int pid, const std::string& comm, int utime, int stime, int start, int rss) {
+  return std::to_string(pid) + " (" + comm + ") S 1 1 1 0 -1 4194560 100 0 0 0 " + std::to_string(utime) + " " +
+         std::to_string(stime) + " 0 0 20 0 1 0 " + std::to_string(start) + " 123456 " + std::to_string(rss) +
+         " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n";
+}
+
+TEST(LinuxProcessStatsReader, ShareIsTheTimeUsedBetweenTwoReadingsOverTheIntervalOfOneProcessor) {
+  morvantide::testing::TempDir root;
+  const auto proc = root / "proc";
+  // Two processors; between the readings 400 ticks pass, 200 on each.
+  writeFile(proc / "stat", "cpu  1000 0 0 3000 0 0 0 0 0 0\ncpu0 500 0 0 1500 0 0 0 0 0 0\ncpu1 500 0 0 1500 0 0 0 0 0 0\n");
+  writeFile(proc / "1/stat", pidStat(1, "systemd", 100, 50, 5, 2000));
+  writeFile(proc / "42/stat", pidStat(42, "my (odd) name", 0, 0, 900, 10));
+  writeFile(proc / "55/stat", pidStat(55, "gone", 1, 1, 950, 10));
+  writeFile(proc / "77/stat", pidStat(77, "old", 500, 500, 100, 10));
+  writeFile(proc / "self/stat", pidStat(12345, "not a process folder", 1, 1, 1, 1));
+  writeFile(proc / "meminfo", "MemTotal: 1000 kB\n");
+
+  testing::ScriptedEnvironment env(root / "home");
+  env.onSleep = [&] {
+    writeFile(proc / "stat", "cpu  1100 0 100 3200 0 0 0 0 0 0\ncpu0 550 0 50 1600 0 0 0 0 0 0\ncpu1 550 0 50 1600 0 0 0 0 0 0\n");
+    writeFile(proc / "1/stat", pidStat(1, "systemd", 110, 60, 5, 2000));
+    writeFile(proc / "42/stat", pidStat(42, "my (odd) name", 150, 50, 900, 10));
+    std::filesystem::remove_all(proc / "55");
+    // The identifier was taken again by a process that started meanwhile.
+    writeFile(proc / "77/stat", pidStat(77, "new", 20, 10, 3300, 10));
+    writeFile(proc / "99/stat", pidStat(99, "newer", 6, 4, 3350, 3));
+  };
+  platform::testing::FakeMachineFacts facts;
+  const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, env);
+
+  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{1, "systemd", 2000 * 4096, 10, {}},
+                                              {42, "my (odd) name", 10 * 4096, 100, {}},
+                                              {77, "new", 10 * 4096, 15, {}},
+                                              {99, "newer", 3 * 4096, 5, {}}}));
+  EXPECT_EQ(env.sleeps(), std::vector<std::chrono::nanoseconds>{std::chrono::seconds(1)});
+}
+
+TEST(LinuxProcessStatsReader, WithoutProcessorTicksEveryShareIsZero) {
+  morvantide::testing::TempDir root;
+  writeFile(root / "proc/7/stat", pidStat(7, "sh", 100, 100, 1, 1));
+  platform::testing::FakeEnvironment env(root / "home");
+  platform::testing::FakeMachineFacts facts;
+  const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, env);
+  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{7, "sh", 4096, 0, {}}}));
+}
+
+TEST(LinuxProcessStatsReader, OnThisMachineTheListHoldsThisProcess) {
+  platform::testing::FakeEnvironment env("/nonexistent");
+  const platform::PosixMachineFacts facts;
+  const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), "/"), facts, env);
+  const auto stats = reader.stats();
+  const auto self = std::find_if(stats.begin(), stats.end(), [](const Stat& s) { return s.id == ::getpid(); });
+  ASSERT_NE(self, stats.end());
+  EXPECT_EQ(self->name, "services_tests");
+  EXPECT_GT(self->memoryBytes, 0);
+  EXPECT_GE(self->cpuPercent, 0);
+}
+
+}  // namespace
+}  // namespace morvantide::services

@@ -86,7 +86,7 @@ void runScans(benchmark::State& state, const fs::path& home, std::optional<std::
   platform::testing::FakeEnvironment env(home);
   env.setTemporaryDirectory(std::move(temporary));
   platform::FreedesktopTrash trash(platform::systemFileSystem(), env);  // never used: nothing is cleaned
-  engine::JunkScanner scanner(home, platform::systemFileSystem(), env, trash);
+  engine::JunkScanner scanner(platform::systemFileSystem(), env, trash);
   std::size_t items = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {

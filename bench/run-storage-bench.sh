@@ -11,7 +11,9 @@ set -euo pipefail
 
 home=$(realpath "${1:?usage: run-storage-bench.sh HOME [BUILD_DIR]}")
 build=$(realpath "${2:-$(dirname "$0")/../build}")
-shared=$(realpath "$(dirname "$0")/../../shared/bench")
+# The shared benchmark material (make-corpus.py, check-dups.py, walker.c) sits beside the
+# checkout; SHARED_BENCH names it for a checkout that lies deeper.
+shared=$(realpath "${SHARED_BENCH:-$(dirname "$0")/../../shared/bench}")
 bench=$build/bench/storage_bench
 out=$(mktemp -d /tmp/storage-bench-run.XXXXXX)
 trap 'rm -rf "$out"' EXIT
@@ -40,8 +42,10 @@ for r in results:
 PY
 }
 
-peak() {  # peak resident memory in KiB of one run
-  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'
+peak() {  # peak resident memory in KiB: the median of 5 runs
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'
+  done | sort -n | sed -n 3p
 }
 
 compare "top-level folder sizes" \
@@ -77,10 +81,28 @@ for operation in top large dups; do
   fi
 done
 
-echo "== peak memory of the duplicate search (/usr/bin/time -v, KiB; $(load))"
-echo "  storage_bench dups:          $(peak "$bench" "$home" dups)"
-echo "  jdupes -r -q -A:             $(peak jdupes -r -q -A "${content[@]}")"
-echo "  storage_bench dups --serial: $(peak "$bench" "$home" dups --serial)"
+# What the duplicate search's work costs in memory: the peak on the corpus minus the peak on a
+# home of six empty content folders (the program, its libraries and its threads), per content
+# file, beside the same for jdupes; and the fixed part of each.
+empty=$out/empty-home
+empty_content=()
+for folder in Desktop Documents Downloads Pictures Movies Music; do
+  mkdir -p "$empty/$folder"
+  empty_content+=("$empty/$folder")
+done
+files=$(find "${content[@]}" -type f | wc -l)
+echo "== peak memory of the duplicate search (/usr/bin/time -v, KiB, medians of 5; $(load))"
+ours=$(peak "$bench" "$home" dups)
+ours_empty=$(peak "$bench" "$empty" dups)
+theirs=$(peak jdupes -r -q -A "${content[@]}")
+theirs_empty=$(peak jdupes -r -q -A "${empty_content[@]}")
+echo "  storage_bench dups:          $ours on the corpus, $ours_empty on six empty folders"
+echo "  jdupes -r -q -A:             $theirs on the corpus, $theirs_empty on six empty folders"
+echo "  storage_bench dups --serial: $(peak "$bench" "$home" dups --serial) on the corpus"
+awk -v files="$files" -v o="$ours" -v oe="$ours_empty" -v t="$theirs" -v te="$theirs_empty" 'BEGIN {
+  printf "  per content file (%d files): ours %.0f bytes, jdupes %.0f bytes\n", files, (o - oe) * 1024 / files, (t - te) * 1024 / files
+  printf "  fixed overhead: ours %d KiB, jdupes %d KiB, %.1f MiB more\n", oe, te, (oe - te) / 1024
+}'
 
 big=$(find "${content[@]}" -type f -size +99999999c -print -quit)
 compare "SHA-256 of one large file ($(stat -c %s "$big") bytes)" \

@@ -22,10 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/fast_sha256.h"
+#include "core/sha256.h"
+#include "engine/storage/duplicate_search.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/defaults_store.h"
 #include "platform/file_system.h"
+#include "platform/page_buffer.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
 #include "platform/trash.h"
@@ -41,13 +43,15 @@ int usage() {
 
 int sha256(const char* file) {
   auto opened = platform::systemFileSystem().openRegularFile(file);
-  engine::FastSha256 hasher;
-  const auto digest = opened ? hasher.digestOf(*opened) : std::nullopt;
+  Sha256 hasher;
+  platform::PageBuffer buffer(engine::duplicate_search::readBufferBytes);
+  const auto digest =
+      opened ? engine::duplicate_search::digestOfFile(hasher, *opened, buffer.bytes()) : std::nullopt;
   if (!digest) {
     std::fprintf(stderr, "cannot hash %s\n", file);
     return 1;
   }
-  std::printf("SHA2-256(%s)= %s\n", file, engine::FastSha256::hex(*digest).c_str());
+  std::printf("SHA2-256(%s)= %s\n", file, Sha256::hex(*digest).c_str());
   return 0;
 }
 
@@ -87,7 +91,7 @@ int main(int argc, char** argv) {
   platform::DefaultsStore defaults(fs, scratch.path() / "defaults.json");
   platform::FreedesktopTrash trash(fs, env);
   platform::testing::RecordingAuditLog log;
-  engine::StorageScanner scanner(home, fs, env, defaults, trash, log,
+  engine::StorageScanner scanner(fs, env, defaults, trash, log,
                                  serial ? engine::ScanStrategy::serial : engine::ScanStrategy::parallel);
 
   std::string out;

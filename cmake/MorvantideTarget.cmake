@@ -1,7 +1,10 @@
 # Common compile settings for every target of the project.
 function(morvantide_configure_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(MORVANTIDE_SANITIZE)
+  if(MORVANTIDE_SANITIZE STREQUAL "thread")
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  elseif(MORVANTIDE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()

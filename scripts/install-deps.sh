@@ -8,6 +8,8 @@ packages=(
   libfmt-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsystemd-dev libplist-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
+  breeze-icon-theme xvfb xauth
+  systemd  # systemd-analyze: the tests check the automation timer's units with it
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(gdu jdupes rmlint hyperfine time python3)

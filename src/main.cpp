@@ -1,6 +1,34 @@
-#include <cstdio>
+#include <QApplication>
+#include <QIcon>
 
-int main() {
-  std::puts("Morvantide: the engines are built; the application window comes with the app shell and is not built yet.");
-  return 0;
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/icon_registry.h"
+#include "app/single_instance_guard.h"
+#include "ui/screen_table.h"
+
+int main(int argc, char** argv) {
+  // The arguments exactly as the process received them: each is compared whole, so no option
+  // parser may split or merge them first.
+  const std::vector<std::string> arguments(argv, argv + argc);
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Morvantide"));
+  QApplication::setApplicationVersion(morvantide::app::applicationVersion());
+  QApplication::setDesktopFileName(QStringLiteral("com.brellowfield.morvantide"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
+  // The window is not the application: closing it decides for itself whether the run ends.
+  QApplication::setQuitOnLastWindowClosed(false);
+  morvantide::app::IconRegistry::installFallbacks();
+
+  morvantide::app::SingleInstanceGuard guard(morvantide::app::SingleInstanceGuard::defaultSocketPath());
+  if (guard.handOverOrListen()) return 0;
+
+  morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
+  QObject::connect(&guard, &morvantide::app::SingleInstanceGuard::activationRequested, &app,
+                   &morvantide::app::App::showMainWindow);
+  app.start();
+  return QApplication::exec();
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"
+
 namespace morvantide::platform {
 
 // One program to start: an absolute path and the arguments handed to it unchanged (no shell, no
@@ -78,8 +80,5 @@ class CommandRunner {
 
 // The runner of this machine (posix_spawn).
 const CommandRunner& systemCommandRunner();
-
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool isValidUtf8(std::string_view text);
 
 }  // namespace morvantide::platform

@@ -7,8 +7,8 @@ namespace {
 
 // The settings the Settings window shows, with the value shown while unset. Every reader uses
 // the same value, so what a user sees is what the application does.
-const std::array<DefaultsKeyDefault, 7>& table() {
-  static const std::array<DefaultsKeyDefault, 7> rows{{
+const std::array<DefaultsKeyDefault, 9>& table() {
+  static const std::array<DefaultsKeyDefault, 9> rows{{
       {defaults_keys::safeMode, true},
       {defaults_keys::fullDiskAccessEnabled, false},
       {defaults_keys::autoScanEnabled, false},
@@ -16,6 +16,8 @@ const std::array<DefaultsKeyDefault, 7>& table() {
       {defaults_keys::notifyAfterScan, true},
       {defaults_keys::notifyOnLowStorage, true},
       {defaults_keys::showSerialNumber, false},
+      {defaults_keys::updateFeedURL, std::string()},
+      {defaults_keys::automaticallyChecksForUpdates, true},
   }};
   return rows;
 }

@@ -18,6 +18,10 @@ inline constexpr std::string_view autoScanIntervalDays = "autoScanIntervalDays";
 inline constexpr std::string_view notifyAfterScan = "notifyAfterScan";
 inline constexpr std::string_view notifyOnLowStorage = "notifyOnLowStorage";
 inline constexpr std::string_view showSerialNumber = "showSerialNumber";
+// Where the update check reads the newest version (empty: updates are not configured), and
+// whether it also checks by itself when the application starts.
+inline constexpr std::string_view updateFeedURL = "updateFeedURL";
+inline constexpr std::string_view automaticallyChecksForUpdates = "automaticallyChecksForUpdates";
 inline constexpr std::string_view lastBackgroundJunkScanDate = "lastBackgroundJunkScanDate";
 inline constexpr std::string_view trashDigestLastCheckDate = "trashDigestLastCheckDate";
 inline constexpr std::string_view folderSizeCacheEntries = "folderSizeCache.entries";

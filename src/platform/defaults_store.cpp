@@ -95,6 +95,8 @@ std::filesystem::path defaultsFileIn(const std::filesystem::path& configHome) {
 }
 
 DefaultsStore::DefaultsStore(const FileSystem& fs, std::filesystem::path file) : fs_(fs), file_(std::move(file)) {
+  // A process that died while it wrote left its new file beside ours; the file itself is whole.
+  removeLeftoversOfAtomicWrites(fs_, file_);
   auto text = fs_.readFile(file_);
   if (!text) return;
   const json document = json::parse(*text, nullptr, false);
@@ -140,6 +142,27 @@ Status DefaultsStore::remove(std::string_view key) {
     const auto found = values_.find(key);
     if (found == values_.end()) return {};
     values_.erase(found);
+    status = saveLocked();
+  }
+  notify(std::string(key));
+  return status;
+}
+
+Status DefaultsStore::update(std::string_view key, const Change& change) {
+  Status status;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    std::optional<DefaultsValue> stored;
+    if (found != values_.end()) stored = found->second;
+    auto changed = change(stored);
+    if (changed) {
+      values_.insert_or_assign(std::string(key), std::move(*changed));
+    } else if (found != values_.end()) {
+      values_.erase(found);
+    } else {
+      return {};
+    }
     status = saveLocked();
   }
   notify(std::string(key));

@@ -28,7 +28,8 @@ class DefaultsStore {
  public:
   using Observer = std::function<void(const std::string& key)>;
 
-  // Loads `file` (a missing or unreadable file is an empty store; the file is never deleted).
+  // Loads `file` (a missing or unreadable file is an empty store; the file is never deleted),
+  // after removing what writes killed before their end left beside it.
   DefaultsStore(const FileSystem& fs, std::filesystem::path file);
 
   // The stored value, whatever its type; none when the key was never set.
@@ -46,6 +47,15 @@ class DefaultsStore {
   // write's failure (the value is kept in memory for this run either way).
   Status set(std::string_view key, DefaultsValue value);
   Status remove(std::string_view key);
+
+  // What update makes of a key's stored value (none when unset): the new value, or none to
+  // leave the key unset.
+  using Change = std::function<std::optional<DefaultsValue>(const std::optional<DefaultsValue>& stored)>;
+  // Sets the key to what `change` makes of its stored value, in one step: no other change of
+  // this store comes between the read and the write, so read-modify-write callers lose nothing.
+  // `change` runs under the store's lock and must not call the store. Writes, and tells the
+  // observers after the write, as set and remove do; an unset key left unset changes nothing.
+  Status update(std::string_view key, const Change& change);
 
   // Calls `observer` after every change, on the thread that made it. Returns a token for
   // unsubscribe.

@@ -27,7 +27,9 @@ std::optional<std::string> privateTemporaryDirectory(const FileSystem& fs, const
   if ((status->mode & 0022) != 0) return std::nullopt;
   // The home folder or one of its ancestors, also where home really lies when it is reached
   // through a link: its entries would be the user's own files.
-  if (isSameOrInside(home, folder) || isSameOrInside(resolvedPath(home), resolvedPath(folder))) return std::nullopt;
+  if (isSameOrInside(home, folder) || isSameOrInside(resolvedPath(fs, home), resolvedPath(fs, folder))) {
+    return std::nullopt;
+  }
   return folder.string() + "/";
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/linux/posix_file_system.h"
+#include "platform/paths.h"
 
 namespace morvantide::platform {
 
@@ -58,15 +59,65 @@ bool isDirectory(const FileSystem& fs, const std::filesystem::path& path) {
   return status && status->type == FileType::directory;
 }
 
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::filesystem::path resolvedPath(const FileSystem& fs, const std::filesystem::path& path) {
+  const auto standard = standardPath(path);
+  auto resolved = fs.resolve(standard);
+  return resolved ? standardPath(*resolved) : standard;
+}
+
+std::filesystem::path physicalPath(const FileSystem& fs, const std::filesystem::path& path) {
+  const auto standard = standardPath(path);
+  if (standard == "/") return standard;
+  return resolvedPath(fs, standard.parent_path()) / standard.filename();
+}
+
+namespace {
+
+// The start of the names of the new files that atomic writes of `path` make beside it.
+std::string temporaryPrefix(const std::filesystem::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
+}  // namespace
+
 Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& path, std::string_view contents) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  const auto temporary = path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(random()));
+  const auto folder = path.parent_path();
+  // Without the lock the write still goes ahead: it only keeps a cleanup from taking the new
+  // file, and a cleanup cannot take the exclusive lock where locks fail.
+  const auto writing = fs.lock(folder, LockKind::shared, LockWait::untilFree);
+  const auto temporary = folder / (temporaryPrefix(path) + std::to_string(random()));
   if (auto status = fs.createFileExclusive(temporary, contents); !status) return status;
   if (auto status = fs.replace(temporary, path); !status) {
     (void)fs.removeEntry(temporary);
     return status;
   }
   return {};
+}
+
+void removeLeftoversOfAtomicWrites(const FileSystem& fs, const std::filesystem::path& path) {
+  const auto folder = path.parent_path();
+  const auto alone = fs.lock(folder, LockKind::exclusive, LockWait::never);
+  if (!alone) return;
+  auto entries = fs.list(folder);
+  if (!entries) return;
+  const std::string prefix = temporaryPrefix(path);
+  for (const auto& entry : *entries) {
+    if (!entry.name.starts_with(prefix)) continue;
+    const auto leftover = folder / entry.name;
+    auto status = fs.status(leftover, FollowLinks::no);
+    if (status && status->type == FileType::regular) (void)fs.removeEntry(leftover);
+  }
 }
 
 }  // namespace morvantide::platform

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -42,6 +43,27 @@ struct DirectoryEntry {
 };
 
 enum class FollowLinks { no, yes };
+
+// Shared locks of one file or folder coexist; an exclusive one excludes every other lock.
+enum class LockKind { shared, exclusive };
+// Whether taking a lock waits for a conflicting one to go, or fails at once (EWOULDBLOCK).
+enum class LockWait { untilFree, never };
+
+// An advisory lock (flock) on a file or folder, held until the object goes; the system lets go
+// of it when the process ends, however it ends. An empty lock holds nothing.
+class FileLock {
+ public:
+  FileLock() = default;
+  explicit FileLock(int descriptor) : fd_(descriptor) {}
+  FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  int fd_ = -1;
+};
 
 // An open regular file, read-only; closes itself.
 class ReadableFile {
@@ -118,6 +140,11 @@ class FileSystem {
   virtual Status removeEntry(const std::filesystem::path& path) const = 0;
   // Removes a folder with everything in it, or a single entry; links are removed as links.
   virtual Status removeTree(const std::filesystem::path& path) const = 0;
+  // The path with every symbolic link in it resolved (realpath); fails when some part of it does
+  // not exist.
+  virtual Result<std::filesystem::path> resolve(const std::filesystem::path& path) const = 0;
+  // Locks the existing file or folder at `path` (or what a link there leads to) as `kind` asks.
+  virtual Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const = 0;
 };
 
 // The real file system of this machine.
@@ -128,9 +155,23 @@ bool exists(const FileSystem& fs, const std::filesystem::path& path);
 // True when the path is a folder or a link to one.
 bool isDirectory(const FileSystem& fs, const std::filesystem::path& path);
 
+// The standard path with every symbolic link in it resolved; the standard path itself when it
+// cannot be resolved (it does not exist).
+std::filesystem::path resolvedPath(const FileSystem& fs, const std::filesystem::path& path);
+
+// Where an entry really lies: the links in its folders resolved, its last component kept as it
+// is (a link is the link). /home/bob/Caches/x with Caches a link to /srv is /srv/x.
+std::filesystem::path physicalPath(const FileSystem& fs, const std::filesystem::path& path);
+
 // Writes the file so that readers see the old or the new contents, never a mix: a new file
 // beside it, flushed, then renamed over it. On failure the old file is untouched and the new
-// one removed.
+// one removed. While it writes, it holds a shared lock on the folder, so that
+// removeLeftoversOfAtomicWrites leaves its new file alone.
 Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& path, std::string_view contents);
+
+// Removes the new files that writes of `path` left beside it when their process died before the
+// rename. Only when no writer in any process is at work in the folder (an exclusive lock on it
+// is free); otherwise, or when the folder cannot be read, it leaves everything as it is.
+void removeLeftoversOfAtomicWrites(const FileSystem& fs, const std::filesystem::path& path);
 
 }  // namespace morvantide::platform

@@ -1,8 +1,6 @@
 #include "platform/paths.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -87,18 +85,6 @@ bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem:
   const std::string_view c = standardView(child, childStorage);
   const std::string_view f = standardView(folder, folderStorage);
   return c != f && isInsideText(c, f);
-}
-
-std::filesystem::path resolvedPath(const std::filesystem::path& path) {
-  const auto standard = standardPath(path);
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(standard.c_str(), nullptr), &std::free);
-  return resolved ? std::filesystem::path(resolved.get()) : standard;
-}
-
-std::filesystem::path physicalPath(const std::filesystem::path& path) {
-  const auto standard = standardPath(path);
-  if (standard == "/") return standard;
-  return resolvedPath(standard.parent_path()) / standard.filename();
 }
 
 bool isHiddenName(std::string_view name) { return name.starts_with('.'); }

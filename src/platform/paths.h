@@ -21,14 +21,6 @@ bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem:
 // True when `path` is `folder` itself or lies below it (component-wise).
 bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 
-// The standard path with every symbolic link in it resolved (realpath); the standard path itself
-// when it cannot be resolved (it does not exist).
-std::filesystem::path resolvedPath(const std::filesystem::path& path);
-
-// Where an entry really lies: the links in its folders resolved, its last component kept as it
-// is (a link is the link). /home/bob/Caches/x with Caches a link to /srv is /srv/x.
-std::filesystem::path physicalPath(const std::filesystem::path& path);
-
 // True for a name that begins with a dot: hidden from listings.
 bool isHiddenName(std::string_view name);
 

@@ -1,9 +1,16 @@
 #include "platform/defaults_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <latch>
+#include <thread>
 
 #include "platform/defaults_keys.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/hook_file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -103,6 +110,72 @@ TEST(DefaultsStore, AGarbageFileIsAnEmptyStoreAndObserversHearEveryChange) {
   store.unsubscribe(token);
   ASSERT_TRUE(store.set("b", true));
   EXPECT_EQ(heard, (std::vector<std::string>{"a", "a"}));
+}
+
+// The entries beside the store's file: the new files of writes not (yet) renamed over it.
+std::vector<std::string> besideTheFile(const std::filesystem::path& file) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path() != file) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(DefaultsStore, TheNewFileOfAWriteWhoseProcessDiedIsRemovedWhenTheStoreIsNextOpened) {
+  TempDir dir;
+  const auto file = defaultsFileIn(dir / "config");
+  ASSERT_TRUE(DefaultsStore(systemFileSystem(), file).set("kept", true));
+
+  // A child is killed while it writes: after its new file is complete, before the rename.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    morvantide::testing::HookFileSystem fs;
+    fs.onReplace = [&](const std::filesystem::path&) {
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) == 1) ::pause();
+    };
+    (void)DefaultsStore(fs, file).set("lost", true);
+    std::_Exit(1);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(besideTheFile(file).size(), 1u) << "the killed write left its new file behind";
+
+  const DefaultsStore reopened(systemFileSystem(), file);
+  EXPECT_EQ(besideTheFile(file), std::vector<std::string>{});
+  EXPECT_TRUE(reopened.boolValue("kept"));
+  EXPECT_FALSE(reopened.object("lost"));
+}
+
+TEST(DefaultsStore, OpeningTheStoreLeavesTheNewFileOfAWriteUnderWayAlone) {
+  TempDir dir;
+  const auto file = defaultsFileIn(dir / "config");
+  morvantide::testing::HookFileSystem fs;
+  std::latch writing(1);
+  std::latch release(1);
+  fs.onReplace = [&](const std::filesystem::path&) {
+    writing.count_down();
+    release.wait();
+  };
+  DefaultsStore writer(fs, file);
+  bool written = false;
+  std::thread write([&] { written = writer.set("key", std::int64_t{5}).ok(); });
+  writing.wait();
+
+  const DefaultsStore opened(systemFileSystem(), file);
+  EXPECT_EQ(besideTheFile(file).size(), 1u);
+  release.count_down();
+  write.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(besideTheFile(file), std::vector<std::string>{});
+  EXPECT_EQ(DefaultsStore(systemFileSystem(), file).integerValue("key"), 5);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "platform/linux/system_environment.h"
+#include "platform/paths.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -93,6 +95,40 @@ TEST(SuspendAwareSleep, ReturnsAfterItsDurationOrAtOnceOnCancellation) {
   start = steady_clock::now();
   EXPECT_FALSE(sleepCountingSuspend(hours(1), later.get_token()));
   EXPECT_LT(steady_clock::now() - start, seconds(5));
+}
+
+TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
+  TempDir scratch;
+  const auto dir = standardPath(scratch.path());
+  const auto tmp = dir / "tmp";
+  std::filesystem::create_directories(tmp);
+  std::filesystem::permissions(tmp, std::filesystem::perms::owner_all);
+  const char* names[] = {"HOME", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // ignored: not absolute
+  ::unsetenv("XDG_CACHE_HOME");
+  const SystemEnvironment env(systemFileSystem(), {});
+  for (const char* name : names) ::setenv(name, "/elsewhere", 1);
+
+  EXPECT_EQ(env.homeDirectory(), dir / "home");
+  EXPECT_EQ(env.temporaryDirectory(), tmp.string() + "/");
+  EXPECT_EQ(env.dataHome(), dir / "data");
+  EXPECT_EQ(env.configHome(), dir / "home/.config");
+  EXPECT_EQ(env.cacheHome(), dir / "home/.cache");
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i]) {
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
+  }
 }
 
 TEST(LocalTime, RoundTripsThroughTheCalendar) {

@@ -1,13 +1,8 @@
 #include "platform/linux/freedesktop_notifier.h"
 
-#include <unistd.h>
-
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QThread>
 
 #include <chrono>
 #include <map>
@@ -15,6 +10,8 @@
 #include <mutex>
 
 #include <gtest/gtest.h>
+
+#include "support/fake_bus_service.h"
 
 namespace morvantide::platform {
 namespace {
@@ -62,42 +59,18 @@ class FakeNotificationServer final : public QDBusVirtualObject {
   int calls_ = 0;
 };
 
-// Registers the fake server under a name of this process's own on the session bus that
-// dbus-run-session provides (test processes run side by side on one bus).
 class FreedesktopNotifierTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-
-    serverBus_ = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notification-server")));
-    if (!serverBus_->isConnected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
-    server_ = std::make_unique<FakeNotificationServer>();
-    server_->moveToThread(&serverThread_);
-    serverThread_.start();
-    ASSERT_TRUE(serverBus_->registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), server_.get()));
-    ASSERT_TRUE(serverBus_->registerService(QString::fromStdString(service_)));
+    if (!bus_.connected()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    ASSERT_TRUE(bus_.registered());
   }
 
-  void TearDown() override {
-    if (serverBus_ && serverBus_->isConnected()) {
-      serverBus_->unregisterService(QString::fromStdString(service_));
-      serverBus_->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-    }
-    serverThread_.quit();
-    serverThread_.wait();
-    server_.reset();
-    serverBus_.reset();
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-notification-server"));
-  }
-
-  const std::string service_ = "com.brellowfield.morvantide.test.Notifications.p" + std::to_string(::getpid());
-  QThread serverThread_;
-  std::unique_ptr<QDBusConnection> serverBus_;
-  std::unique_ptr<FakeNotificationServer> server_;
+  // Declared before the service, which stops answering before the server goes.
+  std::unique_ptr<FakeNotificationServer> server_ = std::make_unique<FakeNotificationServer>();
+  morvantide::testing::FakeBusService bus_{*server_, QStringLiteral("/org/freedesktop/Notifications"),
+                                           "com.brellowfield.morvantide.test.Notifications"};
+  const std::string service_ = bus_.service();
 };
 
 TEST_F(FreedesktopNotifierTest, PostsSummaryAndBodyAndReplacesOnARepeatedIdentifier) {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "platform/parallel_tree_listing.h"
+#include "support/fixture_tree.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -22,23 +21,13 @@ using morvantide::testing::writeFileOfSize;
 // ("a b" < "a" + "/..."), with hidden entries, links to a file and to a folder, a FIFO and
 // folders deep enough to be shared among threads.
 void buildTree(const std::filesystem::path& root) {
-  std::mt19937 random(7);
-  const std::vector<std::string> names{"a", "a b", "a-b", "A", "b", ".hidden", "Z z", "caches", "x.txt", "é"};
-  std::function<void(const std::filesystem::path&, int)> fill = [&](const std::filesystem::path& folder, int depth) {
-    for (const auto& name : names) {
-      if (random() % 3 == 0) continue;
-      if (depth < 4 && random() % 2 == 0) {
-        fill(folder / name, depth + 1);
-      } else {
-        writeFileOfSize(folder / name, static_cast<std::int64_t>(random() % 20'000));
-      }
-    }
-  };
-  fill(root, 0);
-  std::filesystem::create_directories(root / "links");
-  makeSymlink(root / "a", root / "links/to-folder");
-  makeSymlink(root / "links/to-folder", root / "links/to-link");
-  ::mkfifo((root / "links/fifo").c_str(), 0600);
+  morvantide::testing::FixtureTreeShape shape;
+  shape.seed = 7;
+  shape.tops = {"a", "a b", "a-b", "A", "b", ".hidden", "Z z", "caches", "x.txt", "\xc3\xa9"};
+  shape.folderNames = shape.tops;
+  shape.files = 300;
+  shape.lengths = {0, 1, 100, 5'000, 19'999};
+  morvantide::testing::buildFixtureTree(root, shape);
 }
 
 struct Visit {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -61,14 +62,15 @@ TEST(LastComponent, IgnoresTrailingSeparator) {
 
 TEST(PhysicalPath, ResolvesLinksInTheFoldersButNotTheEntryItself) {
   morvantide::testing::TempDir dir;
-  const auto real = resolvedPath(dir.path());
+  const auto& fs = systemFileSystem();
+  const auto real = resolvedPath(fs, dir.path());
   morvantide::testing::writeFile(dir / "disk/x", "x");
   morvantide::testing::makeSymlink(dir / "disk", dir / "home/Caches");
-  EXPECT_EQ(physicalPath(dir / "home/Caches/x"), real / "disk/x");
-  EXPECT_EQ(physicalPath(dir / "home/Caches"), real / "home/Caches");
-  EXPECT_EQ(resolvedPath(dir / "home/Caches"), real / "disk");
-  EXPECT_EQ(physicalPath(dir / "missing/x"), standardPath(dir / "missing/x"));
-  EXPECT_EQ(physicalPath("/"), "/");
+  EXPECT_EQ(physicalPath(fs, dir / "home/Caches/x"), real / "disk/x");
+  EXPECT_EQ(physicalPath(fs, dir / "home/Caches"), real / "home/Caches");
+  EXPECT_EQ(resolvedPath(fs, dir / "home/Caches"), real / "disk");
+  EXPECT_EQ(physicalPath(fs, dir / "missing/x"), standardPath(dir / "missing/x"));
+  EXPECT_EQ(physicalPath(fs, "/"), "/");
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ void BackgroundScanService::runScheduledScan(bool force, std::stop_token stop) {
   // Stored before the scan: one that is interrupted still counts as done for the next check.
   (void)defaults_.set(keys::lastBackgroundJunkScanDate, now);
 
-  const bool systemWide = fullDiskAccess_.isActiveForScanning();
-  const auto items = coordinator_.junkScan(systemWide, false, true, {}, std::move(stop));
+  const JunkScanRequest request{
+      .includeSystemWide = fullDiskAccess_.isActiveForScanning(), .includeDeep = false, .forceRefresh = true};
+  const auto items = coordinator_.junkScan(request, {}, std::move(stop));
   std::int64_t total = 0;
   for (const auto& item : items) total += item.sizeBytes;
 

@@ -6,13 +6,8 @@
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
-namespace {
-
-}  // namespace
-
-CommunicationScanner::CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env,
-                                           std::optional<std::filesystem::path> home)
-    : fs_(fs), env_(env), home_(platform::standardPath(home ? *home : env.homeDirectory())) {}
+CommunicationScanner::CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env)
+    : fs_(fs), env_(env), home_(platform::standardPath(env.homeDirectory())) {}
 
 std::vector<CleanableItem> CommunicationScanner::mailAttachments(std::int64_t minBytes, std::stop_token stop) {
   std::lock_guard lock(mutex_);

@@ -25,9 +25,8 @@ class CommunicationScanner {
   static constexpr int defaultOlderThanDays = 90;
   static constexpr std::size_t mailLimit = 50;
 
-  // Searches below `home`, or below the environment's home folder when none is given.
-  CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env,
-                       std::optional<std::filesystem::path> home = std::nullopt);
+  // Searches below the environment's home folder.
+  CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env);
 
   // Files of at least `minBytes` anywhere inside the folders of home/Library/Mail (files lying
   // directly in it are not taken), hidden entries left out; at most the first 50 met in name

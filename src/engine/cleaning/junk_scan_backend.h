@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/common/clean_category.h"
+#include "engine/common/clean_operation_logger.h"
 #include "engine/common/cleanable_item.h"
 
 namespace morvantide::engine {
@@ -13,8 +14,6 @@ namespace morvantide::engine {
 // JunkScanner is the real one; tests hand the coordinator a scanner they can hold.
 class JunkScanBackend {
  public:
-  // The result of moving one item: moved, refused by the path gate, or the move failed.
-  enum class CleanOutcome { trashed, blocked, failed };
   // Told each category as its root is reached; runs on the scanning thread and must not block.
   using CategoryCallback = std::function<void(CleanCategory)>;
 

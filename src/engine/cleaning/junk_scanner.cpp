@@ -19,9 +19,8 @@ std::size_t componentCount(const fs::path& path) {
 
 }  // namespace
 
-JunkScanner::JunkScanner(fs::path home, const platform::FileSystem& fs, const platform::Environment& env,
-                         platform::Trash& trash)
-    : home_(platform::standardPath(home)), fs_(fs), env_(env), trash_(trash) {}
+JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash)
+    : home_(platform::standardPath(env.homeDirectory())), fs_(fs), env_(env), trash_(trash) {}
 
 std::vector<JunkScanner::CategoryRoot> JunkScanner::browserRoots(const fs::path& library) const {
   using enum CleanCategory;
@@ -85,10 +84,13 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
   return roots;
 }
 
-std::int64_t JunkScanner::directorySize(const fs::path& path) const {
-  // The one test that follows links, as for a root; below it nothing is followed, and a link
-  // counts as the link (allocatedTreeSize lstat-s the path itself).
-  if (!platform::exists(fs_, path)) return 0;
+std::int64_t JunkScanner::itemSize(const fs::path& path) const {
+  // A link is never junk in itself, wherever it points: from 60 bytes of target text on it takes
+  // a block of its own, and would otherwise be offered for its own size. Inside an offered
+  // folder a link counts as the link and moves with the folder.
+  auto status = fs_.status(path, platform::FollowLinks::no);
+  if (!status || status->type == platform::FileType::symlink) return 0;
+  if (status->type != platform::FileType::directory) return status->allocatedSize;
   return platform::allocatedTreeSize(fs_, path).bytes;
 }
 
@@ -98,14 +100,14 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   // Read once per scan: the roots and every gate question of this scan use the same folder.
   const auto temporary = env_.temporaryDirectory();
   const auto allowed = [&](const fs::path& path) {
-    return SafetyPolicy::isCleanableLocation(path, home_, includeSystemWide, temporary);
+    return SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporary);
   };
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
   std::unordered_map<std::string, std::int64_t> measured;
   const auto sizeOf = [&](const fs::path& path) {
     const auto [it, inserted] = measured.try_emplace(path.string(), 0);
-    if (inserted) it->second = directorySize(path);
+    if (inserted) it->second = itemSize(path);
     return it->second;
   };
 
@@ -207,16 +209,16 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
   return items;
 }
 
-JunkScanner::CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
+CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
   // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
-  if (!SafetyPolicy::isCleanableLocation(path, home_, includeSystemWide, env_.temporaryDirectory())) {
+  if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, env_.temporaryDirectory())) {
     return CleanOutcome::blocked;
   }
   return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;
 }
 
-JunkScanner::CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, bool includeSystemWide) {
+CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, bool includeSystemWide) {
   std::lock_guard lock(mutex_);
   return cleanOne(item, includeSystemWide);
 }

@@ -37,10 +37,9 @@ class JunkScanner final : public JunkScanBackend {
     std::size_t rootDepth;
   };
 
-  // `home` is the folder the tables are built from; the private temporary folder is read from
-  // `env` at every scan and clean; moves go to `trash`.
-  JunkScanner(std::filesystem::path home, const platform::FileSystem& fs, const platform::Environment& env,
-              platform::Trash& trash);
+  // The tables are built from the environment's home folder; the private temporary folder is
+  // read from it at every scan and clean; moves go to `trash`.
+  JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash);
 
   // The junk items, largest first; items of equal size keep the order in which they were
   // found. No byte is reported twice (see withoutOverlaps). A stop request, checked before each
@@ -71,9 +70,9 @@ class JunkScanner final : public JunkScanBackend {
  private:
   std::vector<CategoryRoot> browserRoots(const std::filesystem::path& library) const;
   CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;
-  // The allocated size of an entry: a folder's whole tree, anything else (a link included, as
-  // the link) its own; 0 when nothing is there.
-  std::int64_t directorySize(const std::filesystem::path& path) const;
+  // The allocated size of an entry offered as one item: a folder's whole tree, a file its own;
+  // 0 for a symbolic link and when nothing is there, so neither is ever offered.
+  std::int64_t itemSize(const std::filesystem::path& path) const;
 
   const std::filesystem::path home_;
   const platform::FileSystem& fs_;

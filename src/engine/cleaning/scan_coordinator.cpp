@@ -7,14 +7,14 @@ namespace morvantide::engine {
 ScanCoordinator::ScanCoordinator(JunkScanBackend& scanner, const platform::Environment& env, platform::AuditLog& log)
     : scanner_(scanner), env_(env), logger_(log) {}
 
-std::vector<CleanableItem> ScanCoordinator::junkScan(bool includeSystemWide, bool includeDeep, bool forceRefresh,
+std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& request,
                                                      const CategoryCallback& onCategoryStart, std::stop_token stop) {
-  const Key key{includeSystemWide, includeDeep};
+  const Key key{request.includeSystemWide, request.includeDeep};
   std::promise<std::vector<CleanableItem>> promise;
   std::uint64_t startGeneration = 0;
   {
     std::unique_lock lock(mutex_);
-    if (!forceRefresh && cache_ && cache_->key == key && env_.monotonicNow() - cache_->fetchedAt < cacheTTL) {
+    if (!request.forceRefresh && cache_ && cache_->key == key && env_.monotonicNow() - cache_->fetchedAt < cacheTTL) {
       return cache_->items;
     }
     if (const auto running = inFlight_.find(key); running != inFlight_.end()) {
@@ -40,7 +40,7 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(bool includeSystemWide, boo
   // the scan, so the scanner gets no stop token.
   std::vector<CleanableItem> items;
   try {
-    items = scanner_.scan(includeSystemWide, includeDeep, onCategoryStart, {});
+    items = scanner_.scan(request.includeSystemWide, request.includeDeep, onCategoryStart, {});
   } catch (...) {
     promise.set_exception(std::current_exception());
     std::lock_guard lock(mutex_);
@@ -59,7 +59,6 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(bool includeSystemWide, boo
 
 std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
                                                   std::string_view source) {
-  using Outcome = CleanOperationLogger::Outcome;
   std::int64_t trashed = 0;
   std::int64_t blocked = 0;
   std::int64_t failed = 0;
@@ -67,20 +66,17 @@ std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableIte
   std::vector<CleanableItem> notMoved;
   for (const auto& item : uniqueItems(items)) {
     // No lock here: the move may wait for a scan that holds the scanner.
-    Outcome outcome = Outcome::failed;
-    switch (scanner_.cleanSingle(item, includeSystemWide)) {
-      case JunkScanBackend::CleanOutcome::trashed:
-        outcome = Outcome::trashed;
+    const CleanOutcome outcome = scanner_.cleanSingle(item, includeSystemWide);
+    switch (outcome) {
+      case CleanOutcome::trashed:
         ++trashed;
         bytesFreed += item.sizeBytes;
         break;
-      case JunkScanBackend::CleanOutcome::blocked:
-        outcome = Outcome::blocked;
+      case CleanOutcome::blocked:
         ++blocked;
         notMoved.push_back(item);
         break;
-      case JunkScanBackend::CleanOutcome::failed:
-        outcome = Outcome::failed;
+      case CleanOutcome::failed:
         ++failed;
         notMoved.push_back(item);
         break;

@@ -18,6 +18,17 @@
 
 namespace morvantide::engine {
 
+// Which junk scan a caller wants, named at the call:
+// `{.includeSystemWide = ..., .includeDeep = ..., .forceRefresh = ...}`.
+struct JunkScanRequest {
+  // The shared cache and log folders under /Library too.
+  bool includeSystemWide = false;
+  // The developer caches too.
+  bool includeDeep = false;
+  // A fresh scan even when a stored one of the same folders is young enough.
+  bool forceRefresh = false;
+};
+
 // The one service through which every junk scan and junk clean passes. It keeps the last scan
 // for a short time, lets callers that want the same scan share one run, and moves items to the
 // Trash with a logged outcome per item. Its lock guards only its own state: it is never held
@@ -31,14 +42,14 @@ class ScanCoordinator {
 
   ScanCoordinator(JunkScanBackend& scanner, const platform::Environment& env, platform::AuditLog& log);
 
-  // The junk items, largest first. Unless `forceRefresh`, a stored scan of the same flags younger
-  // than cacheTTL is returned. A scan already running for the same flags is joined: the joiner
-  // gets the same items and its callback never runs. Otherwise this caller starts the scan (with
-  // its callback) and waits for all of it, even when `stop` is requested meanwhile; the result is
-  // stored only if the caller was not stopped and no clean ran since the scan started.
-  std::vector<CleanableItem> junkScan(bool includeSystemWide = false, bool includeDeep = false,
-                                      bool forceRefresh = false, const CategoryCallback& onCategoryStart = {},
-                                      std::stop_token stop = {});
+  // The junk items, largest first. Unless `forceRefresh`, a stored scan of the same folders
+  // younger than cacheTTL is returned. A scan already running for the same folders is joined:
+  // the joiner gets the same items and its callback never runs. Otherwise this caller starts the
+  // scan (with its callback) and waits for all of it, even when `stop` is requested meanwhile;
+  // the result is stored only if the caller was not stopped and no clean ran since the scan
+  // started.
+  std::vector<CleanableItem> junkScan(const JunkScanRequest& request = {},
+                                      const CategoryCallback& onCategoryStart = {}, std::stop_token stop = {});
 
   // Gates and moves each item (an item given twice is tried once), logs each outcome and then a
   // batch line under `source`, empties the stored scan and keeps a scan now running from storing

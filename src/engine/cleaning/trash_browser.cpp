@@ -155,26 +155,31 @@ TrashBrowser::AgingSummary TrashBrowser::agingSummary(int olderThanDays) {
   return summary;
 }
 
+std::optional<std::filesystem::path> TrashBrowser::topLevelEntry(const TrashedItem& item) const {
+  const auto path = platform::standardPath(item.url);
+  const auto files = filesFolder();
+  // Only an entry directly in files/: a deeper path could lead through a link in the Trash to
+  // anywhere, and files/ itself would be the whole Trash.
+  if (!platform::isStrictlyInside(path, files) || path.parent_path() != files) return std::nullopt;
+  return path;
+}
+
 bool TrashBrowser::restoreToDesktop(const TrashedItem& item) {
   std::lock_guard lock(mutex_);
-  const auto source = platform::standardPath(item.url);
-  const std::string name = platform::lastComponent(source);
-  if (name.empty()) return false;
+  const auto source = topLevelEntry(item);
+  if (!source) return false;
+  const std::string name = platform::lastComponent(*source);
   // A no-replace move: an entry of the same name on the Desktop makes the restore fail.
-  if (!fs_.moveNoReplace(source, env_.homeDirectory() / "Desktop" / name)) return false;
-  if (source.parent_path() == filesFolder()) (void)fs_.removeEntry(infoFile(name));
+  if (!fs_.moveNoReplace(*source, env_.homeDirectory() / "Desktop" / name)) return false;
+  (void)fs_.removeEntry(infoFile(name));
   return true;
 }
 
 bool TrashBrowser::deleteForever(const TrashedItem& item) {
   std::lock_guard lock(mutex_);
-  const auto path = platform::standardPath(item.url);
-  const auto files = filesFolder();
-  // Only an entry directly in files/: a deeper path could lead through a link in the Trash to
-  // anywhere, and files/ itself would be the whole Trash.
-  if (!platform::isStrictlyInside(path, files) || path.parent_path() != files) return false;
-  if (!fs_.removeTree(path)) return false;
-  (void)fs_.removeEntry(infoFile(platform::lastComponent(path)));
+  const auto path = topLevelEntry(item);
+  if (!path || !fs_.removeTree(*path)) return false;
+  (void)fs_.removeEntry(infoFile(platform::lastComponent(*path)));
   return true;
 }
 

@@ -63,9 +63,10 @@ class TrashBrowser {
   // and their total size. An entry without a date never counts.
   AgingSummary agingSummary(int olderThanDays = defaultAgingDays);
 
-  // Moves the entry to home/Desktop under its own name, never replacing anything there; after
-  // a move out of the Trash the entry's info file is removed. False when the move failed, and
-  // then both the entry and whatever sits on the Desktop are untouched.
+  // Moves the entry to home/Desktop under its own name, never replacing anything there, and
+  // removes its info file. Only a top-level entry of files/ is moved, as for deleteForever.
+  // False when the item is no such entry or the move failed, and then both the entry and
+  // whatever sits on the Desktop are untouched.
   bool restoreToDesktop(const TrashedItem& item);
 
   // Permanently removes the entry (a folder with everything in it, a link as the link) and its
@@ -76,6 +77,8 @@ class TrashBrowser {
  private:
   std::vector<TrashedItem> listLocked() const;
   std::optional<platform::SystemTime> deletionDate(const std::string& name) const;
+  // The item's path when it names an entry directly in files/; none for any other path.
+  std::optional<std::filesystem::path> topLevelEntry(const TrashedItem& item) const;
   std::filesystem::path filesFolder() const;
   std::filesystem::path infoFile(const std::string& name) const;
 

@@ -7,22 +7,21 @@
 namespace morvantide::engine {
 namespace {
 
-using Outcome = CleanOperationLogger::Outcome;
-constexpr std::array<Outcome, 3> kOutcomes{Outcome::trashed, Outcome::blocked, Outcome::failed};
+constexpr std::array<CleanOutcome, 3> kOutcomes{CleanOutcome::trashed, CleanOutcome::blocked, CleanOutcome::failed};
 
 }  // namespace
 
-std::string_view rawValue(Outcome outcome) {
+std::string_view rawValue(CleanOutcome outcome) {
   switch (outcome) {
-    case Outcome::trashed: return "trashed";
-    case Outcome::blocked: return "blocked";
-    case Outcome::failed: return "failed";
+    case CleanOutcome::trashed: return "trashed";
+    case CleanOutcome::blocked: return "blocked";
+    case CleanOutcome::failed: return "failed";
   }
   return "failed";
 }
 
 std::string CleanOperationLogger::itemLine(std::string_view source, std::string_view path, std::int64_t bytes,
-                                           Outcome outcome, std::optional<std::string_view> detail) {
+                                           CleanOutcome outcome, std::optional<std::string_view> detail) {
   std::string line = fmt::format("[{}] {} {} ({} B)", source, rawValue(outcome), path, bytes);
   if (detail) line += fmt::format(" \u2014 {}", *detail);
   return line;
@@ -35,7 +34,7 @@ std::string CleanOperationLogger::batchLine(std::string_view source, std::int64_
 }
 
 void CleanOperationLogger::record(std::string_view source, std::string_view path, std::int64_t bytes,
-                                  Outcome outcome, std::optional<std::string_view> detail) {
+                                  CleanOutcome outcome, std::optional<std::string_view> detail) {
   log_.write(category, itemLine(source, path, bytes, outcome, detail));
 }
 
@@ -49,12 +48,12 @@ void CleanOperationLogger::recordBatch(std::string_view source, std::int64_t suc
 namespace morvantide {
 
 template <>
-std::span<const engine::CleanOperationLogger::Outcome> allCases<engine::CleanOperationLogger::Outcome>() {
+std::span<const engine::CleanOutcome> allCases<engine::CleanOutcome>() {
   return engine::kOutcomes;
 }
 
 template <>
-std::optional<engine::CleanOperationLogger::Outcome> fromRawValue<engine::CleanOperationLogger::Outcome>(
+std::optional<engine::CleanOutcome> fromRawValue<engine::CleanOutcome>(
     std::string_view raw) {
   for (const auto outcome : engine::kOutcomes) {
     if (engine::rawValue(outcome) == raw) return outcome;

@@ -10,24 +10,28 @@
 
 namespace morvantide::engine {
 
+// What became of one item a cleaning feature was asked to move: moved to the Trash, refused by a
+// path gate (nothing was touched), or the move failed (the item stays where it was).
+enum class CleanOutcome { trashed, blocked, failed };
+
+// "trashed", "blocked" or "failed".
+std::string_view rawValue(CleanOutcome outcome);
+
 // The audit trail of every move to the Trash: one line per item attempted and one summary
 // line per junk clean, under the category "clean".
 class CleanOperationLogger {
  public:
-  // What became of one item: moved, refused by a path gate, or the move failed.
-  enum class Outcome { trashed, blocked, failed };
-
   explicit CleanOperationLogger(platform::AuditLog& log) : log_(log) {}
 
   // "[source] outcome path (N B)", with " — detail" appended when a detail is given.
-  void record(std::string_view source, std::string_view path, std::int64_t bytes, Outcome outcome,
+  void record(std::string_view source, std::string_view path, std::int64_t bytes, CleanOutcome outcome,
               std::optional<std::string_view> detail = std::nullopt);
   // "[source] batch complete: N trashed, N blocked, N failed, N B freed".
   void recordBatch(std::string_view source, std::int64_t succeeded, std::int64_t blocked, std::int64_t failed,
                    std::int64_t totalBytes);
 
   // The texts that record and recordBatch write.
-  static std::string itemLine(std::string_view source, std::string_view path, std::int64_t bytes, Outcome outcome,
+  static std::string itemLine(std::string_view source, std::string_view path, std::int64_t bytes, CleanOutcome outcome,
                               std::optional<std::string_view> detail = std::nullopt);
   static std::string batchLine(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
                                std::int64_t failed, std::int64_t totalBytes);
@@ -39,15 +43,12 @@ class CleanOperationLogger {
   platform::AuditLog& log_;
 };
 
-// "trashed", "blocked" or "failed".
-std::string_view rawValue(CleanOperationLogger::Outcome outcome);
-
 }  // namespace morvantide::engine
 
 namespace morvantide {
 template <>
-std::span<const engine::CleanOperationLogger::Outcome> allCases<engine::CleanOperationLogger::Outcome>();
+std::span<const engine::CleanOutcome> allCases<engine::CleanOutcome>();
 template <>
-std::optional<engine::CleanOperationLogger::Outcome> fromRawValue<engine::CleanOperationLogger::Outcome>(
+std::optional<engine::CleanOutcome> fromRawValue<engine::CleanOutcome>(
     std::string_view raw);
 }  // namespace morvantide

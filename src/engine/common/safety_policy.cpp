@@ -65,26 +65,29 @@ bool isStorageContentPath(const std::filesystem::path& url, const std::filesyste
   return isAbsolute(url) && isInsideFolder(url, home);
 }
 
-bool isCleanableLocation(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory) {
   if (!isCleanablePath(url, home, includeSystemWide, temporaryDirectory)) return false;
   std::optional<std::string> temporary;
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
-    temporary = platform::resolvedPath(*folder).string() + "/";
+    temporary = platform::resolvedPath(fs, *folder).string() + "/";
   }
-  return isCleanablePath(platform::physicalPath(url), platform::resolvedPath(home), includeSystemWide, temporary);
+  return isCleanablePath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home), includeSystemWide,
+                         temporary);
 }
 
-bool isStorageContentLocation(const std::filesystem::path& url, const std::filesystem::path& home) {
+bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                              const std::filesystem::path& home) {
   return isStorageContentPath(url, home) &&
-         isStorageContentPath(platform::physicalPath(url), platform::resolvedPath(home));
+         isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
 }
 
-bool isUninstallLocation(const std::filesystem::path& url, const std::filesystem::path& home,
-                         const std::filesystem::path& applications) {
+bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, const std::filesystem::path& applications) {
   return isUninstallTarget(url, home, applications) &&
-         isUninstallTarget(platform::physicalPath(url), platform::resolvedPath(home),
-                           platform::resolvedPath(applications));
+         isUninstallTarget(platform::physicalPath(fs, url), platform::resolvedPath(fs, home),
+                           platform::resolvedPath(fs, applications));
 }
 
 bool isAppCacheNoise(const std::filesystem::path& url) {

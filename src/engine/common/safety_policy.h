@@ -14,8 +14,8 @@
 namespace morvantide::engine {
 
 // The one gate that decides whether a cleaning feature may move a path to the Trash, and the
-// narrower rules of the uninstaller and the storage tools. Pure functions on standard paths;
-// nothing here touches the file system.
+// narrower rules of the uninstaller and the storage tools. Functions of standard paths; only the
+// ...Location rules ask the file system, and only where links lead.
 namespace SafetyPolicy {
 
 // A path containing any of these is never touched, wherever it lies.
@@ -39,12 +39,14 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 // isCleanablePath for where the entry really lies: the same rules on the path with the links in
 // its folders resolved, against the home and temporary folders resolved too. A link in the
 // way (Library/Caches made a link to another disk) would otherwise let a move reach outside the
-// folders the gate allows. This one reads the file system.
-bool isCleanableLocation(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+// folders the gate allows. This one asks `fs` to resolve the links.
+bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory);
 
 // isStorageContentPath for where the entry really lies (see isCleanableLocation).
-bool isStorageContentLocation(const std::filesystem::path& url, const std::filesystem::path& home);
+bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                              const std::filesystem::path& home);
 
 // The private temporary folder (given with its trailing "/") in standard form, or none when the
 // string cannot name one: absent, empty, relative, or the root, which would match everything.
@@ -59,7 +61,8 @@ bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::
                        const std::filesystem::path& applications = applicationsFolder);
 
 // isUninstallTarget for where the entry really lies (see isCleanableLocation).
-bool isUninstallLocation(const std::filesystem::path& url, const std::filesystem::path& home,
+bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home,
                          const std::filesystem::path& applications = applicationsFolder);
 
 // True for a path strictly inside the home folder (nothing when home is "/").

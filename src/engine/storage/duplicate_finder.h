@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
 #include <vector>
 
-#include "engine/storage/compact_path_list.h"
 #include "engine/storage/content_walk.h"
+#include "engine/storage/duplicate_search.h"
 #include "engine/storage/scan_strategy.h"
 #include "engine/storage/storage_results.h"
 #include "platform/file_system.h"
@@ -26,16 +25,9 @@ namespace morvantide::engine {
 // faster search must match result for result and report for report.
 class DuplicateFinder {
  public:
-  // One length shared by two or more candidates: the files in walk order.
-  struct LengthClass {
-    std::int64_t length = 0;
-    CompactPathList files;
+  using LengthClass = duplicate_search::LengthClass;
 
-    bool operator==(const LengthClass&) const = default;
-  };
-
-  static constexpr std::int64_t sizingReportInterval = 100;
-  static constexpr std::int64_t hashingReportInterval = 10;
+  // The read buffer of the one-thread hashing phase.
   static constexpr std::size_t chunkSize = 4 * 1024 * 1024;
 
   // With `ScanStrategy::parallel` the content walk and the hashing run on several threads
@@ -72,36 +64,6 @@ class DuplicateFinder {
   // `stop` is requested after a chunk.
   static std::optional<std::string> sha256(const platform::FileSystem& fs, const std::filesystem::path& path,
                                            std::span<std::byte> buffer, std::stop_token stop = {});
-
-  // A digest as lowercase hex text, two characters per byte.
-  static std::string hexDigest(const unsigned char* digest, unsigned int length);
-
-  // The group of the class's files at `members` (indices in walk order).
-  static DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members);
-
-  // Adds to `groups` the groups of the class's first `count` files by equal digest (none: the
-  // file is in no group), in the walk order of each group's first file, as the search makes them.
-  template <typename Digest>
-  static void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Digest>>& digests,
-                                std::size_t count, std::vector<DuplicateGroup>& groups) {
-    std::vector<std::vector<std::size_t>> byDigest;
-    std::map<Digest, std::size_t> digestIndex;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!digests[i]) continue;
-      const auto [slot, isNew] = digestIndex.emplace(*digests[i], byDigest.size());
-      if (isNew) byDigest.emplace_back();
-      byDigest[slot->second].push_back(i);
-    }
-    for (const auto& members : byDigest) {
-      if (members.size() >= 2) groups.push_back(groupOf(lengthClass, members));
-    }
-  }
-
-  // The number of files in all the classes: the total of the hashing reports.
-  static std::int64_t totalCandidates(const std::vector<LengthClass>& classes);
-
-  // Largest wasted bytes first; equal values keep their order.
-  static void sortByWastedBytes(std::vector<DuplicateGroup>& groups);
 
  private:
   const platform::FileSystem& fs_;

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "engine/storage/parallel_duplicate_hasher.h"
+#include "engine/storage/duplicate_search.h"
+#include "platform/page_buffer.h"
 
 namespace morvantide::engine {
 
@@ -10,15 +11,22 @@ EarlyHashes::EarlyHashes(const platform::FileSystem& fs) : fs_(fs) {}
 
 EarlyHashes::~EarlyHashes() { stop(); }
 
-void EarlyHashes::stop() {
-  std::vector<std::jthread> threads;
+void EarlyHashes::abandon() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    threads.swap(threads_);
   }
   stop_.request_stop();
   changed_.notify_all();
+}
+
+void EarlyHashes::stop() {
+  abandon();
+  std::vector<std::jthread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    threads.swap(threads_);
+  }
   threads.clear();  // joins
 }
 
@@ -33,7 +41,7 @@ void EarlyHashes::fileListed(const std::filesystem::path& path, std::int64_t len
   submitLocked(path);
 }
 
-std::optional<std::optional<FastSha256::Digest>> EarlyHashes::waitFor(std::string_view path) {
+std::optional<std::optional<Sha256::Digest>> EarlyHashes::waitFor(std::string_view path) {
   std::unique_lock lock(mutex_);
   const auto found = results_.find(path);
   if (found == results_.end()) return std::nullopt;
@@ -45,12 +53,13 @@ std::optional<std::optional<FastSha256::Digest>> EarlyHashes::waitFor(std::strin
 void EarlyHashes::submitLocked(const std::filesystem::path& path) {
   if (stopping_ || !results_.emplace(path.native(), Outcome{}).second) return;
   queue_.push_back(path);
-  if (threads_.size() < ParallelDuplicateHasher::earlyThreads) threads_.emplace_back([this] { run(); });
+  if (threads_.size() < duplicate_search::earlyThreads) threads_.emplace_back([this] { run(); });
   changed_.notify_all();
 }
 
 void EarlyHashes::run() {
-  FastSha256 hasher(ParallelDuplicateHasher::bufferBytes);
+  Sha256 hasher;
+  platform::PageBuffer buffer(duplicate_search::readBufferBytes);
   for (;;) {
     std::filesystem::path path;
     {
@@ -60,8 +69,10 @@ void EarlyHashes::run() {
       path = std::move(queue_.front());
       queue_.pop_front();
     }
-    std::optional<FastSha256::Digest> digest;
-    if (auto file = fs_.openRegularFile(path)) digest = hasher.digestOf(*file, stop_.get_token());
+    std::optional<Sha256::Digest> digest;
+    if (auto file = fs_.openRegularFile(path)) {
+      digest = duplicate_search::digestOfFile(hasher, *file, buffer.bytes(), stop_.get_token());
+    }
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;  // a digest cut short is no digest of the file

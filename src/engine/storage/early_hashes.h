@@ -14,14 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/storage/fast_sha256.h"
+#include "core/sha256.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
 
 // Digests of very large files made in the background while the duplicate search's sizing phase
-// walks on (see ParallelDuplicateHasher::fileListed), on up to
-// ParallelDuplicateHasher::earlyThreads threads.
+// walks on (see ParallelDuplicateHasher::fileListed), on up to duplicate_search::earlyThreads
+// threads.
 class EarlyHashes {
  public:
   explicit EarlyHashes(const platform::FileSystem& fs);
@@ -34,16 +34,20 @@ class EarlyHashes {
 
   // The digest of a submitted file once it is made (none inside when it could not be read);
   // none at all when the file was never submitted or its digest was abandoned by stop().
-  std::optional<std::optional<FastSha256::Digest>> waitFor(std::string_view path);
+  std::optional<std::optional<Sha256::Digest>> waitFor(std::string_view path);
 
-  // Abandons every digest not yet made and wakes whoever waits for one; returns once no thread
-  // reads any more. Files heard of later are not hashed.
+  // Abandons every digest not yet made and wakes whoever waits for one, without waiting for
+  // anything itself: a thread that is reading ends after its current read. Files heard of later
+  // are not hashed. Safe from a stop callback on any thread.
+  void abandon();
+  // abandon(), then returns once no thread reads any more (joins them): only for the operation
+  // that owns the hashes, never from a stop callback.
   void stop();
 
  private:
   struct Outcome {
     bool done = false;
-    std::optional<FastSha256::Digest> digest;
+    std::optional<Sha256::Digest> digest;
   };
 
   void submitLocked(const std::filesystem::path& path);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -16,13 +15,6 @@ using json = nlohmann::json;
 // The written document keeps its members in the order of the entry's fields; reading takes any order.
 using ordered_json = nlohmann::ordered_json;
 using platform::SystemTime;
-
-// One lock for every cache in the process: each change is a read-modify-write of the whole
-// document, and two scanners storing at once would otherwise drop one another's entries.
-std::mutex& cacheMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
 
 // 2001-01-01 00:00:00 UTC, the reference date of the stored times.
 constexpr std::chrono::seconds kReferenceDate{978'307'200};
@@ -129,18 +121,32 @@ std::optional<std::map<std::string, FolderSizeCache::Entry>> FolderSizeCache::de
   return entries;
 }
 
-std::map<std::string, FolderSizeCache::Entry> FolderSizeCache::readLocked() const {
-  const auto bytes = defaults_.bytesValue(platform::defaults_keys::folderSizeCacheEntries);
-  if (!bytes) return {};
-  const std::string_view document(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  return decode(document).value_or(std::map<std::string, Entry>{});
+namespace {
+
+std::map<std::string, FolderSizeCache::Entry> entriesIn(const std::optional<platform::DefaultsValue>& stored) {
+  if (!stored || !std::holds_alternative<platform::Bytes>(*stored)) return {};
+  const auto& bytes = std::get<platform::Bytes>(*stored);
+  const std::string_view document(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return FolderSizeCache::decode(document).value_or(std::map<std::string, FolderSizeCache::Entry>{});
 }
 
-void FolderSizeCache::writeLocked(const std::map<std::string, Entry>& entries) {
-  const std::string document = encode(entries);
+}  // namespace
+
+std::map<std::string, FolderSizeCache::Entry> FolderSizeCache::read() const {
+  return entriesIn(defaults_.object(platform::defaults_keys::folderSizeCacheEntries));
+}
+
+void FolderSizeCache::change(const std::function<void(std::map<std::string, Entry>&)>& edit) {
+  // One read-modify-write step of the defaults store: caches on one store never drop each
+  // other's entries, and nothing is locked here while the store writes or tells its observers.
   // A failed write keeps the value for this run; a lost entry only costs a later measurement.
-  (void)defaults_.set(platform::defaults_keys::folderSizeCacheEntries,
-                      platform::Bytes(document.begin(), document.end()));
+  (void)defaults_.update(platform::defaults_keys::folderSizeCacheEntries,
+                         [&edit](const std::optional<platform::DefaultsValue>& stored) {
+                           auto entries = entriesIn(stored);
+                           edit(entries);
+                           const std::string document = encode(entries);
+                           return platform::DefaultsValue(platform::Bytes(document.begin(), document.end()));
+                         });
 }
 
 std::optional<SystemTime> FolderSizeCache::directoryModificationDate(const std::filesystem::path& url) const {
@@ -149,15 +155,11 @@ std::optional<SystemTime> FolderSizeCache::directoryModificationDate(const std::
   return status->modified;
 }
 
-std::map<std::string, FolderSizeCache::Entry> FolderSizeCache::entries() const {
-  std::lock_guard lock(cacheMutex());
-  return readLocked();
-}
+std::map<std::string, FolderSizeCache::Entry> FolderSizeCache::entries() const { return read(); }
 
 std::optional<std::int64_t> FolderSizeCache::cachedSize(const std::filesystem::path& url,
                                                         std::chrono::duration<double> maxAge) const {
-  std::lock_guard lock(cacheMutex());
-  const auto entries = readLocked();
+  const auto entries = read();
   const auto found = entries.find(standardKey(url));
   if (found == entries.end()) return std::nullopt;
   const Entry& entry = found->second;
@@ -171,22 +173,16 @@ std::optional<std::int64_t> FolderSizeCache::cachedSize(const std::filesystem::p
 }
 
 void FolderSizeCache::store(const std::filesystem::path& url, std::int64_t sizeBytes) {
-  std::lock_guard lock(cacheMutex());
-  auto entries = readLocked();
   Entry entry;
   entry.path = standardKey(url);
   entry.sizeBytes = sizeBytes;
   entry.directoryModificationDate = directoryModificationDate(url);
   entry.scannedAt = env_.now();
-  entries.insert_or_assign(entry.path, std::move(entry));
-  writeLocked(entries);
+  change([&entry](std::map<std::string, Entry>& entries) { entries.insert_or_assign(entry.path, entry); });
 }
 
 void FolderSizeCache::invalidate(const std::string& path) {
-  std::lock_guard lock(cacheMutex());
-  auto entries = readLocked();
-  entries.erase(path);
-  writeLocked(entries);
+  change([&path](std::map<std::string, Entry>& entries) { entries.erase(path); });
 }
 
 }  // namespace morvantide::engine

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ namespace morvantide::engine {
 // the time of the measurement, so that a folder measured within the last hour is not walked
 // again while nothing directly inside it has changed. The cache is one JSON array kept as bytes
 // under "folderSizeCache.entries" in the defaults store; every operation reads it afresh and
-// every change writes it back whole. All instances in the process share one lock, so two stores
-// never lose each other's entries.
+// every change writes it back whole, in one step of the defaults store (DefaultsStore::update):
+// caches on one store never lose each other's entries, and the cache holds no lock of its own,
+// so an observer of the store may use it while it stores.
 class FolderSizeCache {
  public:
   struct Entry {
@@ -56,8 +58,9 @@ class FolderSizeCache {
   static std::optional<std::map<std::string, Entry>> decode(std::string_view document);
 
  private:
-  std::map<std::string, Entry> readLocked() const;
-  void writeLocked(const std::map<std::string, Entry>& entries);
+  std::map<std::string, Entry> read() const;
+  // Applies `edit` to the stored entries and writes them back, as one step of the store.
+  void change(const std::function<void(std::map<std::string, Entry>&)>& edit);
   std::optional<platform::SystemTime> directoryModificationDate(const std::filesystem::path& url) const;
 
   platform::DefaultsStore& defaults_;

@@ -8,13 +8,12 @@
 #include <utility>
 
 #include "engine/storage/early_hashes.h"
-#include "engine/storage/parallel_duplicate_hasher.h"
 #include "platform/page_buffer.h"
 
 namespace morvantide::engine {
 namespace {
 
-using LengthClass = DuplicateFinder::LengthClass;
+using namespace duplicate_search;
 
 // A quick hash of a few bytes that tells most files apart; files with equal hashes are settled
 // by reading them in full.
@@ -29,11 +28,13 @@ bool readFully(platform::ReadableFile& file, std::int64_t offset, std::span<std:
 
 }  // namespace
 
-// What one worker thread reads with: the hasher's buffer for the file being hashed and a second
-// one for the files compared with it.
+// What one worker thread reads with: a hasher, a buffer for the file being hashed and a second
+// one for the files compared with it. The buffers' pages go back to the system with the worker.
 struct HashPipeline::WorkerBuffers {
-  FastSha256 hasher{ParallelDuplicateHasher::bufferBytes};
-  platform::PageBuffer other{ParallelDuplicateHasher::bufferBytes};
+  Sha256 hasher;
+  platform::PageBuffer hashed{readBufferBytes};
+  platform::PageBuffer other{readBufferBytes};
+  std::span<std::byte> buffer() { return hashed.bytes(); }
   std::span<std::byte> comparison() { return other.bytes(); }
 };
 
@@ -110,16 +111,16 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
   const std::int64_t length = lengthClass.length;
   const std::size_t count = lengthClass.files.size();
   work.digests.resize(count);
-  if (length >= ParallelDuplicateHasher::hashEachFromLength && takeEarlyDigests(work)) return;
+  if (length >= hashEachFromLength && takeEarlyDigests(work)) return;
 
-  const bool whole = length <= static_cast<std::int64_t>(ParallelDuplicateHasher::headBytes);
-  const bool withTail = length >= ParallelDuplicateHasher::tailFromLength;
-  const bool inlineRead = length <= ParallelDuplicateHasher::inlineHashLength;
+  const bool whole = length <= static_cast<std::int64_t>(headBytes);
+  const bool withTail = length >= tailFromLength;
+  const bool inlineRead = length <= inlineHashLength;
   const bool keepOpen = inlineRead && count <= keepOpenUpTo;
-  const auto buffer = buffers.hasher.buffer();
+  const auto buffer = buffers.buffer();
   // A whole file is read with one byte more, to see that it still ends where it was sized.
-  const auto head = buffer.first(whole ? static_cast<std::size_t>(length) + 1 : ParallelDuplicateHasher::headBytes);
-  const auto tail = buffer.subspan(ParallelDuplicateHasher::headBytes, ParallelDuplicateHasher::tailBytes);
+  const auto head = buffer.first(whole ? static_cast<std::size_t>(length) + 1 : headBytes);
+  const auto tail = buffer.subspan(headBytes, tailBytes);
   using Key = std::pair<std::uint64_t, std::uint64_t>;
   std::vector<std::optional<Key>> keys(count);
   OpenFiles open(keepOpen ? count : 0);
@@ -134,12 +135,14 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
       // changed since it was sized is hashed as it reads now, as the serial search hashes it.
       work.digests[i] = *read == static_cast<std::size_t>(length)
                             ? buffers.hasher.digestOf(head.first(*read))
-                            : buffers.hasher.digestOf(*file, stop_.get_token());
+                            : digestOfFile(buffers.hasher, *file, buffer, stop_.get_token());
       continue;
     }
     // A file that shrank since it was sized ends before the bytes read here: it is hashed as it
     // reads now, as the serial search hashes it (and as a read error leaves it, with no digest).
-    const auto hashAsItIs = [&] { work.digests[i] = buffers.hasher.digestOf(*file, stop_.get_token()); };
+    const auto hashAsItIs = [&] {
+      work.digests[i] = digestOfFile(buffers.hasher, *file, buffer, stop_.get_token());
+    };
     if (!readFully(*file, 0, head)) {
       hashAsItIs();
       continue;
@@ -171,7 +174,7 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
     if (members.size() < 2) continue;
     if (inlineRead) {
       resolveBucket(work, std::move(members), keepOpen ? &open : nullptr, buffers);
-    } else if (length >= ParallelDuplicateHasher::hashEachFromLength) {
+    } else if (length >= hashEachFromLength) {
       // Very large files are hashed each on its own thread, side by side: one SHA-256 of a
       // large file takes longer than reading all of its copies.
       for (std::size_t i : members) large.push_back({classIndex, {i}});
@@ -191,7 +194,7 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
 bool HashPipeline::takeEarlyDigests(ClassWork& work) {
   if (early_ == nullptr) return false;
   const auto& files = work.lengthClass->files;
-  std::vector<std::optional<FastSha256::Digest>> digests;
+  std::vector<std::optional<Sha256::Digest>> digests;
   for (std::size_t i = 0; i < files.size() && i < work.needed.load(); ++i) {
     auto digest = early_->waitFor(files[i]);
     if (!digest) return false;
@@ -211,7 +214,7 @@ std::optional<platform::ReadableFile> HashPipeline::openMember(const ClassWork& 
 
 void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> members, OpenFiles* open,
                                  WorkerBuffers& buffers) {
-  const auto buffer = buffers.hasher.buffer();
+  const auto buffer = buffers.buffer();
   const auto comparison = buffers.comparison();
   while (!members.empty()) {
     std::erase_if(members, [&](std::size_t i) { return i >= work.needed.load(); });

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/storage/duplicate_finder.h"
-#include "engine/storage/fast_sha256.h"
+#include "core/sha256.h"
+#include "engine/storage/duplicate_search.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
@@ -21,10 +21,10 @@ class EarlyHashes;
 
 // The state of one length class while it is worked on.
 struct ClassWork {
-  const DuplicateFinder::LengthClass* lengthClass = nullptr;
+  const duplicate_search::LengthClass* lengthClass = nullptr;
   // Per file: its SHA-256 when it may belong to a group; none for a file that differs from
   // every other file of the class, cannot be read, or lies past a cut.
-  std::vector<std::optional<FastSha256::Digest>> digests;
+  std::vector<std::optional<Sha256::Digest>> digests;
   // Files from this index on are not needed any more (the caller saw a cancellation there).
   std::atomic<std::size_t> needed{std::numeric_limits<std::size_t>::max()};
   // Jobs of the class not yet finished: its split, then its full hashes.
@@ -38,7 +38,7 @@ struct ClassWork {
 class HashPipeline {
  public:
   // `classes` and `early` (none: no digests made in the background) outlive the pipeline.
-  HashPipeline(const platform::FileSystem& fs, const std::vector<DuplicateFinder::LengthClass>& classes,
+  HashPipeline(const platform::FileSystem& fs, const std::vector<duplicate_search::LengthClass>& classes,
                EarlyHashes* early);
 
   // Whether the class was finished before `stop` was requested.

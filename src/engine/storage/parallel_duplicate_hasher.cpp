@@ -9,7 +9,7 @@
 
 namespace morvantide::engine {
 
-using LengthClass = DuplicateFinder::LengthClass;
+using namespace duplicate_search;
 
 ParallelDuplicateHasher::ParallelDuplicateHasher(const platform::FileSystem& fs, unsigned threads)
     : fs_(fs),
@@ -26,7 +26,7 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
                                                                  std::int64_t maxGroups,
                                                                  const DuplicateProgressHandler& onProgress,
                                                                  std::stop_token stop) const {
-  const std::int64_t totalCandidates = DuplicateFinder::totalCandidates(classes);
+  const std::int64_t total = totalCandidates(classes);
 
   HashPipeline pipeline(fs_, classes, early_.get());
   std::vector<std::jthread> workers;
@@ -42,8 +42,9 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
   }
 
   // Digests made in the background are abandoned as soon as the caller cancels: a class that
-  // still needs one has its files read by the workers instead.
-  const std::stop_callback stopEarlyHashes(stop, [this] { early_->stop(); });
+  // still needs one has its files read by the workers instead. The callback runs on the thread
+  // that cancels, so it only signals; the threads are joined here, by finish().
+  const std::stop_callback abandonEarlyHashes(stop, [this] { early_->abandon(); });
 
   std::vector<DuplicateGroup> groups;
   std::int64_t hashed = 0;
@@ -57,9 +58,9 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
     std::size_t needed = count;
     bool cancelledByReport = false;
     for (std::size_t i = 0; i < count; ++i) {
-      if (++hashed % DuplicateFinder::hashingReportInterval == 0 && onProgress) {
+      if (++hashed % hashingReportInterval == 0 && onProgress) {
         const bool cancelledBefore = stop.stop_requested();
-        onProgress(DuplicateScanProgress{DuplicateScanProgress::Phase::hashing, hashed, totalCandidates});
+        onProgress(DuplicateScanProgress{DuplicateScanProgress::Phase::hashing, hashed, total});
         if (needed == count && !cancelledBefore && stop.stop_requested()) cancelledByReport = true;
       }
       if (needed == count && stop.stop_requested()) {
@@ -74,9 +75,9 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
     if (needed < count && !cancelledByReport) break;
     if (!pipeline.waitFor(classIndex, needed < count ? std::stop_token{} : stop)) break;
 
-    DuplicateFinder::addGroupsByDigest(lengthClass, work.digests, needed, groups);
+    addGroupsByDigest(lengthClass, work.digests, needed, groups);
     // No worker touches a finished class again.
-    std::vector<std::optional<FastSha256::Digest>>().swap(work.digests);
+    std::vector<std::optional<Sha256::Digest>>().swap(work.digests);
     lengthClass.files = {};
   }
   return groups;

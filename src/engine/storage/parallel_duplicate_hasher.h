@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "engine/storage/duplicate_finder.h"
+#include "engine/storage/duplicate_search.h"
 #include "engine/storage/storage_results.h"
 #include "platform/file_system.h"
 
@@ -27,36 +27,16 @@ class EarlyHashes;
 // cancellation from inside a progress report gives exactly the serial result.
 class ParallelDuplicateHasher {
  public:
-  // Bytes read from the start of every file of a shared length, and from the end of a file of at
-  // least `tailFromLength` bytes, before a file is read in full.
-  static constexpr std::size_t headBytes = 4096;
-  static constexpr std::size_t tailBytes = 4096;
-  static constexpr std::int64_t tailFromLength = 1 << 20;
-  // Files up to this length are read in full by the thread that split their class; the sets of
-  // longer ones are handed out one set per job.
-  static constexpr std::int64_t inlineHashLength = 1 << 20;
-  // Files from this length on are hashed one per job rather than compared with one hashed copy.
-  static constexpr std::int64_t hashEachFromLength = 16 << 20;
-  // The size of each of a thread's two read buffers.
-  static constexpr std::size_t bufferBytes = 64 * 1024;
-
-  // Threads beyond this add little (reads from memory and disk share one bus), and each holds up
-  // to about 2 x 16 open files.
-  static constexpr unsigned maxThreads = 16;
-
-  // Threads that hash very large files while the sizing phase still walks.
-  static constexpr unsigned earlyThreads = 2;
-
-  // `threads` 0: one per processor, at most `maxThreads`.
+  // `threads` 0: one per processor, at most duplicate_search::maxThreads.
   explicit ParallelDuplicateHasher(const platform::FileSystem& fs, unsigned threads = 0);
   ~ParallelDuplicateHasher();
   ParallelDuplicateHasher(const ParallelDuplicateHasher&) = delete;
   ParallelDuplicateHasher& operator=(const ParallelDuplicateHasher&) = delete;
 
   // Told of files as the sizing phase's listing finds them, from any thread and in any order: a
-  // file of `hashEachFromLength` or more is hashed in the background from the moment a second
-  // file of its length is heard of, so that its digest is ready, or nearly, when hashClasses
-  // takes its class up. Digests made this way are the same as those made later, and are used
+  // file of duplicate_search::hashEachFromLength or more is hashed in the background from the
+  // moment a second file of its length is heard of, so that its digest is ready, or nearly, when
+  // hashClasses takes its class up. Digests made this way are the same as those made later, and are used
   // only for the files of the classes handed to hashClasses, never past a cancellation.
   void fileListed(const std::filesystem::path& path, std::int64_t length);
 
@@ -65,7 +45,7 @@ class ParallelDuplicateHasher {
   // its digest is used; `maxGroups` is checked before each class; a file that cannot be opened or
   // read is left out. Groups come unsorted, in the order in which the serial search makes them.
   // Each class is let go of once its groups are made.
-  std::vector<DuplicateGroup> hashClasses(std::vector<DuplicateFinder::LengthClass> classes,
+  std::vector<DuplicateGroup> hashClasses(std::vector<duplicate_search::LengthClass> classes,
                                           std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
                                           std::stop_token stop) const;
 

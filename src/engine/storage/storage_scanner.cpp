@@ -12,7 +12,6 @@
 namespace morvantide::engine {
 namespace {
 
-using Outcome = CleanOperationLogger::Outcome;
 
 template <typename T>
 void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
@@ -22,12 +21,12 @@ void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
 
 }  // namespace
 
-StorageScanner::StorageScanner(std::optional<std::filesystem::path> home, const platform::FileSystem& fs,
-                               const platform::Environment& env, platform::DefaultsStore& defaults,
-                               platform::Trash& trash, platform::AuditLog& log, std::optional<ScanStrategy> strategy)
-    : home_(platform::standardPath(home ? *home : env.homeDirectory())),
+StorageScanner::StorageScanner(const platform::FileSystem& fs, const platform::Environment& env,
+                               platform::DefaultsStore& defaults, platform::Trash& trash, platform::AuditLog& log,
+                               ScanStrategy strategy)
+    : home_(platform::standardPath(env.homeDirectory())),
       fs_(fs),
-      strategy_(strategy ? *strategy : defaultScanStrategy(fs)),
+      strategy_(strategy),
       cache_(defaults, fs, env),
       trash_(trash),
       logger_(log) {}
@@ -110,9 +109,9 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
   std::vector<std::filesystem::path> notMoved;
   for (const auto& url : urls) {
     const std::string shown = url.string();
-    if (!SafetyPolicy::isStorageContentLocation(url, home_)) {
+    if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_)) {
       notMoved.push_back(url);
-      logger_.record(source, shown, 0, Outcome::blocked);
+      logger_.record(source, shown, 0, CleanOutcome::blocked);
       continue;
     }
     // The path that passed the gate is the one moved: a ".." after a link would otherwise lead
@@ -125,10 +124,10 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
       size = status->size;
     }
     if (trash_.moveToTrash(gated)) {
-      logger_.record(source, shown, size, Outcome::trashed);
+      logger_.record(source, shown, size, CleanOutcome::trashed);
     } else {
       notMoved.push_back(url);
-      logger_.record(source, shown, 0, Outcome::failed);
+      logger_.record(source, shown, 0, CleanOutcome::failed);
     }
   }
   return notMoved;

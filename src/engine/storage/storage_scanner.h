@@ -46,11 +46,11 @@ class StorageScanner {
   static constexpr std::size_t defaultLargeFileLimit = 50;
   static constexpr std::int64_t defaultMaxGroups = 100;
 
-  // `home` absent: the environment's home folder. `strategy` absent: parallel on the system's
-  // file system, serial on any other (see defaultScanStrategy); both give the same results.
-  StorageScanner(std::optional<std::filesystem::path> home, const platform::FileSystem& fs,
-                 const platform::Environment& env, platform::DefaultsStore& defaults, platform::Trash& trash,
-                 platform::AuditLog& log, std::optional<ScanStrategy> strategy = std::nullopt);
+  // Measures the environment's home folder. Both strategies give the same results; `parallel`
+  // reads the machine's own file system directly and passes `fs` by for its walks, so whoever
+  // builds the scanner on another file system (a fake in a test) chooses `serial`.
+  StorageScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::DefaultsStore& defaults,
+                 platform::Trash& trash, platform::AuditLog& log, ScanStrategy strategy);
 
   const std::filesystem::path& home() const { return home_; }
 

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -271,6 +273,24 @@ Status PosixFileSystem::removeTree(const std::filesystem::path& path) const {
   if (auto status = removeContents(fd, path); !status) return status;
   if (::rmdir(path.c_str()) != 0) return lastError("rmdir", path);
   return {};
+}
+
+Result<std::filesystem::path> PosixFileSystem::resolve(const std::filesystem::path& path) const {
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return lastError("realpath", path);
+  return std::filesystem::path(resolved.get());
+}
+
+Result<FileLock> PosixFileSystem::lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const {
+  // O_PATH descriptors cannot be locked; a folder opens read-only like a file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return lastError("open", path);
+  FileLock held(fd);
+  const int operation = (kind == LockKind::shared ? LOCK_SH : LOCK_EX) | (wait == LockWait::never ? LOCK_NB : 0);
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return lastError("lock", path);
+  }
+  return held;
 }
 
 }  // namespace morvantide::platform

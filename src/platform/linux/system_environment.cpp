@@ -27,24 +27,26 @@ std::filesystem::path homeFromProcess() {
   return "/";
 }
 
+std::filesystem::path xdgFolder(const char* name, const std::filesystem::path& home, const char* fallback) {
+  // The XDG rules ignore relative values.
+  if (auto value = variable(name); value && value->front() == '/') return standardPath(*value);
+  return home / fallback;
+}
+
 }  // namespace
 
 SystemEnvironment::SystemEnvironment(const FileSystem& fs, std::vector<std::string> arguments)
-    : fs_(fs), arguments_(std::move(arguments)), home_(homeFromProcess()) {}
+    : fs_(fs),
+      arguments_(std::move(arguments)),
+      home_(homeFromProcess()),
+      tmpdir_(variable("TMPDIR")),
+      dataHome_(xdgFolder("XDG_DATA_HOME", home_, ".local/share")),
+      configHome_(xdgFolder("XDG_CONFIG_HOME", home_, ".config")),
+      cacheHome_(xdgFolder("XDG_CACHE_HOME", home_, ".cache")) {}
 
 std::optional<std::string> SystemEnvironment::temporaryDirectory() const {
-  return privateTemporaryDirectory(fs_, variable("TMPDIR"), home_, userId());
+  return privateTemporaryDirectory(fs_, tmpdir_, home_, userId());
 }
-
-std::filesystem::path SystemEnvironment::xdgFolder(const char* name, const char* fallback) const {
-  // The XDG rules ignore relative values.
-  if (auto value = variable(name); value && value->front() == '/') return standardPath(*value);
-  return home_ / fallback;
-}
-
-std::filesystem::path SystemEnvironment::dataHome() const { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
-std::filesystem::path SystemEnvironment::configHome() const { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::filesystem::path SystemEnvironment::cacheHome() const { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
 std::uint32_t SystemEnvironment::userId() const { return ::getuid(); }
 SystemTime SystemEnvironment::now() const { return std::chrono::system_clock::now(); }
 MonotonicTime SystemEnvironment::monotonicNow() const { return std::chrono::steady_clock::now(); }

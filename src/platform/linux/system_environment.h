@@ -5,16 +5,18 @@
 namespace morvantide::platform {
 
 // The environment of this process: $HOME (else the password database), $TMPDIR, the XDG
-// variables, the real clocks and a suspend-aware sleep (a CLOCK_BOOTTIME timerfd).
+// variables, the real clocks and a suspend-aware sleep (a CLOCK_BOOTTIME timerfd). Every
+// variable is read once, when the object is made, so that all its answers come from one reading;
+// whether $TMPDIR's folder is private is checked on every call.
 class SystemEnvironment final : public Environment {
  public:
   SystemEnvironment(const FileSystem& fs, std::vector<std::string> arguments);
 
   std::filesystem::path homeDirectory() const override { return home_; }
   std::optional<std::string> temporaryDirectory() const override;
-  std::filesystem::path dataHome() const override;
-  std::filesystem::path configHome() const override;
-  std::filesystem::path cacheHome() const override;
+  std::filesystem::path dataHome() const override { return dataHome_; }
+  std::filesystem::path configHome() const override { return configHome_; }
+  std::filesystem::path cacheHome() const override { return cacheHome_; }
   std::vector<std::string> arguments() const override { return arguments_; }
   std::uint32_t userId() const override;
   SystemTime now() const override;
@@ -22,11 +24,13 @@ class SystemEnvironment final : public Environment {
   bool sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const override;
 
  private:
-  std::filesystem::path xdgFolder(const char* variable, const char* fallback) const;
-
   const FileSystem& fs_;
   std::vector<std::string> arguments_;
   std::filesystem::path home_;
+  std::optional<std::string> tmpdir_;
+  std::filesystem::path dataHome_;
+  std::filesystem::path configHome_;
+  std::filesystem::path cacheHome_;
 };
 
 // A suspend-aware sleep on CLOCK_BOOTTIME that wakes at once when `stop` is requested.

@@ -28,8 +28,6 @@ class FaultyWritableFile final : public WritableFile {
   std::unique_ptr<WritableFile> real_;
 };
 
-FaultyFileSystem::FaultyFileSystem() : real_(systemFileSystem()) {}
-
 void FaultyFileSystem::fail(FsOperation operation, const std::filesystem::path& path, int code) {
   std::lock_guard lock(mutex_);
   failures_[{operation, standardPath(path).string()}] = code;
@@ -59,61 +57,71 @@ std::optional<Error> FaultyFileSystem::injected(FsOperation operation, const std
 
 Result<FileStatus> FaultyFileSystem::status(const std::filesystem::path& path, FollowLinks follow) const {
   if (auto error = injected(FsOperation::status, path)) return *error;
-  return real_.status(path, follow);
+  return ForwardingFileSystem::status(path, follow);
 }
 
 Result<std::vector<DirectoryEntry>> FaultyFileSystem::list(const std::filesystem::path& folder) const {
   if (auto error = injected(FsOperation::list, folder)) return *error;
-  return real_.list(folder);
+  return ForwardingFileSystem::list(folder);
 }
 
 Result<ReadableFile> FaultyFileSystem::openRegularFile(const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::open, path)) return *error;
-  return real_.openRegularFile(path);
+  return ForwardingFileSystem::openRegularFile(path);
 }
 
 Result<std::unique_ptr<WritableFile>> FaultyFileSystem::openRegularFileForWriting(
     const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::openForWriting, path)) return *error;
-  auto file = real_.openRegularFileForWriting(path);
+  auto file = ForwardingFileSystem::openRegularFileForWriting(path);
   if (!file) return file.error();
   return std::unique_ptr<WritableFile>(std::make_unique<FaultyWritableFile>(*this, path, std::move(*file)));
 }
 
 Result<std::string> FaultyFileSystem::readFile(const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::read, path)) return *error;
-  return real_.readFile(path);
+  return ForwardingFileSystem::readFile(path);
 }
 
 Status FaultyFileSystem::createDirectories(const std::filesystem::path& folder) const {
   if (auto error = injected(FsOperation::createDirectories, folder)) return *error;
-  return real_.createDirectories(folder);
+  return ForwardingFileSystem::createDirectories(folder);
 }
 
 Status FaultyFileSystem::createFileExclusive(const std::filesystem::path& path, std::string_view contents,
                                              std::uint32_t mode) const {
   if (auto error = injected(FsOperation::create, path)) return *error;
-  return real_.createFileExclusive(path, contents, mode);
+  return ForwardingFileSystem::createFileExclusive(path, contents, mode);
 }
 
 Status FaultyFileSystem::replace(const std::filesystem::path& from, const std::filesystem::path& to) const {
   if (auto error = injected(FsOperation::replace, to)) return *error;
-  return real_.replace(from, to);
+  return ForwardingFileSystem::replace(from, to);
 }
 
 Status FaultyFileSystem::moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const {
   if (auto error = injected(FsOperation::move, from)) return *error;
-  return real_.moveNoReplace(from, to);
+  return ForwardingFileSystem::moveNoReplace(from, to);
 }
 
 Status FaultyFileSystem::removeEntry(const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::remove, path)) return *error;
-  return real_.removeEntry(path);
+  return ForwardingFileSystem::removeEntry(path);
 }
 
 Status FaultyFileSystem::removeTree(const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::remove, path)) return *error;
-  return real_.removeTree(path);
+  return ForwardingFileSystem::removeTree(path);
+}
+
+Result<std::filesystem::path> FaultyFileSystem::resolve(const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::resolve, path)) return *error;
+  return ForwardingFileSystem::resolve(path);
+}
+
+Result<FileLock> FaultyFileSystem::lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const {
+  if (auto error = injected(FsOperation::lock, path)) return *error;
+  return ForwardingFileSystem::lock(path, kind, wait);
 }
 
 }  // namespace morvantide::platform::testing

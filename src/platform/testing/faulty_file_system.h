@@ -4,21 +4,20 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/file_system.h"
+#include "platform/testing/forwarding_file_system.h"
 
 namespace morvantide::platform::testing {
 
 // `write` and `sync` act on the files that openForWriting opened, by the path they were opened with.
 enum class FsOperation {
-  status, list, open, openForWriting, write, sync, read, createDirectories, create, replace, move, remove
+  status, list, open, openForWriting, write, sync, read, createDirectories, create, replace, move, remove, resolve,
+  lock
 };
 
 // The real file system with failures injected per operation and path. Tests run as root, which
 // ignores permissions, so "cannot read" and "cannot move" are made here instead of with chmod.
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
-  FaultyFileSystem();
-
   // Makes `operation` fail with `code` for `path` (standard form; the first path of a move).
   void fail(FsOperation operation, const std::filesystem::path& path, int code = EACCES);
   // Makes `operation` fail with `code` for every path.
@@ -38,12 +37,13 @@ class FaultyFileSystem final : public FileSystem {
   Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status removeEntry(const std::filesystem::path& path) const override;
   Status removeTree(const std::filesystem::path& path) const override;
+  Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override;
+  Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override;
 
  private:
   friend class FaultyWritableFile;
   std::optional<Error> injected(FsOperation operation, const std::filesystem::path& path) const;
 
-  const FileSystem& real_;
   mutable std::mutex mutex_;
   std::map<std::pair<FsOperation, std::string>, int> failures_;
   std::map<FsOperation, int> failAll_;

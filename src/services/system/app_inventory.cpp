@@ -12,7 +12,7 @@ namespace morvantide::services {
 namespace {
 
 namespace fs = std::filesystem;
-using Outcome = engine::CleanOperationLogger::Outcome;
+using engine::CleanOutcome;
 using AppArchitecture = AppInventory::AppArchitecture;
 
 // Where an app leaves things in home/Library: the trace's label, the folder, and what follows
@@ -141,24 +141,24 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
     const std::string shown = target.string();
     if (!mayMove(target)) {
       notMoved.push_back(target);
-      logger_.record(logSource, shown, 0, Outcome::blocked);
+      logger_.record(logSource, shown, 0, CleanOutcome::blocked);
       continue;
     }
     // The path the gate judged is the one moved.
     if (trash_.moveToTrash(platform::standardPath(target))) {
-      logger_.record(logSource, shown, 0, Outcome::trashed);
+      logger_.record(logSource, shown, 0, CleanOutcome::trashed);
     } else {
       notMoved.push_back(target);
-      logger_.record(logSource, shown, 0, Outcome::failed);
+      logger_.record(logSource, shown, 0, CleanOutcome::failed);
     }
   }
   return notMoved;
 }
 
 bool AppInventory::mayMove(const fs::path& target) const {
-  if (!engine::SafetyPolicy::isUninstallLocation(target, home_, applications_)) return false;
+  if (!engine::SafetyPolicy::isUninstallLocation(fs_, target, home_, applications_)) return false;
   return !isLibraryFolder(platform::standardPath(target), home_) &&
-         !isLibraryFolder(platform::physicalPath(target), platform::resolvedPath(home_));
+         !isLibraryFolder(platform::physicalPath(fs_, target), platform::resolvedPath(fs_, home_));
 }
 
 AppArchitecture AppInventory::detectArchitecture(const std::optional<fs::path>& executable) const {

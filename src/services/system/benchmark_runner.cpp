@@ -1,13 +1,12 @@
 #include "services/system/benchmark_runner.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
 #include <tuple>
 #include <vector>
 
+#include "core/sha256.h"
 #include "core/uuid.h"
 
 namespace morvantide::services {
@@ -48,14 +47,13 @@ BenchmarkRunner::Result BenchmarkRunner::run() const {
 }
 
 double BenchmarkRunner::cpuBenchmark() const {
-  const std::vector<unsigned char> buffer(bufferBytes, 0xAB);
-  const EVP_MD* sha256 = EVP_sha256();
-  unsigned char digest[EVP_MAX_MD_SIZE];
+  const std::vector<std::byte> buffer(bufferBytes, std::byte{0xAB});
+  Sha256 hasher;
   const auto start = env_.monotonicNow();
   double passes = 0;
   while (env_.monotonicNow() - start < cpuDuration) {
-    // A whole pass: new context, the buffer, the digest.
-    if (EVP_Digest(buffer.data(), buffer.size(), digest, nullptr, sha256, nullptr) == 1) ++passes;
+    // A whole pass: the digest started afresh, the buffer, the digest.
+    if (hasher.digestOf(buffer)) ++passes;
   }
   return rate(passes, elapsedSeconds(start));
 }

@@ -172,7 +172,7 @@ std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
 std::optional<PropertyList> PropertyList::read(const platform::FileSystem& fs, const std::filesystem::path& path) {
   // The link is followed here; the file it leads to is opened without following anything more,
   // and only when it is a regular file (a FIFO or device is refused without blocking).
-  auto file = fs.openRegularFile(platform::resolvedPath(path));
+  auto file = fs.openRegularFile(platform::resolvedPath(fs, path));
   if (!file || file->status().size > maxFileBytes) return std::nullopt;
   std::string bytes;
   std::array<std::byte, 64 * 1024> buffer{};

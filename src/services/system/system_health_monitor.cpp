@@ -23,8 +23,9 @@ void SystemHealthMonitor::refresh() {
   }
 
   // The setting first: the access probe is asked only when it is on.
-  const bool includeSystemWide = fullDiskAccess_.isActiveForScanning();
-  for (const auto& item : coordinator_.junkScan(includeSystemWide, false, false, {})) {
+  const engine::JunkScanRequest request{
+      .includeSystemWide = fullDiskAccess_.isActiveForScanning(), .includeDeep = false, .forceRefresh = false};
+  for (const auto& item : coordinator_.junkScan(request)) {
     next.junkFilesBytes += item.sizeBytes;
   }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/command_runner.h"
+#include "core/utf8.h"
 
 namespace morvantide::services::text {
 namespace {
@@ -78,7 +78,7 @@ std::optional<double> parseDouble(std::string_view text) {
 }
 
 std::string replacingInvalidUtf8(std::string_view text) {
-  if (platform::isValidUtf8(text)) return std::string(text);
+  if (isValidUtf8(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -86,7 +86,7 @@ std::string replacingInvalidUtf8(std::string_view text) {
     // The longest well-formed sequence that starts here, else one replaced byte.
     std::size_t taken = 0;
     for (std::size_t length = 1; length <= 4 && i + length <= text.size(); ++length) {
-      if (platform::isValidUtf8(text.substr(i, length))) {
+      if (isValidUtf8(text.substr(i, length))) {
         taken = length;
         break;
       }

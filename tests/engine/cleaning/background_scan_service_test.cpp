@@ -131,7 +131,7 @@ TEST_F(BackgroundScanServiceTest, ForceSkipsTheIntervalButNeverTheSwitch) {
 TEST_F(BackgroundScanServiceTest, StoresTheDateBeforeScanningAndScansFreshHomeOnly) {
   (void)defaults_.set(keys::autoScanEnabled, true);
   // A cached scan of the same flags must not be served: the scheduled scan forces a new one.
-  (void)coordinator_.junkScan(false, false);
+  (void)coordinator_.junkScan();
   ASSERT_EQ(scanner_.scans.size(), 1u);
 
   service_.runOnLaunchIfNeeded();  // nothing found: the date is stored all the same

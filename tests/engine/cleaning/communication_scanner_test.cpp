@@ -127,8 +127,9 @@ TEST_F(CommunicationScannerTest, MissingUnreadableOrCancelledGivesNothing) {
   EXPECT_TRUE(scanner.mailAttachments(1).empty());
   EXPECT_TRUE(scanner.downloadsClutter(1, 0).empty());
 
-  // The scanner searches the home it was given, not the environment's.
-  CommunicationScanner other(fs, env, dir / "other-home");
+  // The scanner searches the home of the environment it was given.
+  const FakeEnvironment otherEnv(dir / "other-home");
+  CommunicationScanner other(fs, otherEnv);
   writeFileOfSize(dir / "other-home/Library/Mail/V10/b.emlx", 10);
   EXPECT_EQ(other.mailAttachments(1).size(), 1u);
 }

@@ -53,7 +53,7 @@ class JunkScannerTest : public ::testing::Test {
   platform::testing::FakeEnvironment env_;
   platform::testing::FaultyFileSystem fs_;
   platform::FreedesktopTrash trash_{fs_, env_};
-  JunkScanner scanner_{home(), fs_, env_, trash_};
+  JunkScanner scanner_{fs_, env_, trash_};
 };
 
 TEST_F(JunkScannerTest, LargestFirstStableForEqualSizesSkippingHiddenAndEmpty) {
@@ -97,11 +97,27 @@ TEST_F(JunkScannerTest, SymlinkedEntryIsMeasuredAsTheLink) {
   testing::makeSymlink(outside, library("Caches/app/link"));
   testing::makeSymlink(outside, library("Caches/linked"));
   const auto innerLink = allocatedSize(library("Caches/app/link"));
-  const auto link = allocatedSize(library("Caches/linked"));
 
-  std::vector<Seen> expected{{"home/Library/Caches/app", userCaches, data + innerLink}};
-  if (link > 0) expected.emplace_back("home/Library/Caches/linked", userCaches, link);
-  EXPECT_EQ(seen(scan()), expected);
+  // The link directly in the root is no item of its own (see the next test).
+  EXPECT_EQ(seen(scan()), (std::vector<Seen>{{"home/Library/Caches/app", userCaches, data + innerLink}}));
+}
+
+TEST_F(JunkScannerTest, ALinkDirectlyInAJunkRootIsNeverOffered) {
+  // From 60 bytes of target text on, ext4 gives a link a disk block of its own, so its size is
+  // no longer 0; it is still nothing to clean, wherever it points.
+  const std::string toRoot = "/" + std::string(80, '/');
+  const auto outsideFile = dir_ / "outside-folder-with-a-name-long-enough-for-a-block-of-its-own/file";
+  file(outsideFile, 1);
+  const std::vector<std::pair<fs::path, fs::path>> links{
+      {toRoot, library("Caches/to-root")},
+      {outsideFile, library("Caches/to-a-file-outside-home")},
+      {outsideFile, library("Logs/to-a-file-outside-home")},
+      {outsideFile.parent_path(), home() / ".cache/pip"},  // a root taken whole
+  };
+  for (const auto& [target, link] : links) testing::makeSymlink(target, link);
+
+  EXPECT_EQ(seen(scan(false, true)), std::vector<Seen>{});
+  EXPECT_TRUE(fs::exists(outsideFile));
 }
 
 TEST_F(JunkScannerTest, OverlappingRootsReportEveryByteOnce) {
@@ -245,7 +261,7 @@ TEST_F(JunkScannerTest, CleanSingleGatesThenMoves) {
   const auto link = library("Caches/link");
   testing::makeSymlink(target, link);
   const auto item = [](const fs::path& path) { return CleanableItem(path, userCaches, 4096); };
-  using Outcome = JunkScanner::CleanOutcome;
+  using Outcome = CleanOutcome;
 
   EXPECT_EQ(scanner_.cleanSingle(item(outside), false), Outcome::blocked);
   EXPECT_EQ(scanner_.cleanSingle(item(home()), false), Outcome::blocked);
@@ -278,7 +294,7 @@ TEST_F(JunkScannerTest, AFolderLinkedOutOfHomeIsNeitherOfferedNorCleaned) {
 
   EXPECT_THAT(seen(scan()), ElementsAre(Seen{"home/Library/Logs/app.log", userLogs, allocatedSize(library("Logs/app.log"))}));
   EXPECT_EQ(scanner_.cleanSingle(CleanableItem(library("Caches/project"), userCaches, 1), false),
-            JunkScanner::CleanOutcome::blocked);
+            CleanOutcome::blocked);
   EXPECT_TRUE(fs::exists(outside / "project/data"));
 }
 

@@ -108,11 +108,11 @@ TEST_F(ScanCoordinatorTest, ConcurrentCallersShareOneScanAndOnlyTheStarterIsTold
   std::future<Items> joiner;
   Hold hold(scanner_);
   starter = std::async(std::launch::async, [&] {
-    return coordinator_.junkScan(false, false, false, [&](CleanCategory) { ++starterTold; });
+    return coordinator_.junkScan({}, [&](CleanCategory) { ++starterTold; });
   });
   ASSERT_TRUE(scanner_.waitForScans(1));
   joiner = std::async(std::launch::async, [&] {
-    return coordinator_.junkScan(false, false, false, [&](CleanCategory) { ++joinerTold; });
+    return coordinator_.junkScan({}, [&](CleanCategory) { ++joinerTold; });
   });
   EXPECT_TRUE(waitUntil([&] { return coordinator_.joinedCallers() == 1; }));
   hold.release();
@@ -138,12 +138,12 @@ TEST_F(ScanCoordinatorTest, ServedBelowThreeHundredSecondsAndScannedAgainAtThree
 }
 
 TEST_F(ScanCoordinatorTest, AnotherKeyIsNotServedAndReplacesTheOneSlot) {
-  coordinator_.junkScan(false, false);
-  const auto deep = coordinator_.junkScan(false, true);
+  coordinator_.junkScan();
+  const auto deep = coordinator_.junkScan({.includeDeep = true});
   EXPECT_EQ(scanner_.scans(), 2);
-  EXPECT_EQ(ids(coordinator_.junkScan(false, true)), ids(deep));
+  EXPECT_EQ(ids(coordinator_.junkScan({.includeDeep = true})), ids(deep));
   EXPECT_EQ(scanner_.scans(), 2);
-  coordinator_.junkScan(false, false);  // its earlier result was replaced
+  coordinator_.junkScan();  // its earlier result was replaced
   EXPECT_EQ(scanner_.scans(), 3);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ScanCoordinatorTest, StoppedStarterGetsTheWholeResultWhichIsNotStored) {
   std::future<Items> stopped;
   Hold hold(scanner_);
   stopped = std::async(std::launch::async,
-                       [&] { return coordinator_.junkScan(false, false, true, {}, stop.get_token()); });
+                       [&] { return coordinator_.junkScan({.forceRefresh = true}, {}, stop.get_token()); });
   ASSERT_TRUE(scanner_.waitForScans(2));
   stop.request_stop();
   hold.release();
@@ -171,13 +171,13 @@ TEST_F(ScanCoordinatorTest, ForceRefreshJoinsAScanInFlightAndOtherwiseScansAndSt
   Hold hold(scanner_);
   starter = std::async(std::launch::async, [&] { return coordinator_.junkScan(); });
   ASSERT_TRUE(scanner_.waitForScans(1));
-  forced = std::async(std::launch::async, [&] { return coordinator_.junkScan(false, false, true); });
+  forced = std::async(std::launch::async, [&] { return coordinator_.junkScan({.forceRefresh = true}); });
   EXPECT_TRUE(waitUntil([&] { return coordinator_.joinedCallers() == 1; }));
   hold.release();
   EXPECT_EQ(ids(starter.get()), ids(forced.get()));
   EXPECT_EQ(scanner_.scans(), 1);
 
-  const auto refreshed = coordinator_.junkScan(false, false, true);
+  const auto refreshed = coordinator_.junkScan({.forceRefresh = true});
   EXPECT_EQ(scanner_.scans(), 2);
   EXPECT_EQ(ids(coordinator_.junkScan()), ids(refreshed));
   EXPECT_EQ(scanner_.scans(), 2);
@@ -230,7 +230,7 @@ class ScanCoordinatorCleanTest : public ::testing::Test {
   platform::testing::FakeEnvironment env_{home()};
   platform::testing::RecordingAuditLog log_;
   platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
-  JunkScanner scanner_{home(), platform::systemFileSystem(), env_, trash_};
+  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_};
   ScanCoordinator coordinator_{scanner_, env_, log_};
 };
 

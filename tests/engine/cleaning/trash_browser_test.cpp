@@ -62,6 +62,46 @@ class TrashBrowserTest : public ::testing::Test {
     return files / name;
   }
 
+  // Entries of the Trash and around it, for the tests of what may be restored or deleted.
+  void fillAroundTheTrash() {
+    const std::tm deleted = localTime(2026, 2, 1, 8, 0);
+    trashed("a.txt", "trashed", deleted);
+    writeFile(files / "Folder/inner.txt", "inner");
+    describe("Folder", deleted);
+    writeFile(dir / "outside/secret.txt", "secret");
+    makeSymlink(dir / "outside", files / "link");
+    describe("link", deleted);
+    writeFile(trash / "files-old/a.txt", "sibling");
+    writeFile(trash / "files.a.txt", "sibling file");
+    writeFile(home / "Documents/a.txt", "document");
+    writeFile(dir / "home2/private.txt", "another user's");
+  }
+
+  // Paths of items made by hand that name no top-level entry of the Trash.
+  std::vector<fs::path> notTopLevelEntries() const {
+    return {
+        files,                      // the whole Trash
+        files / "",                 // the same with a trailing separator
+        files / ".",
+        trash,
+        home,
+        trash / "files-old/a.txt",  // a sibling whose name begins the same way
+        trash / "files.a.txt",
+        files / "../info/a.txt.trashinfo",
+        home / "Documents/a.txt",
+        dir / "home2/private.txt",                   // a sibling home beside this one
+        files / "../../../../../home2/private.txt",  // out of the Trash by ".."
+        files / "Folder/inner.txt",                  // below a top-level entry
+        files / "link/secret.txt",                   // through a link out of the Trash
+    };
+  }
+  // What a refusal of every one of them leaves in place.
+  std::vector<fs::path> survivors() const {
+    return {files / "a.txt",         files / "Folder/inner.txt", infoOf("a.txt"), infoOf("Folder"),
+            trash / "files-old/a.txt", trash / "files.a.txt",   home / "Documents/a.txt",
+            dir / "outside/secret.txt", dir / "home2/private.txt"};
+  }
+
   std::optional<Item> find(const std::string& name) {
     for (auto& item : browser.items()) {
       if (item.name() == name) return item;
@@ -194,38 +234,12 @@ TEST_F(TrashBrowserTest, AnEntryMovedByTheTrashIsListedWithItsDate) {
 }
 
 TEST_F(TrashBrowserTest, DeleteForeverRemovesOnlyTopLevelEntriesOfTheTrash) {
-  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
-  trashed("a.txt", "a", deleted);
-  writeFile(files / "Folder/inner.txt", "inner");
-  describe("Folder", deleted);
-  writeFile(dir / "outside/secret.txt", "secret");
-  makeSymlink(dir / "outside", files / "link");
-  describe("link", deleted);
-  writeFile(trash / "files-old/a.txt", "sibling");
-  writeFile(trash / "files.a.txt", "sibling file");
-  writeFile(home / "Documents/a.txt", "document");
-
-  const fs::path refused[] = {
-      files,                      // the whole Trash
-      files / "",                 // the same with a trailing separator
-      files / ".",
-      trash,
-      home,
-      trash / "files-old/a.txt",  // a sibling whose name begins the same way
-      trash / "files.a.txt",
-      files / "../info/a.txt.trashinfo",
-      home / "Documents/a.txt",
-      files / "Folder/inner.txt",  // below a top-level entry
-      files / "link/secret.txt",   // through a link out of the Trash
-  };
-  for (const auto& path : refused) {
+  fillAroundTheTrash();
+  for (const auto& path : notTopLevelEntries()) {
     SCOPED_TRACE(path.string());
     EXPECT_FALSE(browser.deleteForever(Item(path, 0, std::nullopt)));
   }
-  for (const auto& path : {files / "a.txt", files / "Folder/inner.txt", infoOf("a.txt"), trash / "files-old/a.txt",
-                           trash / "files.a.txt", home / "Documents/a.txt", dir / "outside/secret.txt"}) {
-    EXPECT_TRUE(fs::exists(path)) << path;
-  }
+  for (const auto& path : survivors()) EXPECT_TRUE(fs::exists(path)) << path;
 
   // A failed removal keeps the entry and its description.
   fileSystem.fail(FsOperation::remove, files / "a.txt");
@@ -269,16 +283,17 @@ TEST_F(TrashBrowserTest, RestoreMovesToTheDesktopWithoutEverReplacing) {
   EXPECT_EQ(readFile(desktop / "report.txt"), "from the trash");
 }
 
-TEST_F(TrashBrowserTest, RestoreKeepsTheDescriptionsOfOtherEntries) {
-  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
-  trashed("a.txt", "trashed", deleted);
-  writeFile(home / "Documents/a.txt", "document");
+TEST_F(TrashBrowserTest, RestoreMovesOnlyTopLevelEntriesOfTheTrash) {
+  fillAroundTheTrash();
   fs::create_directories(desktop);
-  // An item that does not lie in the Trash is moved, but the Trash entry of that name keeps its info file.
-  EXPECT_TRUE(browser.restoreToDesktop(Item(home / "Documents/a.txt", 0, std::nullopt)));
-  EXPECT_EQ(readFile(desktop / "a.txt"), "document");
-  EXPECT_TRUE(fs::exists(infoOf("a.txt")));
-  EXPECT_EQ(find("a.txt")->dateTrashed, env.fromLocalTime(deleted));
+  for (const auto& path : notTopLevelEntries()) {
+    SCOPED_TRACE(path.string());
+    EXPECT_FALSE(browser.restoreToDesktop(Item(path, 0, std::nullopt)));
+  }
+  EXPECT_TRUE(fs::is_empty(desktop));
+  for (const auto& path : survivors()) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(find("a.txt")->dateTrashed, env.fromLocalTime(localTime(2026, 2, 1, 8, 0)));
+
   // Without a Desktop folder nothing moves.
   fs::remove_all(desktop);
   EXPECT_FALSE(browser.restoreToDesktop(*find("a.txt")));

@@ -7,7 +7,7 @@
 namespace morvantide::engine {
 namespace {
 
-using Outcome = CleanOperationLogger::Outcome;
+using Outcome = CleanOutcome;
 using Line = platform::testing::RecordingAuditLog::Line;
 
 TEST(CleanOperationLoggerTest, WritesTheThreeFormatsUnderClean) {

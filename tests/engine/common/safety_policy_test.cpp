@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
+#include "platform/testing/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -122,6 +124,39 @@ TEST(SafetyPolicyTest, ARootHomeOrApplicationsFolderAllowsNothing) {
     EXPECT_FALSE(SafetyPolicy::isStorageContentPath(path, "/")) << path;
   }
   EXPECT_TRUE(SafetyPolicy::isCleanablePath("/Library/Caches/x", "/", true, std::nullopt));
+}
+
+// A file system on which one folder is a link to another: the links the gate resolves are
+// those the file system says are there.
+class LinkedFolderFileSystem final : public platform::testing::ForwardingFileSystem {
+ public:
+  LinkedFolderFileSystem(std::filesystem::path link, std::filesystem::path target)
+      : link_(std::move(link)), target_(std::move(target)) {}
+  Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override {
+    if (!platform::isSameOrInside(path, link_)) return path;
+    return target_ / platform::standardPath(path).lexically_relative(link_);
+  }
+
+ private:
+  std::filesystem::path link_;
+  std::filesystem::path target_;
+};
+
+TEST(SafetyPolicyTest, TheLocationRulesSeeTheLinksTheFileSystemReports) {
+  const std::filesystem::path home = "/home/bob";
+  const LinkedFolderFileSystem cachesElsewhere("/home/bob/Library/Caches", "/srv/shared");
+  const LinkedFolderFileSystem homeElsewhere("/home/bob", "/data/bob");
+  const LinkedFolderFileSystem documentsOut("/home/bob/Documents", "/home/bob2/Documents");
+  const std::filesystem::path cache = "/home/bob/Library/Caches/com.example";
+  const std::filesystem::path document = "/home/bob/Documents/a.txt";
+
+  EXPECT_FALSE(SafetyPolicy::isCleanableLocation(cachesElsewhere, cache, home, false, std::nullopt));
+  // The folder link itself lies in home: it is moved as the link.
+  EXPECT_TRUE(SafetyPolicy::isCleanableLocation(cachesElsewhere, "/home/bob/Library/Caches", home, false, std::nullopt));
+  // A home reached through a link holds what lies below where it leads.
+  EXPECT_TRUE(SafetyPolicy::isCleanableLocation(homeElsewhere, cache, home, false, std::nullopt));
+  EXPECT_TRUE(SafetyPolicy::isStorageContentLocation(homeElsewhere, document, home));
+  EXPECT_FALSE(SafetyPolicy::isStorageContentLocation(documentsOut, document, home));
 }
 
 class SafeModeFilterTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "platform/paths.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/fixture_tree.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -232,111 +233,61 @@ TEST_F(DuplicateFinderTest, DigestsMatchSha256AcrossChunkBoundaries) {
 
 // An independent check on a generated tree: std::filesystem walks it, lengths and one-shot
 // SHA-256 digests of whole contents group it, and the groups are ordered as agreed.
-class GeneratedTree {
- public:
-  GeneratedTree(const std::filesystem::path& home, unsigned seed) : home_(home), random_(seed) {}
-
-  void build() {
-    const char* roots[] = {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music", "Library", "Other"};
-    const char* folders[] = {"", "a", "a/b", "B", "Caches", "x/cache/y", "CacheX", ".hidden", "deep/er/est", "Z z"};
-    auto place = [&] {
-      std::string root = roots[pick(8)];
-      std::string folder = folders[pick(10)];
-      return home_ / root / folder / ("f" + std::to_string(counter_++) + (pick(4) == 0 ? ".dat" : ""));
-    };
-    for (int set = 0; set < 400; ++set) {
-      const std::string content = randomContent(set < 5 ? (1 << 22) + pick(5) : 1 + pick(set % 3 == 0 ? 16 : 6'000));
-      const int copies = 1 + static_cast<int>(pick(4));
-      std::vector<std::filesystem::path> placed;
-      for (int c = 0; c < copies; ++c) {
-        placed.push_back(place());
-        writeFile(placed.back(), content);
+std::vector<std::vector<std::string>> expectedGroups(const std::filesystem::path& home) {
+  std::map<std::int64_t, std::vector<std::filesystem::path>, std::greater<>> byLength;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (const char* root : {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"}) {
+    if (!std::filesystem::exists(home / root)) continue;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(home / root);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+      const auto name = it->path().filename().string();
+      std::string lower = name;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (name.starts_with('.') || lower == "cache" || lower == "caches") {
+        it.disable_recursion_pending();
+        continue;
       }
-      // Decoys of the same length that differ only in the first or the last byte.
-      if (pick(2) == 0) writeFile(place(), flipped(content, 0));
-      if (pick(2) == 0) writeFile(place(), flipped(content, content.size() - 1));
-      if (pick(3) == 0) {
-        auto link = place();
-        std::filesystem::create_directories(link.parent_path());
-        std::filesystem::create_hard_link(placed[0], link);
-      }
-      if (pick(3) == 0) makeSymlink(placed[0], place());
+      if (it->symlink_status().type() == std::filesystem::file_type::regular) files.push_back(it->path());
     }
-    for (int i = 0; i < 1'500; ++i) writeFile(place(), randomContent(pick(8)));  // many short, some empty
-    for (int i = 0; i < 4; ++i) {
-      auto fifo = place();
-      std::filesystem::create_directories(fifo.parent_path());
-      ::mkfifo(fifo.c_str(), 0600);
+    // Depth-first walk order with names in byte order is the component-wise order of paths.
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+      struct ::stat st{};
+      ::lstat(file.c_str(), &st);
+      if (st.st_size == 0 || !seen.emplace(st.st_dev, st.st_ino).second) continue;
+      byLength[st.st_size].push_back(file);
     }
   }
-
-  std::vector<std::vector<std::string>> expectedGroups() const {
-    std::map<std::int64_t, std::vector<std::filesystem::path>, std::greater<>> byLength;
-    std::set<std::pair<dev_t, ino_t>> seen;
-    for (const char* root : {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"}) {
-      if (!std::filesystem::exists(home_ / root)) continue;
-      std::vector<std::filesystem::path> files;
-      for (auto it = std::filesystem::recursive_directory_iterator(home_ / root);
-           it != std::filesystem::recursive_directory_iterator(); ++it) {
-        const auto name = it->path().filename().string();
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (name.starts_with('.') || lower == "cache" || lower == "caches") {
-          it.disable_recursion_pending();
-          continue;
-        }
-        if (it->symlink_status().type() == std::filesystem::file_type::regular) files.push_back(it->path());
-      }
-      // Depth-first walk order with names in byte order is the component-wise order of paths.
-      std::sort(files.begin(), files.end());
-      for (const auto& file : files) {
-        struct ::stat st{};
-        ::lstat(file.c_str(), &st);
-        if (st.st_size == 0 || !seen.emplace(st.st_dev, st.st_ino).second) continue;
-        byLength[st.st_size].push_back(file);
-      }
+  std::vector<std::pair<std::int64_t, std::vector<std::string>>> groups;  // wasted bytes, files
+  for (const auto& [length, files] : byLength) {
+    if (files.size() < 2) continue;
+    std::vector<std::pair<std::string, std::vector<std::string>>> byDigest;
+    for (const auto& file : files) {
+      const auto digest = sha256Of(morvantide::testing::readFile(file));
+      auto same = std::find_if(byDigest.begin(), byDigest.end(), [&](const auto& d) { return d.first == digest; });
+      if (same == byDigest.end()) same = byDigest.insert(byDigest.end(), {digest, {}});
+      same->second.push_back(std::filesystem::relative(file, home).string());
     }
-    std::vector<std::pair<std::int64_t, std::vector<std::string>>> groups;  // wasted bytes, files
-    for (const auto& [length, files] : byLength) {
-      if (files.size() < 2) continue;
-      std::vector<std::pair<std::string, std::vector<std::string>>> byDigest;
-      for (const auto& file : files) {
-        const auto digest = sha256Of(morvantide::testing::readFile(file));
-        auto same = std::find_if(byDigest.begin(), byDigest.end(), [&](const auto& d) { return d.first == digest; });
-        if (same == byDigest.end()) same = byDigest.insert(byDigest.end(), {digest, {}});
-        same->second.push_back(std::filesystem::relative(file, home_).string());
-      }
-      for (auto& [digest, names] : byDigest) {
-        if (names.size() >= 2) groups.emplace_back(length * static_cast<std::int64_t>(names.size() - 1), names);
-      }
+    for (auto& [digest, names] : byDigest) {
+      if (names.size() >= 2) groups.emplace_back(length * static_cast<std::int64_t>(names.size() - 1), names);
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::vector<std::string>> out;
-    for (auto& group : groups) out.push_back(std::move(group.second));
-    return out;
   }
-
- private:
-  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
-  std::string randomContent(std::size_t length) {
-    std::string content(length, '\0');
-    for (auto& c : content) c = static_cast<char>(random_());
-    return content;
-  }
-  static std::string flipped(std::string content, std::size_t at) {
-    content[at] = static_cast<char>(content[at] ^ 0x01);
-    return content;
-  }
-
-  std::filesystem::path home_;
-  std::mt19937 random_;
-  int counter_ = 0;
-};
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::vector<std::string>> out;
+  for (auto& group : groups) out.push_back(std::move(group.second));
+  return out;
+}
 
 TEST_F(DuplicateFinderTest, AGeneratedTreeGivesTheGroupsOfAnIndependentCheck) {
-  GeneratedTree tree(home, 2026);
-  tree.build();
-  const auto expected = tree.expectedGroups();
+  morvantide::testing::FixtureTreeShape shape;
+  shape.seed = 2026;
+  shape.tops = {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music", "Library", "Other", ".hidden"};
+  shape.files = 2'000;
+  // Very large copies read in more than one chunk.
+  shape.sparseLength = static_cast<std::int64_t>(DuplicateFinder::chunkSize) + 5;
+  morvantide::testing::buildFixtureTree(home, shape);
+  const auto expected = expectedGroups(home);
   ASSERT_GT(expected.size(), 100u) << "the tree should hold many duplicate sets";
   const auto groups = finder.findDuplicates(1'000'000, nullptr);
   EXPECT_EQ(relative(groups), expected);

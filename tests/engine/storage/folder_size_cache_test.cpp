@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <thread>
 
 #include "platform/defaults_keys.h"
@@ -180,6 +183,26 @@ TEST_F(FolderSizeCacheTest, StoresFromManyScannersAtOnceLoseNoEntry) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(cache.entries().size(), static_cast<std::size_t>(kThreads * kPerThread));
+}
+
+TEST_F(FolderSizeCacheTest, AnObserverOfTheStoreMayUseTheCacheWhileItStores) {
+  // Observers run on the thread that stores: one that reads this cache, or stores into a cache
+  // on another defaults store, must find no lock held. Run in a child with a deadline, since a
+  // store that waits for itself never ends.
+  const auto storeWhileObserved = [this] {
+    ::alarm(10);
+    platform::DefaultsStore otherDefaults{fs, dir / "other.json"};
+    FolderSizeCache other{otherDefaults, fs, env};
+    std::optional<std::int64_t> seen;
+    defaults.subscribe([&](const std::string& key) {
+      if (key != platform::defaults_keys::folderSizeCacheEntries) return;
+      seen = cache.cachedSize(folder);
+      other.store(folder, 7);
+    });
+    cache.store(folder, 42);
+    std::_Exit(seen == 42 && other.cachedSize(folder) == 7 ? 0 : 1);
+  };
+  EXPECT_EXIT(storeWhileObserved(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <latch>
 #include <stdexcept>
+#include <thread>
 
-#include "engine/storage/fast_sha256.h"
-#include "hook_file_system.h"
+#include "core/sha256.h"
+#include "engine/storage/duplicate_finder.h"
+#include "platform/paths.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/hook_file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -20,7 +23,7 @@ using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 using platform::testing::FaultyFileSystem;
 using platform::testing::FsOperation;
-using LengthClass = DuplicateFinder::LengthClass;
+using duplicate_search::LengthClass;
 
 struct Outcome {
   std::vector<std::vector<std::string>> groups;
@@ -202,7 +205,7 @@ TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadN
 
 TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGroups) {
   // Sparse files, so that the test writes little.
-  const std::int64_t length = ParallelDuplicateHasher::hashEachFromLength + 1;
+  const std::int64_t length = duplicate_search::hashEachFromLength + 1;
   std::vector<std::pair<std::string, std::string>> huge{{"huge-1", ""}, {"huge-unreadable", ""}, {"huge-decoy", "x"},
                                                         {"huge-2", ""}};
   addClass(length, huge);
@@ -285,21 +288,71 @@ TEST(ParallelDuplicateHasherEnd, ASearchEndedEarlyAbandonsEveryReadItNoLongerNee
   }
 }
 
-TEST(FastSha256, DigestsEqualTheSerialHasherAcrossBufferBoundaries) {
+// A stop callback runs on the thread that asks for the stop, which is the window's: asking only
+// signals, and never waits for a thread that is reading the disk.
+TEST(ParallelDuplicateHasherEnd, AskingTheSearchToStopReturnsAtOnceWhileABackgroundHashIsHeldInARead) {
+  using namespace std::chrono_literals;
   TempDir dir;
-  FastSha256 hasher(4'096);
-  std::vector<std::byte> buffer(1'000);
+  const auto home = platform::standardPath(dir / "home");
+  // Ten equal very large files (sparse), hashed in the background while the walk goes on; the
+  // tenth taken up makes a report from inside the hashing phase.
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < 10; ++i) {
+    files.push_back(home / "Movies" / ("huge-" + std::to_string(i)));
+    writeFile(files.back(), "");
+    std::filesystem::resize_file(files.back(), duplicate_search::hashEachFromLength + 1);
+  }
+  morvantide::testing::HookFileSystem fs;
+  std::atomic<bool> firstOpen = true;
+  std::latch held(1);
+  std::latch release(1);
+  fs.onOpen = [&](const std::filesystem::path& path) {
+    if (path != files.front() || !firstOpen.exchange(false)) return;
+    held.count_down();
+    release.wait();  // the read of a slow disk
+  };
+  std::stop_source stop;
+  std::atomic<bool> hashingReported = false;
+  std::thread search([&] {
+    (void)DuplicateFinder(fs, home, ScanStrategy::parallel)
+        .findDuplicates(100, [&](const DuplicateScanProgress& p) {
+          if (p.phase == DuplicateScanProgress::Phase::hashing) hashingReported = true;
+        }, stop.get_token());
+  });
+  held.wait();
+  while (!hashingReported) std::this_thread::sleep_for(1ms);
+
+  std::atomic<bool> returned = false;
+  std::thread asker([&] {
+    stop.request_stop();
+    returned = true;
+  });
+  for (auto waited = 0ms; !returned && waited < 5s; waited += 1ms) std::this_thread::sleep_for(1ms);
+  const bool returnedWhileTheReadWasHeld = returned;
+  release.count_down();
+  asker.join();
+  search.join();
+  EXPECT_TRUE(returnedWhileTheReadWasHeld);
+}
+
+TEST(DigestOfFile, IsTheSameForEveryReadBufferSize) {
+  TempDir dir;
+  Sha256 hasher;
+  std::vector<std::byte> small(1'000);
+  std::vector<std::byte> page(4'096);
   for (std::size_t length : {0, 1, 4'095, 4'096, 4'097, 12'288, 100'003}) {
     writeFile(dir / "file", content(length, 'z'));
     auto file = platform::systemFileSystem().openRegularFile(dir / "file");
     ASSERT_TRUE(file.ok());
-    const auto digest = hasher.digestOf(*file);
+    const auto digest = duplicate_search::digestOfFile(hasher, *file, page);
     ASSERT_TRUE(digest.has_value());
-    EXPECT_EQ(FastSha256::hex(*digest), DuplicateFinder::sha256(platform::systemFileSystem(), dir / "file", buffer))
+    EXPECT_EQ(Sha256::hex(*digest), DuplicateFinder::sha256(platform::systemFileSystem(), dir / "file", small))
         << length;
   }
-  const std::string abc = "abc";
-  EXPECT_EQ(FastSha256::hex(*hasher.digestOf(std::as_bytes(std::span(abc)))),
+  writeFile(dir / "abc", "abc");
+  auto abc = platform::systemFileSystem().openRegularFile(dir / "abc");
+  ASSERT_TRUE(abc.ok());
+  EXPECT_EQ(Sha256::hex(*duplicate_search::digestOfFile(hasher, *abc, page)),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 

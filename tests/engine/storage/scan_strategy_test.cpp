@@ -4,25 +4,21 @@
 #include "engine/storage/scan_strategy.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <latch>
-#include <random>
 
 #include "engine/storage/content_walk.h"
-#include "engine/storage/parallel_duplicate_hasher.h"
+#include "engine/storage/duplicate_search.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/fixture_tree.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
 namespace {
 
-using morvantide::testing::makeDirectory;
-using morvantide::testing::makeSymlink;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 using platform::testing::FakeEnvironment;
@@ -32,67 +28,16 @@ constexpr std::int64_t mebibyte = 1 << 20;
 
 // A home folder of about 3,000 files in nested folders whose names sort differently by bytes
 // and by path strings, in the six content folders and outside them (Library, hidden folders,
-// cache folders). Contents of many lengths, among them the edges of the hasher's reads (4,096
-// bytes read first, 4,096 last from 1 MiB on): copies, and decoys that differ from a copy only in
-// the first, the last or a middle byte; empty files, hard links, links and a FIFO.
+// cache folders), with contents of many lengths among them the edges of the hasher's reads,
+// copies, decoys, empty files, hard links, links, a FIFO, and very large sparse copies that are
+// hashed while the walk goes on; and a file directly in home.
 void buildHome(const std::filesystem::path& home) {
-  std::mt19937 random(2024);
-  const std::vector<std::string> tops{"Desktop", "Documents", "Downloads", "Pictures", "Movies",
-                                      "Music",   "Library",   ".hidden",   "Projects"};
-  const std::vector<std::string> names{"a", "a b", "a-b", "B", "Caches", "cache", "Caches2", "x.y", "\xc3\xa9", ".git"};
-  std::vector<std::filesystem::path> folders;
-  for (const auto& top : tops) {
-    folders.push_back(home / top);
-    for (int i = 0; i < 8; ++i) {
-      auto folder = home / top;
-      for (int depth = random() % 4; depth >= 0; --depth) folder /= names[random() % names.size()];
-      folders.push_back(folder);
-    }
-  }
-  const std::vector<std::int64_t> lengths{1, 2, 3, 100, 4'095, 4'096, 4'097, 8'193, 65'536, 200'000,
-                                          mebibyte - 1, mebibyte, mebibyte + 4'097};
-  std::vector<std::string> contents;
-  int placed = 0;
-  auto place = [&](const std::string& content) {
-    const auto& folder = folders[random() % folders.size()];
-    writeFile(folder / ("f" + std::to_string(++placed) + (random() % 2 ? ".bin" : " copy")), content);
-  };
-  for (int i = 0; i < 3'000; ++i) {
-    const int kind = static_cast<int>(random() % 10);
-    if (contents.empty() || kind < 4) {
-      // Large lengths are rare, to keep the tree small.
-      std::int64_t length = lengths[random() % lengths.size()];
-      if (length >= mebibyte && random() % 8 != 0) length = 1 + random() % 300;
-      std::string content(static_cast<std::size_t>(length), '\0');
-      for (auto& c : content) c = static_cast<char>('a' + random() % 3);
-      contents.push_back(content);
-      place(content);
-    } else if (kind < 8) {
-      place(contents[random() % contents.size()]);  // a copy
-    } else {
-      std::string decoy = contents[random() % contents.size()];
-      const std::size_t at = kind == 8 ? (random() % 2 ? 0 : decoy.size() - 1) : decoy.size() / 2;
-      decoy[at] = static_cast<char>(decoy[at] ^ 1);
-      contents.push_back(decoy);
-      place(decoy);
-    }
-  }
-  // Very large files, hashed while the walk goes on: sparse, so the test writes little.
-  for (const char* name : {"Movies/huge", "Downloads/a/huge copy", "Music/huge decoy", "Desktop/huge"}) {
-    writeFile(home / name, "");
-    std::filesystem::resize_file(home / name, ParallelDuplicateHasher::hashEachFromLength + 3);
-  }
-  writeFile(home / "Music/huge decoy", "x");
-  std::filesystem::resize_file(home / "Music/huge decoy", ParallelDuplicateHasher::hashEachFromLength + 3);
-  writeFile(home / "Documents/empty-1", "");
-  writeFile(home / "Music/empty-2", "");
-  writeFile(home / "loose file", contents.front());
-  writeFile(home / "Documents/linked", contents[3]);
-  ASSERT_EQ(::link((home / "Documents/linked").c_str(), (home / "Pictures/second name").c_str()), 0);
-  writeFile(home / "Music/copy of linked", contents[3]);
-  makeSymlink(home / "Documents/linked", home / "Downloads/link to linked");
-  makeSymlink(home / "Documents", home / "Desktop/link to Documents");
-  ASSERT_EQ(::mkfifo((home / "Movies/fifo").c_str(), 0600), 0);
+  morvantide::testing::FixtureTreeShape shape;
+  shape.seed = 2024;
+  shape.files = 3'000;
+  shape.sparseLength = duplicate_search::hashEachFromLength + 3;
+  morvantide::testing::buildFixtureTree(home, shape);
+  writeFile(home / "loose file", "loose");
 }
 
 struct Scanners {
@@ -101,8 +46,8 @@ struct Scanners {
         serialDefaults(fs, scratch / "serial.json"),
         parallelDefaults(fs, scratch / "parallel.json"),
         trash(fs, env),
-        serial(home, fs, env, serialDefaults, trash, log, ScanStrategy::serial),
-        parallel(home, fs, env, parallelDefaults, trash, log, ScanStrategy::parallel) {}
+        serial(fs, env, serialDefaults, trash, log, ScanStrategy::serial),
+        parallel(fs, env, parallelDefaults, trash, log, ScanStrategy::parallel) {}
 
   const platform::FileSystem& fs = platform::systemFileSystem();
   FakeEnvironment env;
@@ -250,10 +195,10 @@ TEST(ContentWalkCancellation, FoldersMetBeforeTheNextCheckpointAreVisitedInFullI
   for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
     std::stop_source stop;
     std::latch listingAtZ(strategy == ScanStrategy::parallel ? 1 : 0);
-    const ContentWalk::LargeFileListedHandler early{1'000, [&](const std::filesystem::path&, std::int64_t) {
-                                                      stop.request_stop();
-                                                      listingAtZ.count_down();
-                                                    }};
+    // Only the visit cancels: a cancellation from the listing could come before the walk looks
+    // at its first root, and the walk would then rightly visit nothing.
+    const ContentWalk::LargeFileListedHandler early{
+        1'000, [&](const std::filesystem::path&, std::int64_t) { listingAtZ.count_down(); }};
     auto& files = visited.emplace_back();
     ContentWalk::forEachContentFile(
         fs, home,

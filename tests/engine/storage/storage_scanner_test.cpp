@@ -12,8 +12,8 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/hook_file_system.h"
 #include "support/temp_dir.h"
-#include "hook_file_system.h"
 
 namespace morvantide::engine {
 namespace {
@@ -40,7 +40,7 @@ class ScannerFixture : public ::testing::Test {
   platform::DefaultsStore defaults{fs, dir / "defaults.json"};
   platform::FreedesktopTrash trashCan{fs, env};
   RecordingAuditLog log;
-  StorageScanner scanner{std::nullopt, fs, env, defaults, trashCan, log};
+  StorageScanner scanner{fs, env, defaults, trashCan, log, ScanStrategy::serial};
   FolderSizeCache cache{defaults, fs, env};
 
   void SetUp() override { makeDirectory(home); }
@@ -144,7 +144,7 @@ TEST_F(StorageScannerTest, AFolderMeasuredShortOfDescriptorsIsNeitherListedNorCa
   writeFileOfSize(home / "Documents/a", 10'000);
   writeFileOfSize(home / "Music/b", 10'000);
   writeFileOfSize(home / "zz-loose.bin", 10'000);
-  StorageScanner parallel(std::nullopt, fs, env, defaults, trashCan, log, ScanStrategy::parallel);
+  StorageScanner parallel(fs, env, defaults, trashCan, log, ScanStrategy::parallel);
   const auto scanShortOfDescriptors = [&] {
     const int lowestFree = ::dup(0);
     ::close(lowestFree);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks that includes point down the layers only (core, platform, engine, services, app, ui, each
+# including only those before it), with the Linux implementations and Qt kept where the layers
+# allow them. Prints every include that breaks a rule and fails when there is one. Run by CTest;
+# takes the source folder as its argument.
+set -uo pipefail
+src=$(cd "${1:-$(dirname "$0")/../src}" && pwd)
+status=0
+
+# Prints the lines of files under $1 that include a project header matching the pattern $2.
+includes() {
+  local folder=$1 pattern=$2
+  [[ -d $src/$folder ]] || return 0
+  grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" "$src/$folder"
+}
+
+rule() {
+  local what=$1 found
+  found=$(includes "$2" "$3")
+  if [[ -n $found ]]; then
+    echo "$what:"
+    echo "$found" | sed "s|^$src/|  src/|"
+    status=1
+  fi
+}
+
+rule "the storage engine reaches into the cleaning engine" engine/storage 'engine/cleaning/'
+rule "what the engines share reaches into one engine" engine/common 'engine/(cleaning|storage)/'
+rule "an engine includes a Linux implementation" engine 'platform/linux/'
+rule "an engine includes Qt" engine 'Q[A-Za-z]|qt'
+rule "core includes Qt" core 'Q[A-Za-z]|qt'
+rule "the system services include a Linux implementation" services 'platform/linux/'
+rule "the system services reach up into the application" services '(app|ui)/'
+rule "the system services include Qt" services 'Q[A-Za-z]|qt'
+rule "the application shell reaches up into the screens" app 'ui/'
+# The application's services file is the one place that builds the Linux implementations.
+linux_in_app=$(includes app 'platform/linux/' | grep -v "^$src/app/app_services.cpp:")
+if [[ -n $linux_in_app ]]; then
+  echo "the application includes a Linux implementation outside its services file:"
+  echo "$linux_in_app" | sed "s|^$src/|  src/|"
+  status=1
+fi
+# core includes nothing of the project but itself: every quoted include names a core header.
+outside=$(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/core" |
+  grep -vE '#[[:space:]]*include[[:space:]]*"core/')
+if [[ -n $outside ]]; then
+  echo "core includes the project outside itself:"
+  echo "$outside" | sed "s|^$src/|  src/|"
+  status=1
+fi
+
+exit $status

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Shows the real window on a virtual display, with a fixture home in the folder layout the
+# engines expect (junk, large files, duplicates, old downloads, mail attachments, an old Trash
+# entry) and runs the tour's scenes (tests/screenshots/): every section once, then each screen's
+# own states, one picture per state in OUT_DIR/light and OUT_DIR/dark. Given scene name prefixes,
+# runs only the scenes whose names begin with one of them.
+set -euo pipefail
+if [[ $# -lt 1 ]]; then
+  echo "usage: $0 OUT_DIR [SCENE_PREFIX...]" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+out=$(realpath -m "$1")
+shift
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target morvantide-screenshot-tour
+
+fixture=$(mktemp -d)
+trap 'rm -rf "$fixture"' EXIT
+home=$fixture/home
+
+# A file of `size` bytes written in full (not sparse), so that its allocated size is its size.
+file_of() {  # path size [random]
+  mkdir -p "$(dirname "$1")"
+  if [[ ${3:-} == random ]]; then head -c "$2" /dev/urandom >"$1"; else head -c "$2" /dev/zero >"$1"; fi
+}
+aged() {  # days path...
+  local days=$1
+  shift
+  touch -h -d "$days days ago" "$@"
+}
+
+# Junk: application caches and logs, a browser cache, developer and package-manager caches.
+file_of "$home/Library/Caches/com.example.editor/Cache.db" 6000000
+file_of "$home/Library/Caches/com.example.editor/fsCachedData/blob-1" 2500000
+file_of "$home/Library/Caches/com.example.music/artwork.cache" 12000000
+file_of "$home/Library/Caches/Google/Chrome/Default/Cache/data_1" 9000000
+file_of "$home/Library/Caches/Homebrew/downloads/archive.tar.gz" 15000000
+file_of "$home/Library/Logs/com.example.editor/editor.log" 3000000
+file_of "$home/Library/Logs/DiagnosticReports/Editor-2025-01-05.ips" 400000
+file_of "$home/Library/Developer/Xcode/DerivedData/Example-abcdef/Build/Intermediates/obj.o" 22000000
+file_of "$home/.npm/_cacache/content-v2/sha512/ab/cd/package" 7000000
+aged 3 "$home/Library/Caches/com.example.editor/Cache.db" "$home/Library/Caches/com.example.editor/fsCachedData/blob-1" \
+  "$home/Library/Caches/com.example.music/artwork.cache" "$home/Library/Caches/Google/Chrome/Default/Cache/data_1" \
+  "$home/Library/Caches/Homebrew/downloads/archive.tar.gz" "$home/Library/Logs/com.example.editor/editor.log" \
+  "$home/Library/Logs/DiagnosticReports/Editor-2025-01-05.ips"
+
+# Mail attachments and old downloads.
+file_of "$home/Library/Mail/V10/ACCOUNT-1/INBOX.mbox/Attachments/41/2/Quarterly report.pdf" 8000000
+file_of "$home/Library/Mail/V10/ACCOUNT-1/INBOX.mbox/Attachments/57/1/Site photos.zip" 14000000
+file_of "$home/Downloads/Installer-2.3.dmg" 48000000
+file_of "$home/Downloads/dataset-2024.csv" 16000000
+file_of "$home/Downloads/notes.txt" 2000
+aged 200 "$home/Downloads/Installer-2.3.dmg" "$home/Downloads/dataset-2024.csv"
+
+# Large files and duplicates.
+file_of "$home/Movies/Holiday 2024.mov" 160000000
+file_of "$home/Documents/Backups/laptop-backup.tar" 120000000
+file_of "$home/Pictures/Beach.jpg" 3000000 random
+file_of "$home/Pictures/Mountains.jpg" 2000000 random
+mkdir -p "$home/Desktop" "$home/Documents/Old photos"
+cp "$home/Pictures/Beach.jpg" "$home/Desktop/Beach.jpg"
+cp "$home/Pictures/Beach.jpg" "$home/Documents/Old photos/Beach copy.jpg"
+cp "$home/Pictures/Mountains.jpg" "$home/Documents/Old photos/Mountains.jpg"
+file_of "$home/Documents/Letter.txt" 4000 random
+
+# The Trash, with an entry trashed two months ago.
+trash=$home/.local/share/Trash
+file_of "$trash/files/old-screen-recording.mov" 30000000
+mkdir -p "$trash/info"
+printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Movies/old-screen-recording.mov" \
+  "$(date -d '60 days ago' +%Y-%m-%dT%H:%M:%S)" >"$trash/info/old-screen-recording.mov.trashinfo"
+
+mkdir -p "$fixture/run" "$fixture/tmp" "$home/.config" "$home/.cache"
+chmod 700 "$fixture/run" "$fixture/tmp"
+mkdir -p "$out"
+
+unset WAYLAND_DISPLAY
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
+export XDG_RUNTIME_DIR=$fixture/run TMPDIR=$fixture/tmp QT_QPA_PLATFORM=xcb
+# A private session bus: nothing of the tour reaches the user's own desktop.
+dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
+  "$build/tests/morvantide-screenshot-tour" "$out" "$@"
+echo "Pictures written to $out"

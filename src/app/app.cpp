@@ -1,0 +1,98 @@
+#include "app/app.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "app/feed_updater.h"
+
+#ifndef MORVANTIDE_VERSION
+#define MORVANTIDE_VERSION "0.0.0"
+#endif
+
+namespace morvantide::app {
+namespace {
+
+// Tells the user the outcome of an update check in a message box over the active window. The box
+// does not block: it is opened, not run.
+class MessageBoxUserDriver final : public UpdateUserDriver {
+ public:
+  void show(const UpdateCheckOutcome& outcome) override {
+    auto* box = new QMessageBox(QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("Software Update"));
+    box->setIcon(outcome.kind == UpdateCheckOutcome::Kind::failed ? QMessageBox::Warning : QMessageBox::Information);
+    box->setText(outcome.title);
+    box->setInformativeText(outcome.detail);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->open();
+  }
+};
+
+}  // namespace
+
+QString applicationVersion() { return QStringLiteral(MORVANTIDE_VERSION); }
+
+void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::BackgroundScanService& backgroundScan,
+                       std::stop_token stop) {
+  trashDigest.requestAuthorizationIfNeeded();
+  if (stop.stop_requested()) return;
+  trashDigest.checkAndNotifyIfNeeded();
+  if (stop.stop_requested()) return;
+  backgroundScan.runOnLaunchIfNeeded(std::move(stop));
+}
+
+App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent)
+    : QObject(parent),
+      services_(std::move(platform)),
+      updateUserDriver_(std::make_unique<MessageBoxUserDriver>()),
+      delegate_([this] { return std::make_unique<FeedUpdater>(services_.defaults(), applicationVersion(),
+                                                               *updateUserDriver_); }),
+      updates_(delegate_),
+      screenServices_(makeScreenServices(services_, jobs_, updates_)),
+      screens_(screens) {}
+
+App::~App() {
+  // The window and its screens go before the runner waits for the last jobs to end.
+  delete window_;
+}
+
+void App::start() {
+  delegate_.applicationDidFinishLaunching();
+  showMainWindow();
+}
+
+MainWindow::Tasks App::windowTasks() {
+  MainWindow::Tasks tasks;
+  tasks.launch = [this](std::stop_token stop) {
+    runLaunchSequence(services_.trashDigest(), services_.backgroundScan(), std::move(stop));
+  };
+  // Each window watches for runaway growth as long as it exists.
+  tasks.whileOpen.push_back([this](std::stop_token stop) { services_.runawaySpace().runForever(std::move(stop)); });
+  return tasks;
+}
+
+void App::showMainWindow() {
+  if (window_ == nullptr) {
+    window_ = new MainWindow(screenServices_, screens_, windowTasks());
+    window_->setAttribute(Qt::WA_DeleteOnClose);
+    // Without a tray to come back from, closing the window ends the run.
+    connect(window_, &MainWindow::closed, this, &App::quit);
+  }
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void App::quit() {
+  // A clean batch in progress will be waited for here once the shared scan state exists.
+  emit ending();
+  QCoreApplication::quit();
+}
+
+void App::runHeadlessAndExit() {
+  jobs_.run(
+      this, [this](std::stop_token stop) { services_.backgroundScan().runScheduledScan(true, std::move(stop)); },
+      [this] { quit(); }, [this](const QString&) { quit(); });
+}
+
+}  // namespace morvantide::app

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "app/app_services.h"
+#include "app/job_runner.h"
+#include "app/main_window.h"
+#include "app/screen_row.h"
+#include "app/screen_services.h"
+
+namespace morvantide::app {
+
+// The version of this build, as the updater compares it.
+QString applicationVersion();
+
+// The window's launch sequence, in this order: ask for permission to notify (not waited for),
+// the weekly Trash digest, then the scheduled junk scan unless the process was started with
+// "-background-scan".
+void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::BackgroundScanService& backgroundScan,
+                       std::stop_token stop);
+
+// The application: the one owner of the platform objects, the settings, the engines, the job
+// runner, the application delegate with the updater, and the main window, which runs the launch
+// sequence once and the runaway-space monitor for as long as it exists. Nothing else is
+// global; screens get what they call through the screen services.
+class App final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `screens` names the builder of each section's screen and must outlive the App.
+  App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
+  ~App() override;
+
+  // Finishes launching: the delegate's launch step, then the main window.
+  void start();
+  // Shows the main window, making a new one when there is none, and brings it to the front.
+  void showMainWindow();
+  // Ends the run.
+  void quit();
+  // Runs the scheduled junk scan whatever its schedule, then ends the run.
+  void runHeadlessAndExit();
+
+  MainWindow* mainWindow() const { return window_; }
+  AppServices& services() { return services_; }
+  const ScreenServices& screenServices() const { return screenServices_; }
+  JobRunner& jobs() { return jobs_; }
+  UpdateManager& updates() { return updates_; }
+
+ signals:
+  // The run is about to end: the event loop stops once this returns.
+  void ending();
+
+ private:
+  MainWindow::Tasks windowTasks();
+
+  AppServices services_;
+  // Declared after the engines so that it is destroyed first: its jobs use them until they end.
+  JobRunner jobs_;
+  std::unique_ptr<UpdateUserDriver> updateUserDriver_;
+  AppDelegate delegate_;
+  UpdateManager updates_;
+  ScreenServices screenServices_;
+  std::span<const ScreenRow> screens_;
+  QPointer<MainWindow> window_;
+};
+
+}  // namespace morvantide::app

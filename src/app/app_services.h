@@ -1,0 +1,103 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/file_chooser.h"
+#include "engine/cleaning/automation_scheduler.h"
+#include "engine/cleaning/background_scan_service.h"
+#include "engine/cleaning/cleanup_history_store.h"
+#include "engine/cleaning/full_disk_access_checker.h"
+#include "engine/cleaning/junk_scanner.h"
+#include "engine/cleaning/scan_coordinator.h"
+#include "engine/cleaning/trash_browser.h"
+#include "engine/cleaning/trash_digest_checker.h"
+#include "engine/storage/file_shredder.h"
+#include "engine/storage/runaway_space_monitor.h"
+#include "engine/storage/storage_history_store.h"
+#include "engine/storage/storage_scanner.h"
+#include "platform/audit_log.h"
+#include "platform/command_runner.h"
+#include "platform/defaults_store.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/full_disk_access_probe.h"
+#include "platform/launch_scheduler.h"
+#include "platform/notifier.h"
+#include "platform/trash.h"
+#include "platform/workspace.h"
+
+namespace morvantide::app {
+
+// The operating system as the application sees it: one object per facility.
+struct PlatformServices {
+  const platform::FileSystem* fileSystem = nullptr;
+  std::unique_ptr<platform::Environment> environment;
+  std::unique_ptr<platform::AuditLog> auditLog;
+  std::unique_ptr<platform::Notifier> notifier;
+  std::unique_ptr<platform::CommandRunner> commandRunner;
+  std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
+  std::unique_ptr<platform::LaunchScheduler> launchScheduler;
+  std::unique_ptr<platform::Workspace> workspace;
+  std::unique_ptr<FileChooser> fileChooser;
+  // The application's own program, which the automation schedule starts.
+  std::filesystem::path executable;
+  // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
+  // so it goes with a `fileSystem` that is this machine's, and `serial` with any other.
+  engine::ScanStrategy storageStrategy = engine::ScanStrategy::parallel;
+};
+
+// The facilities of this machine for this process, started with `arguments` (program name
+// first, exactly as the process received them).
+PlatformServices systemPlatformServices(std::vector<std::string> arguments);
+
+// Everything the application keeps for its whole run: the platform objects, the settings, and
+// the one instance of each shared engine, built over them in dependency order.
+class AppServices {
+ public:
+  explicit AppServices(PlatformServices platform);
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  const platform::FileSystem& fileSystem() const { return *platform_.fileSystem; }
+  const platform::Environment& environment() const { return *platform_.environment; }
+  platform::AuditLog& auditLog() { return *platform_.auditLog; }
+  platform::Notifier& notifier() { return *platform_.notifier; }
+  const platform::CommandRunner& commandRunner() const { return *platform_.commandRunner; }
+  platform::Workspace& workspace() { return *platform_.workspace; }
+  FileChooser& fileChooser() { return *platform_.fileChooser; }
+  platform::DefaultsStore& defaults() { return defaults_; }
+  platform::Trash& trash() { return trash_; }
+  engine::FullDiskAccessChecker& fullDiskAccess() { return fullDiskAccess_; }
+  engine::ScanCoordinator& scanCoordinator() { return scanCoordinator_; }
+  engine::CleanupHistoryStore& cleanupHistory() { return cleanupHistory_; }
+  engine::TrashDigestChecker& trashDigest() { return trashDigest_; }
+  engine::BackgroundScanService& backgroundScan() { return backgroundScan_; }
+  engine::AutomationScheduler& automation() { return automation_; }
+  engine::StorageHistoryStore& storageHistory() { return storageHistory_; }
+  engine::RunawaySpaceMonitor& runawaySpace() { return runawaySpace_; }
+  const engine::FileShredder& fileShredder() const { return fileShredder_; }
+
+  // Engines a screen keeps for its own life: each call makes a new one.
+  std::unique_ptr<engine::StorageScanner> makeStorageScanner();
+  std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
+
+ private:
+  PlatformServices platform_;
+  platform::DefaultsStore defaults_;
+  platform::FreedesktopTrash trash_;
+  engine::FullDiskAccessChecker fullDiskAccess_;
+  engine::JunkScanner junkScanner_;
+  engine::ScanCoordinator scanCoordinator_;
+  engine::CleanupHistoryStore cleanupHistory_;
+  engine::TrashDigestChecker trashDigest_;
+  engine::BackgroundScanService backgroundScan_;
+  engine::AutomationScheduler automation_;
+  engine::StorageHistoryStore storageHistory_;
+  engine::RunawaySpaceMonitor runawaySpace_;
+  engine::FileShredder fileShredder_;
+};
+
+}  // namespace morvantide::app

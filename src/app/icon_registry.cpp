@@ -1,0 +1,225 @@
+#include "app/icon_registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <array>
+
+#include "app/text_formats.h"
+
+namespace morvantide::app::IconRegistry {
+namespace {
+
+template <std::size_t N>
+using Names = std::array<std::string_view, N>;
+
+// The sidebar's sections.
+constexpr Names<2> kGauge{"speedometer", "view-statistics"};
+constexpr Names<2> kSparkles{"kstars_supernovae", "starred-symbolic"};
+constexpr Names<1> kWand{"tools-wizard"};
+constexpr Names<2> kBoltShield{"security-high-symbolic", "security-high"};
+constexpr Names<2> kChartPie{"office-chart-pie", "view-statistics"};
+constexpr Names<1> kDocOnDoc{"edit-copy"};
+constexpr Names<1> kDocGear{"document-properties"};
+constexpr Names<2> kTrashSquare{"user-trash", "edit-delete"};
+constexpr Names<1> kPower{"system-shutdown"};
+constexpr Names<2> kMemoryChip{"media-flash-memory-stick", "media-flash"};
+constexpr Names<2> kCpu{"preferences-devices-cpu", "cpu"};
+constexpr Names<2> kBattery{"battery-100", "battery-full"};
+constexpr Names<1> kInternalDrive{"drive-harddisk"};
+constexpr Names<2> kNetwork{"network-wired", "network-workgroup"};
+constexpr Names<2> kHandRaised{"hand", "security-medium"};
+constexpr Names<2> kLockShield{"object-locked", "security-high"};
+constexpr Names<1> kLadybug{"tools-report-bug"};
+constexpr Names<1> kScissors{"edit-cut"};
+constexpr Names<1> kUturn{"edit-undo"};
+constexpr Names<2> kClipboardList{"edit-paste", "view-history"};
+constexpr Names<2> kClockArrow{"appointment-recurring", "view-refresh"};
+constexpr Names<2> kSpeedometer{"chronometer", "speedometer"};
+constexpr Names<2> kInfo{"help-about", "dialog-information"};
+constexpr Names<2> kGear{"configure", "preferences-system"};
+// The junk categories.
+constexpr Names<2> kArchiveBox{"archive-insert", "package-x-generic"};
+constexpr Names<2> kDocText{"text-plain", "text-x-generic"};
+constexpr Names<2> kHammer{"tools", "run-build"};
+constexpr Names<2> kShippingBox{"package", "package-x-generic"};
+constexpr Names<2> kShippingBoxFill{"package-x-generic", "package"};
+constexpr Names<2> kGlobe{"globe", "internet-web-browser"};
+constexpr Names<1> kEnvelope{"mail-message"};
+constexpr Names<2> kArrowDown{"download", "folder-download"};
+// The kit: the explaining button and its popover, the tray, the reveal button.
+constexpr Names<2> kQuestion{"question", "help-contextual"};
+constexpr Names<2> kCheckmark{"emblem-ok-symbolic", "dialog-ok-apply"};
+constexpr Names<2> kWarning{"emblem-warning", "dialog-warning"};
+constexpr Names<2> kTray{"kstars_supernovae", "starred-symbolic"};
+constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
+
+constexpr std::array<SymbolIcon, 37> kSymbols{{
+    {"gauge.with.dots.needle.67percent", kGauge},
+    {"sparkles", kSparkles},
+    {"wand.and.stars", kWand},
+    {"bolt.shield", kBoltShield},
+    {"chart.pie", kChartPie},
+    {"doc.on.doc", kDocOnDoc},
+    {"doc.badge.gearshape", kDocGear},
+    {"trash.square", kTrashSquare},
+    {"power", kPower},
+    {"memorychip", kMemoryChip},
+    {"cpu", kCpu},
+    {"battery.100", kBattery},
+    {"internaldrive", kInternalDrive},
+    {"network", kNetwork},
+    {"hand.raised", kHandRaised},
+    {"lock.shield", kLockShield},
+    {"ladybug", kLadybug},
+    {"scissors", kScissors},
+    {"arrow.uturn.backward.circle", kUturn},
+    {"list.bullet.clipboard", kClipboardList},
+    {"clock.arrow.circlepath", kClockArrow},
+    {"speedometer", kSpeedometer},
+    {"info.circle", kInfo},
+    {"gearshape", kGear},
+    {"archivebox", kArchiveBox},
+    {"doc.text", kDocText},
+    {"hammer", kHammer},
+    {"shippingbox", kShippingBox},
+    {"shippingbox.fill", kShippingBoxFill},
+    {"globe", kGlobe},
+    {"envelope", kEnvelope},
+    {"arrow.down.circle", kArrowDown},
+    {"questionmark.circle", kQuestion},
+    {"checkmark.circle.fill", kCheckmark},
+    {"exclamationmark.triangle.fill", kWarning},
+    {"sparkles.square.filled.on.square", kTray},
+    {"magnifyingglass", kMagnifyingGlass},
+}};
+
+const SymbolIcon* find(std::string_view symbol) {
+  for (const auto& row : kSymbols) {
+    if (row.symbol == symbol) return &row;
+  }
+  return nullptr;
+}
+
+// Breeze's small icons are drawn in one colour, which suits tinting; the larger ones are not.
+constexpr std::array<std::string_view, 8> kBreezeContexts{"actions", "status", "devices", "places",
+                                                         "emblems", "mimetypes", "apps", "preferences"};
+// The size themes draw their plain symbols at.
+constexpr int kSymbolSize = 22;
+constexpr std::array<std::string_view, 4> kBreezeSizes{"22", "24", "32", "symbolic"};
+
+// Whether an icon is drawn in colours of its own (as some themes draw every icon): tinting it
+// would leave a blot of one colour, so it is drawn as it is.
+bool isColourful(const QImage& image) {
+  int opaque = 0;
+  int saturated = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.alpha() < 128) continue;
+      ++opaque;
+      if (pixel.hsvSaturationF() > 0.35f && pixel.valueF() > 0.2f) ++saturated;
+    }
+  }
+  return opaque > 0 && saturated * 4 > opaque;
+}
+
+// The icon of this name from the small-size folders searched after the theme, drawn at `size`.
+QPixmap smallDesign(const QString& name, int size, qreal devicePixelRatio) {
+  for (const auto& folder : QIcon::fallbackSearchPaths()) {
+    if (!folder.endsWith(QLatin1Char('/') + QString::number(kSymbolSize))) continue;
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
+    if (QFileInfo::exists(file)) return QIcon(file).pixmap(QSize(size, size), devicePixelRatio);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::span<const SymbolIcon> symbols() { return kSymbols; }
+
+void installFallbacks() {
+  // Without a theme name no theme is searched at all, not even the fallback: a platform that
+  // names none (a bare X session, the offscreen platform) gets the base theme, which every
+  // theme inherits from.
+  if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
+  QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+  // A theme that inherits from another (most do) never reaches the fallback theme, so Breeze's
+  // folders are also searched by name once the theme has failed.
+  QStringList paths = QIcon::fallbackSearchPaths();
+  const auto themes = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons/breeze"),
+                                                QStandardPaths::LocateDirectory);
+  for (const auto& theme : themes) {
+    for (const auto size : kBreezeSizes) {
+      for (const auto context : kBreezeContexts) {
+        const QString folder = theme + QLatin1Char('/') + toQString(context) + QLatin1Char('/') + toQString(size);
+        if (QDir(folder).exists() && !paths.contains(folder)) paths.append(folder);
+      }
+    }
+  }
+  QIcon::setFallbackSearchPaths(paths);
+}
+
+QString iconName(std::string_view symbol) {
+  const auto* row = find(symbol);
+  if (row == nullptr) return {};
+  for (const auto name : row->iconNames) {
+    if (QIcon::hasThemeIcon(toQString(name)) || !QIcon::fromTheme(toQString(name)).isNull()) return toQString(name);
+  }
+  return toQString(row->iconNames.front());
+}
+
+QIcon icon(std::string_view symbol) {
+  const auto name = iconName(symbol);
+  if (name.isEmpty()) return {};
+  return QIcon::fromTheme(name);
+}
+
+QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio) {
+  const QIcon themed = icon(symbol);
+  QPixmap source = themed.pixmap(QSize(size, size), devicePixelRatio);
+  if (source.isNull()) return source;
+  if (isColourful(source.toImage())) {
+    if (size <= kSymbolSize) return source;
+    // Themes often draw only their large sizes in colour: Breeze's small design, drawn larger
+    // from its vector file, keeps the look the symbol has elsewhere.
+    const QPixmap small = smallDesign(iconName(symbol), size, devicePixelRatio);
+    if (small.isNull() || isColourful(small.toImage())) return source;
+    source = small;
+  }
+  QPixmap tinted(source.size());
+  tinted.setDevicePixelRatio(source.devicePixelRatio());
+  tinted.fill(Qt::transparent);
+  QPainter painter(&tinted);
+  painter.drawPixmap(0, 0, source);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(QRect(QPoint(0, 0), source.size()), colour);
+  return tinted;
+}
+
+QIcon tintedIcon(std::string_view symbol, const QColor& colour, const std::optional<QColor>& selectedColour) {
+  // Built once per symbol and colours; the colours come from a small palette.
+  static QHash<QString, QIcon> cache;
+  QString key = toQString(symbol) + QLatin1Char('#') + QString::number(colour.rgba(), 16);
+  if (selectedColour) key += QLatin1Char('#') + QString::number(selectedColour->rgba(), 16);
+  if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+  QIcon result;
+  for (const int size : {16, 22, 24, 32, 48, 64}) {
+    for (const qreal ratio : {1.0, 2.0}) {
+      const auto pixmap = tintedPixmap(symbol, colour, size, ratio);
+      if (!pixmap.isNull()) result.addPixmap(pixmap);
+      if (selectedColour) {
+        const auto selected = tintedPixmap(symbol, *selectedColour, size, ratio);
+        if (!selected.isNull()) result.addPixmap(selected, QIcon::Selected);
+      }
+    }
+  }
+  cache.insert(key, result);
+  return result;
+}
+
+}  // namespace morvantide::app::IconRegistry

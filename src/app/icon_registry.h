@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace morvantide::app {
+
+// One symbol name of the interface and the desktop icon names that draw it, best first.
+struct SymbolIcon {
+  std::string_view symbol;
+  std::span<const std::string_view> iconNames;
+};
+
+// Symbols are drawn with icons of the user's icon theme, found by their freedesktop names, and
+// Breeze's where the theme has none. GUI thread only.
+namespace IconRegistry {
+
+// Every symbol the interface draws.
+std::span<const SymbolIcon> symbols();
+// Makes Breeze the fallback theme and its icon folders the last places searched, and the base
+// theme the theme where the platform names none. Call once, before the first icon is drawn.
+void installFallbacks();
+// The first icon name of the symbol that the current theme or its fallbacks can draw, else its
+// first icon name; empty for a symbol that is not in the table.
+QString iconName(std::string_view symbol);
+// The icon of the symbol; a null icon for a symbol that is not in the table.
+QIcon icon(std::string_view symbol);
+// The symbol drawn in one colour, as the sidebar and the cards show it; an icon that the theme
+// draws in colours of its own keeps them.
+// `selectedColour`, when given, draws it where it stands on a selection.
+QIcon tintedIcon(std::string_view symbol, const QColor& colour,
+                 const std::optional<QColor>& selectedColour = std::nullopt);
+// One pixmap of the tinted symbol, `size` logical pixels square at the given pixel ratio.
+QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
+
+}  // namespace IconRegistry
+}  // namespace morvantide::app

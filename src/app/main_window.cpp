@@ -1,0 +1,339 @@
+#include "app/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/icon_registry.h"
+#include "app/text_formats.h"
+#include "app/typography.h"
+#include "app/vesk_palette.h"
+
+namespace morvantide::app {
+namespace {
+
+constexpr int kSectionRole = Qt::UserRole;
+constexpr int kHeaderRole = Qt::UserRole + 1;
+constexpr int kSidebarWidth = 240;
+constexpr int kSidebarIconSize = 18;
+const QString kBackToDashboard = QStringLiteral("Back to Dashboard");
+
+// A pane filled with the application background, read when painted.
+class BackgroundPane final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), VeskPalette::appBackground());
+  }
+};
+
+// The window's toolbar, on the application background with a hairline below it.
+class WindowToolBar final : public QToolBar {
+ public:
+  using QToolBar::QToolBar;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), VeskPalette::appBackground());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+  }
+};
+
+// The sidebar's header: the application's icon, 60 pixels square with rounded corners, at the
+// leading edge. The whole header is the button.
+class BrandHeader final : public QAbstractButton {
+ public:
+  static constexpr int iconSize = 60;
+  static constexpr int inset = 14;
+  static constexpr qreal cornerRadius = 13;
+
+  explicit BrandHeader(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("brandHeader"));
+    setToolTip(kBackToDashboard);
+    setAccessibleName(kBackToDashboard);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+
+  QSize sizeHint() const override { return {iconSize + 2 * inset, iconSize + 2 * inset}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), VeskPalette::appBackground());
+    const QRectF frame(inset, inset, iconSize, iconSize);
+    QPainterPath clip;
+    clip.addRoundedRect(frame, cornerRadius, cornerRadius);
+    painter.setClipPath(clip);
+    // Stretched to fill the frame, whatever the icon's own proportions.
+    const QPixmap pixmap = QApplication::windowIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
+    painter.drawPixmap(frame, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+  }
+};
+
+// Draws the group headers of the section list as plain titles; the rows as the style does.
+class SectionDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!index.data(kHeaderRole).toBool()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    painter->save();
+    QFont font = Typography::font(TextStyle::subheadline);
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    // A header is a disabled item (the keyboard passes over it) but is not drawn as one.
+    QPalette palette = option.palette;
+    palette.setCurrentColorGroup(QPalette::Active);
+    painter->setPen(Typography::foreground(Foreground::secondary, palette));
+    painter->drawText(option.rect.adjusted(10, 0, -8, -5), Qt::AlignLeft | Qt::AlignBottom,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(index.data(kHeaderRole).toBool() ? 28 : std::max(size.height(), 26));
+    return size;
+  }
+};
+
+}  // namespace
+
+MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow> screens, Tasks tasks,
+                       QWidget* parent)
+    : QMainWindow(parent), services_(services), screens_(screens), tasks_(std::move(tasks)) {
+  setObjectName(QStringLiteral("mainWindow"));
+  setWindowTitle(QStringLiteral("Morvantide"));
+  setMinimumSize(smallestWidth, smallestHeight);
+
+  auto* toolbar = new WindowToolBar(this);
+  toolbar->setObjectName(QStringLiteral("mainToolBar"));
+  toolbar->setMovable(false);
+  toolbar->setFloatable(false);
+  toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+  toolbar->toggleViewAction()->setEnabled(false);
+  backButton_ = new QToolButton(toolbar);
+  backButton_->setObjectName(QStringLiteral("backToDashboardButton"));
+  backButton_->setToolTip(kBackToDashboard);
+  backButton_->setAccessibleName(kBackToDashboard);
+  backButton_->setAutoRaise(true);
+  backButton_->setIconSize(QSize(20, 20));
+  backAction_ = toolbar->addWidget(backButton_);
+  // The toolbar keeps its height whether or not it holds the button, so nothing below it jumps.
+  toolbar->setMinimumHeight(backButton_->sizeHint().height() + 2 * toolbar->layout()->contentsMargins().top() + 4);
+  addToolBar(Qt::TopToolBarArea, toolbar);
+  connect(backButton_, &QToolButton::clicked, this, [this] { navigator_.go(SidebarSection::dashboard); });
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("splitView"));
+  splitter->setChildrenCollapsible(false);
+  splitter->setHandleWidth(1);
+
+  auto* sidebar = new BackgroundPane(splitter);
+  sidebar->setObjectName(QStringLiteral("sidebar"));
+  buildSidebar(sidebar);
+
+  auto* detail = new BackgroundPane(splitter);
+  detail->setObjectName(QStringLiteral("detailPane"));
+  detailLayout_ = new QVBoxLayout(detail);
+  detailLayout_->setContentsMargins(0, 0, 0, 0);
+
+  splitter->addWidget(sidebar);
+  splitter->addWidget(detail);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({kSidebarWidth, smallestWidth - kSidebarWidth});
+  setCentralWidget(splitter);
+
+  connect(&navigator_, &AppNavigator::selectionChanged, this, &MainWindow::followSelection);
+  applyTint();
+  refreshSymbols();
+  followSelection(navigator_.selection());
+}
+
+MainWindow::~MainWindow() {
+  // The window's work ends with it; results still on their way are dropped with the window.
+  for (const auto& job : jobs_) job.requestStop();
+}
+
+void MainWindow::buildSidebar(QWidget* sidebar) {
+  sidebar->setMinimumWidth(200);
+  sidebar->setMaximumWidth(320);
+  auto* column = new QVBoxLayout(sidebar);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* header = new BrandHeader(sidebar);
+  connect(header, &QAbstractButton::clicked, this, [this] { navigator_.go(SidebarSection::dashboard); });
+  column->addWidget(header);
+
+  auto* divider = new QFrame(sidebar);
+  divider->setObjectName(QStringLiteral("sidebarDivider"));
+  divider->setFrameShape(QFrame::HLine);
+  divider->setFrameShadow(QFrame::Plain);
+  divider->setForegroundRole(QPalette::Mid);
+  column->addWidget(divider);
+
+  sectionList_ = new QListWidget(sidebar);
+  sectionList_->setObjectName(QStringLiteral("sectionList"));
+  sectionList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  sectionList_->setFrameShape(QFrame::NoFrame);
+  sectionList_->setIconSize(QSize(kSidebarIconSize, kSidebarIconSize));
+  sectionList_->setItemDelegate(new SectionDelegate(sectionList_));
+  sectionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The list shows the sidebar's background through it.
+  QPalette listPalette = sectionList_->palette();
+  listPalette.setColor(QPalette::Base, Qt::transparent);
+  sectionList_->setPalette(listPalette);
+  sectionList_->viewport()->setAutoFillBackground(false);
+
+  for (const auto& group : groupedSections()) {
+    auto* header = new QListWidgetItem(toQString(group.title), sectionList_);
+    // Not selectable and passed over by the keyboard; the delegate draws it as a title.
+    header->setFlags(Qt::NoItemFlags);
+    header->setData(kHeaderRole, true);
+    for (const auto section : group.sections) {
+      auto* row = new QListWidgetItem(toQString(rawValue(section)), sectionList_);
+      row->setData(kSectionRole, static_cast<int>(section));
+      row->setData(Qt::AccessibleTextRole, toQString(rawValue(section)));
+    }
+  }
+  connect(sectionList_, &QListWidget::itemSelectionChanged, this, &MainWindow::onListSelectionChanged);
+  column->addWidget(sectionList_, 1);
+}
+
+void MainWindow::onListSelectionChanged() {
+  if (syncingList_) return;
+  const auto selected = sectionList_->selectedItems();
+  if (selected.isEmpty()) {
+    navigator_.setSelection(std::nullopt);
+  } else {
+    navigator_.setSelection(static_cast<SidebarSection>(selected.front()->data(kSectionRole).toInt()));
+  }
+}
+
+void MainWindow::followSelection(std::optional<SidebarSection> selection) {
+  backAction_->setVisible(selection != SidebarSection::dashboard);
+  highlight(selection);
+  const auto section = selection.value_or(SidebarSection::dashboard);
+  if (section != shown_ || screen_ == nullptr) showScreen(section);
+}
+
+void MainWindow::highlight(std::optional<SidebarSection> selection) {
+  syncingList_ = true;
+  QListWidgetItem* wanted = nullptr;
+  for (int i = 0; selection && i < sectionList_->count(); ++i) {
+    auto* item = sectionList_->item(i);
+    if (!item->data(kHeaderRole).toBool() && item->data(kSectionRole).toInt() == static_cast<int>(*selection)) {
+      wanted = item;
+    }
+  }
+  if (wanted == nullptr) {
+    sectionList_->clearSelection();
+  } else if (!wanted->isSelected() || sectionList_->selectedItems().size() != 1) {
+    sectionList_->setCurrentItem(wanted, QItemSelectionModel::ClearAndSelect);
+    // Before the first show the list has no size yet, and would scroll its first header away.
+    if (sectionList_->isVisible()) {
+      // The row's group header comes into view with it where the list has room for both.
+      for (int row = sectionList_->row(wanted); row >= 0; --row) {
+        if (sectionList_->item(row)->data(kHeaderRole).toBool()) {
+          sectionList_->scrollToItem(sectionList_->item(row));
+          break;
+        }
+      }
+      sectionList_->scrollToItem(wanted);
+    }
+  }
+  syncingList_ = false;
+}
+
+void MainWindow::showScreen(SidebarSection section) {
+  if (screen_ != nullptr) {
+    detailLayout_->removeWidget(screen_);
+    screen_->hide();
+    screen_->deleteLater();
+    screen_ = nullptr;
+  }
+  shown_ = section;
+  QWidget* screen = nullptr;
+  if (const auto* build = findScreenBuilder(screens_, section); build != nullptr && *build) {
+    screen = (*build)(services_, navigator_);
+  }
+  if (screen == nullptr) {
+    qWarning("No screen is built for the section \"%s\".", std::string(rawValue(section)).c_str());
+    screen = new QWidget;
+  }
+  screen_ = screen;
+  detailLayout_->addWidget(screen);
+  screen->show();
+}
+
+void MainWindow::refreshSymbols() {
+  for (int i = 0; i < sectionList_->count(); ++i) {
+    auto* item = sectionList_->item(i);
+    if (item->data(kHeaderRole).toBool()) continue;
+    const auto section = static_cast<SidebarSection>(item->data(kSectionRole).toInt());
+    item->setIcon(IconRegistry::tintedIcon(systemImage(section), VeskPalette::color(accentColor(section)),
+                                           sectionList_->palette().color(QPalette::HighlightedText)));
+  }
+  backButton_->setIcon(IconRegistry::tintedIcon(systemImage(SidebarSection::dashboard),
+                                                palette().color(QPalette::ButtonText)));
+}
+
+void MainWindow::applyTint() {
+  // The window's accent is the palette's gold: the selected section and every control that
+  // shows the accent. Set only when it differs, since setting it is itself a palette change.
+  const QColor gold = VeskPalette::gold();
+  if (palette().color(QPalette::Active, QPalette::Highlight) == gold) return;
+  QPalette tinted = palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    tinted.setColor(group, QPalette::Highlight, gold);
+    tinted.setColor(group, QPalette::HighlightedText, Qt::white);
+  }
+  setPalette(tinted);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  if (tasks_.launch) jobs_.push_back(services_.jobs.run(this, tasks_.launch, [] {}));
+  for (const auto& task : tasks_.whileOpen) {
+    if (task) jobs_.push_back(services_.jobs.run(this, task, [] {}));
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  emit closed();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Symbols are drawn in colours of the current appearance.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+    applyTint();
+    refreshSymbols();
+  }
+}
+
+}  // namespace morvantide::app

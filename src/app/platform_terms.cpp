@@ -1,0 +1,67 @@
+#include "app/platform_terms.h"
+
+#include <array>
+#include <cctype>
+
+namespace morvantide::app {
+namespace {
+
+constexpr std::array<PlatformTerm, 14> kTerms{{
+    {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
+     kPackageManagerUpdateNote},
+    {"Reveal in Finder", "Show in File Manager"},
+    {"Show in Finder", "Show in File Manager"},
+    {"Finder", "the file manager"},
+    {"System Settings", "Settings"},
+    {"Mac Health Score", "Health Score"},
+    {"this Mac", "this computer"},
+    {"This Mac", "This computer"},
+    {"your Mac", "your computer"},
+    {"Your Mac", "Your computer"},
+    {"FileVault", "Disk encryption"},
+    {"Gatekeeper", "App verification"},
+    {"the Dock", "the tray"},
+    {"the menu bar", "the tray"},
+}};
+
+// Names of our own that contain a term but are not about it.
+constexpr std::array<std::string_view, 2> kKeptNames{"Duplicate Finder", "Large File Finder"};
+
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Whether [begin, begin + length) of `text` lies inside one of the kept names.
+bool insideKeptName(std::string_view text, std::size_t begin, std::size_t length) {
+  for (const auto name : kKeptNames) {
+    for (auto at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+      if (at <= begin && begin + length <= at + name.size()) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::span<const PlatformTerm> platformTerms() { return kTerms; }
+
+std::string adaptToPlatform(std::string_view text) {
+  std::string result(text);
+  for (const auto& [term, replacement] : kTerms) {
+    std::string next;
+    std::size_t from = 0;
+    for (auto at = result.find(term); at != std::string::npos; at = result.find(term, at + 1)) {
+      if (at < from) continue;
+      const bool startsWord = at == 0 || !isWordCharacter(result[at - 1]);
+      const auto end = at + term.size();
+      const bool endsWord = end == result.size() || !isWordCharacter(result[end]);
+      if (!startsWord || !endsWord || insideKeptName(result, at, term.size())) continue;
+      next.append(result, from, at - from);
+      next.append(replacement);
+      from = end;
+    }
+    next.append(result, from, std::string::npos);
+    result = std::move(next);
+  }
+  return result;
+}
+
+}  // namespace morvantide::app

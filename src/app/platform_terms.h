@@ -1,0 +1,28 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace morvantide::app {
+
+// What the application says where the design's texts speak of signed or automatic installs of
+// updates.
+inline constexpr std::string_view kPackageManagerUpdateNote =
+    "Morvantide tells you when a new version is available; your package manager installs it.";
+
+// One replacement of a term that names a thing of another desktop by what stands for it here.
+struct PlatformTerm {
+  std::string_view term;
+  std::string_view replacement;
+};
+
+// The replacements, the more specific before the more general ones.
+std::span<const PlatformTerm> platformTerms();
+
+// `text` with every term of the table replaced where it stands as whole words. The section
+// names that merely contain a term ("Duplicate Finder", "Large File Finder") are kept. Every
+// other character, "—" and "…" included, stays as written.
+std::string adaptToPlatform(std::string_view text);
+
+}  // namespace morvantide::app

@@ -1,0 +1,30 @@
+#include "app/screen_services.h"
+
+#include "app/app_services.h"
+
+namespace morvantide::app {
+
+ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, UpdateManager& updates) {
+  return ScreenServices{
+      .environment = services.environment(),
+      .fileSystem = services.fileSystem(),
+      .defaults = services.defaults(),
+      .notifier = services.notifier(),
+      .auditLog = services.auditLog(),
+      .trash = services.trash(),
+      .workspace = services.workspace(),
+      .fileChooser = services.fileChooser(),
+      .jobs = jobs,
+      .scanCoordinator = services.scanCoordinator(),
+      .cleanupHistory = services.cleanupHistory(),
+      .fullDiskAccess = services.fullDiskAccess(),
+      .automation = services.automation(),
+      .storageHistory = services.storageHistory(),
+      .fileShredder = services.fileShredder(),
+      .updates = updates,
+      .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
+      .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
+  };
+}
+
+}  // namespace morvantide::app

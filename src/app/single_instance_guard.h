@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace morvantide::app {
+
+// Keeps one running application per user: the first start listens on a local socket in the
+// user's private runtime folder; a later start finds it there, asks it to show its window and
+// ends. Only the user can reach the folder, so only the user's own starts are heard.
+class SingleInstanceGuard final : public QObject {
+  Q_OBJECT
+
+ public:
+  // The socket in $XDG_RUNTIME_DIR (or the private folder Qt makes when it is unset).
+  static QString defaultSocketPath();
+
+  explicit SingleInstanceGuard(QString socketPath, QObject* parent = nullptr);
+  ~SingleInstanceGuard() override;
+
+  // Takes the socket for this process, or hands over to the process that holds it. Returns true
+  // when another instance is running and was asked to show its window: this one should end.
+  // Otherwise this process listens from now on (or, should listening fail, runs unguarded).
+  bool handOverOrListen();
+  bool isListening() const { return server_.isListening(); }
+
+  // The message a later start sends.
+  static constexpr const char* activateMessage = "activate\n";
+
+ signals:
+  // A later start asked this instance to show its window.
+  void activationRequested();
+
+ private:
+  bool handOver();
+  void acceptConnections();
+
+  QString socketPath_;
+  QLocalServer server_;
+};
+
+}  // namespace morvantide::app

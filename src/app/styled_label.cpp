@@ -1,0 +1,42 @@
+#include "app/styled_label.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+
+namespace morvantide::app {
+
+StyledLabel::StyledLabel(const QString& text, TextStyle style, Foreground level, QWidget* parent)
+    : QLabel(text, parent), style_(style), level_(level) {
+  applyStyle();
+}
+
+void StyledLabel::setFixedFont(int pixelSize, QFont::Weight weight) {
+  fixedPixelSize_ = pixelSize;
+  fixedWeight_ = weight;
+  applyStyle();
+}
+
+void StyledLabel::setWeight(QFont::Weight weight) {
+  weight_ = weight;
+  applyStyle();
+}
+
+void StyledLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationFontChange) applyStyle();
+}
+
+void StyledLabel::applyStyle() {
+  QFont wanted = fixedPixelSize_ > 0 ? Typography::systemFont(fixedPixelSize_, fixedWeight_) : Typography::font(style_);
+  if (fixedPixelSize_ == 0 && weight_) wanted.setWeight(*weight_);
+  if (font() != wanted) setFont(wanted);
+  // Taken from the application palette: this label's own palette holds the colour set last time.
+  const QColor colour = Typography::foreground(level_, QGuiApplication::palette());
+  if (palette().color(QPalette::WindowText) != colour) {
+    QPalette own = palette();
+    own.setColor(QPalette::WindowText, colour);
+    setPalette(own);
+  }
+}
+
+}  // namespace morvantide::app

@@ -1,0 +1,25 @@
+#include "app/symbol_view.h"
+
+#include <QPainter>
+
+#include "app/icon_registry.h"
+
+namespace morvantide::app {
+
+SymbolView::SymbolView(std::string_view symbol, ThemedColor colour, int size, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), colour_(std::move(colour)), size_(size) {
+  setFixedSize(size, size);
+}
+
+void SymbolView::setColour(ThemedColor colour) {
+  colour_ = std::move(colour);
+  update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const auto pixmap = IconRegistry::tintedPixmap(symbol_, colour_.resolve(), size_, devicePixelRatioF());
+  painter.drawPixmap(0, 0, pixmap);
+}
+
+}  // namespace morvantide::app

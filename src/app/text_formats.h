@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+namespace morvantide::app {
+
+// A UTF-8 text of the engines and tables as Qt's string.
+inline QString toQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A fraction as a whole number of percent: times 100, truncated toward zero (0.736 -> 73,
+// 1.2 -> 120). A fraction that is not a number counts as 0, and one whose hundredfold lies
+// beyond the 64-bit range is held at the range's end, since converting it would be undefined.
+std::int64_t percentNumber(double fraction);
+// percentNumber followed directly by "%": 0.736 -> "73%".
+QString percentText(double fraction);
+
+using SystemTime = std::chrono::system_clock::time_point;
+
+// A date with its abbreviated month and the time without seconds, in the locale's order and the
+// local time zone: "Jan 5, 2025, 3:42 PM" in American English.
+QString abbreviatedDateTimeText(SystemTime time, const QLocale& locale = QLocale());
+// The time of day without seconds: "3:42 PM".
+QString shortTimeText(SystemTime time, const QLocale& locale = QLocale());
+// The date in the locale's numeric style, no time: "1/5/25".
+QString numericDateText(SystemTime time, const QLocale& locale = QLocale());
+
+}  // namespace morvantide::app

@@ -1,0 +1,57 @@
+#include "engine/storage/duplicate_search.h"
+
+#include <algorithm>
+#include <map>
+
+namespace morvantide::engine::duplicate_search {
+
+std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFile& file, std::span<std::byte> buffer,
+                                           std::stop_token stop) {
+  hasher.begin();
+  std::int64_t offset = 0;
+  for (;;) {
+    auto read = file.readAt(offset, buffer);
+    if (!read) return std::nullopt;
+    if (*read == 0) break;
+    hasher.add(buffer.first(*read));
+    offset += static_cast<std::int64_t>(*read);
+    if (stop.stop_requested()) return std::nullopt;
+  }
+  return hasher.end();
+}
+
+DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members) {
+  std::vector<LargeFile> files;
+  files.reserve(members.size());
+  for (std::size_t i : members) files.emplace_back(lengthClass.files.path(i), lengthClass.length);
+  return DuplicateGroup(std::move(files));
+}
+
+void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Sha256::Digest>>& digests,
+                       std::size_t count, std::vector<DuplicateGroup>& groups) {
+  std::vector<std::vector<std::size_t>> byDigest;
+  std::map<Sha256::Digest, std::size_t> digestIndex;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!digests[i]) continue;
+    const auto [slot, isNew] = digestIndex.emplace(*digests[i], byDigest.size());
+    if (isNew) byDigest.emplace_back();
+    byDigest[slot->second].push_back(i);
+  }
+  for (const auto& members : byDigest) {
+    if (members.size() >= 2) groups.push_back(groupOf(lengthClass, members));
+  }
+}
+
+std::int64_t totalCandidates(const std::vector<LengthClass>& classes) {
+  std::int64_t total = 0;
+  for (const auto& lengthClass : classes) total += static_cast<std::int64_t>(lengthClass.files.size());
+  return total;
+}
+
+void sortByWastedBytes(std::vector<DuplicateGroup>& groups) {
+  std::stable_sort(groups.begin(), groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
+    return a.wastedBytes() > b.wastedBytes();
+  });
+}
+
+}  // namespace morvantide::engine::duplicate_search

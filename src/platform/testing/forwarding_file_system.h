@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace morvantide::platform::testing {
+
+// A file system that hands every call on to another one, the machine's own unless told
+// otherwise: a fake derives from it and overrides only the calls it changes.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(const FileSystem& target = systemFileSystem()) : target_(target) {}
+
+  Result<FileStatus> status(const std::filesystem::path& path, FollowLinks follow) const override {
+    return target_.status(path, follow);
+  }
+  Result<std::vector<DirectoryEntry>> list(const std::filesystem::path& folder) const override {
+    return target_.list(folder);
+  }
+  Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const override {
+    return target_.openRegularFile(path);
+  }
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const override {
+    return target_.openRegularFileForWriting(path);
+  }
+  Result<std::string> readFile(const std::filesystem::path& path) const override { return target_.readFile(path); }
+  Status createDirectories(const std::filesystem::path& folder) const override {
+    return target_.createDirectories(folder);
+  }
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
+                             std::uint32_t mode) const override {
+    return target_.createFileExclusive(path, contents, mode);
+  }
+  Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    return target_.replace(from, to);
+  }
+  Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    return target_.moveNoReplace(from, to);
+  }
+  Status removeEntry(const std::filesystem::path& path) const override { return target_.removeEntry(path); }
+  Status removeTree(const std::filesystem::path& path) const override { return target_.removeTree(path); }
+  Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override {
+    return target_.resolve(path);
+  }
+  Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override {
+    return target_.lock(path, kind, wait);
+  }
+
+ private:
+  const FileSystem& target_;
+};
+
+}  // namespace morvantide::platform::testing

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace morvantide::platform {
+
+// The desktop's workspace: opening addresses and folders with the desktop's own handlers, and
+// showing files selected in the file manager. Nothing waits for the desktop: each call returns
+// at once and a failure is dropped. GUI thread only, since answers arrive through its event loop.
+class Workspace {
+ public:
+  virtual ~Workspace() = default;
+
+  // Opens `url` (a web address, a settings link, a file URL) with the desktop's handler for its
+  // scheme; an address that does not parse is dropped.
+  virtual void open(const std::string& url) = 0;
+  // Opens `folder` in the file manager.
+  virtual void openFolder(const std::filesystem::path& folder) = 0;
+  // Shows `items` selected in the file manager; where no file manager takes the request, their
+  // folders are opened instead. An empty list does nothing.
+  virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) = 0;
+};
+
+}  // namespace morvantide::platform

@@ -1,0 +1,52 @@
+#include "ui/screen_table.h"
+
+#include <vector>
+
+#include "ui/section_placeholder_view.h"
+
+namespace morvantide::ui {
+namespace {
+
+using app::SidebarSection;
+
+// A section whose screen is not built yet shows its symbol and title.
+template <SidebarSection section>
+QWidget* placeholder(const app::ScreenServices&, app::AppNavigator&) {
+  return new SectionPlaceholderView(section);
+}
+
+const std::vector<app::ScreenRow>& rows() {
+  static const std::vector<app::ScreenRow> table{
+      {SidebarSection::dashboard, placeholder<SidebarSection::dashboard>},
+      {SidebarSection::veskAssistant, placeholder<SidebarSection::veskAssistant>},
+      {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
+      {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
+      {SidebarSection::storageAnalyzer, placeholder<SidebarSection::storageAnalyzer>},
+      {SidebarSection::duplicateFinder, placeholder<SidebarSection::duplicateFinder>},
+      {SidebarSection::largeFileFinder, placeholder<SidebarSection::largeFileFinder>},
+      {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
+      {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
+      {SidebarSection::memoryOptimizer, placeholder<SidebarSection::memoryOptimizer>},
+      {SidebarSection::cpuMonitor, placeholder<SidebarSection::cpuMonitor>},
+      {SidebarSection::battery, placeholder<SidebarSection::battery>},
+      {SidebarSection::ssdHealth, placeholder<SidebarSection::ssdHealth>},
+      {SidebarSection::network, placeholder<SidebarSection::network>},
+      {SidebarSection::privacy, placeholder<SidebarSection::privacy>},
+      {SidebarSection::security, placeholder<SidebarSection::security>},
+      {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
+      {SidebarSection::fileShredder, placeholder<SidebarSection::fileShredder>},
+      {SidebarSection::fileRecovery, placeholder<SidebarSection::fileRecovery>},
+      {SidebarSection::history, placeholder<SidebarSection::history>},
+      {SidebarSection::automation, placeholder<SidebarSection::automation>},
+      {SidebarSection::benchmarks, placeholder<SidebarSection::benchmarks>},
+      {SidebarSection::systemInfo, placeholder<SidebarSection::systemInfo>},
+      {SidebarSection::settings, placeholder<SidebarSection::settings>},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::span<const app::ScreenRow> screenTable() { return rows(); }
+
+}  // namespace morvantide::ui

@@ -1,0 +1,100 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/defaults_keys.h"
+#include "support/app_fixture.h"
+
+namespace morvantide::app {
+namespace {
+
+namespace keys = platform::defaults_keys;
+
+// A table of plain screens, one per section.
+class RecordingScreensForApp {
+ public:
+  RecordingScreensForApp() {
+    for (const auto section : allCases<SidebarSection>()) {
+      rows_.push_back({section, [](const ScreenServices&, AppNavigator&) { return new QWidget; }});
+    }
+  }
+  std::span<const ScreenRow> table() const { return rows_; }
+
+ private:
+  std::vector<ScreenRow> rows_;
+};
+
+struct ArgumentCase {
+  std::vector<std::string> arguments;
+  bool scheduledScan;
+};
+
+TEST(LaunchSequence, OnlyTheExactArgumentSkipsTheScheduledScanAndTheDigestAlwaysRuns) {
+  const std::vector<ArgumentCase> cases{
+      {{"morvantide"}, true},
+      {{"morvantide", "-background-scan"}, false},
+      {{"morvantide", "--open", "-background-scan"}, false},
+      {{"morvantide", "--background-scan"}, true},
+      {{"morvantide", "-background-scan=1"}, true},
+      {{"morvantide", "-background-scanner"}, true},
+      {{"morvantide", "-Background-scan"}, true},
+  };
+  for (const auto& c : cases) {
+    morvantide::testing::AppFixture fixture(c.arguments);
+    auto& defaults = fixture.services().defaults();
+    ASSERT_TRUE(defaults.set(keys::autoScanEnabled, true));
+    runLaunchSequence(fixture.services().trashDigest(), fixture.services().backgroundScan(), {});
+    const std::string name = c.arguments.back();
+    EXPECT_EQ(fixture.notifier().authorizationRequests(), 1) << name;
+    EXPECT_TRUE(defaults.dateValue(keys::trashDigestLastCheckDate)) << name;
+    EXPECT_EQ(defaults.dateValue(keys::lastBackgroundJunkScanDate).has_value(), c.scheduledScan) << name;
+  }
+}
+
+TEST(LaunchSequence, AStoppedSequenceEndsBeforeItsNextStep) {
+  morvantide::testing::AppFixture fixture;
+  ASSERT_TRUE(fixture.services().defaults().set(keys::autoScanEnabled, true));
+  std::stop_source stop;
+  stop.request_stop();
+  runLaunchSequence(fixture.services().trashDigest(), fixture.services().backgroundScan(), stop.get_token());
+  EXPECT_FALSE(fixture.services().defaults().dateValue(keys::trashDigestLastCheckDate));
+  EXPECT_FALSE(fixture.services().defaults().dateValue(keys::lastBackgroundJunkScanDate));
+}
+
+}  // namespace
+}  // namespace morvantide::app
+
+namespace morvantide::app {
+namespace {
+
+TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  app.start();
+  ASSERT_NE(app.mainWindow(), nullptr);
+  EXPECT_TRUE(app.mainWindow()->isVisible());
+  EXPECT_EQ(app.mainWindow()->shownSection(), SidebarSection::dashboard);
+  // The delegate's launch step and the window's launch sequence both run.
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] {
+    return app.services().defaults().dateValue(platform::defaults_keys::trashDigestLastCheckDate).has_value();
+  }));
+  EXPECT_TRUE(app.updates().automaticallyChecksForUpdates());
+
+  // A second start's request shows the same window, not a new one.
+  const QPointer<MainWindow> window = app.mainWindow();
+  app.showMainWindow();
+  EXPECT_EQ(app.mainWindow(), window.data());
+
+  // Without a tray, closing the window ends the run.
+  bool ended = false;
+  QObject::connect(&app, &App::ending, [&] { ended = true; });
+  window->close();
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace morvantide::app

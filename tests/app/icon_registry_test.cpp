@@ -1,0 +1,65 @@
+#include "app/icon_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "app/sidebar_section.h"
+#include "engine/common/clean_category.h"
+
+namespace morvantide::app {
+namespace {
+
+// Every symbol the sections, the junk categories and the kit draw.
+std::set<std::string> symbolsInUse() {
+  std::set<std::string> symbols;
+  for (const auto section : allCases<SidebarSection>()) symbols.emplace(systemImage(section));
+  for (const auto category : allCases<engine::CleanCategory>()) symbols.emplace(engine::systemImage(category));
+  for (const auto* kit : {"questionmark.circle", "sparkles", "checkmark.circle.fill", "exclamationmark.triangle.fill",
+                          "sparkles.square.filled.on.square", "magnifyingglass"}) {
+    symbols.emplace(kit);
+  }
+  return symbols;
+}
+
+bool hasPixel(const QImage& image, const std::function<bool(const QColor&)>& wanted) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.alpha() > 128 && wanted(pixel)) return true;
+    }
+  }
+  return false;
+}
+
+bool drawsSomething(const QImage& image) {
+  return !image.isNull() && hasPixel(image, [](const QColor&) { return true; });
+}
+
+TEST(IconRegistry, EverySymbolInUseResolvesToAnIconEvenFromAThemeWithoutIt) {
+  // A theme that has none of the names: each symbol must still be drawn from Breeze.
+  const QString theme = QIcon::themeName();
+  QIcon::setThemeName(QStringLiteral("hicolor"));
+  for (const auto& symbol : symbolsInUse()) {
+    const QString name = IconRegistry::iconName(symbol);
+    EXPECT_FALSE(name.isEmpty()) << symbol << " is not in the registry";
+    EXPECT_FALSE(QIcon::fromTheme(name).isNull()) << symbol << " -> " << name.toStdString();
+    EXPECT_TRUE(drawsSomething(IconRegistry::tintedPixmap(symbol, Qt::red, 22).toImage())) << symbol;
+  }
+  // A symbol drawn in one colour takes the tint; one the theme draws in colours keeps them.
+  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("scissors", Qt::red, 22).toImage(), [](const QColor& pixel) {
+    return pixel.red() > 200 && pixel.green() < 50 && pixel.blue() < 50;
+  }));
+  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("cpu", Qt::red, 22).toImage(),
+                       [](const QColor& pixel) { return pixel.green() > pixel.red(); }));
+  EXPECT_TRUE(IconRegistry::icon("no.such.symbol").isNull());
+  QIcon::setThemeName(theme);
+}
+
+}  // namespace
+}  // namespace morvantide::app

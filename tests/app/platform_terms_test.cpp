@@ -1,0 +1,61 @@
+#include "app/platform_terms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace morvantide::app {
+namespace {
+
+TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
+  const std::vector<std::pair<std::string_view, std::string_view>> expected{
+      {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
+       "Morvantide tells you when a new version is available; your package manager installs it."},
+      {"Reveal in Finder", "Show in File Manager"},
+      {"Show in Finder", "Show in File Manager"},
+      {"Finder", "the file manager"},
+      {"System Settings", "Settings"},
+      {"Mac Health Score", "Health Score"},
+      {"this Mac", "this computer"},
+      {"This Mac", "This computer"},
+      {"your Mac", "your computer"},
+      {"Your Mac", "Your computer"},
+      {"FileVault", "Disk encryption"},
+      {"Gatekeeper", "App verification"},
+      {"the Dock", "the tray"},
+      {"the menu bar", "the tray"},
+  };
+  const auto terms = platformTerms();
+  ASSERT_EQ(terms.size(), expected.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    EXPECT_EQ(terms[i].term, expected[i].first);
+    EXPECT_EQ(terms[i].replacement, expected[i].second);
+  }
+}
+
+TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Reveal in Finder", "Show in File Manager"},
+      {"Open it in Finder.", "Open it in the file manager."},
+      {"Tap Scan Everything to find reclaimable space across your Mac.",
+       "Tap Scan Everything to find reclaimable space across your computer."},
+      {"Read directly from this Mac's hardware and OS.", "Read directly from this computer's hardware and OS."},
+      {"Mac Health Score", "Health Score"},
+      {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your disk.",
+       "Disk encryption is off. Turn it on in Settings \u2192 Privacy & Security \u2192 Disk encryption to encrypt your "
+       "disk."},
+      {"Gatekeeper", "App verification"},
+      // Our own section names merely contain the word.
+      {"%lld files \u00b7 review in Large File Finder", "%lld files \u00b7 review in Large File Finder"},
+      {"Duplicate Finder", "Duplicate Finder"},
+      // Only whole words: a name that starts with a term is not that term.
+      {"Finders keepers, Macintosh", "Finders keepers, Macintosh"},
+      {"Nothing to change \u2014 really\u2026", "Nothing to change \u2014 really\u2026"},
+  };
+  for (const auto& [text, adapted] : cases) EXPECT_EQ(adaptToPlatform(text), adapted) << text;
+}
+
+}  // namespace
+}  // namespace morvantide::app

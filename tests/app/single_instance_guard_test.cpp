@@ -1,0 +1,96 @@
+#include "app/single_instance_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <future>
+
+#include "support/app_fixture.h"
+
+namespace morvantide::app {
+namespace {
+
+using morvantide::testing::TempDir;
+using morvantide::testing::waitUntil;
+
+QString socketIn(const TempDir& dir) { return QString::fromStdString((dir / "morvantide.socket").string()); }
+
+// A later start runs in its own thread: its blocking hand-over needs the first one's event loop.
+bool startAnother(const QString& socket) {
+  auto later = std::async(std::launch::async, [socket] {
+    SingleInstanceGuard guard(socket);
+    return guard.handOverOrListen();
+  });
+  waitUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10'000);
+  return later.get();
+}
+
+TEST(SingleInstanceGuard, ALaterStartAsksTheFirstToShowItsWindowAndEnds) {
+  TempDir dir;
+  SingleInstanceGuard first(socketIn(dir));
+  int activations = 0;
+  QObject::connect(&first, &SingleInstanceGuard::activationRequested, [&] { ++activations; });
+  EXPECT_FALSE(first.handOverOrListen());
+  EXPECT_TRUE(first.isListening());
+
+  EXPECT_TRUE(startAnother(socketIn(dir)));
+  ASSERT_TRUE(waitUntil([&] { return activations == 1; }));
+  EXPECT_TRUE(startAnother(socketIn(dir)));
+  ASSERT_TRUE(waitUntil([&] { return activations == 2; }));
+  // Only the user may reach the socket.
+  EXPECT_EQ(QFileInfo(socketIn(dir)).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                                       QFile::WriteOther),
+            QFile::Permissions());
+}
+
+TEST(SingleInstanceGuard, ASocketFileLeftByACrashedInstanceDoesNotStopTheNextStart) {
+  TempDir dir;
+  QFile leftover(socketIn(dir));
+  ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+  leftover.close();
+  SingleInstanceGuard guard(socketIn(dir));
+  EXPECT_FALSE(guard.handOverOrListen());
+  EXPECT_TRUE(guard.isListening());
+}
+
+TEST(SingleInstanceGuard, TheApplicationStartedTwiceHandsOverAndTheSecondExitsWithZero) {
+  TempDir home;
+  const QString root = QString::fromStdString(home.path().string());
+  QDir(root).mkpath(QStringLiteral("run"));
+  QFile::setPermissions(root + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), root);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+  QProcess first;
+  first.setProcessEnvironment(environment);
+  first.start(QStringLiteral(MORVANTIDE_EXECUTABLE), {});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(root + QStringLiteral("/run/morvantide.socket")); }, 20'000));
+
+  QProcess second;
+  second.setProcessEnvironment(environment);
+  second.start(QStringLiteral(MORVANTIDE_EXECUTABLE), {});
+  ASSERT_TRUE(second.waitForFinished(20'000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  first.terminate();
+  if (!first.waitForFinished(5'000)) {
+    first.kill();
+    first.waitForFinished();
+  }
+}
+
+}  // namespace
+}  // namespace morvantide::app

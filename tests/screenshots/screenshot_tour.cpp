@@ -1,0 +1,41 @@
+// Shows the application's real window and runs the registered scenes over it (see
+// scene_tour.h), each writing its pictures in the light and the dark appearance. Run by
+// scripts/screenshots.sh under a virtual display with a fixture home; not part of the
+// application.
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/icon_registry.h"
+#include "screenshots/scene_tour.h"
+#include "ui/screen_table.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUT_DIR [SCENE_PREFIX...]\n", argv[0]);
+    return 2;
+  }
+  const std::vector<std::string> arguments{argv[0]};
+  const std::vector<std::string> prefixes(argv + 2, argv + argc);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Morvantide"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  morvantide::app::IconRegistry::installFallbacks();
+  QApplication::setPalette(QApplication::style()->standardPalette());
+
+  morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
+  app.start();
+  app.mainWindow()->resize(1280, 800);
+  morvantide::screenshots::Tour tour(app, QString::fromLocal8Bit(argv[1]));
+  // The launch sequence (the Trash digest, the scheduled scan) has ended by the first picture.
+  tour.settle(2000);
+  return morvantide::screenshots::runScenes(tour, prefixes) ? 0 : 1;
+}

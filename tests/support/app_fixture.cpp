@@ -1,0 +1,57 @@
+#include "support/app_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QThread>
+
+namespace morvantide::testing {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void processEvents() {
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+}
+
+app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments) {
+  app::PlatformServices platform;
+  platform.fileSystem = &platform::systemFileSystem();
+  auto environment = std::make_unique<platform::testing::FakeEnvironment>(home);
+  environment->setArguments(std::move(arguments));
+  platform.environment = std::move(environment);
+  platform.auditLog = std::make_unique<platform::testing::RecordingAuditLog>();
+  platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
+  platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
+  platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
+  platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
+  platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
+  platform.fileChooser = std::make_unique<ScriptedFileChooser>();
+  platform.executable = "/usr/bin/morvantide";
+  return platform;
+}
+
+AppFixture::AppFixture(std::vector<std::string> arguments) {
+  auto platform = fakePlatformServices(home_.path(), std::move(arguments));
+  environment_ = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
+  notifier_ = static_cast<platform::testing::RecordingNotifier*>(platform.notifier.get());
+  workspace_ = static_cast<platform::testing::RecordingWorkspace*>(platform.workspace.get());
+  fileChooser_ = static_cast<ScriptedFileChooser*>(platform.fileChooser.get());
+  services_ = std::make_unique<app::AppServices>(std::move(platform));
+  jobs_ = std::make_unique<app::JobRunner>();
+  delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });
+  updates_ = std::make_unique<app::UpdateManager>(*delegate_);
+  screenServices_ = std::make_unique<app::ScreenServices>(app::makeScreenServices(*services_, *jobs_, *updates_));
+}
+
+}  // namespace morvantide::testing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/paths.h"
+#include "platform/testing/forwarding_file_system.h"
+
+namespace morvantide::testing {
+
+// The real file system, with hooks that run (on the thread that makes the call) when a given
+// folder is listed, any file is opened for reading or any file is renamed over another: lets a
+// test cancel, hold up or end a walk, a search or a write at a known point.
+class HookFileSystem final : public platform::testing::ForwardingFileSystem {
+ public:
+  std::filesystem::path trigger;
+  std::function<void()> onList;
+  std::function<void(const std::filesystem::path&)> onOpen;
+  std::function<void(const std::filesystem::path& from)> onReplace;
+
+  Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
+    if (onList && platform::standardPath(folder) == trigger) onList();
+    return ForwardingFileSystem::list(folder);
+  }
+  Result<platform::ReadableFile> openRegularFile(const std::filesystem::path& path) const override {
+    if (onOpen) onOpen(path);
+    return ForwardingFileSystem::openRegularFile(path);
+  }
+  Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    if (onReplace) onReplace(from);
+    return ForwardingFileSystem::replace(from, to);
+  }
+};
+
+}  // namespace morvantide::testing

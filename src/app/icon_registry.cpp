@@ -57,8 +57,11 @@ constexpr Names<2> kCheckmark{"emblem-ok-symbolic", "dialog-ok-apply"};
 constexpr Names<2> kWarning{"emblem-warning", "dialog-warning"};
 constexpr Names<2> kTray{"kstars_supernovae", "starred-symbolic"};
 constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
+// The History screen's buttons.
+constexpr Names<2> kShareArrow{"document-export", "document-share"};
+constexpr Names<2> kTrash{"user-trash", "edit-delete"};
 
-constexpr std::array<SymbolIcon, 37> kSymbols{{
+constexpr std::array<SymbolIcon, 39> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -96,6 +99,8 @@ constexpr std::array<SymbolIcon, 37> kSymbols{{
     {"exclamationmark.triangle.fill", kWarning},
     {"sparkles.square.filled.on.square", kTray},
     {"magnifyingglass", kMagnifyingGlass},
+    {"square.and.arrow.up", kShareArrow},
+    {"trash", kTrash},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/cleaning/automation_view.h"
+#include "ui/cleaning/cleanup_history_view.h"
 #include "ui/section_placeholder_view.h"
 
 namespace morvantide::ui {
@@ -36,8 +38,12 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
       {SidebarSection::fileShredder, placeholder<SidebarSection::fileShredder>},
       {SidebarSection::fileRecovery, placeholder<SidebarSection::fileRecovery>},
-      {SidebarSection::history, placeholder<SidebarSection::history>},
-      {SidebarSection::automation, placeholder<SidebarSection::automation>},
+      {SidebarSection::history,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new CleanupHistoryView(services);
+       }},
+      {SidebarSection::automation,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new AutomationView(services); }},
       {SidebarSection::benchmarks, placeholder<SidebarSection::benchmarks>},
       {SidebarSection::systemInfo, placeholder<SidebarSection::systemInfo>},
       {SidebarSection::settings, placeholder<SidebarSection::settings>},

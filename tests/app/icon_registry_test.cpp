@@ -21,7 +21,7 @@ std::set<std::string> symbolsInUse() {
   for (const auto section : allCases<SidebarSection>()) symbols.emplace(systemImage(section));
   for (const auto category : allCases<engine::CleanCategory>()) symbols.emplace(engine::systemImage(category));
   for (const auto* kit : {"questionmark.circle", "sparkles", "checkmark.circle.fill", "exclamationmark.triangle.fill",
-                          "sparkles.square.filled.on.square", "magnifyingglass"}) {
+                          "sparkles.square.filled.on.square", "magnifyingglass", "square.and.arrow.up", "trash"}) {
     symbols.emplace(kit);
   }
   return symbols;

@@ -5,6 +5,8 @@
 #include "ui/cleaning/automation_view.h"
 #include "ui/cleaning/cleanup_history_view.h"
 #include "ui/section_placeholder_view.h"
+#include "ui/storage/large_file_finder_view.h"
+#include "ui/storage/storage_analyzer_view.h"
 
 namespace morvantide::ui {
 namespace {
@@ -23,9 +25,15 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::veskAssistant, placeholder<SidebarSection::veskAssistant>},
       {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
       {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
-      {SidebarSection::storageAnalyzer, placeholder<SidebarSection::storageAnalyzer>},
+      {SidebarSection::storageAnalyzer,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new StorageAnalyzerView(services);
+       }},
       {SidebarSection::duplicateFinder, placeholder<SidebarSection::duplicateFinder>},
-      {SidebarSection::largeFileFinder, placeholder<SidebarSection::largeFileFinder>},
+      {SidebarSection::largeFileFinder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new LargeFileFinderView(services);
+       }},
       {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
       {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
       {SidebarSection::memoryOptimizer, placeholder<SidebarSection::memoryOptimizer>},

@@ -24,6 +24,10 @@ std::set<std::string> symbolsInUse() {
                           "sparkles.square.filled.on.square", "magnifyingglass", "square.and.arrow.up", "trash"}) {
     symbols.emplace(kit);
   }
+  // The storage screens.
+  for (const auto* kit : {"chart.bar.fill", "folder.fill", "arrow.up.right.circle.fill", "chart.line.uptrend.xyaxis"}) {
+    symbols.emplace(kit);
+  }
   return symbols;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/cleaning/communication_scanner.h"
 #include "platform/linux/boot_time_timer.h"
 #include "platform/linux/desktop_workspace.h"
+#include "platform/linux/extended_attribute_quarantine_probe.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/posix_command_runner.h"
@@ -38,6 +39,9 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.notifier = std::make_unique<platform::FreedesktopNotifier>();
   services.commandRunner = std::make_unique<platform::PosixCommandRunner>();
   services.fullDiskAccessProbe = std::make_unique<platform::ReadableFileProbe>(*services.environment);
+  services.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
+  // Linux programs carry no signature to check: no program counts as unsigned.
+  services.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
   services.machineFacts = &platform::systemMachineFacts();
   services.makeContinuousTimer = [] { return std::make_unique<platform::BootTimeTimer>(); };
   services.launchScheduler = std::make_unique<platform::SystemdLaunchScheduler>(
@@ -63,7 +67,9 @@ AppServices::AppServices(PlatformServices platform)
       storageHistory_(*platform_.fileSystem, *platform_.environment),
       runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier),
       fileShredder_(*platform_.fileSystem),
-      benchmarks_(*platform_.environment, *platform_.fileSystem) {
+      benchmarks_(*platform_.environment, *platform_.fileSystem),
+      malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
+                      *platform_.signatureProbe) {
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
@@ -89,12 +95,12 @@ SmartScanEngines AppServices::smartScanEngines() {
           [communication](std::int64_t minBytes, int olderThanDays, std::stop_token stop) {
             return communication->downloadsClutter(minBytes, olderThanDays, stop);
           },
-      .malwareScan = [] { return std::vector<services::MalwareScanner::Finding>{}; },  // ISSUE12-PENDING
+      .malwareScan = [this] { return malwareScanner_.scan(); },
       .largestFiles =
           [this](std::int64_t minSizeBytes, std::size_t limit, std::stop_token stop) {
             return makeStorageScanner()->largestFiles(minSizeBytes, limit, stop);
           },
-      .launchItemCount = [] { return std::int64_t{0}; },  // ISSUE12-PENDING
+      .launchItemCount = [this] { return static_cast<std::int64_t>(makeLaunchItemManager()->items().size()); },
   };
 }
 
@@ -120,6 +126,11 @@ AppScanState::Services scanStateServices(AppServices& services, JobRunner& jobs)
 std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
   return std::make_unique<engine::StorageScanner>(*platform_.fileSystem, *platform_.environment, defaults_, trash_,
                                                   *platform_.auditLog, platform_.storageStrategy);
+}
+
+std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
+  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
+                                                       *platform_.commandRunner, trash_);
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {

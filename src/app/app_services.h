@@ -31,10 +31,14 @@
 #include "platform/launch_scheduler.h"
 #include "platform/machine_facts.h"
 #include "platform/notifier.h"
+#include "platform/quarantine_probe.h"
+#include "platform/signature_probe.h"
 #include "platform/trash.h"
 #include "platform/workspace.h"
 #include "services/system/benchmark_runner.h"
 #include "services/system/hardware_status_reader.h"
+#include "services/system/launch_item_manager.h"
+#include "services/system/malware_scanner.h"
 #include "services/system/network_stats_reader.h"
 #include "services/system/process_stats_reader.h"
 #include "services/system/security_status_reader.h"
@@ -51,6 +55,9 @@ struct PlatformServices {
   std::unique_ptr<platform::Notifier> notifier;
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
+  // What the launch-item check asks of a program: its quarantine mark and its signature.
+  std::unique_ptr<platform::QuarantineProbe> quarantineProbe;
+  std::unique_ptr<platform::SignatureProbe> signatureProbe;
   std::unique_ptr<platform::LaunchScheduler> launchScheduler;
   std::unique_ptr<platform::Workspace> workspace;
   std::unique_ptr<FileChooser> fileChooser;
@@ -105,6 +112,8 @@ class AppServices {
   const services::SecurityStatusReader& securityStatus() const { return *securityStatus_; }
   const services::SystemInfoReader& systemInfo() const { return *systemInfo_; }
   const services::BenchmarkRunner& benchmarks() const { return benchmarks_; }
+  // The launch-item check; it keeps no state, so one serves every caller.
+  const services::MalwareScanner& malwareScanner() const { return malwareScanner_; }
   std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
 
   // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
@@ -112,6 +121,7 @@ class AppServices {
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
+  std::unique_ptr<services::LaunchItemManager> makeLaunchItemManager();
 
  private:
   PlatformServices platform_;
@@ -134,6 +144,7 @@ class AppServices {
   std::unique_ptr<services::ProcessStatsReader> processStats_;
   std::unique_ptr<services::SystemInfoReader> systemInfo_;
   services::BenchmarkRunner benchmarks_;
+  services::MalwareScanner malwareScanner_;
 };
 
 // What the shared scan state works with, over `services`: its smart scan runs the orchestrator

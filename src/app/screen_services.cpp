@@ -31,8 +31,10 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .securityStatus = services.securityStatus(),
       .systemInfo = services.systemInfo(),
       .benchmarks = services.benchmarks(),
+      .malwareScanner = services.malwareScanner(),
       .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
+      .makeLaunchItemManager = [&services] { return services.makeLaunchItemManager(); },
   };
 }
 

@@ -21,6 +21,8 @@
 #include "platform/workspace.h"
 #include "services/system/benchmark_runner.h"
 #include "services/system/hardware_status_reader.h"
+#include "services/system/launch_item_manager.h"
+#include "services/system/malware_scanner.h"
 #include "services/system/network_stats_reader.h"
 #include "services/system/process_stats_reader.h"
 #include "services/system/security_status_reader.h"
@@ -65,9 +67,11 @@ struct ScreenServices {
   const services::SecurityStatusReader& securityStatus;
   const services::SystemInfoReader& systemInfo;
   const services::BenchmarkRunner& benchmarks;
+  const services::MalwareScanner& malwareScanner;
   // Engines a screen keeps for its own life: a new one for each screen.
   std::function<std::unique_ptr<engine::StorageScanner>()> makeStorageScanner;
   std::function<std::unique_ptr<engine::TrashBrowser>()> makeTrashBrowser;
+  std::function<std::unique_ptr<services::LaunchItemManager>()> makeLaunchItemManager;
 };
 
 // The screen services over the application's shared objects.

@@ -324,3 +324,36 @@ TEST_F(AppScanStateTest, ACleanFinishesAndIsRecordedForTheRunWhenItsCallerIsGone
 
 }  // namespace
 }  // namespace morvantide::app
+
+namespace morvantide::app {
+namespace {
+
+TEST(AppScanStateOverTheApplication, TheSmartScanReachesEveryEngineOfTheRun) {
+  morvantide::testing::AppFixture fixture;
+  const auto& home = fixture.home();
+  const auto old = fixture.environment().now() - std::chrono::hours(24 * 200);
+  morvantide::testing::writeFileOfSize(home / "Library/Caches/com.example.app/blob", 8192);
+  morvantide::testing::writeFileOfSize(home / "Library/Mail/V10/INBOX/attachment.pdf", 5'000'000);
+  morvantide::testing::writeFileOfSize(home / "Library/Mail/V10/INBOX/small.pdf", 4'999'999);
+  morvantide::testing::writeFileOfSize(home / "Downloads/installer.iso", 10'000'000);
+  morvantide::testing::setModificationTime(home / "Downloads/installer.iso", old);
+  morvantide::testing::writeFile(home / "Library/LaunchAgents/com.example.agent.plist", "not a property list");
+  ASSERT_TRUE(fixture.services().defaults().set(platform::defaults_keys::safeMode, false));
+
+  auto& state = fixture.scanState();
+  bool done = false;
+  state.runSmartScan(nullptr, [&] { done = true; });
+  ASSERT_TRUE(waitUntil([&] { return done; }, 20'000));
+  ASSERT_TRUE(state.smartScanResult().has_value());
+  const auto& result = *state.smartScanResult();
+  EXPECT_EQ(names(result.junkItems), std::vector<std::string>{"com.example.app"});
+  EXPECT_EQ(names(result.mailItems), std::vector<std::string>{"attachment.pdf"});
+  EXPECT_EQ(names(result.downloadItems), std::vector<std::string>{"installer.iso"});
+  EXPECT_TRUE(result.malwareFindings.empty());
+  EXPECT_EQ(result.largeFileCount, 0);
+  EXPECT_EQ(result.launchItemCount, 1);
+  EXPECT_EQ(state.menuBarJunkBytes(), result.reclaimableBytes());
+}
+
+}  // namespace
+}  // namespace morvantide::app

@@ -36,6 +36,9 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
+  // The quarantine mark is asked through the scripted runner, which starts nothing.
+  platform.quarantineProbe = std::make_unique<platform::XattrCommandQuarantineProbe>(*platform.commandRunner);
+  platform.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
   platform.machineFacts = &platform::systemMachineFacts();
   platform.makeContinuousTimer = [] { return std::make_unique<platform::testing::FakeContinuousTimer>(); };
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();

@@ -322,12 +322,6 @@ TEST_F(AppScanStateTest, ACleanFinishesAndIsRecordedForTheRunWhenItsCallerIsGone
   EXPECT_FALSE(told) << "the answer for a screen that is gone is dropped";
 }
 
-}  // namespace
-}  // namespace morvantide::app
-
-namespace morvantide::app {
-namespace {
-
 TEST(AppScanStateOverTheApplication, TheSmartScanReachesEveryEngineOfTheRun) {
   morvantide::testing::AppFixture fixture;
   const auto& home = fixture.home();

@@ -57,8 +57,12 @@ constexpr Names<2> kCheckmark{"emblem-ok-symbolic", "dialog-ok-apply"};
 constexpr Names<2> kWarning{"emblem-warning", "dialog-warning"};
 constexpr Names<2> kTray{"kstars_supernovae", "starred-symbolic"};
 constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
+// The storage screens: the kept copy, a Trash entry, the Trash's aging banner.
+constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
+constexpr Names<2> kTrash{"user-trash", "trash-empty"};
+constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
 
-constexpr std::array<SymbolIcon, 37> kSymbols{{
+constexpr std::array<SymbolIcon, 40> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -96,6 +100,9 @@ constexpr std::array<SymbolIcon, 37> kSymbols{{
     {"exclamationmark.triangle.fill", kWarning},
     {"sparkles.square.filled.on.square", kTray},
     {"magnifyingglass", kMagnifyingGlass},
+    {"star.fill", kStarFill},
+    {"trash", kTrash},
+    {"clock.badge.exclamationmark.fill", kClockExclamation},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

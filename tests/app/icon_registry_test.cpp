@@ -24,6 +24,7 @@ std::set<std::string> symbolsInUse() {
                           "sparkles.square.filled.on.square", "magnifyingglass"}) {
     symbols.emplace(kit);
   }
+  for (const auto* storage : {"star.fill", "trash", "clock.badge.exclamationmark.fill"}) symbols.emplace(storage);
   return symbols;
 }
 

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "ui/section_placeholder_view.h"
+#include "ui/storage/duplicate_finder_view.h"
+#include "ui/storage/file_recovery_view.h"
+#include "ui/storage/file_shredder_view.h"
 
 namespace morvantide::ui {
 namespace {
@@ -22,7 +25,10 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
       {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
       {SidebarSection::storageAnalyzer, placeholder<SidebarSection::storageAnalyzer>},
-      {SidebarSection::duplicateFinder, placeholder<SidebarSection::duplicateFinder>},
+      {SidebarSection::duplicateFinder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new DuplicateFinderView(services);
+       }},
       {SidebarSection::largeFileFinder, placeholder<SidebarSection::largeFileFinder>},
       {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
       {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
@@ -34,8 +40,10 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::privacy, placeholder<SidebarSection::privacy>},
       {SidebarSection::security, placeholder<SidebarSection::security>},
       {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
-      {SidebarSection::fileShredder, placeholder<SidebarSection::fileShredder>},
-      {SidebarSection::fileRecovery, placeholder<SidebarSection::fileRecovery>},
+      {SidebarSection::fileShredder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
+      {SidebarSection::fileRecovery,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileRecoveryView(services); }},
       {SidebarSection::history, placeholder<SidebarSection::history>},
       {SidebarSection::automation, placeholder<SidebarSection::automation>},
       {SidebarSection::benchmarks, placeholder<SidebarSection::benchmarks>},

@@ -282,6 +282,7 @@ void DuplicateFinderView::rebuildList() {
     const auto* keep = duplicates::bestCopy(group);
     for (const auto& file : group.files) list_->addRow(makeRow(file, &file == keep));
   }
+  list_->showRows();
 }
 
 void DuplicateFinderView::refreshProgress() {

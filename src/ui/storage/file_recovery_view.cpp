@@ -209,6 +209,7 @@ void FileRecoveryView::rebuildList() {
     rows_.emplace(item.id, row);
     list_->addRow(row);
   }
+  list_->showRows();
 }
 
 void FileRecoveryView::refresh() {

@@ -161,6 +161,7 @@ void FileShredderView::rebuildList() {
     row->layout()->addWidget(path);
     list_->addRow(row);
   }
+  list_->showRows();
 }
 
 void FileShredderView::refresh() {

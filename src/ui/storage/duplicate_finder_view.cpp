@@ -14,7 +14,6 @@
 #include "app/busy_view.h"
 #include "app/elided_label.h"
 #include "app/list_screen_frame.h"
-#include "app/platform_terms.h"
 #include "app/reveal_button.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
@@ -31,7 +30,7 @@ namespace {
 constexpr int kProgressSteps = 1000;
 constexpr int kMarkWidth = 20;
 
-QString text(std::string_view design) { return app::toQString(app::adaptToPlatform(design)); }
+using storage_texts::fixed;
 
 // Whether another copy of the group is still in place as a file of its own: a copy reached
 // twice (through a linked folder) is the same file under both paths, and moving it would leave
@@ -89,10 +88,10 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   frame_ = new app::ListScreenFrame(
-      text("Duplicate Finder"),
-      text("Compares actual file content (SHA-256), not just names, across Desktop, Documents, Downloads, Pictures, "
-           "Movies, and Music. Smart Select keeps whichever copy sits in the best-organized folder and selects the "
-           "rest for cleanup — review and adjust before trashing."),
+      fixed("Duplicate Finder"),
+      fixed("Compares actual file content (SHA-256), not just names, across Desktop, Documents, Downloads, Pictures, "
+            "Movies, and Music. Smart Select keeps whichever copy sits in the best-organized folder and selects the "
+            "rest for cleanup — review and adjust before trashing."),
       this);
   layout->addWidget(frame_);
 
@@ -101,10 +100,10 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   list_->setObjectName(QStringLiteral("duplicateList"));
 
   auto* footer = frame_->footer();
-  rescanButton_ = new QPushButton(text("Rescan"), this);
+  rescanButton_ = new QPushButton(fixed("Rescan"), this);
   rescanButton_->setObjectName(QStringLiteral("rescanButton"));
   connect(rescanButton_, &QPushButton::clicked, this, &DuplicateFinderView::startScan);
-  smartSelectButton_ = new QPushButton(text("Smart Select"), this);
+  smartSelectButton_ = new QPushButton(fixed("Smart Select"), this);
   smartSelectButton_->setObjectName(QStringLiteral("smartSelectButton"));
   connect(smartSelectButton_, &QPushButton::clicked, this, &DuplicateFinderView::smartSelect);
   wastedLabel_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, this);
@@ -134,7 +133,7 @@ QWidget* DuplicateFinderView::makeProgressView() {
   // Before the first report: the turning indicator.
   indicator_ = new app::ActivityIndicator(view);
   indicator_->setAccessibleName(QStringLiteral("Scanning for duplicate files"));
-  indicatorLabel_ = new app::StyledLabel(text("Scanning for duplicate files…"), app::TextStyle::body,
+  indicatorLabel_ = new app::StyledLabel(fixed("Scanning for duplicate files…"), app::TextStyle::body,
                                          app::Foreground::secondary, view);
   indicatorLabel_->setObjectName(QStringLiteral("scanningLabel"));
   column->addWidget(indicator_, 0, Qt::AlignHCenter);
@@ -159,7 +158,7 @@ QWidget* DuplicateFinderView::makeProgressView() {
   barRow->addStretch(1);
   column->addLayout(barRow);
 
-  auto* stop = new QPushButton(text("Stop Scanning"), view);
+  auto* stop = new QPushButton(fixed("Stop Scanning"), view);
   stop->setObjectName(QStringLiteral("stopScanningButton"));
   connect(stop, &QPushButton::clicked, this, [this] { scanJob_.requestStop(); });
   column->addWidget(stop, 0, Qt::AlignHCenter);
@@ -253,7 +252,7 @@ QWidget* DuplicateFinderView::makeRow(const engine::LargeFile& file, bool kept) 
   if (kept) {
     auto* star = new app::SymbolView("star.fill", app::VeskPalette::gold, 16, row);
     star->setObjectName(QStringLiteral("keptStar"));
-    star->setToolTip(text("Kept — best-organized location in this group"));
+    star->setToolTip(fixed("Kept — best-organized location in this group"));
     star->setAccessibleName(path);
     layout->addWidget(star);
     layout->addSpacing(kMarkWidth - 16);
@@ -303,7 +302,7 @@ void DuplicateFinderView::refresh() {
     refreshProgress();
     frame_->showContent(progressView_);
   } else if (groups_.empty()) {
-    frame_->showEmpty(text("No duplicate files found."));
+    frame_->showEmpty(fixed("No duplicate files found."));
   } else {
     frame_->showContent(list_);
   }

@@ -43,8 +43,8 @@ int componentCount(std::string_view path) {
 }
 
 std::int64_t saturatingAdd(std::int64_t total, std::int64_t bytes) {
-  if (bytes > 0 && total > std::numeric_limits<std::int64_t>::max() - bytes) return std::numeric_limits<std::int64_t>::max();
-  return total + bytes;
+  constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
+  return bytes > 0 && total > kMost - bytes ? kMost : total + bytes;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "app/elided_label.h"
 #include "app/glass_card.h"
 #include "app/list_screen_frame.h"
-#include "app/platform_terms.h"
 #include "app/reveal_button.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
@@ -25,7 +24,7 @@
 namespace morvantide::ui {
 namespace {
 
-QString text(std::string_view design) { return app::toQString(app::adaptToPlatform(design)); }
+using storage_texts::fixed;
 
 QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::fromStdString(item.name()); }
 
@@ -37,10 +36,10 @@ FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget*
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   frame_ = new app::ListScreenFrame(
-      text("File Recovery"),
-      text("Browses your own Trash (~/.Trash). This can restore anything still sitting in the Trash; it cannot "
-           "recover files after the Trash has been emptied — no app can do that reliably without specialized "
-           "data-recovery tools."),
+      fixed("File Recovery"),
+      fixed("Browses your own Trash (~/.Trash). This can restore anything still sitting in the Trash; it cannot "
+            "recover files after the Trash has been emptied — no app can do that reliably without specialized "
+            "data-recovery tools."),
       this);
   layout->addWidget(frame_);
 
@@ -78,7 +77,7 @@ FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget*
   message_->hide();
   frame_->header()->addWidget(message_);
 
-  loading_ = new app::BusyView(text("Reading ~/.Trash…"), 0, nullptr, this);
+  loading_ = new app::BusyView(fixed("Reading ~/.Trash…"), 0, nullptr, this);
   loading_->setObjectName(QStringLiteral("trashLoading"));
   list_ = new RowList(this);
   list_->setObjectName(QStringLiteral("trashList"));
@@ -143,7 +142,7 @@ void FileRecoveryView::deleteForever(const TrashedItem& item) {
                     {QStringLiteral("Delete “%1” forever?").arg(nameOf(item)),
                      QStringLiteral("It is removed from the Trash for good and cannot be restored."),
                      {},
-                     text("Delete Forever"),
+                     fixed("Delete Forever"),
                      true},
                     [this, item] { removeForever(item); });
 }
@@ -189,12 +188,12 @@ QWidget* FileRecoveryView::makeRow(const TrashedItem& item) {
   size->setObjectName(QStringLiteral("itemSize"));
   layout->addWidget(size);
   layout->addWidget(new app::RevealButton(services_.workspace, item.url, row));
-  auto* restoreButton = new QPushButton(text("Restore to Desktop"), row);
+  auto* restoreButton = new QPushButton(fixed("Restore to Desktop"), row);
   restoreButton->setObjectName(QStringLiteral("restoreButton"));
   connect(restoreButton, &QPushButton::clicked, this, [this, item] { restore(item); });
   layout->addWidget(restoreButton);
   auto* deleteButton =
-      new app::TintedButton(text("Delete Forever"), app::TintedButton::Look::textOnly, app::VeskPalette::garnet, row);
+      new app::TintedButton(fixed("Delete Forever"), app::TintedButton::Look::textOnly, app::VeskPalette::garnet, row);
   deleteButton->setObjectName(QStringLiteral("deleteForeverButton"));
   connect(deleteButton, &QPushButton::clicked, this, [this, item] { deleteForever(item); });
   layout->addWidget(deleteButton);
@@ -218,7 +217,7 @@ void FileRecoveryView::refresh() {
   if (isLoading_) {
     frame_->showContent(loading_);
   } else if (items_.empty()) {
-    frame_->showEmpty(text("Your Trash is empty."));
+    frame_->showEmpty(fixed("Your Trash is empty."));
   } else {
     frame_->showContent(list_);
   }

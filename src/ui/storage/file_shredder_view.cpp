@@ -11,7 +11,6 @@
 #include "app/file_chooser.h"
 #include "app/job_runner.h"
 #include "app/list_screen_frame.h"
-#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
@@ -23,7 +22,7 @@
 namespace morvantide::ui {
 namespace {
 
-QString text(std::string_view design) { return app::toQString(app::adaptToPlatform(design)); }
+using storage_texts::fixed;
 
 // Overwriting reaches the bytes the file system hands out, not always the cells that held them.
 const char* const kBestEffortNote =
@@ -44,9 +43,9 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   frame_ = new app::ListScreenFrame(
-      text("File Shredder"),
-      text("The only feature in Morvantide that permanently deletes — and only for files you pick yourself, one at a "
-           "time, through the system file picker. Everything else in the app uses the Trash."),
+      fixed("File Shredder"),
+      fixed("The only feature in Morvantide that permanently deletes — and only for files you pick yourself, one at a "
+            "time, through the system file picker. Everything else in the app uses the Trash."),
       this);
   layout->addWidget(frame_);
   auto* note = new app::StyledLabel(QString::fromUtf8(kBestEffortNote), app::TextStyle::caption,
@@ -69,10 +68,10 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
   empty->setSpacing(12);
   empty->addStretch(1);
   empty->addWidget(new app::SymbolView("scissors", app::VeskPalette::emerald, 40, emptyState_), 0, Qt::AlignHCenter);
-  auto* emptyText = new app::StyledLabel(text("Choose files to securely delete."), app::TextStyle::body,
+  auto* emptyText = new app::StyledLabel(fixed("Choose files to securely delete."), app::TextStyle::body,
                                          app::Foreground::secondary, emptyState_);
   empty->addWidget(emptyText, 0, Qt::AlignHCenter);
-  auto* chooseFirst = new app::TintedButton(text("Choose Files…"), app::TintedButton::Look::filled, std::nullopt,
+  auto* chooseFirst = new app::TintedButton(fixed("Choose Files…"), app::TintedButton::Look::filled, std::nullopt,
                                             emptyState_);
   chooseFirst->setObjectName(QStringLiteral("chooseFilesEmptyButton"));
   connect(chooseFirst, &QPushButton::clicked, this, &FileShredderView::pickFiles);
@@ -98,7 +97,7 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
   frame_->showContent(content);
 
   auto* footer = frame_->footer();
-  chooseButton_ = new QPushButton(text("Choose Files…"), this);
+  chooseButton_ = new QPushButton(fixed("Choose Files…"), this);
   chooseButton_->setObjectName(QStringLiteral("chooseFilesButton"));
   connect(chooseButton_, &QPushButton::clicked, this, &FileShredderView::pickFiles);
   shredButton_ = new app::TintedButton(QString(), app::TintedButton::Look::filled, app::VeskPalette::garnet, this);
@@ -112,7 +111,7 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
 }
 
 void FileShredderView::pickFiles() {
-  services_.fileChooser.chooseFilesToOpen(this, text("Choose files to permanently and securely delete."),
+  services_.fileChooser.chooseFilesToOpen(this, fixed("Choose files to permanently and securely delete."),
                                           services_.environment.homeDirectory(),
                                           [this](std::vector<std::filesystem::path> files) {
                                             selectedURLs_ = std::move(files);
@@ -128,10 +127,10 @@ void FileShredderView::confirmShred() {
   for (const auto& url : selectedURLs_) paths.push_back(pathText(url));
   app::askToConfirm(this,
                     {storage_texts::shredConfirmationTitle(selectedURLs_.size()),
-                     text("This overwrites the file contents three times, then deletes them. This cannot be undone — "
-                          "there is no Trash, no recovery.") +
+                     fixed("This overwrites the file contents three times, then deletes them. This cannot be undone — "
+                           "there is no Trash, no recovery.") +
                          QStringLiteral("\n\n") + QString::fromUtf8(kBestEffortNote),
-                     paths, text("Shred Permanently"), true},
+                     paths, fixed("Shred Permanently"), true},
                     [this] { shred(); });
 }
 
@@ -168,7 +167,7 @@ void FileShredderView::refresh() {
   files_->setCurrentWidget(selectedURLs_.empty() ? emptyState_ : static_cast<QWidget*>(list_));
   resultLine_->setVisible(lastResult_.has_value());
   resultLabel_->setText(lastResult_.value_or(QString()));
-  shredButton_->setText(isShredding_ ? text("Shredding…") : text("Shred Permanently"));
+  shredButton_->setText(isShredding_ ? fixed("Shredding…") : fixed("Shred Permanently"));
   shredButton_->setEnabled(!selectedURLs_.empty() && !isShredding_);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/storage/storage_screen_texts.h"
 
+#include "app/platform_terms.h"
 #include "app/text_formats.h"
 #include "core/byte_count_format.h"
 
@@ -10,11 +11,15 @@ QString bytes(std::int64_t count) { return app::toQString(formatByteCount(count)
 
 }  // namespace
 
+QString fixed(std::string_view text) { return app::toQString(app::adaptToPlatform(text)); }
+
 QString progressLabel(const engine::DuplicateScanProgress& progress) {
   if (progress.phase == engine::DuplicateScanProgress::Phase::sizing) {
     return QStringLiteral("Phase 1: sizing files (%1 scanned)…").arg(progress.filesProcessed);
   }
-  return QStringLiteral("Phase 2: hashing %1 of %2 candidates…").arg(progress.filesProcessed).arg(progress.totalCandidates);
+  return QStringLiteral("Phase 2: hashing %1 of %2 candidates…")
+      .arg(progress.filesProcessed)
+      .arg(progress.totalCandidates);
 }
 
 double progressFraction(const engine::DuplicateScanProgress& progress) {

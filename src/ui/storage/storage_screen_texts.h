@@ -4,12 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/cleaning/trash_browser.h"
 #include "engine/storage/storage_results.h"
 
 // The texts the storage screens build from their data.
 namespace morvantide::ui::storage_texts {
+
+// A fixed text of the screens, with what it names of another desktop named as it is here.
+QString fixed(std::string_view text);
 
 // The running duplicate search: "Phase 1: sizing files (200 scanned)…" or "Phase 2: hashing 11
 // of 40 candidates…".

@@ -6,7 +6,8 @@
 #
 # Each target runs SECONDS (default 600), one after the other; without TARGETs every target of
 # fuzz/CMakeLists.txt runs. A target's corpus grows in $BUILD_DIR/corpus/TARGET, seeded from
-# fuzz/seeds/TARGET when that folder exists; a crashing input lands in $BUILD_DIR/crashes/TARGET.
+# fuzz/seeds/TARGET when that folder exists, with the tokens of fuzz/TARGET.dict when that file
+# exists; a crashing input lands in $BUILD_DIR/crashes/TARGET.
 # FUZZ_JOBS=N fuzzes with N processes per target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +32,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   seeds=()
   [[ -d $root/fuzz/seeds/$target ]] && seeds=("$root/fuzz/seeds/$target")
+  dictionary=()
+  [[ -f $root/fuzz/$target.dict ]] && dictionary=(-dict="$root/fuzz/$target.dict")
   echo "== $target: $seconds s"
   "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$crashes/" -print_final_stats=1 \
-    ${FUZZ_JOBS:+-fork="$FUZZ_JOBS"} "$corpus" "${seeds[@]}"
+    ${FUZZ_JOBS:+-fork="$FUZZ_JOBS"} "${dictionary[@]}" "$corpus" "${seeds[@]}"
 done

@@ -57,12 +57,15 @@ constexpr Names<2> kCheckmark{"emblem-ok-symbolic", "dialog-ok-apply"};
 constexpr Names<2> kWarning{"emblem-warning", "dialog-warning"};
 constexpr Names<2> kTray{"kstars_supernovae", "starred-symbolic"};
 constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
-// The storage screens: the kept copy, a Trash entry, the Trash's aging banner.
+// The History screen's buttons.
+constexpr Names<2> kShareArrow{"document-export", "document-share"};
+constexpr Names<2> kTrash{"user-trash", "edit-delete"};
+
+// The storage screens: the kept copy, the Trash's aging banner.
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
-constexpr Names<2> kTrash{"user-trash", "trash-empty"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
 
-constexpr std::array<SymbolIcon, 40> kSymbols{{
+constexpr std::array<SymbolIcon, 41> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -100,8 +103,9 @@ constexpr std::array<SymbolIcon, 40> kSymbols{{
     {"exclamationmark.triangle.fill", kWarning},
     {"sparkles.square.filled.on.square", kTray},
     {"magnifyingglass", kMagnifyingGlass},
-    {"star.fill", kStarFill},
+    {"square.and.arrow.up", kShareArrow},
     {"trash", kTrash},
+    {"star.fill", kStarFill},
     {"clock.badge.exclamationmark.fill", kClockExclamation},
 }};
 

@@ -7,6 +7,9 @@ namespace morvantide::app {
 
 StyledLabel::StyledLabel(const QString& text, TextStyle style, Foreground level, QWidget* parent)
     : QLabel(text, parent), style_(style), level_(level) {
+  // The colour is set as the window text; without this, a label inside a list would take the
+  // list's text role from its background and draw in the primary colour whatever its level.
+  setForegroundRole(QPalette::WindowText);
   applyStyle();
 }
 

@@ -26,6 +26,7 @@ struct FileStatus {
   std::int64_t size = 0;            // logical length in bytes
   std::int64_t allocatedSize = 0;   // space taken on disk: st_blocks * 512
   SystemTime modified{};
+  SystemTime accessed{};            // last read of the contents (st_atim)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t owner = 0;

@@ -18,6 +18,10 @@ class Workspace {
   virtual void open(const std::string& url) = 0;
   // Opens `folder` in the file manager.
   virtual void openFolder(const std::filesystem::path& folder) = 0;
+  // Shows the folder at `address` (an address of the file manager's own, such as the Trash's
+  // "trash:///") in the file manager; where no file manager takes the request, opens the local
+  // folder `fallback` instead.
+  virtual void showFolder(const std::string& address, const std::filesystem::path& fallback) = 0;
   // Shows `items` selected in the file manager; where no file manager takes the request, their
   // folders are opened instead. An empty list does nothing.
   virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) = 0;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/cleaning/automation_view.h"
+#include "ui/cleaning/cleanup_history_view.h"
 #include "ui/section_placeholder_view.h"
 #include "ui/storage/duplicate_finder_view.h"
 #include "ui/storage/file_recovery_view.h"
@@ -44,8 +46,12 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
       {SidebarSection::fileRecovery,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileRecoveryView(services); }},
-      {SidebarSection::history, placeholder<SidebarSection::history>},
-      {SidebarSection::automation, placeholder<SidebarSection::automation>},
+      {SidebarSection::history,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new CleanupHistoryView(services);
+       }},
+      {SidebarSection::automation,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new AutomationView(services); }},
       {SidebarSection::benchmarks, placeholder<SidebarSection::benchmarks>},
       {SidebarSection::systemInfo, placeholder<SidebarSection::systemInfo>},
       {SidebarSection::settings, placeholder<SidebarSection::settings>},

@@ -21,10 +21,10 @@ std::set<std::string> symbolsInUse() {
   for (const auto section : allCases<SidebarSection>()) symbols.emplace(systemImage(section));
   for (const auto category : allCases<engine::CleanCategory>()) symbols.emplace(engine::systemImage(category));
   for (const auto* kit : {"questionmark.circle", "sparkles", "checkmark.circle.fill", "exclamationmark.triangle.fill",
-                          "sparkles.square.filled.on.square", "magnifyingglass"}) {
+                          "sparkles.square.filled.on.square", "magnifyingglass", "square.and.arrow.up", "trash"}) {
     symbols.emplace(kit);
   }
-  for (const auto* storage : {"star.fill", "trash", "clock.badge.exclamationmark.fill"}) symbols.emplace(storage);
+  for (const auto* storage : {"star.fill", "clock.badge.exclamationmark.fill"}) symbols.emplace(storage);
   return symbols;
 }
 

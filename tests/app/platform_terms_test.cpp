@@ -26,6 +26,7 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
       {"Gatekeeper", "App verification"},
       {"the Dock", "the tray"},
       {"the menu bar", "the tray"},
+      {"a real LaunchAgent in ~/Library/LaunchAgents", "a real systemd user timer in ~/.config/systemd/user"},
       {"~/.Trash", "~/.local/share/Trash"},
   };
   const auto terms = platformTerms();
@@ -56,6 +57,8 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
       // Only whole words: a name that starts with a term is not that term.
       {"Finders keepers, Macintosh", "Finders keepers, Macintosh"},
       {"Nothing to change \u2014 really\u2026", "Nothing to change \u2014 really\u2026"},
+      {"Installs a real LaunchAgent in ~/Library/LaunchAgents that opens Morvantide on the schedule below.",
+       "Installs a real systemd user timer in ~/.config/systemd/user that opens Morvantide on the schedule below."},
   };
   for (const auto& [text, adapted] : cases) EXPECT_EQ(adaptToPlatform(text), adapted) << text;
 }

@@ -11,6 +11,7 @@
 #include "app/glass_card.h"
 #include "app/health_ring_view.h"
 #include "app/stat_card_view.h"
+#include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/vesk_palette.h"
 
@@ -107,6 +108,17 @@ TEST(StatCardView, TheNoteRowExistsOnlyWithANote) {
   EXPECT_EQ(without.subtitle(), QStringLiteral("4 cores"));
   EXPECT_EQ(withNote.value(), QStringLiteral("62%"));
   EXPECT_EQ(withNote.findChild<SymbolView*>(QStringLiteral("statCardSymbol"))->symbol(), "memorychip");
+}
+
+TEST(StyledLabel, KeepsTheColourOfItsLevelInsideAList) {
+  // An item view's viewport paints its base: a label inside takes its text role from it unless
+  // it keeps to its own colour.
+  QWidget viewport;
+  viewport.setBackgroundRole(QPalette::Base);
+  StyledLabel primary(QStringLiteral("Smart Clean"), TextStyle::body, Foreground::primary, &viewport);
+  StyledLabel secondary(QStringLiteral("Smart Clean"), TextStyle::body, Foreground::secondary, &viewport);
+  viewport.show();
+  EXPECT_NE(primary.grab().toImage(), secondary.grab().toImage());
 }
 
 }  // namespace

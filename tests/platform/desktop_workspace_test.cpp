@@ -16,8 +16,8 @@
 namespace morvantide::platform {
 namespace {
 
-// A stand-in for the desktop's file manager: answers ShowItems on its own connection and thread,
-// keeping the URIs of each call. It can answer with an error, or hold its answer until released,
+// A stand-in for the desktop's file manager: answers ShowItems and ShowFolders on its own
+// connection and thread, keeping the method and the URIs of each call. It can answer with an error, or hold its answer until released,
 // which shows whether the caller waited for it.
 class FakeFileManager final : public QDBusVirtualObject {
  public:
@@ -27,10 +27,12 @@ class FakeFileManager final : public QDBusVirtualObject {
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.interface() != QLatin1String("org.freedesktop.FileManager1") ||
-        message.member() != QLatin1String("ShowItems") || message.arguments().size() != 2) {
+        (message.member() != QLatin1String("ShowItems") && message.member() != QLatin1String("ShowFolders")) ||
+        message.arguments().size() != 2) {
       return false;
     }
     std::unique_lock lock(mutex_);
+    methods_.push_back(message.member());
     calls_.push_back(message.arguments().at(0).toStringList());
     startupIds_.push_back(message.arguments().at(1).toString());
     if (answer_ == Answer::holdThenReply) released_.wait_for(lock, std::chrono::seconds(5), [this] { return release_; });
@@ -62,6 +64,10 @@ class FakeFileManager final : public QDBusVirtualObject {
     std::lock_guard lock(mutex_);
     return startupIds_;
   }
+  std::vector<QString> methods() const {
+    std::lock_guard lock(mutex_);
+    return methods_;
+  }
 
  private:
   mutable std::mutex mutex_;
@@ -71,6 +77,7 @@ class FakeFileManager final : public QDBusVirtualObject {
   int answers_ = 0;
   std::vector<QStringList> calls_;
   std::vector<QString> startupIds_;
+  std::vector<QString> methods_;
 };
 
 bool waitUntil(const std::function<bool()>& condition) {
@@ -149,6 +156,37 @@ TEST_F(DesktopWorkspaceTest, WithoutAnAnsweringFileManagerTheItemsFoldersOpenEac
     // The answer is handled after the workspace is gone, too.
     ASSERT_TRUE(waitUntil([&] { return opened_.size() >= 2; })) << c.what;
     EXPECT_EQ(opened_, (std::vector<std::string>{"file:///srv/a%20b", "file:///srv/c"})) << c.what;
+  }
+}
+
+TEST_F(DesktopWorkspaceTest, TheFileManagerShowsItsOwnFolderAddressElseTheFallbackFolderOpens) {
+  auto desktop = workspace(service_);
+  desktop.showFolder("trash:///", "/home/bob/.local/share/Trash/files");
+  ASSERT_TRUE(waitUntil([&] { return server_->answers() == 1; }));
+  EXPECT_EQ(server_->methods(), std::vector<QString>{QStringLiteral("ShowFolders")});
+  EXPECT_EQ(server_->calls().front(), QStringList{QStringLiteral("trash:///")});
+  QThread::msleep(50);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(opened_.empty());
+
+  struct Case {
+    const char* what;
+    std::string service;
+    FakeFileManager::Answer answer;
+    std::string address;
+  };
+  const Case cases[] = {
+      {"nobody on the bus", "com.brellowfield.morvantide.test.NoFileManager", FakeFileManager::Answer::reply,
+       "trash:///"},
+      {"an error answer", service_, FakeFileManager::Answer::error, "trash:///"},
+      {"no address", service_, FakeFileManager::Answer::reply, ""},
+  };
+  for (const auto& c : cases) {
+    opened_.clear();
+    server_->setAnswer(c.answer);
+    workspace(c.service).showFolder(c.address, "/home/bob/.local/share/Trash/files");
+    ASSERT_TRUE(waitUntil([&] { return !opened_.empty(); })) << c.what;
+    EXPECT_EQ(opened_, std::vector<std::string>{"file:///home/bob/.local/share/Trash/files"}) << c.what;
   }
 }
 

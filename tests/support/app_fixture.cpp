@@ -41,8 +41,9 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   return platform;
 }
 
-AppFixture::AppFixture(std::vector<std::string> arguments) {
+AppFixture::AppFixture(std::vector<std::string> arguments, const std::function<void(app::PlatformServices&)>& adjust) {
   auto platform = fakePlatformServices(home_.path(), std::move(arguments));
+  if (adjust) adjust(platform);
   environment_ = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
   notifier_ = static_cast<platform::testing::RecordingNotifier*>(platform.notifier.get());
   workspace_ = static_cast<platform::testing::RecordingWorkspace*>(platform.workspace.get());

@@ -48,7 +48,10 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
 // fakes in place of the desktop's services: what the App builds, without the window.
 class AppFixture {
  public:
-  explicit AppFixture(std::vector<std::string> arguments = {"morvantide"});
+  // `adjust` may replace what the fixture does not hand out (the launch scheduler, the command
+  // runner, the access probe) before the services are built over the platform.
+  explicit AppFixture(std::vector<std::string> arguments = {"morvantide"},
+                      const std::function<void(app::PlatformServices&)>& adjust = {});
 
   const TempDir& home() const { return home_; }
   platform::testing::FakeEnvironment& environment() { return *environment_; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/text_order.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 #include "platform/tree_walker.h"
@@ -82,14 +83,6 @@ std::optional<std::tm> deletionDateIn(std::string_view contents) {
   return std::nullopt;
 }
 
-// Orders names ignoring the case of letters.
-bool nameBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
-  });
-}
-
 std::int64_t saturatingAdd(std::int64_t total, std::int64_t bytes) {
   if (bytes > 0 && total > std::numeric_limits<std::int64_t>::max() - bytes) {
     return std::numeric_limits<std::int64_t>::max();
@@ -138,7 +131,7 @@ std::vector<TrashBrowser::TrashedItem> TrashBrowser::listLocked() const {
     items.emplace_back(path, size, deletionDate(child.name));
   }
   std::stable_sort(items.begin(), items.end(),
-                   [](const TrashedItem& a, const TrashedItem& b) { return nameBefore(a.name(), b.name()); });
+                   [](const TrashedItem& a, const TrashedItem& b) { return caseInsensitiveLess(a.name(), b.name()); });
   return items;
 }
 

@@ -11,8 +11,9 @@ namespace SafetyPolicy {
 namespace {
 
 // The home rule, component-wise. A home folder of "/" (a service account's) holds every path
-// and so makes none of them the user's own: nothing passes.
-bool isInsideHome(const std::filesystem::path& path, const std::filesystem::path& home) {
+// and so makes none of them the user's own: nothing passes. The applications folder follows the
+// same rule.
+bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& home) {
   const auto folder = platform::standardPath(home);
   return folder != "/" && platform::isStrictlyInside(path, folder);
 }
@@ -38,7 +39,7 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
     if (path.find(protectedPart) != std::string::npos) return false;
   }
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
-  if (isInsideHome(path, home)) return true;
+  if (isInsideFolder(path, home)) return true;
   // The temporary folder itself and what lies below it, component-wise.
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
     if (platform::isSameOrInside(path, *folder)) return true;
@@ -53,14 +54,15 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
   return false;
 }
 
-bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home) {
+bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
+                       const std::filesystem::path& applications) {
   if (!isAbsolute(url)) return false;
-  const std::string path = platform::standardPath(url).string();
-  return path.starts_with("/Applications/") || isInsideHome(path, home);
+  const auto path = platform::standardPath(url);
+  return isInsideFolder(path, applications) || isInsideFolder(path, home);
 }
 
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home) {
-  return isAbsolute(url) && isInsideHome(url, home);
+  return isAbsolute(url) && isInsideFolder(url, home);
 }
 
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
@@ -79,6 +81,13 @@ bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesys
                               const std::filesystem::path& home) {
   return isStorageContentPath(url, home) &&
          isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
+}
+
+bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, const std::filesystem::path& applications) {
+  return isUninstallTarget(url, home, applications) &&
+         isUninstallTarget(platform::physicalPath(fs, url), platform::resolvedPath(fs, home),
+                           platform::resolvedPath(fs, applications));
 }
 
 bool isAppCacheNoise(const std::filesystem::path& url) {

@@ -52,8 +52,18 @@ bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesys
 // string cannot name one: absent, empty, relative, or the root, which would match everything.
 std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory);
 
-// True for an application bundle below /Applications/ or a path strictly inside home (not "/").
-bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home);
+// The folder whose applications the uninstaller may move.
+inline constexpr std::string_view applicationsFolder = "/Applications";
+
+// True for a path strictly inside the applications folder or strictly inside home (component-wise;
+// neither folder counts when it is "/").
+bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
+                       const std::filesystem::path& applications = applicationsFolder);
+
+// isUninstallTarget for where the entry really lies (see isCleanableLocation).
+bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home,
+                         const std::filesystem::path& applications = applicationsFolder);
 
 // True for a path strictly inside the home folder (nothing when home is "/").
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home);

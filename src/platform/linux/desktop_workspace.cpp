@@ -17,7 +17,7 @@ namespace {
 
 // A file manager started on demand by the bus needs a moment; one that has not answered by then
 // is taken as absent.
-constexpr int kShowItemsTimeoutMilliseconds = 10000;
+constexpr int kFileManagerTimeoutMilliseconds = 10000;
 
 QUrl fileUrl(const std::filesystem::path& path) {
   return QUrl::fromLocalFile(QFile::decodeName(standardPathText(path).c_str()));
@@ -42,6 +42,18 @@ void DesktopWorkspace::open(const std::string& url) {
 
 void DesktopWorkspace::openFolder(const std::filesystem::path& folder) { opener_(encoded(fileUrl(folder))); }
 
+void DesktopWorkspace::showFolder(const std::string& address, const std::filesystem::path& fallback) {
+  const QUrl parsed(QString::fromStdString(address), QUrl::TolerantMode);
+  const auto folder = encoded(fileUrl(fallback));
+  // Copied into the answer's handler: the workspace may be gone by the time the answer comes.
+  auto fallBack = [opener = opener_, folder] { opener(folder); };
+  if (!parsed.isValid() || parsed.scheme().isEmpty()) {
+    fallBack();
+    return;
+  }
+  askFileManager(QStringLiteral("ShowFolders"), {QString::fromStdString(encoded(parsed))}, std::move(fallBack));
+}
+
 void DesktopWorkspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) {
   if (items.empty()) return;
   QStringList uris;
@@ -53,11 +65,13 @@ void DesktopWorkspace::activateFileViewerSelecting(const std::vector<std::filesy
     auto folder = encoded(fileUrl(path.parent_path()));
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
   }
-  // Copied into the answer's handler: the workspace may be gone by the time the answer comes.
-  const auto fallBack = [opener = opener_, folders] {
+  askFileManager(QStringLiteral("ShowItems"), uris, [opener = opener_, folders] {
     for (const auto& folder : folders) opener(folder);
-  };
+  });
+}
 
+void DesktopWorkspace::askFileManager(const QString& method, const QStringList& uris,
+                                      std::function<void()> fallBack) const {
   auto bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     fallBack();
@@ -65,13 +79,14 @@ void DesktopWorkspace::activateFileViewerSelecting(const std::vector<std::filesy
   }
   auto call = QDBusMessage::createMethodCall(QString::fromStdString(fileManager_),
                                              QStringLiteral("/org/freedesktop/FileManager1"),
-                                             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+                                             QStringLiteral("org.freedesktop.FileManager1"), method);
   call << uris << QString();  // no startup notification id
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kShowItemsTimeoutMilliseconds));
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [fallBack](QDBusPendingCallWatcher* done) {
-    if (done->isError()) fallBack();
-    done->deleteLater();
-  });
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMilliseconds));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [fallBack = std::move(fallBack)](QDBusPendingCallWatcher* done) {
+                     if (done->isError()) fallBack();
+                     done->deleteLater();
+                   });
 }
 
 }  // namespace morvantide::platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <string>
 
@@ -8,10 +11,12 @@
 namespace morvantide::platform {
 
 // Workspace of a freedesktop.org desktop. Addresses and folders open through Qt's desktop
-// services (the desktop's URL handlers, xdg-open under the hood); files are shown through the
-// file manager's org.freedesktop.FileManager1.ShowItems on the session bus, called without
-// waiting. When no file manager answers (none on the bus, an error, no reply in time), the
-// folders holding the items are opened instead, each once.
+// services (the desktop's URL handlers, xdg-open under the hood); files and the file manager's
+// own folders are shown through its org.freedesktop.FileManager1 ShowItems and ShowFolders on
+// the session bus, called without waiting. When no file manager answers (none on the bus, an
+// error, no reply in time), the folders holding the items, or the fallback folder, are opened
+// instead, each once. Whether an address such as "trash:///" can be shown is the file manager's
+// own answer: it is its handler, and a desktop without one has nothing else that shows it.
 class DesktopWorkspace final : public Workspace {
  public:
   // Opens one address; returns whether a handler took it.
@@ -23,9 +28,13 @@ class DesktopWorkspace final : public Workspace {
 
   void open(const std::string& url) override;
   void openFolder(const std::filesystem::path& folder) override;
+  void showFolder(const std::string& address, const std::filesystem::path& fallback) override;
   void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) override;
 
  private:
+  // Calls `method` of the file manager with `uris`; `fallBack` runs when no answer comes.
+  void askFileManager(const QString& method, const QStringList& uris, std::function<void()> fallBack) const;
+
   const std::string fileManager_;
   UrlOpener opener_;
 };

@@ -141,6 +141,11 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
   return {};
 }
 
+SystemTime timeFrom(const struct ::timespec& time) {
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
+                                                                     std::chrono::nanoseconds(time.tv_nsec)));
+}
+
 }  // namespace
 
 FileStatus fileStatusFromStat(const struct ::stat& st) {
@@ -148,8 +153,8 @@ FileStatus fileStatusFromStat(const struct ::stat& st) {
   status.type = typeFromMode(st.st_mode);
   status.size = st.st_size;
   status.allocatedSize = static_cast<std::int64_t>(st.st_blocks) * 512;
-  status.modified = SystemTime(std::chrono::duration_cast<SystemTime::duration>(
-      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+  status.modified = timeFrom(st.st_mtim);
+  status.accessed = timeFrom(st.st_atim);
   status.device = st.st_dev;
   status.inode = st.st_ino;
   status.owner = st.st_uid;

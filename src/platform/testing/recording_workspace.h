@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/workspace.h"
@@ -13,12 +14,17 @@ class RecordingWorkspace final : public Workspace {
  public:
   void open(const std::string& url) override { opened.push_back(url); }
   void openFolder(const std::filesystem::path& folder) override { openedFolders.push_back(folder); }
+  void showFolder(const std::string& address, const std::filesystem::path& fallback) override {
+    shownFolders.push_back({address, fallback});
+  }
   void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) override {
     revealed.push_back(items);
   }
 
   std::vector<std::string> opened;
   std::vector<std::filesystem::path> openedFolders;
+  // The address asked for and the folder to open in its place, one pair per request.
+  std::vector<std::pair<std::string, std::filesystem::path>> shownFolders;
   // One list per request.
   std::vector<std::vector<std::filesystem::path>> revealed;
 };

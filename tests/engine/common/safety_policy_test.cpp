@@ -114,11 +114,13 @@ TEST(SafetyPolicyTest, ARelativePathPassesNoGate) {
   }
 }
 
-TEST(SafetyPolicyTest, ARootHomeFolderAllowsNothing) {
-  // A service account's home can be "/": every path lies below it, none is the user's own.
+TEST(SafetyPolicyTest, ARootHomeOrApplicationsFolderAllowsNothing) {
+  // A service account's home can be "/": every path lies below it, none is the user's own. An
+  // applications folder of "/" would likewise offer everything to the uninstaller.
   for (const char* path : {"/etc/passwd", "/home/alice/Documents/a.txt", "/Library/Caches/x"}) {
     EXPECT_FALSE(SafetyPolicy::isCleanablePath(path, "/", false, std::nullopt)) << path;
     EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, "//")) << path;
+    EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, "/home/bob", "/")) << path;
     EXPECT_FALSE(SafetyPolicy::isStorageContentPath(path, "/")) << path;
   }
   EXPECT_TRUE(SafetyPolicy::isCleanablePath("/Library/Caches/x", "/", true, std::nullopt));

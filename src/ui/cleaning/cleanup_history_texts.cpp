@@ -1,0 +1,69 @@
+#include "ui/cleaning/cleanup_history_texts.h"
+
+#include <QStringList>
+
+#include <array>
+
+#include "app/text_formats.h"
+#include "core/byte_count_format.h"
+
+namespace morvantide::ui {
+namespace {
+
+using engine::PaletteColor;
+
+constexpr std::array<HistorySource, 5> kSources{{
+    {"Smart Clean", "wand.and.stars", PaletteColor::gold},
+    {"Deep Clean", "bolt.shield", PaletteColor::emerald},
+    {"App Uninstaller", "trash.square", PaletteColor::sapphire},
+    {"Large File Finder", "doc.badge.gearshape", PaletteColor::emerald},
+    {"Duplicate Finder", "doc.on.doc", PaletteColor::emerald},
+}};
+constexpr HistorySource kOtherSource{"", "clock.arrow.circlepath", PaletteColor::slate};
+
+// A field of the export on one line.
+QString oneLine(std::string_view text) {
+  QString field = app::toQString(text);
+  for (QChar& c : field) {
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+  }
+  return field;
+}
+
+}  // namespace
+
+HistorySource historySource(std::string_view label) {
+  for (const auto& source : kSources) {
+    if (source.label == label) return source;
+  }
+  return {label, kOtherSource.symbol, kOtherSource.tint};
+}
+
+QString historySummaryText(const engine::CleanupHistoryEntry& entry) {
+  return QStringLiteral("%1 item(s) \u2014 %2")
+      .arg(entry.itemNames.size())
+      .arg(QString::fromStdString(formatByteCount(entry.totalBytes)));
+}
+
+QByteArray historyExportText(std::span<const engine::CleanupHistoryEntry> entries, const QLocale& locale) {
+  QStringList lines{QStringLiteral("Date\tSource\tItems\tBytes\tNames")};
+  for (const auto& entry : entries) {
+    QStringList names;
+    for (const auto& name : entry.itemNames) names << oneLine(name);
+    lines << QStringList{app::abbreviatedDateTimeText(entry.date, locale), oneLine(entry.source),
+                         QString::number(entry.itemNames.size()) + QStringLiteral(" items"),
+                         QString::number(entry.totalBytes) + QStringLiteral(" bytes"),
+                         names.join(QStringLiteral(", "))}
+                 .join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+QString historyExportFileName(const std::tm& today) {
+  return QStringLiteral("Morvantide-History-%1-%2-%3.tsv")
+      .arg(today.tm_year + 1900, 4, 10, QLatin1Char('0'))
+      .arg(today.tm_mon + 1, 2, 10, QLatin1Char('0'))
+      .arg(today.tm_mday, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace morvantide::ui

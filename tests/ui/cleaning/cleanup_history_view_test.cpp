@@ -1,0 +1,162 @@
+#include "ui/cleaning/cleanup_history_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <memory>
+
+#include "app/styled_label.h"
+#include "app/text_formats.h"
+#include "support/app_fixture.h"
+
+namespace morvantide::ui {
+namespace {
+
+using std::chrono::hours;
+using std::chrono::seconds;
+
+// 2026-12-12 09:30 in Berlin.
+const app::SystemTime kNoon = app::SystemTime(seconds(1'797'064'200));
+
+class CleanupHistoryViewTest : public ::testing::Test {
+ protected:
+  // Records one entry dated `time`.
+  void record(app::SystemTime time, std::string_view source, const std::vector<std::string>& names,
+              std::int64_t bytes) {
+    fixture_.environment().setNow(time);
+    fixture_.services().cleanupHistory().record(source, names, bytes);
+  }
+
+  // A screen whose history has been read.
+  std::unique_ptr<CleanupHistoryView> openScreen() {
+    auto screen = std::make_unique<CleanupHistoryView>(fixture_.screenServices());
+    screen->resize(900, 700);
+    screen->show();
+    // Until then the content area is blank: neither the list nor the empty text.
+    EXPECT_TRUE(morvantide::testing::waitUntil([&] {
+      auto* shown = screen->shownContent();
+      if (shown->objectName() == QStringLiteral("historyList")) return true;
+      const auto* empty = qobject_cast<QLabel*>(shown);
+      return empty != nullptr && !empty->text().isEmpty();
+    }));
+    return screen;
+  }
+
+  // Presses "Export", lets the chooser answer and waits for the file.
+  std::string exportTo(CleanupHistoryView& screen, const std::filesystem::path& file) {
+    fixture_.fileChooser().scriptSave(file);
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
+    EXPECT_TRUE(morvantide::testing::waitUntil([&] { return std::filesystem::exists(file); }));
+    fixture_.jobs().waitForIdle();
+    return morvantide::testing::readFile(file);
+  }
+
+  QTreeWidget* list(CleanupHistoryView& screen) { return screen.findChild<QTreeWidget*>(QStringLiteral("historyList")); }
+
+  morvantide::testing::AppFixture fixture_;
+};
+
+TEST_F(CleanupHistoryViewTest, AnEmptyHistoryShowsItsTextAndExportsTheHeaderAlone) {
+  auto screen = openScreen();
+  EXPECT_EQ(screen->shownContent()->objectName(), QStringLiteral("emptyText"));
+  EXPECT_EQ(screen->findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->text(),
+            QStringLiteral("Nothing's been cleaned yet \u2014 once you run Smart Clean, Deep Clean, App Uninstaller, or "
+                           "the file finders, what was moved to the Trash shows up here."));
+  EXPECT_EQ(exportTo(*screen, fixture_.home() / "empty.tsv"), "Date\tSource\tItems\tBytes\tNames");
+}
+
+TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToItsNames) {
+  for (int i = 0; i < 201; ++i) record(kNoon - hours(300 - i), "Deep Clean", {"old.log"}, 10);
+  record(kNoon - hours(2), "Smart Clean", {"b.cache", "a.cache", "c.cache"}, 1'500'000);
+  record(kNoon - hours(1), "Menu Bar Quick Clean", {"one.tmp"}, 0);
+  auto screen = openScreen();
+  auto* tree = list(*screen);
+  ASSERT_EQ(screen->shownContent(), tree);
+  ASSERT_EQ(tree->topLevelItemCount(), 200);
+
+  struct Row {
+    const char* source;
+    QString summary;
+    app::SystemTime date;
+  };
+  const Row rows[] = {
+      {"Menu Bar Quick Clean", QStringLiteral("1 item(s) \u2014 Zero KB"), kNoon - hours(1)},
+      {"Smart Clean", QStringLiteral("3 item(s) \u2014 1.5 MB"), kNoon - hours(2)},
+      {"Deep Clean", QStringLiteral("1 item(s) \u2014 10 bytes"), kNoon - hours(100)},
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto* label = tree->itemWidget(tree->topLevelItem(i), 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("historySource"))->text(), QString::fromUtf8(rows[i].source));
+    EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("historySummary"))->text(), rows[i].summary);
+    EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("historyDate"))->text(),
+              app::abbreviatedDateTimeText(rows[i].date));
+  }
+  // The three oldest of the 203 entries are not listed.
+  EXPECT_EQ(screen->entries().back().date, kNoon - hours(297));
+
+  // Rows start closed; a click opens one to its names in their stored order, another closes it.
+  auto* smart = tree->topLevelItem(1);
+  EXPECT_FALSE(smart->isExpanded());
+  const QRect row = tree->visualItemRect(smart);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(smart->isExpanded());
+  ASSERT_EQ(smart->childCount(), 3);
+  EXPECT_EQ(smart->child(0)->text(0), QStringLiteral("b.cache"));
+  EXPECT_EQ(smart->child(1)->text(0), QStringLiteral("a.cache"));
+  EXPECT_EQ(smart->child(2)->text(0), QStringLiteral("c.cache"));
+  EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_FALSE(smart->isExpanded());
+}
+
+TEST_F(CleanupHistoryViewTest, ExportsTheListedEntriesOneLineEachUnderTheSuggestedIsoDatedName) {
+  record(kNoon - hours(3), "Deep Clean", {"cache.db", "report\tfinal\r\nv2.txt"}, 2'048);
+  record(kNoon - hours(2), "App\tUninstaller\n", {"Editor.app"}, -5);
+  record(kNoon - hours(1), "Smart Clean", {"a, b.log"}, 0);
+  auto screen = openScreen();
+  // Whatever the locale's short date, the name holds an ISO date, which has no "/".
+  fixture_.environment().setNow(kNoon);
+  const auto text = exportTo(*screen, fixture_.home() / "history.tsv");
+
+  const auto date = [](app::SystemTime time) { return app::abbreviatedDateTimeText(time).toStdString(); };
+  EXPECT_EQ(text, "Date\tSource\tItems\tBytes\tNames\n" +
+                      date(kNoon - hours(1)) + "\tSmart Clean\t1 items\t0 bytes\ta, b.log\n" +
+                      date(kNoon - hours(2)) + "\tApp Uninstaller \t1 items\t-5 bytes\tEditor.app\n" +
+                      date(kNoon - hours(3)) + "\tDeep Clean\t2 items\t2048 bytes\tcache.db, report final  v2.txt");
+  const auto& requests = fixture_.fileChooser().requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].suggestedName, QStringLiteral("Morvantide-History-2026-12-12.tsv"));
+  EXPECT_EQ(requests[0].folder, fixture_.home().path());
+}
+
+TEST_F(CleanupHistoryViewTest, CancellingTheExportWritesNothing) {
+  record(kNoon, "Smart Clean", {"a.log"}, 1);
+  auto screen = openScreen();
+  fixture_.fileChooser().scriptSave(std::nullopt);
+  QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
+  morvantide::testing::processEvents();
+  fixture_.jobs().waitForIdle();
+  EXPECT_EQ(fixture_.fileChooser().requests().size(), 1u);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(fixture_.home().path())) {
+    EXPECT_NE(entry.path().extension(), ".tsv") << entry.path();
+  }
+}
+
+TEST_F(CleanupHistoryViewTest, OpenTrashAsksTheFileManagerForTheTrashWithItsFilesFolderInReserve) {
+  auto screen = openScreen();
+  auto* button = screen->findChild<QPushButton*>(QStringLiteral("openTrashButton"));
+  EXPECT_EQ(button->accessibleName(), QStringLiteral("Open Trash folder"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  using Shown = std::pair<std::string, std::filesystem::path>;
+  EXPECT_EQ(fixture_.workspace().shownFolders,
+            (std::vector<Shown>{{"trash:///", fixture_.home().path() / ".local/share/Trash/files"}}));
+  EXPECT_TRUE(fixture_.workspace().opened.empty());
+}
+
+}  // namespace
+}  // namespace morvantide::ui

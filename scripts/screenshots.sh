@@ -74,6 +74,30 @@ mkdir -p "$trash/info"
 printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Movies/old-screen-recording.mov" \
   "$(date -d '60 days ago' +%Y-%m-%dT%H:%M:%S)" >"$trash/info/old-screen-recording.mov.trashinfo"
 
+# --- Storage Analyzer and Large File Finder ---
+# A recording that makes Movies grow fast, and a month of Movies sizes in the storage history
+# (one measurement a day, as the analyzer records them), so the trend sheet has a line to draw
+# and the analyzer a folder that grew.
+file_of "$home/Movies/Screen recording.mov" 280000000
+if command -v python3 >/dev/null; then
+  mkdir -p "$home/.local/share/morvantide"
+  python3 - "$home/.local/share/morvantide/storage-history.sqlite" <<'PY'
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE IF NOT EXISTS folder_snapshot (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+           " date INTEGER NOT NULL, folderName TEXT NOT NULL, sizeBytes INTEGER NOT NULL)")
+db.execute("PRAGMA user_version = 1")
+now = time.time()
+for days, size in [(24, 96e6), (20, 118e6), (15, 121e6), (11, 134e6), (6, 150e6), (3, 162e6), (1, 305e6)]:
+    db.execute("INSERT INTO folder_snapshot (date, folderName, sizeBytes) VALUES (?, 'Movies', ?)",
+               (int((now - days * 86400) * 1e9), int(size)))
+db.commit()
+PY
+else
+  echo "python3 is missing: the storage history starts empty" >&2
+fi
+# --- end of Storage Analyzer and Large File Finder ---
+
 # --- Storage screens: Duplicate Finder, File Recovery, File Shredder ---
 # More Trash entries: a recent file, a folder trashed weeks ago, and a note whose name the
 # Desktop already has (its restore is refused).

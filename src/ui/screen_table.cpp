@@ -8,6 +8,8 @@
 #include "ui/storage/duplicate_finder_view.h"
 #include "ui/storage/file_recovery_view.h"
 #include "ui/storage/file_shredder_view.h"
+#include "ui/storage/large_file_finder_view.h"
+#include "ui/storage/storage_analyzer_view.h"
 
 namespace morvantide::ui {
 namespace {
@@ -26,12 +28,18 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::veskAssistant, placeholder<SidebarSection::veskAssistant>},
       {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
       {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
-      {SidebarSection::storageAnalyzer, placeholder<SidebarSection::storageAnalyzer>},
+      {SidebarSection::storageAnalyzer,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new StorageAnalyzerView(services);
+       }},
       {SidebarSection::duplicateFinder,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new DuplicateFinderView(services);
        }},
-      {SidebarSection::largeFileFinder, placeholder<SidebarSection::largeFileFinder>},
+      {SidebarSection::largeFileFinder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new LargeFileFinderView(services);
+       }},
       {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
       {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
       {SidebarSection::memoryOptimizer, placeholder<SidebarSection::memoryOptimizer>},

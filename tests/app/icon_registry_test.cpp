@@ -24,7 +24,11 @@ std::set<std::string> symbolsInUse() {
                           "sparkles.square.filled.on.square", "magnifyingglass", "square.and.arrow.up", "trash"}) {
     symbols.emplace(kit);
   }
-  for (const auto* storage : {"star.fill", "clock.badge.exclamationmark.fill"}) symbols.emplace(storage);
+  // The storage screens.
+  for (const auto* kit : {"chart.bar.fill", "folder.fill", "arrow.up.right.circle.fill", "chart.line.uptrend.xyaxis",
+                          "star.fill", "clock.badge.exclamationmark.fill"}) {
+    symbols.emplace(kit);
+  }
   return symbols;
 }
 

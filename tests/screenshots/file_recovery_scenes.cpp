@@ -17,7 +17,7 @@ bool showList(Tour& tour) {
 // The button `name` of the row of the entry called `item`.
 QPushButton* rowButton(Tour& tour, const QString& item, const QString& name) {
   for (auto* label : tour.screen()->findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
-    if (label->text() == item) return label->parentWidget()->findChild<QPushButton*>(name);
+    if (label->fullText() == item) return label->parentWidget()->findChild<QPushButton*>(name);
   }
   return nullptr;
 }

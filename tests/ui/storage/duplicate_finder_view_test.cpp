@@ -19,6 +19,7 @@
 #include "support/app_fixture.h"
 #include "support/hook_file_system.h"
 #include "ui/storage/screen_test_support.h"
+#include "ui/storage/storage_screen_fixture.h"
 
 namespace morvantide::ui {
 namespace {
@@ -31,7 +32,7 @@ using morvantide::testing::waitUntil;
 using morvantide::testing::writeFile;
 using morvantide::testing::writeFileOfSize;
 using testing::clickCheckBox;
-using testing::Gate;
+using morvantide::testing::Gate;
 
 // A Trash that refuses one path, may hold up each move at a gate, and hands the rest to the real one.
 class TestTrash final : public platform::Trash {
@@ -39,7 +40,7 @@ class TestTrash final : public platform::Trash {
   TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr)
       : trash_(trash), refused_(std::move(refused)), gate_(gate) {}
   Result<fs::path> moveToTrash(const fs::path& path) override {
-    if (gate_ != nullptr) gate_->wait();
+    if (gate_ != nullptr) gate_->arriveAndWait();
     if (path == refused_) return Error{EBUSY, "refused by the test"};
     return trash_.moveToTrash(path);
   }
@@ -171,10 +172,10 @@ TEST_F(DuplicateFinderViewTest, ShowsEachPhasesProgressAndProposesNothingAfterAS
 
   morvantide::testing::HookFileSystem hooks;
   hooks.trigger = home / "Documents";
-  hooks.onList = [this] { listed.wait(); };
+  hooks.onList = [this] { listed.arriveAndWait(); };
   std::atomic<int> opened{0};
   hooks.onOpen = [this, &opened](const fs::path&) {
-    if (++opened == 10) hashing.wait();
+    if (++opened == 10) hashing.arriveAndWait();
   };
   useScanner(hooks, fixture.services().trash());
 

@@ -69,14 +69,16 @@ class FileRecoveryViewTest : public ::testing::Test {
   static std::vector<std::string> rowNames(FileRecoveryView& view) {
     std::vector<std::string> names;
     for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
-      names.push_back(label->text().toStdString());
+      names.push_back(label->fullText().toStdString());
     }
     return names;
   }
 
   static QPushButton* rowButton(FileRecoveryView& view, const QString& name, const char* button) {
     for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
-      if (label->text() == name) return label->parentWidget()->findChild<QPushButton*>(QString::fromLatin1(button));
+      if (label->fullText() == name) {
+        return label->parentWidget()->findChild<QPushButton*>(QString::fromLatin1(button));
+      }
     }
     return nullptr;
   }

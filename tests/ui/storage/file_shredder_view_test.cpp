@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "support/app_fixture.h"
 #include "ui/storage/screen_test_support.h"
+#include "ui/storage/storage_screen_fixture.h"
 
 namespace morvantide::ui {
 namespace {
@@ -25,7 +26,7 @@ using morvantide::testing::waitUntil;
 using morvantide::testing::writeFile;
 using morvantide::testing::writeFileOfSize;
 using testing::answer;
-using testing::Gate;
+using morvantide::testing::Gate;
 using testing::openConfirmation;
 
 class FileShredderViewTest : public ::testing::Test {
@@ -43,7 +44,7 @@ class FileShredderViewTest : public ::testing::Test {
   static std::vector<std::string> listed(FileShredderView& view) {
     std::vector<std::string> paths;
     for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("shredPath"))) {
-      if (label->isVisibleTo(&view)) paths.push_back(label->text().toStdString());
+      if (label->isVisibleTo(&view)) paths.push_back(label->fullText().toStdString());
     }
     return paths;
   }
@@ -133,7 +134,7 @@ TEST_F(FileShredderViewTest, AShredRunsOffTheGuiThreadAndFinishesAfterTheScreenI
   writeFile(file, "secret");
   // Overwriting waits at its first random bytes until the test lets it go on.
   engine::FileShredder shredder(platform::systemFileSystem(), [this](std::span<std::byte> buffer) {
-    overwriting.wait();
+    overwriting.arriveAndWait();
     return engine::FileShredder::systemRandomBytes(buffer);
   });
 

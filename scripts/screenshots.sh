@@ -98,6 +98,29 @@ else
 fi
 # --- end of Storage Analyzer and Large File Finder ---
 
+# --- Storage screens: Duplicate Finder, File Recovery, File Shredder ---
+# More Trash entries: a recent file, a folder trashed weeks ago, and a note whose name the
+# Desktop already has (its restore is refused).
+storage_trashed() {  # name days-ago
+  mkdir -p "$trash/info"
+  printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Documents/$1" \
+    "$(date -d "$2 days ago" +%Y-%m-%dT%H:%M:%S)" >"$trash/info/$1.trashinfo"
+}
+file_of "$trash/files/Invoice March.pdf" 240000 random
+storage_trashed "Invoice March.pdf" 3
+file_of "$trash/files/Old Project/src/main.c" 12000 random
+file_of "$trash/files/Old Project/assets/logo.png" 480000 random
+storage_trashed "Old Project" 45
+file_of "$trash/files/notes.txt" 1200 random
+storage_trashed "notes.txt" 10
+file_of "$home/Desktop/notes.txt" 1500 random
+# Files to shred; the last has a second name, so the shredder refuses it.
+file_of "$home/Documents/Drafts/old-tax-draft.txt" 5000 random
+file_of "$home/Documents/Drafts/scratch notes.txt" 3000 random
+file_of "$home/Documents/Drafts/shared.log" 2500 random
+ln "$home/Documents/Drafts/shared.log" "$home/Documents/shared-copy.log"
+# --- end of the storage screens' files ---
+
 mkdir -p "$fixture/run" "$fixture/tmp" "$home/.config" "$home/.cache"
 chmod 700 "$fixture/run" "$fixture/tmp"
 mkdir -p "$out"

@@ -66,7 +66,11 @@ constexpr Names<2> kFolder{"folder", "inode-directory"};
 constexpr Names<2> kArrowUpRight{"draw-arrow", "arrow-up"};
 constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 
-constexpr std::array<SymbolIcon, 43> kSymbols{{
+// The storage screens: the kept copy, the Trash's aging banner.
+constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
+constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
+
+constexpr std::array<SymbolIcon, 45> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -110,6 +114,8 @@ constexpr std::array<SymbolIcon, 43> kSymbols{{
     {"folder.fill", kFolder},
     {"arrow.up.right.circle.fill", kArrowUpRight},
     {"chart.line.uptrend.xyaxis", kChartLine},
+    {"star.fill", kStarFill},
+    {"clock.badge.exclamationmark.fill", kClockExclamation},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

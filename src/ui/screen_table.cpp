@@ -5,6 +5,9 @@
 #include "ui/cleaning/automation_view.h"
 #include "ui/cleaning/cleanup_history_view.h"
 #include "ui/section_placeholder_view.h"
+#include "ui/storage/duplicate_finder_view.h"
+#include "ui/storage/file_recovery_view.h"
+#include "ui/storage/file_shredder_view.h"
 #include "ui/storage/large_file_finder_view.h"
 #include "ui/storage/storage_analyzer_view.h"
 
@@ -29,7 +32,10 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new StorageAnalyzerView(services);
        }},
-      {SidebarSection::duplicateFinder, placeholder<SidebarSection::duplicateFinder>},
+      {SidebarSection::duplicateFinder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new DuplicateFinderView(services);
+       }},
       {SidebarSection::largeFileFinder,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new LargeFileFinderView(services);
@@ -44,8 +50,10 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::privacy, placeholder<SidebarSection::privacy>},
       {SidebarSection::security, placeholder<SidebarSection::security>},
       {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
-      {SidebarSection::fileShredder, placeholder<SidebarSection::fileShredder>},
-      {SidebarSection::fileRecovery, placeholder<SidebarSection::fileRecovery>},
+      {SidebarSection::fileShredder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
+      {SidebarSection::fileRecovery,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileRecoveryView(services); }},
       {SidebarSection::history,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new CleanupHistoryView(services);

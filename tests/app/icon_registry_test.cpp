@@ -25,7 +25,8 @@ std::set<std::string> symbolsInUse() {
     symbols.emplace(kit);
   }
   // The storage screens.
-  for (const auto* kit : {"chart.bar.fill", "folder.fill", "arrow.up.right.circle.fill", "chart.line.uptrend.xyaxis"}) {
+  for (const auto* kit : {"chart.bar.fill", "folder.fill", "arrow.up.right.circle.fill", "chart.line.uptrend.xyaxis",
+                          "star.fill", "clock.badge.exclamationmark.fill"}) {
     symbols.emplace(kit);
   }
   return symbols;

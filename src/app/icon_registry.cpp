@@ -69,8 +69,15 @@ constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 // The storage screens: the kept copy, the Trash's aging banner.
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
+// The cleaning screens: the safety badge and notice, the empty and success states, the
+// category cards' disclosure chevrons.
+constexpr Names<2> kShieldCheckered{"security-medium-symbolic", "security-medium"};
+constexpr Names<2> kStopCircle{"media-playback-stop", "process-stop"};
+constexpr Names<2> kSeal{"answer-correct", "emblem-ok-symbolic"};
+constexpr Names<2> kChevronRight{"go-next-symbolic", "go-next"};
+constexpr Names<2> kChevronDown{"go-down-symbolic", "go-down"};
 
-constexpr std::array<SymbolIcon, 45> kSymbols{{
+constexpr std::array<SymbolIcon, 53> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -116,6 +123,14 @@ constexpr std::array<SymbolIcon, 45> kSymbols{{
     {"chart.line.uptrend.xyaxis", kChartLine},
     {"star.fill", kStarFill},
     {"clock.badge.exclamationmark.fill", kClockExclamation},
+    {"arrow.uturn.backward.circle.fill", kUturn},
+    {"checkmark.shield.fill", kBoltShield},
+    {"shield.checkered", kShieldCheckered},
+    {"stop.circle", kStopCircle},
+    {"checkmark.circle", kCheckmark},
+    {"checkmark.seal.fill", kSeal},
+    {"chevron.right", kChevronRight},
+    {"chevron.down", kChevronDown},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

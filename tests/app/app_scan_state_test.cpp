@@ -192,6 +192,23 @@ TEST_F(AppScanStateTest, CleaningTheResultMovesEveryItemAndCountsAndRecordsOnlyW
   }
 }
 
+TEST_F(AppScanStateTest, CleaningGivenItemsMovesExactlyThoseEvenWhenANewerResultStands) {
+  // The items agreed to came from an earlier result; a scan has replaced it since.
+  const auto agreed = resultOf("agreed").allCleanableItems();
+  state_.setSmartScanResult(resultOf("newer"));
+  std::optional<std::int64_t> bytes;
+  state_.cleanSmartScanItems({agreed[1], agreed[2]}, nullptr, [&](std::int64_t moved) { bytes = moved; });
+  ASSERT_TRUE(waitUntil([&] { return bytes.has_value(); }));
+
+  EXPECT_EQ(*bytes, 23);
+  EXPECT_EQ(names(junk_.moved()), (std::vector<std::string>{"agreed-mail.pdf", "agreed-old.iso"}));
+  const auto entries = history_.recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.front().itemNames, (std::vector<std::string>{"agreed-mail.pdf", "agreed-old.iso"}));
+  EXPECT_FALSE(state_.smartScanResult().has_value()) << "the result on screen goes after a clean";
+  EXPECT_FALSE(state_.isQuickCleaning());
+}
+
 TEST_F(AppScanStateTest, CleaningWithoutAResultOrWithoutItemsChangesNothing) {
   QSignalSpy cleaningChanges(&state_, &AppScanState::isQuickCleaningChanged);
   std::vector<std::int64_t> answers;

@@ -27,7 +27,7 @@ JunkCleanScreen::Variant deepClean(const app::ScreenServices& services) {
       .cleansSystemWide = [] { return false; },
       .firstSuggestion = {QStringLiteral("Run Smart Clean"), QStringLiteral("Check caches and logs in your home folder"),
                           "wand.and.stars", app::VeskPalette::gold, app::SidebarSection::smartClean,
-                          QStringLiteral("runSmartCleanButton")},
+                          QStringLiteral("whatsNextSmartClean")},
   };
 }
 

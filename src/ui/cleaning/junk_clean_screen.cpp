@@ -227,10 +227,10 @@ QWidget* JunkCleanScreen::makeSuccessState() {
   const Suggestion all[] = {
       variant_.firstSuggestion,
       {QStringLiteral("Open Storage Analyzer"), QStringLiteral("See which folders use the most space"), "chart.bar.fill",
-       app::VeskPalette::sapphire, app::SidebarSection::storageAnalyzer, QStringLiteral("openStorageAnalyzerButton")},
+       app::VeskPalette::sapphire, app::SidebarSection::storageAnalyzer, QStringLiteral("whatsNextStorageAnalyzer")},
       {QStringLiteral("Back to Dashboard"), texts::fixed("See your Mac's overall health"),
        "gauge.with.dots.needle.67percent", app::VeskPalette::gold, app::SidebarSection::dashboard,
-       QStringLiteral("backToDashboardButton")},
+       QStringLiteral("whatsNextDashboard")},
   };
   for (const auto& suggestion : all) {
     auto* button = new SuggestionButton(suggestion);

@@ -39,7 +39,7 @@ JunkCleanScreen::Variant smartClean(const app::ScreenServices& services) {
       .cleansSystemWide = [&access] { return access.isActiveForScanning(); },
       .firstSuggestion = {QStringLiteral("Run Deep Clean"), QStringLiteral("Check developer and package-manager caches"),
                           "bolt.shield", app::VeskPalette::emerald, app::SidebarSection::deepClean,
-                          QStringLiteral("runDeepCleanButton")},
+                          QStringLiteral("whatsNextDeepClean")},
       .hasSafeModeToggle = true,
       .countsNotMoved = true,
       .describesRows = true,

@@ -129,7 +129,7 @@ TEST_F(DeepCleanViewTest, MovingEverythingShowsTheFreedBytesAndSuggestsSmartClea
   ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
   EXPECT_EQ(screen.state(), QStringLiteral("successState"));
   EXPECT_EQ(screen.text("freedText"), QStringLiteral("Freed 7 MB"));
-  screen.click("runSmartCleanButton");
+  screen.click("whatsNextSmartClean");
   EXPECT_EQ(fixture.navigator().selection(), app::SidebarSection::smartClean);
 }
 

@@ -243,7 +243,7 @@ TEST_F(SmartCleanViewTest, MovingEverythingShowsWhatWasFreedAndWhereToGoNext) {
   ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
   EXPECT_EQ(screen.state(), QStringLiteral("successState"));
   EXPECT_EQ(screen.text("freedText"), QStringLiteral("Freed 6 MB"));
-  EXPECT_EQ(screen.button("runDeepCleanButton")->accessibleName(), QStringLiteral("Run Deep Clean"));
+  EXPECT_EQ(screen.button("whatsNextDeepClean")->accessibleName(), QStringLiteral("Run Deep Clean"));
 
   // "Scan Again" scans afresh: the move emptied the coordinator's keeper.
   const auto scans = fixture.junk().scans().size();
@@ -255,9 +255,9 @@ TEST_F(SmartCleanViewTest, MovingEverythingShowsWhatWasFreedAndWhereToGoNext) {
   ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
 
   const std::pair<const char*, app::SidebarSection> suggestions[] = {
-      {"runDeepCleanButton", app::SidebarSection::deepClean},
-      {"openStorageAnalyzerButton", app::SidebarSection::storageAnalyzer},
-      {"backToDashboardButton", app::SidebarSection::dashboard},
+      {"whatsNextDeepClean", app::SidebarSection::deepClean},
+      {"whatsNextStorageAnalyzer", app::SidebarSection::storageAnalyzer},
+      {"whatsNextDashboard", app::SidebarSection::dashboard},
   };
   for (const auto& [name, section] : suggestions) {
     fixture.navigator().go(app::SidebarSection::smartClean);

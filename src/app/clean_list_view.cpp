@@ -31,7 +31,8 @@ constexpr int kBadgeSymbolSize = 16;
 constexpr int kChevronSize = 12;
 
 ThemedColor foregroundColour(Foreground level) {
-  return ThemedColor(std::function<QColor()>([level] { return Typography::foreground(level, QGuiApplication::palette()); }));
+  return ThemedColor(
+      std::function<QColor()>([level] { return Typography::foreground(level, QGuiApplication::palette()); }));
 }
 
 StyledLabel* plainLabel(const QString& text, TextStyle style, Foreground level, QWidget* parent = nullptr) {

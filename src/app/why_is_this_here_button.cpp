@@ -93,16 +93,17 @@ void WhyIsThisHereButton::showExplanation() {
   nameRow->addWidget(name, 1);
   column->addLayout(nameRow);
 
-  const ThemedColor verdictColour = entry.safeToDelete ? ThemedColor(VeskPalette::emerald) : ThemedColor(VeskPalette::amber);
+  const ThemedColor verdictColour =
+      entry.safeToDelete ? ThemedColor(VeskPalette::emerald) : ThemedColor(VeskPalette::amber);
   auto* verdictRow = new QHBoxLayout;
   verdictRow->setSpacing(4);
-  auto* verdictSymbol =
-      new SymbolView(entry.safeToDelete ? "checkmark.circle.fill" : "exclamationmark.triangle.fill", verdictColour,
-                     kVerdictSymbolSize, popup);
+  auto* verdictSymbol = new SymbolView(entry.safeToDelete ? "checkmark.circle.fill" : "exclamationmark.triangle.fill",
+                                       verdictColour, kVerdictSymbolSize, popup);
   verdictSymbol->setObjectName(QStringLiteral("whyVerdictSymbol"));
   verdictRow->addWidget(verdictSymbol, 0, Qt::AlignVCenter);
-  auto* verdict = plainLabel(entry.safeToDelete ? QStringLiteral("Safe to delete") : QStringLiteral("Worth a second look"),
-                             TextStyle::caption, popup);
+  auto* verdict =
+      plainLabel(entry.safeToDelete ? QStringLiteral("Safe to delete") : QStringLiteral("Worth a second look"),
+                 TextStyle::caption, popup);
   verdict->setObjectName(QStringLiteral("whyVerdict"));
   verdict->setWeight(QFont::DemiBold);
   verdict->setTint(verdictColour);

@@ -16,6 +16,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
 #include "support/scripted_junk_backend.h"
+#include "support/scripted_smart_scan.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::app {
@@ -25,47 +26,10 @@ using namespace std::chrono_literals;
 using engine::CleanableItem;
 using engine::CleanCategory;
 using morvantide::testing::ScriptedJunkBackend;
+using morvantide::testing::ScriptedSmartScan;
 using morvantide::testing::waitUntil;
 using Items = std::vector<CleanableItem>;
 namespace keys = platform::defaults_keys;
-
-// A smart scan that reports the Mail phase, then waits while held and returns the result a test
-// set; it notes the flags of every call.
-class ScriptedSmartScan {
- public:
-  SmartScanResult run(bool includeSystemWide, bool safeMode, const SmartScanOrchestrator::PhaseCallback& onPhase) {
-    {
-      std::lock_guard lock(mutex_);
-      calls_.push_back({includeSystemWide, safeMode});
-    }
-    onPhase(SmartScanPhase::mail);
-    std::unique_lock lock(mutex_);
-    released_.wait(lock, [this] { return !held_; });
-    return result_;
-  }
-  void hold(bool held) {
-    {
-      std::lock_guard lock(mutex_);
-      held_ = held;
-    }
-    released_.notify_all();
-  }
-  void setResult(SmartScanResult result) {
-    std::lock_guard lock(mutex_);
-    result_ = std::move(result);
-  }
-  std::vector<std::pair<bool, bool>> calls() const {
-    std::lock_guard lock(mutex_);
-    return calls_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable released_;
-  bool held_ = false;
-  SmartScanResult result_;
-  std::vector<std::pair<bool, bool>> calls_;
-};
 
 std::vector<std::string> names(const Items& items) {
   std::vector<std::string> out;

@@ -51,14 +51,15 @@ TEST(CleanItemGroups, GroupsByCategoryWithTheLargerTotalFirstAndTheLargerItemFir
       EXPECT_EQ(names(groups[i].items), c.groups[i].second) << c.what;
     }
   }
-  const auto held = groupedItems({item("a", CleanCategory::userLogs, INT64_MAX), item("b", CleanCategory::userLogs, 1)});
+  const auto held =
+      groupedItems({item("a", CleanCategory::userLogs, INT64_MAX), item("b", CleanCategory::userLogs, 1)});
   EXPECT_EQ(held.front().totalBytes, INT64_MAX) << "a total is held at the limit";
 }
 
 TEST(CleanItemGroups, WhatMovedIsMatchedByIdSoARowTickedMeanwhileStillCounts) {
-  const std::vector<CleanableItem> list{item("a", CleanCategory::userCaches, 1), item("b", CleanCategory::userCaches, 2),
-                                        item("c", CleanCategory::userCaches, 3, false),
-                                        item("d", CleanCategory::userCaches, 4)};
+  const std::vector<CleanableItem> list{
+      item("a", CleanCategory::userCaches, 1), item("b", CleanCategory::userCaches, 2),
+      item("c", CleanCategory::userCaches, 3, false), item("d", CleanCategory::userCaches, 4)};
   const auto selection = selectedItems(list);
   EXPECT_EQ(names(selection), (std::vector<std::string>{"a", "b", "d"}));
 

@@ -20,9 +20,7 @@ QString moveButtonLabel(std::int64_t selectedBytes) {
 
 QString itemsFoundText(std::size_t count) { return QStringLiteral("%1 items found").arg(count); }
 
-QString notMovedText(std::size_t count) {
-  return QStringLiteral("%1 item(s) could not be moved to Trash").arg(count);
-}
+QString notMovedText(std::size_t count) { return QStringLiteral("%1 item(s) could not be moved to Trash").arg(count); }
 
 QString freedText(std::int64_t freed) { return QStringLiteral("Freed %1").arg(bytes(freed)); }
 

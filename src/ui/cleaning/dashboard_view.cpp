@@ -90,8 +90,8 @@ QWidget* makeTile(const texts::SummaryTile& tile) {
   auto* title = label(tile.title, TextStyle::caption, Foreground::primary, QStringLiteral("tileTitle"));
   title->setWeight(QFont::DemiBold);
   column->addWidget(title);
-  column->addWidget(label(texts::tileDetail(tile), TextStyle::caption2, Foreground::secondary,
-                          QStringLiteral("tileDetail")));
+  column->addWidget(
+      label(texts::tileDetail(tile), TextStyle::caption2, Foreground::secondary, QStringLiteral("tileDetail")));
   row->addLayout(column, 1);
   return panel;
 }
@@ -285,9 +285,8 @@ QWidget* DashboardView::makeResults() {
   const ThemedColor tint = clean ? ThemedColor(palette::emerald) : ThemedColor(palette::garnet);
   auto* malware = new QHBoxLayout;
   malware->setSpacing(6);
-  malware->addWidget(
-      new app::SymbolView(clean ? "checkmark.shield.fill" : "exclamationmark.triangle.fill", tint, 12), 0,
-      Qt::AlignVCenter);
+  malware->addWidget(new app::SymbolView(clean ? "checkmark.shield.fill" : "exclamationmark.triangle.fill", tint, 12),
+                     0, Qt::AlignVCenter);
   auto* malwareText = label(texts::malwareText(result.malwareFindings.size()), TextStyle::caption, Foreground::primary,
                             QStringLiteral("malwareText"));
   if (!clean) malwareText->setWeight(QFont::Medium);
@@ -296,8 +295,8 @@ QWidget* DashboardView::makeResults() {
   malware->addStretch(1);
   column->addLayout(malware);
 
-  column->addWidget(label(texts::scanFooter(result), TextStyle::caption2, Foreground::tertiary,
-                          QStringLiteral("scanFooter")));
+  column->addWidget(
+      label(texts::scanFooter(result), TextStyle::caption2, Foreground::tertiary, QStringLiteral("scanFooter")));
   return results;
 }
 
@@ -330,8 +329,8 @@ QWidget* DashboardView::makeHealthRow() {
   const auto stops = [](int index) {
     return ThemedColor(std::function<QColor()>([index] { return palette::iconGradientStops()[index]; }));
   };
-  ring_ = new app::HealthRingView(texts::fixed("Mac Health Score"), 0, palette::gold, app::HealthRingView::defaultLineWidth,
-                                  std::vector<ThemedColor>{stops(0), stops(1)});
+  ring_ = new app::HealthRingView(texts::fixed("Mac Health Score"), 0, palette::gold,
+                                  app::HealthRingView::defaultLineWidth, std::vector<ThemedColor>{stops(0), stops(1)});
   ring_->setObjectName(QStringLiteral("healthRing"));
   layout->addWidget(ring_);
   layout->addStretch(1);
@@ -417,7 +416,8 @@ void DashboardView::refreshCard() {
   prompt_->setVisible(!showsPhase && !result);
 
   scanButton_->setText(scanning ? QStringLiteral("Scanning\u2026")
-                                : result ? QStringLiteral("Scan Again") : QStringLiteral("Scan Everything"));
+                       : result ? QStringLiteral("Scan Again")
+                                : QStringLiteral("Scan Everything"));
   scanButton_->setEnabled(!scanning);
   moveButton_->setVisible(result.has_value());
   reviewButton_->setVisible(result.has_value());

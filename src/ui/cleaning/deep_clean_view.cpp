@@ -13,8 +13,9 @@ JunkCleanScreen::Variant deepClean(const app::ScreenServices& services) {
       .emptyText = QStringLiteral("No significant developer caches found."),
       .subtitle =
           [] {
-            return QStringLiteral("Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, "
-                                  "VS Code, and Cursor caches.");
+            return QStringLiteral(
+                "Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, "
+                "VS Code, and Cursor caches.");
           },
       .source = std::string(DeepCleanView::historySource),
       // Every scan is fresh; "Rescan" is the same scan.
@@ -25,8 +26,9 @@ JunkCleanScreen::Variant deepClean(const app::ScreenServices& services) {
             return JunkCleanScreen::ScanOutcome{std::move(items), stop.stop_requested()};
           },
       .cleansSystemWide = [] { return false; },
-      .firstSuggestion = {QStringLiteral("Run Smart Clean"), QStringLiteral("Check caches and logs in your home folder"),
-                          "wand.and.stars", app::VeskPalette::gold, app::SidebarSection::smartClean,
+      .firstSuggestion = {QStringLiteral("Run Smart Clean"),
+                          QStringLiteral("Check caches and logs in your home folder"), "wand.and.stars",
+                          app::VeskPalette::gold, app::SidebarSection::smartClean,
                           QStringLiteral("whatsNextSmartClean")},
   };
 }

@@ -226,8 +226,9 @@ QWidget* JunkCleanScreen::makeSuccessState() {
   list->addWidget(heading);
   const Suggestion all[] = {
       variant_.firstSuggestion,
-      {QStringLiteral("Open Storage Analyzer"), QStringLiteral("See which folders use the most space"), "chart.bar.fill",
-       app::VeskPalette::sapphire, app::SidebarSection::storageAnalyzer, QStringLiteral("whatsNextStorageAnalyzer")},
+      {QStringLiteral("Open Storage Analyzer"), QStringLiteral("See which folders use the most space"),
+       "chart.bar.fill", app::VeskPalette::sapphire, app::SidebarSection::storageAnalyzer,
+       QStringLiteral("whatsNextStorageAnalyzer")},
       {QStringLiteral("Back to Dashboard"), texts::fixed("See your Mac's overall health"),
        "gauge.with.dots.needle.67percent", app::VeskPalette::gold, app::SidebarSection::dashboard,
        QStringLiteral("whatsNextDashboard")},
@@ -235,8 +236,9 @@ QWidget* JunkCleanScreen::makeSuccessState() {
   for (const auto& suggestion : all) {
     auto* button = new SuggestionButton(suggestion);
     // The navigator replaces this screen: the click is handled once it has returned.
-    connect(button, &QAbstractButton::clicked, this,
-            [this, target = suggestion.target] { navigator_.go(target); }, Qt::QueuedConnection);
+    connect(
+        button, &QAbstractButton::clicked, this, [this, target = suggestion.target] { navigator_.go(target); },
+        Qt::QueuedConnection);
     list->addWidget(button);
   }
   suggestions->setMinimumWidth(std::min(kSuggestionsWidth, suggestions->sizeHint().width()));
@@ -271,8 +273,8 @@ QWidget* JunkCleanScreen::makeResults() {
   auto* badge = new QHBoxLayout;
   badge->setSpacing(6);
   badge->addWidget(new app::SymbolView("arrow.uturn.backward.circle.fill", emerald, 12), 0, Qt::AlignVCenter);
-  auto* badgeText = new StyledLabel(QStringLiteral("Nothing is deleted permanently \u2014 everything moves to the Trash."),
-                                    TextStyle::caption);
+  auto* badgeText = new StyledLabel(
+      QStringLiteral("Nothing is deleted permanently \u2014 everything moves to the Trash."), TextStyle::caption);
   badgeText->setWeight(QFont::Medium);
   badgeText->setTint(emerald);
   badge->addWidget(badgeText);
@@ -391,7 +393,9 @@ void JunkCleanScreen::clean() {
       },
       [this](const CleanOutcome& outcome) { finishClean(outcome); },
       // A move that failed as a whole has moved nothing the screen knows of.
-      [this, selection](const QString&) { finishClean({{}, selection}); });
+      [this, selection](const QString&) {
+        finishClean({{}, selection});
+      });
 }
 
 void JunkCleanScreen::finishClean(const CleanOutcome& outcome) {

@@ -37,8 +37,9 @@ JunkCleanScreen::Variant smartClean(const app::ScreenServices& services) {
             return JunkCleanScreen::ScanOutcome{std::move(items), stopped};
           },
       .cleansSystemWide = [&access] { return access.isActiveForScanning(); },
-      .firstSuggestion = {QStringLiteral("Run Deep Clean"), QStringLiteral("Check developer and package-manager caches"),
-                          "bolt.shield", app::VeskPalette::emerald, app::SidebarSection::deepClean,
+      .firstSuggestion = {QStringLiteral("Run Deep Clean"),
+                          QStringLiteral("Check developer and package-manager caches"), "bolt.shield",
+                          app::VeskPalette::emerald, app::SidebarSection::deepClean,
                           QStringLiteral("whatsNextDeepClean")},
       .hasSafeModeToggle = true,
       .countsNotMoved = true,

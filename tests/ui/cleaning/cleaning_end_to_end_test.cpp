@@ -34,7 +34,8 @@ TEST(CleaningEndToEnd, SmartCleanFindsTheHomesJunkAndMovesExactlyTheTickedItemsT
   morvantide::testing::writeFileOfSize(mailLogs / "mail.log", 300'000);
   // Three days old, so that safe mode (on by default) lets them through.
   const auto old = fixture.environment().now() - std::chrono::hours(72);
-  for (const auto& path : {editor / "Cache.db", music / "artwork.cache", mailLogs / "mail.log", editor, music, mailLogs}) {
+  for (const auto& path :
+       {editor / "Cache.db", music / "artwork.cache", mailLogs / "mail.log", editor, music, mailLogs}) {
     morvantide::testing::setModificationTime(path, old);
   }
 

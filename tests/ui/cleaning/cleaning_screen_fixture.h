@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
 #include "support/scripted_junk_backend.h"
+#include "support/scripted_smart_scan.h"
 
 namespace morvantide::testing {
 
@@ -47,40 +47,6 @@ class FakeHealthSource final : public services::SystemHealthSource {
   std::optional<services::BatteryReading> battery_;
 };
 
-// A smart scan that reports the Mail phase, waits while held and returns the result a test set.
-class ScriptedSmartScan {
- public:
-  app::SmartScanResult run(const app::SmartScanOrchestrator::PhaseCallback& onPhase) {
-    onPhase(app::SmartScanPhase::mail);
-    std::unique_lock lock(mutex_);
-    ++runs_;
-    released_.wait(lock, [this] { return !held_; });
-    return result_;
-  }
-  void hold(bool held) {
-    {
-      std::lock_guard lock(mutex_);
-      held_ = held;
-    }
-    released_.notify_all();
-  }
-  void setResult(app::SmartScanResult result) {
-    std::lock_guard lock(mutex_);
-    result_ = std::move(result);
-  }
-  int runs() const {
-    std::lock_guard lock(mutex_);
-    return runs_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable released_;
-  bool held_ = false;
-  int runs_ = 0;
-  app::SmartScanResult result_;
-};
-
 // The cleaning screens' services over fakes: a scripted junk scanner behind a real scan
 // coordinator, an access probe the test sets, a scripted smart scan behind a real shared scan
 // state, a health monitor over readings the test sets, and the rest of the application's fakes
@@ -88,8 +54,7 @@ class ScriptedSmartScan {
 class CleaningScreenFixture {
  public:
   CleaningScreenFixture()
-      : access_(app_.services().defaults(), probe_),
-        services_(withCleaningEngines(app_.screenServices())) {}
+      : access_(app_.services().defaults(), probe_), services_(withCleaningEngines(app_.screenServices())) {}
   ~CleaningScreenFixture() {
     junk_.holdScans(false);
     junk_.holdMoves(false);
@@ -166,8 +131,9 @@ class CleaningScreenFixture {
       .scanCoordinator = coordinator_,
       .cleanupHistory = app_.services().cleanupHistory(),
       .jobs = jobs_,
-      .smartScan = [this](bool, bool, const app::SmartScanOrchestrator::PhaseCallback& onPhase,
-                          std::stop_token) { return smartScan_.run(onPhase); },
+      .smartScan = [this](bool includeSystemWide, bool safeMode,
+                          const app::SmartScanOrchestrator::PhaseCallback& onPhase,
+                          std::stop_token) { return smartScan_.run(includeSystemWide, safeMode, onPhase); },
       .makeTimer = [this] { return timers_.make(); },
   }};
   app::AppNavigator navigator_;

@@ -42,13 +42,13 @@ class DashboardViewTest : public ::testing::Test {
   app::SmartScanResult result(const std::string& prefix = "") {
     app::SmartScanResult r;
     const auto home = fixture.home();
-    r.junkItems = {CleanableItem(home / "Library/Caches" / (prefix + "app"), CleanCategory::userCaches, 6'000'000),
-                   CleanableItem(home / "Library/Caches/Google" / (prefix + "Chrome"), CleanCategory::browserData,
-                                 9'000'000)};
-    r.mailItems = {CleanableItem(home / "Library/Mail/V10" / (prefix + "report.pdf"), CleanCategory::mailAttachments,
-                                 8'000'000)};
-    r.downloadItems = {CleanableItem(home / "Downloads" / (prefix + "Installer.dmg"), CleanCategory::downloadsClutter,
-                                     48'000'000)};
+    r.junkItems = {
+        CleanableItem(home / "Library/Caches" / (prefix + "app"), CleanCategory::userCaches, 6'000'000),
+        CleanableItem(home / "Library/Caches/Google" / (prefix + "Chrome"), CleanCategory::browserData, 9'000'000)};
+    r.mailItems = {
+        CleanableItem(home / "Library/Mail/V10" / (prefix + "report.pdf"), CleanCategory::mailAttachments, 8'000'000)};
+    r.downloadItems = {
+        CleanableItem(home / "Downloads" / (prefix + "Installer.dmg"), CleanCategory::downloadsClutter, 48'000'000)};
     for (const char* agent : {"com.example.updater.plist", "com.example.helper.plist"}) {
       r.malwareFindings.emplace_back((home / "Library/LaunchAgents" / agent).string(), "/tmp/helper",
                                      "quarantinedReason", true);
@@ -193,7 +193,8 @@ TEST_F(DashboardViewTest, CancellingOrConfirmingWhileACleanRunsMovesNothing) {
 TEST_F(DashboardViewTest, TheFigureCardsFollowTheHealthMonitorWithTheBatteryOnlyWhenThereIsOne) {
   const auto cards = [](const QWidget& view) {
     std::vector<std::pair<QString, std::optional<QString>>> shown;
-    for (auto* card : view.findChild<app::StatCardGrid*>()->cards()) shown.emplace_back(card->title(), card->subtitle());
+    for (auto* card : view.findChild<app::StatCardGrid*>()->cards())
+      shown.emplace_back(card->title(), card->subtitle());
     return shown;
   };
   auto view = show();
@@ -217,7 +218,8 @@ TEST_F(DashboardViewTest, TheFigureCardsFollowTheHealthMonitorWithTheBatteryOnly
   processEvents();
   shown = cards(*view);
   ASSERT_EQ(shown.size(), 5u);
-  EXPECT_EQ(shown[3], (std::pair<QString, std::optional<QString>>{QStringLiteral("Battery"), QStringLiteral("Charging")}));
+  EXPECT_EQ(shown[3],
+            (std::pair<QString, std::optional<QString>>{QStringLiteral("Battery"), QStringLiteral("Charging")}));
   EXPECT_EQ(view->findChild<app::StatCardGrid*>()->cards()[3]->value(), QStringLiteral("42%"));
 }
 

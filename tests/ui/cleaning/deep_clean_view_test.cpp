@@ -27,12 +27,7 @@ class DeepCleanViewTest : public ::testing::Test {
   CleanableItem item(const std::string& relative, std::int64_t bytes, CleanCategory category) {
     return CleanableItem(fixture.home() / relative, category, bytes);
   }
-  std::unique_ptr<DeepCleanView> show() {
-    auto view = std::make_unique<DeepCleanView>(fixture.services(), fixture.navigator());
-    view->resize(900, 700);
-    view->show();
-    return view;
-  }
+  std::unique_ptr<DeepCleanView> show() { return testing::showScreen<DeepCleanView>(fixture); }
 
   morvantide::testing::CleaningScreenFixture fixture;
 };
@@ -117,7 +112,6 @@ TEST_F(DeepCleanViewTest, ItemsAMoveCouldNotTakeStayTickedWithoutAWordAndTheHist
   EXPECT_EQ(entries[0].source, "Deep Clean");
   EXPECT_EQ(entries[0].itemNames, Names{"App-x"});
   EXPECT_EQ(entries[0].totalBytes, 22'000'000);
-
 }
 
 TEST_F(DeepCleanViewTest, MovingEverythingShowsTheFreedBytesAndSuggestsSmartCleanFirst) {

@@ -7,11 +7,13 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/elided_label.h"
 #include "support/app_fixture.h"
+#include "ui/cleaning/cleaning_screen_fixture.h"
 #include "ui/cleaning/junk_clean_screen.h"
 
 namespace morvantide::ui::testing {
@@ -22,9 +24,7 @@ class JunkCleanProbe {
   explicit JunkCleanProbe(const JunkCleanScreen& screen) : screen_(screen) {}
 
   // The name of the state on screen: "scanningView", "resultsView", "emptyState" or "successState".
-  QString state() const {
-    return screen_.findChild<QStackedWidget*>()->currentWidget()->objectName();
-  }
+  QString state() const { return screen_.findChild<QStackedWidget*>()->currentWidget()->objectName(); }
   bool waitForScanToEnd() const {
     return morvantide::testing::waitUntil([this] { return !screen_.isScanning(); });
   }
@@ -58,6 +58,15 @@ class JunkCleanProbe {
  private:
   const JunkCleanScreen& screen_;
 };
+
+// A fresh screen over the fixture's services, shown at a size that holds a few cards.
+template <typename Screen>
+std::unique_ptr<Screen> showScreen(morvantide::testing::CleaningScreenFixture& fixture) {
+  auto screen = std::make_unique<Screen>(fixture.services(), fixture.navigator());
+  screen->resize(900, 700);
+  screen->show();
+  return screen;
+}
 
 // The names of `items`, in order.
 inline std::vector<std::string> namesOf(const std::vector<engine::CleanableItem>& items) {

@@ -35,12 +35,7 @@ class SmartCleanViewTest : public ::testing::Test {
     morvantide::testing::writeFile(item.url, "x");
     morvantide::testing::setModificationTime(item.url, fixture.app().environment().now() - age);
   }
-  std::unique_ptr<SmartCleanView> show() {
-    auto view = std::make_unique<SmartCleanView>(fixture.services(), fixture.navigator());
-    view->resize(900, 700);
-    view->show();
-    return view;
-  }
+  std::unique_ptr<SmartCleanView> show() { return testing::showScreen<SmartCleanView>(fixture); }
 
   morvantide::testing::CleaningScreenFixture fixture;
 };

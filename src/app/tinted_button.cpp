@@ -1,0 +1,29 @@
+#include "app/tinted_button.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace morvantide::app {
+
+TintedButton::TintedButton(const QString& text, Look look, std::optional<ThemedColor> tint, QWidget* parent)
+    : QPushButton(text, parent), look_(look), tint_(std::move(tint)) {}
+
+QColor TintedButton::tint() const { return tint_ ? tint_->resolve() : palette().color(QPalette::Highlight); }
+
+void TintedButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  if (isEnabled()) {
+    const QColor colour = tint();
+    if (look_ == Look::filled) {
+      option.palette.setColor(QPalette::Button, colour);
+      option.palette.setColor(QPalette::ButtonText, Qt::white);
+    } else {
+      option.palette.setColor(QPalette::ButtonText, colour);
+    }
+  }
+  painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+}  // namespace morvantide::app

@@ -61,6 +61,8 @@ QHBoxLayout* ListScreenFrame::footer() {
     footer_ = new QHBoxLayout;
     footer_->setObjectName(QStringLiteral("footer"));
     footer_->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
+    // A nested layout takes its parent's spacing, and the column has none.
+    footer_->setSpacing(footerSpacing);
     column_->addLayout(footer_);
   }
   return footer_;

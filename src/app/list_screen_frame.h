@@ -19,13 +19,14 @@ QFrame* makeDivider(QWidget* parent = nullptr);
 // over an explanation that wraps, spacing 6, padding 24, and room for more), a divider, the
 // content area, which fills the rest and shows one of a busy view, an empty-state text or a
 // widget of the screen's own, and, once the screen asks for it, a divider and a footer row
-// padded 16.
+// padded 16 with 8 between its controls.
 class ListScreenFrame : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int headerPadding = 24;
   static constexpr int footerPadding = 16;
+  static constexpr int footerSpacing = 8;
 
   ListScreenFrame(const QString& title, const QString& explanation, QWidget* parent = nullptr);
 

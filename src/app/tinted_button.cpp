@@ -4,6 +4,15 @@
 #include <QStylePainter>
 
 namespace morvantide::app {
+namespace {
+
+// White on dark colours, near-black on light ones (the dark appearance's gold).
+QColor textOn(const QColor& fill) {
+  const double luminance = 0.2126 * fill.redF() + 0.7152 * fill.greenF() + 0.0722 * fill.blueF();
+  return luminance > 0.55 ? QColor(28, 28, 30) : QColor(Qt::white);
+}
+
+}  // namespace
 
 TintedButton::TintedButton(const QString& text, Look look, std::optional<ThemedColor> tint, QWidget* parent)
     : QPushButton(text, parent), look_(look), tint_(std::move(tint)) {}
@@ -18,7 +27,7 @@ void TintedButton::paintEvent(QPaintEvent*) {
     const QColor colour = tint();
     if (look_ == Look::filled) {
       option.palette.setColor(QPalette::Button, colour);
-      option.palette.setColor(QPalette::ButtonText, Qt::white);
+      option.palette.setColor(QPalette::ButtonText, textOn(colour));
     } else {
       option.palette.setColor(QPalette::ButtonText, colour);
     }

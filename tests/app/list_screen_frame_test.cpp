@@ -67,6 +67,10 @@ TEST(ListScreenFrame, AFooterComesWithItsDividerAndPaddingOnlyWhenAskedFor) {
   ListScreenFrame withFooter(QStringLiteral("Duplicate Finder"), QStringLiteral("Files with identical contents."));
   ListScreenFrame without(QStringLiteral("File Recovery"), QStringLiteral("Items in the Trash."));
   auto* button = new QPushButton(QStringLiteral("Rescan"));
+  auto* first = new QPushButton(QStringLiteral("Rescan"));
+  auto* second = new QPushButton(QStringLiteral("Smart Select"));
+  withFooter.footer()->addWidget(first);
+  withFooter.footer()->addWidget(second);
   withFooter.footer()->addStretch(1);
   withFooter.footer()->addWidget(button);
   EXPECT_EQ(withFooter.footer(), withFooter.footer());  // made once
@@ -79,6 +83,7 @@ TEST(ListScreenFrame, AFooterComesWithItsDividerAndPaddingOnlyWhenAskedFor) {
   EXPECT_EQ(withFooter.findChildren<QFrame*>(QStringLiteral("divider")).size(), 2);
   EXPECT_EQ(button->geometry().right(), 700 - 16 - 1);
   EXPECT_EQ(button->geometry().bottom(), 500 - 16 - 1);
+  EXPECT_EQ(second->x(), first->geometry().right() + 1 + 8);
   const auto* area = withFooter.findChild<QStackedWidget*>(QStringLiteral("listContent"));
   EXPECT_LT(area->geometry().bottom(), button->y() - 16);
 

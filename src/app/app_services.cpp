@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 
 #include "platform/linux/desktop_workspace.h"
+#include "platform/linux/extended_attribute_quarantine_probe.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/posix_command_runner.h"
@@ -34,6 +35,9 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.fileChooser = std::make_unique<DialogFileChooser>();
+  services.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
+  // Linux programs carry no code signature to check.
+  services.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
   return services;
@@ -61,6 +65,23 @@ std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
   return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment);
+}
+
+std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
+  return std::make_unique<services::AppInventory>(std::nullopt, *platform_.fileSystem, *platform_.environment,
+                                                  *platform_.commandRunner, trash_, *platform_.auditLog,
+                                                  platform_.applicationsFolder);
+}
+
+std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
+  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
+                                                       *platform_.commandRunner, trash_);
+}
+
+std::unique_ptr<services::MalwareScanner> AppServices::makeMalwareScanner() {
+  return std::make_unique<services::MalwareScanner>(*platform_.fileSystem, *platform_.environment,
+                                                    *platform_.quarantineProbe, *platform_.signatureProbe,
+                                                    platform_.systemLibrary);
 }
 
 }  // namespace morvantide::app

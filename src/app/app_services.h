@@ -26,8 +26,13 @@
 #include "platform/full_disk_access_probe.h"
 #include "platform/launch_scheduler.h"
 #include "platform/notifier.h"
+#include "platform/quarantine_probe.h"
+#include "platform/signature_probe.h"
 #include "platform/trash.h"
 #include "platform/workspace.h"
+#include "services/system/app_inventory.h"
+#include "services/system/launch_item_manager.h"
+#include "services/system/malware_scanner.h"
 
 namespace morvantide::app {
 
@@ -42,6 +47,13 @@ struct PlatformServices {
   std::unique_ptr<platform::LaunchScheduler> launchScheduler;
   std::unique_ptr<platform::Workspace> workspace;
   std::unique_ptr<FileChooser> fileChooser;
+  // What the launch-item check asks of a program: its download quarantine mark and its signature.
+  std::unique_ptr<platform::QuarantineProbe> quarantineProbe;
+  std::unique_ptr<platform::SignatureProbe> signatureProbe;
+  // The folder whose application bundles the App Uninstaller lists and may move.
+  std::filesystem::path applicationsFolder{engine::SafetyPolicy::applicationsFolder};
+  // The system's Library folder, whose LaunchAgents and LaunchDaemons the launch-item check reads.
+  std::filesystem::path systemLibrary = "/Library";
   // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
   // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
@@ -83,6 +95,9 @@ class AppServices {
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
+  std::unique_ptr<services::AppInventory> makeAppInventory();
+  std::unique_ptr<services::LaunchItemManager> makeLaunchItemManager();
+  std::unique_ptr<services::MalwareScanner> makeMalwareScanner();
 
  private:
   PlatformServices platform_;

@@ -24,6 +24,9 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .updates = updates,
       .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
+      .makeAppInventory = [&services] { return services.makeAppInventory(); },
+      .makeLaunchItemManager = [&services] { return services.makeLaunchItemManager(); },
+      .makeMalwareScanner = [&services] { return services.makeMalwareScanner(); },
   };
 }
 

@@ -19,6 +19,9 @@
 #include "platform/notifier.h"
 #include "platform/trash.h"
 #include "platform/workspace.h"
+#include "services/system/app_inventory.h"
+#include "services/system/launch_item_manager.h"
+#include "services/system/malware_scanner.h"
 
 namespace morvantide::app {
 
@@ -49,6 +52,9 @@ struct ScreenServices {
   // Engines a screen keeps for its own life: a new one for each screen.
   std::function<std::unique_ptr<engine::StorageScanner>()> makeStorageScanner;
   std::function<std::unique_ptr<engine::TrashBrowser>()> makeTrashBrowser;
+  std::function<std::unique_ptr<services::AppInventory>()> makeAppInventory;
+  std::function<std::unique_ptr<services::LaunchItemManager>()> makeLaunchItemManager;
+  std::function<std::unique_ptr<services::MalwareScanner>()> makeMalwareScanner;
 };
 
 // The screen services over the application's shared objects.

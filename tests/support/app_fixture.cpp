@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QThread>
 
+#include "platform/linux/extended_attribute_quarantine_probe.h"
+
 namespace morvantide::testing {
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -37,6 +39,10 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
+  platform.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
+  platform.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
+  platform.applicationsFolder = home / "Applications";
+  platform.systemLibrary = home / "System/Library";
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }

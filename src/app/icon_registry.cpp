@@ -60,8 +60,13 @@ constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
 // The History screen's buttons.
 constexpr Names<2> kShareArrow{"document-export", "document-share"};
 constexpr Names<2> kTrash{"user-trash", "edit-delete"};
+// The App Uninstaller, Startup Manager and Malware Scan.
+constexpr Names<2> kAppFill{"window", "application-x-executable"};
+constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"};
+constexpr Names<1> kLadybugFill{"tools-report-bug"};
+constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
 
-constexpr std::array<SymbolIcon, 39> kSymbols{{
+constexpr std::array<SymbolIcon, 43> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -101,6 +106,10 @@ constexpr std::array<SymbolIcon, 39> kSymbols{{
     {"magnifyingglass", kMagnifyingGlass},
     {"square.and.arrow.up", kShareArrow},
     {"trash", kTrash},
+    {"app.fill", kAppFill},
+    {"pause.circle", kPauseCircle},
+    {"ladybug.fill", kLadybugFill},
+    {"checkmark.seal.fill", kCheckmarkSeal},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

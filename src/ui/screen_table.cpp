@@ -5,6 +5,9 @@
 #include "ui/cleaning/automation_view.h"
 #include "ui/cleaning/cleanup_history_view.h"
 #include "ui/section_placeholder_view.h"
+#include "ui/system/app_uninstaller_view.h"
+#include "ui/system/malware_scan_view.h"
+#include "ui/system/startup_manager_view.h"
 
 namespace morvantide::ui {
 namespace {
@@ -26,8 +29,14 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::storageAnalyzer, placeholder<SidebarSection::storageAnalyzer>},
       {SidebarSection::duplicateFinder, placeholder<SidebarSection::duplicateFinder>},
       {SidebarSection::largeFileFinder, placeholder<SidebarSection::largeFileFinder>},
-      {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
-      {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
+      {SidebarSection::appUninstaller,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new AppUninstallerView(services);
+       }},
+      {SidebarSection::startupManager,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new StartupManagerView(services);
+       }},
       {SidebarSection::memoryOptimizer, placeholder<SidebarSection::memoryOptimizer>},
       {SidebarSection::cpuMonitor, placeholder<SidebarSection::cpuMonitor>},
       {SidebarSection::battery, placeholder<SidebarSection::battery>},
@@ -35,7 +44,8 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::network, placeholder<SidebarSection::network>},
       {SidebarSection::privacy, placeholder<SidebarSection::privacy>},
       {SidebarSection::security, placeholder<SidebarSection::security>},
-      {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
+      {SidebarSection::malwareScan,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new MalwareScanView(services); }},
       {SidebarSection::fileShredder, placeholder<SidebarSection::fileShredder>},
       {SidebarSection::fileRecovery, placeholder<SidebarSection::fileRecovery>},
       {SidebarSection::history,

@@ -6,7 +6,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 #include "app/busy_view.h"
@@ -72,6 +71,7 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
   header->setSpacing(12);
   header->addWidget(new app::SymbolView("app.fill", app::VeskPalette::sapphire, 28, this));
   auto* titles = new QVBoxLayout;
+  titles->setSpacing(4);
   auto* title = new StyledLabel(QStringLiteral("Uninstall ") + app::toQString(app_.name()), TextStyle::title2,
                                 Foreground::primary, this);
   title->setObjectName(QStringLiteral("sheetTitle"));
@@ -96,6 +96,7 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
   column->addWidget(app::makeDivider(this));
 
   auto* bar = new QHBoxLayout;
+  bar->setSpacing(8);
   bar->setContentsMargins(app::ListScreenFrame::footerPadding, app::ListScreenFrame::footerPadding,
                           app::ListScreenFrame::footerPadding, app::ListScreenFrame::footerPadding);
   cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
@@ -191,8 +192,8 @@ void UninstallConfirmationView::refresh() {
   total_->setText(QStringLiteral("Total: ") + bytesText(totalBytes()));
   cancelButton_->setEnabled(!uninstalling_);
   confirmButton_->setEnabled(!loading_ && !uninstalling_);
-  const QSize button = confirmButton_->sizeHint();
-  confirmArea_->setFixedSize(button.width(), std::max(button.height(), app::ActivityIndicator::size));
+  // The indicator's spokes keep clear of its edges, so the button's height holds it.
+  confirmArea_->setFixedSize(confirmButton_->sizeHint());
   confirmArea_->setCurrentIndex(uninstalling_ ? 1 : 0);
 }
 

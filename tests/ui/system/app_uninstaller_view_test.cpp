@@ -128,8 +128,11 @@ class AppUninstallerViewTest : public ::testing::Test {
     return nullptr;
   }
 
-  // Opens the sheet of the row `name` and waits until it has looked for leftovers.
+  // Shows the screen, opens the sheet of the row `name` once the list is read and waits until the
+  // sheet has looked for leftovers.
   static UninstallConfirmationView* openSheet(AppUninstallerView& view, const std::string& name) {
+    view.show();
+    if (!loaded(view) || row(view, name) == nullptr) return nullptr;
     QTest::mouseClick(row(view, name)->findChild<QPushButton*>(QStringLiteral("uninstallButton")), Qt::LeftButton);
     auto* sheet = view.pendingUninstall();
     if (sheet == nullptr || !sheet->isVisible()) return nullptr;
@@ -280,8 +283,6 @@ TEST_F(AppUninstallerViewTest, UninstallingMovesTheAppAndItsLeftoversToTheTrashA
   writeFileOfSize(home / "Library/Caches/com.example.other/Cache.db", 100);
 
   AppUninstallerView view(fixture.screenServices(), false);
-  view.show();
-  ASSERT_TRUE(loaded(view));
   auto* sheet = openSheet(view, "Editor");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application", "[Leftover Files (2)]", "Cache", "Preferences"}));
@@ -312,8 +313,6 @@ TEST_F(AppUninstallerViewTest, WhileTheMoveRunsTheSheetCannotBeClosedAndItCloses
   trash.gate = &gate;
   const auto services = servicesMovingThrough(trash);
   AppUninstallerView view(services, false);
-  view.show();
-  ASSERT_TRUE(loaded(view));
   auto* sheet = openSheet(view, "Editor");
   ASSERT_NE(sheet, nullptr);
   auto* cancel = sheet->findChild<QPushButton*>(QStringLiteral("cancelButton"));
@@ -341,6 +340,28 @@ TEST_F(AppUninstallerViewTest, WhileTheMoveRunsTheSheetCannotBeClosedAndItCloses
   EXPECT_EQ(entries[0].itemNames, (Names{"Editor", "Logs"}));
 }
 
+TEST_F(AppUninstallerViewTest, AMoveUnderWayWhenTheScreenGoesStillEndsAndIsRecorded) {
+  const auto editor = bundle("Editor", "com.example.editor", 3);
+  Gate gate;
+  GatedTrash trash(fixture.services().trash());
+  trash.gate = &gate;
+  const auto services = servicesMovingThrough(trash);
+  auto* view = new AppUninstallerView(services, false);
+  auto* sheet = openSheet(*view, "Editor");
+  ASSERT_NE(sheet, nullptr);
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return gate.reached(); }));
+  delete view;
+
+  gate.release();
+  fixture.jobs().waitForIdle();
+  processEvents();
+  EXPECT_FALSE(fs::exists(editor));
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, Names{"Editor"});
+}
+
 TEST_F(AppUninstallerViewTest, WhenNothingMovesNoHistoryIsRecordedYetTheSheetClosesAndTheRowLeavesUntilTheNextReading) {
   const auto editor = bundle("Editor", "com.example.editor", 3);
   writeFileOfSize(home / "Library/Caches/com.example.editor/Cache.db", 600);
@@ -349,8 +370,6 @@ TEST_F(AppUninstallerViewTest, WhenNothingMovesNoHistoryIsRecordedYetTheSheetClo
   const auto services = servicesMovingThrough(trash);
   {
     AppUninstallerView view(services, false);
-    view.show();
-    ASSERT_TRUE(loaded(view));
     auto* sheet = openSheet(view, "Editor");
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
@@ -370,8 +389,6 @@ TEST_F(AppUninstallerViewTest, CancellingMovesNothingAndAnAppWithoutIdentifierHa
   bundle("Zed", "com.example.zed", 3);
   writeFileOfSize(home / "Library/Caches/com.example.zed/Cache.db", 600);
   AppUninstallerView view(fixture.screenServices(), false);
-  view.show();
-  ASSERT_TRUE(loaded(view));
   auto* sheet = openSheet(view, "Tool");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application"}));

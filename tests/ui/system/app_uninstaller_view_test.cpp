@@ -107,8 +107,11 @@ class AppUninstallerViewTest : public ::testing::Test {
     return services;
   }
 
+  // Waits for the list to be read and its rows laid out.
   static bool loaded(AppUninstallerView& view) {
-    return waitUntil([&] { return !view.isLoading(); });
+    const bool read = waitUntil([&] { return !view.isLoading(); });
+    processEvents();
+    return read;
   }
 
   static QListWidget* list(QWidget& view) { return view.findChild<QListWidget*>(QStringLiteral("appList")); }

@@ -71,8 +71,11 @@ class StartupManagerViewTest : public ::testing::Test {
     return services;
   }
 
+  // Waits for the list to be read and its rows laid out.
   static bool loaded(StartupManagerView& view) {
-    return waitUntil([&] { return !view.isLoading(); });
+    const bool read = waitUntil([&] { return !view.isLoading(); });
+    processEvents();
+    return read;
   }
 
   // Lets every change under way end and its follow-up arrive.

@@ -74,7 +74,55 @@ mkdir -p "$trash/info"
 printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Movies/old-screen-recording.mov" \
   "$(date -d '60 days ago' +%Y-%m-%dT%H:%M:%S)" >"$trash/info/old-screen-recording.mov.trashinfo"
 
-# App Uninstaller, Startup Manager and Malware Scan. The tour reads the applications and the
+# --- Storage Analyzer and Large File Finder ---
+# A recording that makes Movies grow fast, and a month of Movies sizes in the storage history
+# (one measurement a day, as the analyzer records them), so the trend sheet has a line to draw
+# and the analyzer a folder that grew.
+file_of "$home/Movies/Screen recording.mov" 280000000
+if command -v python3 >/dev/null; then
+  mkdir -p "$home/.local/share/morvantide"
+  python3 - "$home/.local/share/morvantide/storage-history.sqlite" <<'PY'
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE IF NOT EXISTS folder_snapshot (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+           " date INTEGER NOT NULL, folderName TEXT NOT NULL, sizeBytes INTEGER NOT NULL)")
+db.execute("PRAGMA user_version = 1")
+now = time.time()
+for days, size in [(24, 96e6), (20, 118e6), (15, 121e6), (11, 134e6), (6, 150e6), (3, 162e6), (1, 305e6)]:
+    db.execute("INSERT INTO folder_snapshot (date, folderName, sizeBytes) VALUES (?, 'Movies', ?)",
+               (int((now - days * 86400) * 1e9), int(size)))
+db.commit()
+PY
+else
+  echo "python3 is missing: the storage history starts empty" >&2
+fi
+# --- end of Storage Analyzer and Large File Finder ---
+
+# --- Storage screens: Duplicate Finder, File Recovery, File Shredder ---
+# More Trash entries: a recent file, a folder trashed weeks ago, and a note whose name the
+# Desktop already has (its restore is refused).
+storage_trashed() {  # name days-ago
+  mkdir -p "$trash/info"
+  printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Documents/$1" \
+    "$(date -d "$2 days ago" +%Y-%m-%dT%H:%M:%S)" >"$trash/info/$1.trashinfo"
+}
+file_of "$trash/files/Invoice March.pdf" 240000 random
+storage_trashed "Invoice March.pdf" 3
+file_of "$trash/files/Old Project/src/main.c" 12000 random
+file_of "$trash/files/Old Project/assets/logo.png" 480000 random
+storage_trashed "Old Project" 45
+file_of "$trash/files/notes.txt" 1200 random
+storage_trashed "notes.txt" 10
+file_of "$home/Desktop/notes.txt" 1500 random
+# Files to shred; the last has a second name, so the shredder refuses it.
+file_of "$home/Documents/Drafts/old-tax-draft.txt" 5000 random
+file_of "$home/Documents/Drafts/scratch notes.txt" 3000 random
+file_of "$home/Documents/Drafts/shared.log" 2500 random
+ln "$home/Documents/Drafts/shared.log" "$home/Documents/shared-copy.log"
+# --- end of the storage screens' files ---
+
+# --- App Uninstaller, Startup Manager and Malware Scan ---
+# The tour reads the applications and the
 # system's Library beside the home, in place of /Applications and /Library. Bundles with their
 # last use set as their folder's access date, one (Editor) with leftovers in the Library beside
 # the cache and logs above; the user's launch agents, one disabled; the updater's program gets its
@@ -109,6 +157,7 @@ agent com.example.music.helper.plist com.example.music.helper /usr/bin/true
 agent com.example.sync.plist com.example.sync /usr/bin/true
 agent org.example.backup.plist.disabled org.example.backup /usr/bin/true
 mkdir -p "$fixture/Library/LaunchAgents" "$fixture/Library/LaunchDaemons"
+# --- end of the App Uninstaller, Startup Manager and Malware Scan ---
 
 mkdir -p "$fixture/run" "$fixture/tmp" "$home/.config" "$home/.cache"
 chmod 700 "$fixture/run" "$fixture/tmp"

@@ -1,34 +1,50 @@
 #include "app/elided_label.h"
 
-#include <QPainter>
+#include <QEvent>
+#include <QFontMetrics>
 
 namespace morvantide::app {
 
 ElidedLabel::ElidedLabel(const QString& text, TextStyle style, Foreground level, Qt::TextElideMode mode,
                          QWidget* parent)
     : StyledLabel(text, style, level, parent), mode_(mode) {
-  setToolTip(text);
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  setTextFormat(Qt::PlainText);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  setFullText(text);
 }
 
-void ElidedLabel::setText(const QString& text) {
-  StyledLabel::setText(text);
+void ElidedLabel::setFullText(const QString& text) {
+  fullText_ = text;
   setToolTip(text);
+  updateGeometry();
+  elide();
 }
 
-QString ElidedLabel::shownText() const {
-  return fontMetrics().elidedText(text(), mode_, contentsRect().width());
+QSize ElidedLabel::sizeHint() const {
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(fullText_), metrics.height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
-  return {fontMetrics().horizontalAdvance(QStringLiteral("…")), StyledLabel::minimumSizeHint().height()};
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(QStringLiteral("…")), metrics.height()};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(contentsRect(), static_cast<int>(alignment() | Qt::TextSingleLine), shownText());
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+  StyledLabel::resizeEvent(event);
+  elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+  StyledLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    updateGeometry();
+    elide();
+  }
+}
+
+void ElidedLabel::elide() {
+  const QString shown = QFontMetrics(font()).elidedText(fullText_, mode_, contentsRect().width());
+  if (text() != shown) setText(shown);
 }
 
 }  // namespace morvantide::app

@@ -4,27 +4,31 @@
 
 namespace morvantide::app {
 
-// A one-line text in a text style that fits any width by leaving characters out where `mode`
-// says ("/home/me/…/file.txt" in the middle), as list rows show paths. text() is always the
-// whole text, which is also the tooltip.
-class ElidedLabel : public StyledLabel {
+// A one-line text in a text style that gives up width gracefully: where the whole text does not
+// fit, it is shortened with "…" (in the middle by default, which keeps both ends of a path), and
+// the whole text shows as its tooltip. It asks for the whole text's width but makes do with little.
+class ElidedLabel final : public StyledLabel {
   Q_OBJECT
 
  public:
   ElidedLabel(const QString& text, TextStyle style, Foreground level = Foreground::primary,
               Qt::TextElideMode mode = Qt::ElideMiddle, QWidget* parent = nullptr);
 
-  void setText(const QString& text);
-  // The text as it is drawn at the current width.
-  QString shownText() const;
+  // The text before shortening.
+  const QString& fullText() const { return fullText_; }
+  void setFullText(const QString& text);
 
-  // As narrow as an ellipsis, so that a row gives the label whatever room is left.
+  QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void elide();
+
+  QString fullText_;
   Qt::TextElideMode mode_;
 };
 

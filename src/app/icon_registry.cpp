@@ -60,13 +60,23 @@ constexpr Names<2> kMagnifyingGlass{"edit-find", "system-search"};
 // The History screen's buttons.
 constexpr Names<2> kShareArrow{"document-export", "document-share"};
 constexpr Names<2> kTrash{"user-trash", "edit-delete"};
+// The storage screens: the analyzer's header, folder rows, growth rows and trend buttons.
+constexpr Names<2> kChartBar{"office-chart-bar", "view-statistics"};
+constexpr Names<2> kFolder{"folder", "inode-directory"};
+constexpr Names<2> kArrowUpRight{"draw-arrow", "arrow-up"};
+constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
+
+// The storage screens: the kept copy, the Trash's aging banner.
+constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
+constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
+
 // The App Uninstaller, Startup Manager and Malware Scan.
 constexpr Names<2> kAppFill{"window", "application-x-executable"};
 constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"};
 constexpr Names<1> kLadybugFill{"tools-report-bug"};
 constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
 
-constexpr std::array<SymbolIcon, 43> kSymbols{{
+constexpr std::array<SymbolIcon, 49> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -106,6 +116,12 @@ constexpr std::array<SymbolIcon, 43> kSymbols{{
     {"magnifyingglass", kMagnifyingGlass},
     {"square.and.arrow.up", kShareArrow},
     {"trash", kTrash},
+    {"chart.bar.fill", kChartBar},
+    {"folder.fill", kFolder},
+    {"arrow.up.right.circle.fill", kArrowUpRight},
+    {"chart.line.uptrend.xyaxis", kChartLine},
+    {"star.fill", kStarFill},
+    {"clock.badge.exclamationmark.fill", kClockExclamation},
     {"app.fill", kAppFill},
     {"pause.circle", kPauseCircle},
     {"ladybug.fill", kLadybugFill},

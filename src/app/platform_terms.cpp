@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 15> kTerms{{
+constexpr std::array<PlatformTerm, 16> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Reveal in Finder", "Show in File Manager"},
@@ -23,6 +23,7 @@ constexpr std::array<PlatformTerm, 15> kTerms{{
     {"the Dock", "the tray"},
     {"the menu bar", "the tray"},
     {"a real LaunchAgent in ~/Library/LaunchAgents", "a real systemd user timer in ~/.config/systemd/user"},
+    {"~/.Trash", "~/.local/share/Trash"},
 }};
 
 // Names of our own that contain a term but are not about it.

@@ -9,9 +9,9 @@
 namespace morvantide::app {
 
 // A push button in a colour: `filled`, the button is drawn in the colour with white text, or
-// near-black text where the colour is light (a screen's main action); `textOnly`, an ordinary button whose text takes the colour. Without a
-// colour it takes the accent of the window it is in. Colours are read when it is painted; a
-// disabled button is drawn as an ordinary disabled one.
+// near-black text where the colour is light (a screen's main action); `textOnly`, an ordinary
+// button whose text takes the colour. Without a colour it takes the accent of the window it is
+// in. Colours are read when it is painted; a disabled button is drawn as an ordinary disabled one.
 class TintedButton final : public QPushButton {
   Q_OBJECT
 

@@ -5,6 +5,11 @@
 #include "ui/cleaning/automation_view.h"
 #include "ui/cleaning/cleanup_history_view.h"
 #include "ui/section_placeholder_view.h"
+#include "ui/storage/duplicate_finder_view.h"
+#include "ui/storage/file_recovery_view.h"
+#include "ui/storage/file_shredder_view.h"
+#include "ui/storage/large_file_finder_view.h"
+#include "ui/storage/storage_analyzer_view.h"
 #include "ui/system/app_uninstaller_view.h"
 #include "ui/system/malware_scan_view.h"
 #include "ui/system/startup_manager_view.h"
@@ -26,9 +31,18 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::veskAssistant, placeholder<SidebarSection::veskAssistant>},
       {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
       {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
-      {SidebarSection::storageAnalyzer, placeholder<SidebarSection::storageAnalyzer>},
-      {SidebarSection::duplicateFinder, placeholder<SidebarSection::duplicateFinder>},
-      {SidebarSection::largeFileFinder, placeholder<SidebarSection::largeFileFinder>},
+      {SidebarSection::storageAnalyzer,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new StorageAnalyzerView(services);
+       }},
+      {SidebarSection::duplicateFinder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new DuplicateFinderView(services);
+       }},
+      {SidebarSection::largeFileFinder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new LargeFileFinderView(services);
+       }},
       {SidebarSection::appUninstaller,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new AppUninstallerView(services);
@@ -46,8 +60,10 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::security, placeholder<SidebarSection::security>},
       {SidebarSection::malwareScan,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new MalwareScanView(services); }},
-      {SidebarSection::fileShredder, placeholder<SidebarSection::fileShredder>},
-      {SidebarSection::fileRecovery, placeholder<SidebarSection::fileRecovery>},
+      {SidebarSection::fileShredder,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
+      {SidebarSection::fileRecovery,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileRecoveryView(services); }},
       {SidebarSection::history,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new CleanupHistoryView(services);

@@ -27,6 +27,7 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
       {"the Dock", "the tray"},
       {"the menu bar", "the tray"},
       {"a real LaunchAgent in ~/Library/LaunchAgents", "a real systemd user timer in ~/.config/systemd/user"},
+      {"~/.Trash", "~/.local/share/Trash"},
   };
   const auto terms = platformTerms();
   ASSERT_EQ(terms.size(), expected.size());
@@ -48,6 +49,8 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
        "Disk encryption is off. Turn it on in Settings \u2192 Privacy & Security \u2192 Disk encryption to encrypt your "
        "disk."},
       {"Gatekeeper", "App verification"},
+      {"Browses your own Trash (~/.Trash).", "Browses your own Trash (~/.local/share/Trash)."},
+      {"Reading ~/.Trash\u2026", "Reading ~/.local/share/Trash\u2026"},
       // Our own section names merely contain the word.
       {"%lld files \u00b7 review in Large File Finder", "%lld files \u00b7 review in Large File Finder"},
       {"Duplicate Finder", "Duplicate Finder"},

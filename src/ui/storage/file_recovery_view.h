@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "app/job_runner.h"
+#include "app/screen_services.h"
+
+namespace morvantide::app {
+class ListScreenFrame;
+class StyledLabel;
+}  // namespace morvantide::app
+
+namespace morvantide::ui {
+
+class RowList;
+
+// File Recovery: lists what lies in the user's Trash with each entry's size, says how much has
+// lain there for 30 days or more, and moves an entry back to the Desktop or, once the user has
+// confirmed, removes it for good. It reads the Trash when it is built; nothing else reloads it.
+class FileRecoveryView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  using TrashedItem = engine::TrashBrowser::TrashedItem;
+
+  explicit FileRecoveryView(const app::ScreenServices& services, QWidget* parent = nullptr);
+  ~FileRecoveryView() override;
+
+  // Reads the entries and the aging figures again.
+  void load();
+  // Moves the entry to the Desktop under its own name; says so when that fails.
+  void restore(const TrashedItem& item);
+  // Asks first, then removes the entry for good; says so when that fails.
+  void deleteForever(const TrashedItem& item);
+
+  const std::vector<TrashedItem>& items() const { return items_; }
+  bool isLoading() const { return isLoading_; }
+
+ private:
+  // What became of a restore.
+  enum class Restore { restored, nameTaken, failed };
+
+  struct Listing {
+    std::vector<TrashedItem> items;
+    engine::TrashBrowser::AgingSummary aging;
+  };
+
+  void removeForever(const TrashedItem& item);
+  void drop(const TrashedItem& item);
+  void say(const QString& message);
+  void rebuildList();
+  void refresh();
+  QWidget* makeRow(const TrashedItem& item);
+
+  const app::ScreenServices& services_;
+  // Shared with the jobs that use it: a restore or removal runs to its end after the screen is gone.
+  std::shared_ptr<engine::TrashBrowser> browser_;
+  std::vector<TrashedItem> items_;
+  bool isLoading_ = false;
+  engine::TrashBrowser::AgingSummary agingSummary_;
+  app::JobHandle loadJob_;
+
+  app::ListScreenFrame* frame_;
+  QWidget* banner_;
+  app::StyledLabel* bannerText_;
+  QWidget* message_;
+  app::StyledLabel* messageText_;
+  QWidget* loading_;
+  RowList* list_;
+  std::unordered_map<Uuid, QWidget*> rows_;
+};
+
+}  // namespace morvantide::ui

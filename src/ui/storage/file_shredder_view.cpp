@@ -1,0 +1,174 @@
+#include "ui/storage/file_shredder_view.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include "app/confirmation_dialog.h"
+#include "app/elided_label.h"
+#include "app/file_chooser.h"
+#include "app/job_runner.h"
+#include "app/list_screen_frame.h"
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "app/text_formats.h"
+#include "app/tinted_button.h"
+#include "app/vesk_palette.h"
+#include "ui/storage/row_list.h"
+#include "ui/storage/storage_screen_texts.h"
+
+namespace morvantide::ui {
+namespace {
+
+using storage_texts::fixed;
+
+// Overwriting reaches the bytes the file system hands out, not always the cells that held them.
+const char* const kBestEffortNote =
+    "On SSDs and on copy-on-write file systems (such as Btrfs), overwriting is best effort: the drive or the file "
+    "system may keep earlier copies of the data where it cannot be overwritten.";
+
+QString pathText(const std::filesystem::path& path) { return QString::fromStdString(path.native()); }
+
+}  // namespace
+
+FileShredderView::FileShredderView(const app::ScreenServices& services, QWidget* parent)
+    : FileShredderView(services, services.fileShredder, parent) {}
+
+FileShredderView::FileShredderView(const app::ScreenServices& services, const engine::FileShredder& shredder,
+                                   QWidget* parent)
+    : QWidget(parent), services_(services), shredder_(shredder) {
+  setObjectName(QStringLiteral("fileShredder"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  frame_ = new app::ListScreenFrame(
+      fixed("File Shredder"),
+      fixed("The only feature in Morvantide that permanently deletes — and only for files you pick yourself, one at a "
+            "time, through the system file picker. Everything else in the app uses the Trash."),
+      this);
+  layout->addWidget(frame_);
+  auto* note = new app::StyledLabel(QString::fromUtf8(kBestEffortNote), app::TextStyle::caption,
+                                    app::Foreground::secondary, this);
+  note->setObjectName(QStringLiteral("bestEffortNote"));
+  note->setWordWrap(true);
+  frame_->header()->addWidget(note);
+
+  // The content: the chosen files or the empty state, then the result line once there is one.
+  auto* content = new QWidget(this);
+  content->setObjectName(QStringLiteral("shredderContent"));
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  files_ = new QStackedWidget(content);
+
+  emptyState_ = new QWidget(files_);
+  emptyState_->setObjectName(QStringLiteral("shredderEmptyState"));
+  auto* empty = new QVBoxLayout(emptyState_);
+  empty->setSpacing(12);
+  empty->addStretch(1);
+  empty->addWidget(new app::SymbolView("scissors", app::VeskPalette::emerald, 40, emptyState_), 0, Qt::AlignHCenter);
+  auto* emptyText = new app::StyledLabel(fixed("Choose files to securely delete."), app::TextStyle::body,
+                                         app::Foreground::secondary, emptyState_);
+  empty->addWidget(emptyText, 0, Qt::AlignHCenter);
+  auto* chooseFirst = new app::TintedButton(fixed("Choose Files…"), app::TintedButton::Look::filled, std::nullopt,
+                                            emptyState_);
+  chooseFirst->setObjectName(QStringLiteral("chooseFilesEmptyButton"));
+  connect(chooseFirst, &QPushButton::clicked, this, &FileShredderView::pickFiles);
+  empty->addWidget(chooseFirst, 0, Qt::AlignHCenter);
+  empty->addStretch(1);
+  files_->addWidget(emptyState_);
+
+  list_ = new RowList(files_);
+  list_->setObjectName(QStringLiteral("shredList"));
+  files_->addWidget(list_);
+  column->addWidget(files_, 1);
+
+  resultLine_ = new QWidget(content);
+  auto* result = new QVBoxLayout(resultLine_);
+  result->setContentsMargins(0, 0, 0, 0);
+  result->setSpacing(0);
+  result->addWidget(app::makeDivider(resultLine_));
+  resultLabel_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, resultLine_);
+  resultLabel_->setObjectName(QStringLiteral("shredResult"));
+  resultLabel_->setMargin(8);
+  result->addWidget(resultLabel_);
+  column->addWidget(resultLine_);
+  frame_->showContent(content);
+
+  auto* footer = frame_->footer();
+  chooseButton_ = new QPushButton(fixed("Choose Files…"), this);
+  chooseButton_->setObjectName(QStringLiteral("chooseFilesButton"));
+  connect(chooseButton_, &QPushButton::clicked, this, &FileShredderView::pickFiles);
+  shredButton_ = new app::TintedButton(QString(), app::TintedButton::Look::filled, app::VeskPalette::garnet, this);
+  shredButton_->setObjectName(QStringLiteral("shredButton"));
+  connect(shredButton_, &QPushButton::clicked, this, &FileShredderView::confirmShred);
+  footer->addWidget(chooseButton_);
+  footer->addStretch(1);
+  footer->addWidget(shredButton_);
+
+  refresh();
+}
+
+void FileShredderView::pickFiles() {
+  services_.fileChooser.chooseFilesToOpen(this, fixed("Choose files to permanently and securely delete."),
+                                          services_.environment.homeDirectory(),
+                                          [this](std::vector<std::filesystem::path> files) {
+                                            selectedURLs_ = std::move(files);
+                                            lastResult_.reset();
+                                            rebuildList();
+                                            refresh();
+                                          });
+}
+
+void FileShredderView::confirmShred() {
+  if (selectedURLs_.empty() || isShredding_) return;
+  QStringList paths;
+  for (const auto& url : selectedURLs_) paths.push_back(pathText(url));
+  app::askToConfirm(this,
+                    {storage_texts::shredConfirmationTitle(selectedURLs_.size()),
+                     fixed("This overwrites the file contents three times, then deletes them. This cannot be undone — "
+                           "there is no Trash, no recovery.") +
+                         QStringLiteral("\n\n") + QString::fromUtf8(kBestEffortNote),
+                     paths, fixed("Shred Permanently"), true},
+                    [this] { shred(); });
+}
+
+void FileShredderView::shred() {
+  if (isShredding_) return;
+  isShredding_ = true;
+  refresh();
+  // Never asked to stop: a shred that is cut short would leave files half overwritten.
+  services_.jobs.run(
+      this, [&shredder = shredder_, files = selectedURLs_](std::stop_token) { return shredder.shred(files); },
+      [this, count = selectedURLs_.size()](std::vector<std::filesystem::path> failed) {
+        lastResult_ = storage_texts::shredResult(count, failed.size());
+        selectedURLs_ = std::move(failed);
+        isShredding_ = false;
+        rebuildList();
+        refresh();
+      });
+}
+
+void FileShredderView::rebuildList() {
+  list_->clear();
+  for (const auto& url : selectedURLs_) {
+    auto* row = makeListRow(QStringLiteral("shredRow"));
+    auto* path =
+        new app::ElidedLabel(pathText(url), app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
+    path->setObjectName(QStringLiteral("shredPath"));
+    row->layout()->addWidget(path);
+    list_->addRow(row);
+  }
+  list_->showRows();
+}
+
+void FileShredderView::refresh() {
+  files_->setCurrentWidget(selectedURLs_.empty() ? emptyState_ : static_cast<QWidget*>(list_));
+  resultLine_->setVisible(lastResult_.has_value());
+  resultLabel_->setText(lastResult_.value_or(QString()));
+  shredButton_->setText(isShredding_ ? fixed("Shredding…") : fixed("Shred Permanently"));
+  shredButton_->setEnabled(!selectedURLs_.empty() && !isShredding_);
+}
+
+}  // namespace morvantide::ui

@@ -1,0 +1,245 @@
+#include "ui/storage/large_file_finder_view.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/busy_view.h"
+#include "app/elided_label.h"
+#include "app/reveal_button.h"
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "app/text_formats.h"
+#include "app/vesk_palette.h"
+#include "core/byte_count_format.h"
+
+namespace morvantide::ui {
+namespace {
+
+using app::Foreground;
+using app::StyledLabel;
+using app::TextStyle;
+
+// The tick box of a row. Its frame is drawn in a colour between the list's background and its
+// text, so that it shows on a dark list as well as on a light one.
+class RowToggle final : public QCheckBox {
+ public:
+  RowToggle() {
+    setObjectName(QStringLiteral("fileToggle"));
+    applyFrameColour();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QCheckBox::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+      applyFrameColour();
+    }
+  }
+
+ private:
+  void applyFrameColour() {
+    // The style draws the frame a shade darker than the window colour.
+    const QPalette application = QGuiApplication::palette();
+    const QColor base = application.color(QPalette::Base);
+    const QColor text = application.color(QPalette::Text);
+    const auto mix = [](int from, int to) { return from + (to - from) * 35 / 100; };
+    const QColor frame(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue()));
+    if (palette().color(QPalette::Window) == frame) return;
+    QPalette own = palette();
+    own.setColor(QPalette::Window, frame);
+    setPalette(own);
+  }
+};
+
+}  // namespace
+
+// What a move hands back: the ids of the files that moved and of those that did not.
+struct LargeFileFinderView::MoveResult {
+  std::vector<Uuid> moved;
+  std::vector<Uuid> notMoved;
+};
+
+LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QWidget* parent)
+    : app::ListScreenFrame(
+          QStringLiteral("Large File Finder"),
+          QStringLiteral("Files 100 MB or larger inside Desktop, Documents, Downloads, Pictures, Movies, and Music."),
+          parent),
+      services_(services),
+      scanner_(services.makeStorageScanner()) {
+  setObjectName(QStringLiteral("largeFileFinder"));
+
+  auto* stop = new QPushButton(QStringLiteral("Stop Scanning"));
+  stop->setObjectName(QStringLiteral("stopButton"));
+  connect(stop, &QPushButton::clicked, this, [this] { scanJob_.requestStop(); });
+  // Both belong to the screen until the frame's content area takes them in.
+  busy_ = new app::BusyView(QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"),
+                            app::BusyView::defaultMinimumHeight, stop, this);
+  busy_->hide();
+  busy_->setObjectName(QStringLiteral("scanningView"));
+
+  list_ = new QListWidget(this);
+  list_->hide();
+  list_->setObjectName(QStringLiteral("largeFileList"));
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setFocusPolicy(Qt::NoFocus);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  rescanButton_ = new QPushButton(QStringLiteral("Rescan"));
+  rescanButton_->setObjectName(QStringLiteral("rescanButton"));
+  connect(rescanButton_, &QPushButton::clicked, this, &LargeFileFinderView::startScan);
+  moveButton_ = new QPushButton;
+  moveButton_->setObjectName(QStringLiteral("moveToTrashButton"));
+  moveButton_->setDefault(true);
+  connect(moveButton_, &QPushButton::clicked, this, &LargeFileFinderView::trashSelected);
+  footer()->addWidget(rescanButton_);
+  footer()->addStretch(1);
+  footer()->addWidget(moveButton_);
+
+  startScan();
+}
+
+LargeFileFinderView::~LargeFileFinderView() { scanJob_.requestStop(); }
+
+void LargeFileFinderView::startScan() {
+  scanJob_.requestStop();
+  scanning_ = true;
+  selected_.clear();
+  const auto number = ++scanNumber_;
+  refresh();
+  scanJob_ = services_.jobs.run(
+      this,
+      [scanner = scanner_](std::stop_token stop) {
+        // A stopped scan hands back what it found so far, which is shown as it is.
+        return scanner->largestFiles(minimumSizeBytes, fileLimit, stop);
+      },
+      [this, number](std::vector<engine::LargeFile> files) { finishScan(number, std::move(files)); },
+      [this, number](const QString&) { finishScan(number, {}); });
+}
+
+void LargeFileFinderView::finishScan(std::uint64_t number, std::vector<engine::LargeFile> files) {
+  if (number != scanNumber_) return;
+  files_ = std::move(files);
+  notMoved_.clear();
+  scanning_ = false;
+  rebuildList();
+  refresh();
+}
+
+void LargeFileFinderView::trashSelected() {
+  std::vector<engine::LargeFile> ticked;
+  for (const auto& file : files_) {
+    if (selected_.contains(file.id)) ticked.push_back(file);
+  }
+  // The move and its history entry belong together: both run on the worker, so leaving the
+  // screen while the files move loses neither.
+  services_.jobs.run(
+      this,
+      [scanner = scanner_, &history = services_.cleanupHistory, ticked](std::stop_token) {
+        std::vector<std::filesystem::path> urls;
+        for (const auto& file : ticked) urls.push_back(file.url);
+        const auto notMoved = scanner->trash(urls, historySource);
+        MoveResult result;
+        std::vector<std::string> names;
+        std::int64_t totalBytes = 0;
+        for (const auto& file : ticked) {
+          if (std::find(notMoved.begin(), notMoved.end(), file.url) != notMoved.end()) {
+            result.notMoved.push_back(file.id);
+            continue;
+          }
+          result.moved.push_back(file.id);
+          names.push_back(file.name());
+          totalBytes += file.sizeBytes;
+        }
+        history.record(historySource, names, totalBytes);
+        return result;
+      },
+      [this](MoveResult result) { finishMove(std::move(result)); });
+}
+
+void LargeFileFinderView::finishMove(MoveResult result) {
+  // Only what moved leaves the list; a file that stayed where it was stays listed, marked.
+  std::erase_if(files_, [&](const engine::LargeFile& file) {
+    return std::find(result.moved.begin(), result.moved.end(), file.id) != result.moved.end();
+  });
+  for (const auto& id : result.moved) notMoved_.erase(id);
+  notMoved_.insert(result.notMoved.begin(), result.notMoved.end());
+  selected_.clear();
+  rebuildList();
+  refresh();
+}
+
+void LargeFileFinderView::setTicked(const Uuid& id, bool ticked) {
+  if (ticked) {
+    selected_.insert(id);
+  } else {
+    selected_.erase(id);
+  }
+  refreshMoveButton();
+}
+
+void LargeFileFinderView::refresh() {
+  rescanButton_->setEnabled(!scanning_);
+  if (scanning_) {
+    showContent(busy_);
+  } else if (files_.empty()) {
+    showEmpty(QStringLiteral("No files over 100 MB found in your content folders."));
+  } else {
+    showContent(list_);
+  }
+  refreshMoveButton();
+}
+
+void LargeFileFinderView::refreshMoveButton() {
+  moveButton_->setText(QStringLiteral("Move %1 to Trash").arg(selected_.size()));
+  moveButton_->setEnabled(!selected_.empty());
+}
+
+void LargeFileFinderView::rebuildList() {
+  list_->clear();
+  for (const auto& file : files_) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("largeFileRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(8, 4, 8, 4);
+    auto* toggle = new RowToggle;
+    toggle->setAccessibleName(app::toQString(file.name()));
+    toggle->setChecked(selected_.contains(file.id));
+    connect(toggle, &QCheckBox::toggled, this, [this, id = file.id](bool on) { setTicked(id, on); });
+    line->addWidget(toggle);
+    auto* path = new app::ElidedLabel(app::toQString(file.url.string()), TextStyle::body);
+    path->setObjectName(QStringLiteral("filePath"));
+    path->setTextFormat(Qt::PlainText);
+    line->addWidget(path, 1);
+    if (notMoved_.contains(file.id)) {
+      auto* failure = new QWidget;
+      failure->setObjectName(QStringLiteral("moveFailure"));
+      auto* mark = new QHBoxLayout(failure);
+      mark->setContentsMargins(0, 0, 0, 0);
+      mark->setSpacing(4);
+      mark->addWidget(new app::SymbolView("exclamationmark.triangle.fill", app::VeskPalette::garnet, 14));
+      mark->addWidget(new StyledLabel(QStringLiteral("Not moved to the Trash"), TextStyle::callout,
+                                      Foreground::secondary));
+      line->addWidget(failure);
+    }
+    auto* size = new StyledLabel(app::toQString(formatByteCount(file.sizeBytes)), TextStyle::body,
+                                 Foreground::secondary);
+    size->setObjectName(QStringLiteral("fileSize"));
+    line->addWidget(size);
+    line->addWidget(new app::RevealButton(services_.workspace, file.url));
+    auto* item = new QListWidgetItem(list_);
+    item->setSizeHint(row->sizeHint());
+    list_->setItemWidget(item, row);
+  }
+}
+
+}  // namespace morvantide::ui

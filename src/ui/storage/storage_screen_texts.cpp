@@ -1,0 +1,57 @@
+#include "ui/storage/storage_screen_texts.h"
+
+#include "app/platform_terms.h"
+#include "app/text_formats.h"
+#include "core/byte_count_format.h"
+
+namespace morvantide::ui::storage_texts {
+namespace {
+
+QString bytes(std::int64_t count) { return app::toQString(formatByteCount(count)); }
+
+}  // namespace
+
+QString fixed(std::string_view text) { return app::toQString(app::adaptToPlatform(text)); }
+
+QString progressLabel(const engine::DuplicateScanProgress& progress) {
+  if (progress.phase == engine::DuplicateScanProgress::Phase::sizing) {
+    return QStringLiteral("Phase 1: sizing files (%1 scanned)…").arg(progress.filesProcessed);
+  }
+  return QStringLiteral("Phase 2: hashing %1 of %2 candidates…")
+      .arg(progress.filesProcessed)
+      .arg(progress.totalCandidates);
+}
+
+double progressFraction(const engine::DuplicateScanProgress& progress) {
+  if (progress.totalCandidates < 1) return 0;
+  return static_cast<double>(progress.filesProcessed) / static_cast<double>(progress.totalCandidates);
+}
+
+QString groupHeader(const engine::DuplicateGroup& group) {
+  return QStringLiteral("%1 copies — %2 wasted").arg(group.files.size()).arg(bytes(group.wastedBytes()));
+}
+
+QString wastedSummary(std::int64_t totalWasted, std::size_t groupCount) {
+  return QStringLiteral("%1 wasted across %2 groups").arg(bytes(totalWasted)).arg(groupCount);
+}
+
+QString moveButtonLabel(std::size_t selectedCount) {
+  return QStringLiteral("Move %1 Duplicates to Trash").arg(selectedCount);
+}
+
+QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary) {
+  return QStringLiteral(
+             "%1 across %2 item(s) has been sitting here for 30+ days, ready to reclaim whenever you empty the Trash.")
+      .arg(bytes(summary.totalBytes))
+      .arg(summary.count);
+}
+
+QString shredConfirmationTitle(std::size_t fileCount) {
+  return QStringLiteral("Permanently shred %1 file(s)?").arg(fileCount);
+}
+
+QString shredResult(std::size_t fileCount, std::size_t failedCount) {
+  return QStringLiteral("Shredded %1 of %2 file(s).").arg(fileCount - failedCount).arg(fileCount);
+}
+
+}  // namespace morvantide::ui::storage_texts

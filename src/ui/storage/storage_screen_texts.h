@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/cleaning/trash_browser.h"
+#include "engine/storage/storage_results.h"
+
+// The texts the storage screens build from their data.
+namespace morvantide::ui::storage_texts {
+
+// A fixed text of the screens, with what it names of another desktop named as it is here.
+QString fixed(std::string_view text);
+
+// The running duplicate search: "Phase 1: sizing files (200 scanned)…" or "Phase 2: hashing 11
+// of 40 candidates…".
+QString progressLabel(const engine::DuplicateScanProgress& progress);
+// How far the search's bar stands: the hashed share of the candidates; 0 before there are any.
+double progressFraction(const engine::DuplicateScanProgress& progress);
+// "3 copies — 4 MB wasted"
+QString groupHeader(const engine::DuplicateGroup& group);
+// "12 MB wasted across 4 groups"
+QString wastedSummary(std::int64_t totalWasted, std::size_t groupCount);
+// "Move 3 Duplicates to Trash"
+QString moveButtonLabel(std::size_t selectedCount);
+
+// "1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever you
+// empty the Trash."
+QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary);
+
+// "Permanently shred 2 file(s)?"
+QString shredConfirmationTitle(std::size_t fileCount);
+// "Shredded 2 of 3 file(s)."
+QString shredResult(std::size_t fileCount, std::size_t failedCount);
+
+}  // namespace morvantide::ui::storage_texts

@@ -1,0 +1,175 @@
+#include "ui/storage/treemap_view.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <array>
+#include <utility>
+
+#include "app/text_formats.h"
+#include "app/typography.h"
+#include "app/vesk_palette.h"
+#include "core/byte_count_format.h"
+
+namespace morvantide::ui {
+namespace {
+
+using app::VeskPalette::amber;
+using app::VeskPalette::amethyst;
+using app::VeskPalette::emerald;
+using app::VeskPalette::garnet;
+using app::VeskPalette::gold;
+using app::VeskPalette::sapphire;
+using app::VeskPalette::slate;
+
+// The tile colours by size rank, used round and round; read when painting, so they follow the
+// appearance.
+constexpr std::array<QColor (*)(), 7> kTileColours{sapphire, emerald, amber, amethyst, garnet, gold, slate};
+
+constexpr qreal kAreaRadius = 10;
+constexpr qreal kTileRadius = 6;
+constexpr qreal kLabelPadding = 6;
+constexpr qreal kLabelSpacing = 2;
+
+// Up to two lines of `text` within `width`, broken between words; a word too long for the
+// first line is shortened there with "…", as is whatever does not fit on the second.
+QStringList labelLines(const QString& text, const QFont& font, qreal width) {
+  const QFontMetricsF metrics(font);
+  if (metrics.horizontalAdvance(text) <= width) return {text};
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine first = layout.createLine();
+  first.setLineWidth(width);
+  layout.endLayout();
+  const int split = first.isValid() ? first.textLength() : 0;
+  const QString head = text.left(split).trimmed();
+  const QString rest = text.mid(split).trimmed();
+  if (head.isEmpty() || metrics.horizontalAdvance(head) > width) return {metrics.elidedText(text, Qt::ElideRight, width)};
+  QStringList lines{head};
+  if (!rest.isEmpty()) lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+  return lines;
+}
+
+void drawLabel(QPainter& painter, const QRectF& frame, const engine::FolderSize& folder) {
+  const QRectF text = frame.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
+  if (text.width() <= 0 || text.height() <= 0) return;
+  painter.save();
+  painter.setClipRect(frame, Qt::IntersectClip);
+  QFont nameFont = app::Typography::font(app::TextStyle::caption);
+  nameFont.setWeight(QFont::DemiBold);
+  const QFont sizeFont = app::Typography::font(app::TextStyle::caption2);
+  qreal y = text.top();
+  painter.setPen(Qt::white);
+  painter.setFont(nameFont);
+  const QFontMetricsF nameMetrics(nameFont);
+  for (const auto& line : labelLines(app::toQString(folder.name()), nameFont, text.width())) {
+    painter.drawText(QPointF(text.left(), y + nameMetrics.ascent()), line);
+    y += nameMetrics.height();
+  }
+  y += kLabelSpacing;
+  QColor sizeColour(Qt::white);
+  sizeColour.setAlphaF(0.85f);
+  painter.setPen(sizeColour);
+  painter.setFont(sizeFont);
+  painter.drawText(QPointF(text.left(), y + QFontMetricsF(sizeFont).ascent()),
+                   app::toQString(formatByteCount(folder.sizeBytes)));
+  painter.restore();
+}
+
+}  // namespace
+
+TreemapView::TreemapView(std::vector<engine::FolderSize> folders, SelectHandler onSelect, QWidget* parent)
+    : QWidget(parent), folders_(std::move(folders)), onSelect_(std::move(onSelect)) {
+  setObjectName(QStringLiteral("treemap"));
+  setMouseTracking(true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void TreemapView::setFolders(std::vector<engine::FolderSize> folders) {
+  folders_ = std::move(folders);
+  pressed_.reset();
+  update();
+}
+
+std::vector<TreemapTile> TreemapView::tiles() const { return TreemapLayout::tiles(folders_, QSizeF(size())); }
+
+QSize TreemapView::sizeHint() const { return {400, 300}; }
+
+std::optional<std::size_t> TreemapView::tileAt(QPointF point) const {
+  const auto laid = tiles();
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    const auto frame = TreemapLayout::drawnFrame(laid[i]);
+    if (frame && frame->contains(point)) return i;
+  }
+  return std::nullopt;
+}
+
+void TreemapView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area = rect();
+  QPainterPath clip;
+  clip.addRoundedRect(area, kAreaRadius, kAreaRadius);
+  painter.setClipPath(clip);
+  const auto laid = tiles();
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    const auto frame = TreemapLayout::drawnFrame(laid[i]);
+    if (!frame) continue;
+    QColor fill = kTileColours[i % kTileColours.size()]();
+    // A held-down tile dims, as a plain button does.
+    fill.setAlphaF(pressed_ == i ? 0.45f : 0.75f);
+    QPainterPath tile;
+    tile.addRoundedRect(*frame, kTileRadius, kTileRadius);
+    painter.fillPath(tile, fill);
+    drawLabel(painter, *frame, laid[i].folder);
+  }
+  painter.setClipping(false);
+  QColor outline(Qt::white);
+  outline.setAlphaF(0.08f);
+  painter.setPen(QPen(outline, 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kAreaRadius - 0.5, kAreaRadius - 0.5);
+}
+
+void TreemapView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  pressed_ = tileAt(event->position());
+  update();
+}
+
+void TreemapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  const auto pressed = std::exchange(pressed_, std::nullopt);
+  update();
+  if (!pressed || tileAt(event->position()) != pressed) return;
+  const auto laid = tiles();
+  if (*pressed < laid.size() && onSelect_) onSelect_(laid[*pressed].folder.url);
+}
+
+void TreemapView::mouseMoveEvent(QMouseEvent* event) {
+  // Over a tile the pointer says that it can be clicked.
+  if (tileAt(event->position())) {
+    setCursor(Qt::PointingHandCursor);
+  } else {
+    unsetCursor();
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void TreemapView::leaveEvent(QEvent* event) {
+  unsetCursor();
+  QWidget::leaveEvent(event);
+}
+
+void TreemapView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) update();
+}
+
+}  // namespace morvantide::ui

@@ -1,0 +1,334 @@
+#include "ui/storage/duplicate_finder_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "platform/paths.h"
+#include "platform/testing/recording_audit_log.h"
+#include "support/app_fixture.h"
+#include "support/hook_file_system.h"
+#include "ui/storage/screen_test_support.h"
+#include "ui/storage/storage_screen_fixture.h"
+
+namespace morvantide::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using morvantide::testing::makeSymlink;
+using morvantide::testing::processEvents;
+using morvantide::testing::readFile;
+using morvantide::testing::waitUntil;
+using morvantide::testing::writeFile;
+using morvantide::testing::writeFileOfSize;
+using testing::clickCheckBox;
+using morvantide::testing::Gate;
+
+// A Trash that refuses one path, may hold up each move at a gate, and hands the rest to the real one.
+class TestTrash final : public platform::Trash {
+ public:
+  TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr)
+      : trash_(trash), refused_(std::move(refused)), gate_(gate) {}
+  Result<fs::path> moveToTrash(const fs::path& path) override {
+    if (gate_ != nullptr) gate_->arriveAndWait();
+    if (path == refused_) return Error{EBUSY, "refused by the test"};
+    return trash_.moveToTrash(path);
+  }
+
+ private:
+  platform::Trash& trash_;
+  fs::path refused_;
+  Gate* gate_;
+};
+
+class DuplicateFinderViewTest : public ::testing::Test {
+ protected:
+  morvantide::testing::AppFixture fixture;
+  fs::path home = platform::standardPath(fixture.home().path());
+  fs::path trashFiles = home / ".local/share/Trash/files";
+  // A copy of the screen services whose scanner a test may build over its own file system or Trash.
+  app::ScreenServices services = fixture.screenServices();
+  Gate listed;
+  Gate hashing;
+  Gate moving;
+
+  void TearDown() override {
+    listed.release();
+    hashing.release();
+    moving.release();
+    fixture.jobs().waitForIdle();
+    processEvents();
+  }
+
+  void useScanner(const platform::FileSystem& fileSystem, platform::Trash& trash) {
+    services.makeStorageScanner = [this, &fileSystem, &trash] {
+      return std::make_unique<engine::StorageScanner>(fileSystem, fixture.environment(), fixture.services().defaults(),
+                                                      trash, fixture.services().auditLog(),
+                                                      engine::ScanStrategy::serial);
+    };
+  }
+
+  static bool settled(DuplicateFinderView& view) {
+    return waitUntil([&] { return !view.isScanning(); });
+  }
+
+  std::vector<std::vector<std::string>> pathsOf(const std::vector<engine::DuplicateGroup>& groups) const {
+    std::vector<std::vector<std::string>> paths;
+    for (const auto& group : groups) {
+      auto& names = paths.emplace_back();
+      for (const auto& file : group.files) names.push_back(fs::relative(file.url, home).string());
+    }
+    return paths;
+  }
+
+  // The paths of the rows that show a star, and of those with a check box, with its state.
+  static std::vector<std::string> starred(DuplicateFinderView& view) {
+    std::vector<std::string> paths;
+    for (auto* star : view.findChildren<app::SymbolView*>(QStringLiteral("keptStar"))) {
+      paths.push_back(star->accessibleName().toStdString());
+    }
+    return paths;
+  }
+  static QList<QCheckBox*> boxes(DuplicateFinderView& view) {
+    return view.findChildren<QCheckBox*>(QStringLiteral("copyCheckBox"));
+  }
+  static QPushButton* button(DuplicateFinderView& view, const char* name) {
+    return view.findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+
+  std::vector<engine::CleanupHistoryEntry> history() { return fixture.services().cleanupHistory().recentEntries(); }
+};
+
+TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesTheRestToTheTrash) {
+  writeFileOfSize(home / "Desktop/a.jpg", 5000, 'a');
+  writeFileOfSize(home / "Documents/Old/a copy.jpg", 5000, 'a');
+  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
+  writeFileOfSize(home / "Downloads/b.txt", 3000, 'b');
+  writeFileOfSize(home / "Documents/b.txt", 3000, 'b');
+  writeFileOfSize(home / "Documents/c.txt", 3000, 'c');
+
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  const auto engineGroups = fixture.services().makeStorageScanner()->findDuplicates();
+  EXPECT_EQ(pathsOf(view.groups()), pathsOf(engineGroups));
+  EXPECT_EQ(pathsOf(view.groups()),
+            (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Documents/Old/a copy.jpg", "Pictures/a.jpg"},
+                                                   {"Documents/b.txt", "Downloads/b.txt"}}));
+
+  // The best copy of each group is starred and has no check box; Smart Select ticked the others.
+  EXPECT_EQ(starred(view), (std::vector<std::string>{(home / "Pictures/a.jpg").string(),
+                                                      (home / "Documents/b.txt").string()}));
+  ASSERT_EQ(boxes(view).size(), 3u);
+  for (auto* box : boxes(view)) EXPECT_TRUE(box->isChecked());
+  auto* move = button(view, "moveToTrashButton");
+  EXPECT_EQ(move->text(), QStringLiteral("Move 3 Duplicates to Trash"));
+  EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("wastedSummary"))->text(),
+            QStringLiteral("13 KB wasted across 2 groups"));
+
+  // Unticking every copy leaves nothing to move; Smart Select puts its own choice back.
+  for (auto* box : boxes(view)) clickCheckBox(box);
+  EXPECT_TRUE(view.selection().empty());
+  EXPECT_FALSE(move->isEnabled());
+  EXPECT_EQ(move->text(), QStringLiteral("Move 0 Duplicates to Trash"));
+  clickCheckBox(boxes(view)[0]);
+  QTest::mouseClick(button(view, "smartSelectButton"), Qt::LeftButton);
+  for (auto* box : boxes(view)) EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(view.selection().size(), 3u);
+
+  QTest::mouseClick(move, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return view.groups().empty(); }));
+  for (const auto* kept : {"Pictures/a.jpg", "Documents/b.txt", "Documents/c.txt"}) EXPECT_TRUE(fs::exists(home / kept));
+  for (const auto* moved : {"Desktop/a.jpg", "Documents/Old/a copy.jpg", "Downloads/b.txt"}) {
+    EXPECT_FALSE(fs::exists(home / moved)) << moved;
+  }
+  for (const auto* inTrash : {"a.jpg", "a copy.jpg", "b.txt"}) EXPECT_TRUE(fs::exists(trashFiles / inTrash)) << inTrash;
+  const auto entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "Duplicate Finder");
+  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "a copy.jpg", "b.txt"}));
+  EXPECT_EQ(entries[0].totalBytes, 13000);
+  EXPECT_TRUE(view.selection().empty());
+  EXPECT_FALSE(move->isEnabled());
+}
+
+TEST_F(DuplicateFinderViewTest, ShowsEachPhasesProgressAndProposesNothingAfterAStoppedSearch) {
+  // 110 files of lengths of their own, walked first: the sizing phase reports at 100.
+  for (int i = 1; i <= 110; ++i) writeFileOfSize(home / "Desktop" / ("f" + std::to_string(i)), i);
+  // Twelve candidates: ten copies of one content, hashed first (the longer), two of another.
+  for (int i = 0; i < 10; ++i) writeFileOfSize(home / "Documents" / ("a" + std::to_string(i)), 5000, 'a');
+  writeFileOfSize(home / "Pictures/b0", 3000, 'b');
+  writeFileOfSize(home / "Pictures/b1", 3000, 'b');
+
+  morvantide::testing::HookFileSystem hooks;
+  hooks.trigger = home / "Documents";
+  hooks.onList = [this] { listed.arriveAndWait(); };
+  std::atomic<int> opened{0};
+  hooks.onOpen = [this, &opened](const fs::path&) {
+    if (++opened == 10) hashing.arriveAndWait();
+  };
+  useScanner(hooks, fixture.services().trash());
+
+  DuplicateFinderView view(services);
+  view.show();
+  auto* progress = view.findChild<QWidget*>(QStringLiteral("scanProgress"));
+  auto* indicatorLabel = view.findChild<app::StyledLabel*>(QStringLiteral("scanningLabel"));
+  auto* label = view.findChild<app::StyledLabel*>(QStringLiteral("progressLabel"));
+  auto* bar = view.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+  // Before the first report: the turning indicator and its title.
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_TRUE(indicatorLabel->isVisible());
+  EXPECT_EQ(indicatorLabel->text(), QStringLiteral("Scanning for duplicate files…"));
+  EXPECT_FALSE(bar->isVisible());
+
+  ASSERT_TRUE(waitUntil([&] { return label->text() == QStringLiteral("Phase 1: sizing files (100 scanned)…"); }));
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(indicatorLabel->isVisible());
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(bar->accessibleName(), label->text());
+  EXPECT_FALSE(button(view, "rescanButton")->isEnabled());
+  EXPECT_FALSE(button(view, "smartSelectButton")->isEnabled());
+  EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+
+  listed.release();
+  ASSERT_TRUE(waitUntil([&] { return label->text() == QStringLiteral("Phase 2: hashing 10 of 12 candidates…"); }));
+  EXPECT_EQ(bar->value(), bar->maximum() * 10 / 12);
+
+  // Stopped while hashing: what was found shows, with nothing proposed.
+  QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("stopScanningButton")), Qt::LeftButton);
+  hashing.release();
+  ASSERT_TRUE(settled(view));
+  ASSERT_FALSE(view.groups().empty());
+  EXPECT_TRUE(view.selection().empty());
+  for (auto* box : boxes(view)) EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+  EXPECT_TRUE(button(view, "smartSelectButton")->isEnabled());
+  EXPECT_TRUE(button(view, "rescanButton")->isEnabled());
+
+  // A search that runs to its end proposes every copy but the best of each group.
+  QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
+  ASSERT_TRUE(settled(view));
+  EXPECT_EQ(view.groups().size(), 2u);
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 10 Duplicates to Trash"));
+}
+
+TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHistory) {
+  writeFileOfSize(home / "Desktop/a.jpg", 5000, 'a');
+  writeFileOfSize(home / "Downloads/a.jpg", 5000, 'a');
+  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
+  writeFileOfSize(home / "Desktop/b.txt", 3000, 'b');
+  writeFileOfSize(home / "Documents/b.txt", 3000, 'b');
+  TestTrash refusing(fixture.services().trash(), home / "Desktop/a.jpg");
+  useScanner(platform::systemFileSystem(), refusing);
+
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  ASSERT_EQ(view.selection().size(), 3u);
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return view.groups().size() == 1; }));
+
+  // The group of three keeps the copy that failed beside the kept one; the group of two is gone.
+  EXPECT_EQ(pathsOf(view.groups()), (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Pictures/a.jpg"}}));
+  EXPECT_EQ(starred(view), std::vector<std::string>{(home / "Pictures/a.jpg").string()});
+  ASSERT_EQ(boxes(view).size(), 1u);
+  EXPECT_EQ(boxes(view)[0]->accessibleName().toStdString(), (home / "Desktop/a.jpg").string());
+  EXPECT_FALSE(boxes(view)[0]->isChecked());
+  EXPECT_TRUE(fs::exists(home / "Desktop/a.jpg"));
+  EXPECT_FALSE(fs::exists(home / "Downloads/a.jpg"));
+  EXPECT_FALSE(fs::exists(home / "Desktop/b.txt"));
+  const auto entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.txt"}));
+  EXPECT_EQ(entries[0].totalBytes, 8000);
+  EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+}
+
+TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMoved) {
+  writeFileOfSize(home / "Desktop/a.jpg", 5000, 'a');
+  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
+  TestTrash held(fixture.services().trash(), {}, &moving);
+  useScanner(platform::systemFileSystem(), held);
+
+  auto view = std::make_unique<DuplicateFinderView>(services);
+  view->show();
+  ASSERT_TRUE(settled(*view));
+  QTest::mouseClick(button(*view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return moving.reached(); }));
+  view.reset();
+  processEvents();
+  moving.release();
+  fixture.jobs().waitForIdle();
+  processEvents();
+  EXPECT_FALSE(fs::exists(home / "Desktop/a.jpg"));
+  EXPECT_TRUE(fs::exists(trashFiles / "a.jpg"));
+  const auto entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"a.jpg"});
+}
+
+// However the copies were found and whatever changed on disk since, a move leaves one copy of
+// each group in place.
+TEST_F(DuplicateFinderViewTest, AMoveNeverTakesTheLastCopyOfAGroup) {
+  const struct {
+    const char* name;
+    std::function<void()> before;  // builds the home
+    std::function<void()> after;   // changes it between the search and the move
+    const char* copy;              // the copy Smart Select proposes
+  } cases[] = {
+      // A content folder that is a link into another: one file, met under two paths.
+      {"linked folder",
+       [&] {
+         writeFile(home / "Documents/Desk/only.txt", "the only copy");
+         makeSymlink(home / "Documents/Desk", home / "Desktop");
+       },
+       [] {}, "Desktop/only.txt"},
+      // The kept copy went away after the search.
+      {"kept copy removed",
+       [&] {
+         writeFile(home / "Desktop/a.txt", "same");
+         writeFile(home / "Pictures/a.txt", "same");
+       },
+       [&] { fs::remove(home / "Pictures/a.txt"); }, "Desktop/a.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home / "Desktop");
+    fs::remove_all(home / "Documents");
+    fs::remove_all(home / "Pictures");
+    c.before();
+    DuplicateFinderView view(services);
+    view.show();
+    ASSERT_TRUE(settled(view));
+    ASSERT_EQ(view.groups().size(), 1u);
+    ASSERT_EQ(boxes(view).size(), 1u);
+    EXPECT_EQ(starred(view).size(), 1u);
+    EXPECT_EQ(boxes(view)[0]->accessibleName().toStdString(), (home / c.copy).string());
+    c.after();
+    QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view.selection().empty(); }));
+    fixture.jobs().waitForIdle();
+
+    EXPECT_EQ(readFile(home / c.copy).empty(), false);
+    EXPECT_FALSE(fs::exists(trashFiles) && !fs::is_empty(trashFiles));
+    EXPECT_TRUE(history().empty());
+    // Still on disk, so still listed.
+    EXPECT_EQ(view.groups().size(), 1u);
+  }
+  const auto lines = static_cast<platform::testing::RecordingAuditLog&>(fixture.services().auditLog()).messages();
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& line : lines) EXPECT_NE(line.find("blocked"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace morvantide::ui

@@ -1,0 +1,193 @@
+#include "ui/storage/file_recovery_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/elided_label.h"
+#include "app/styled_label.h"
+#include "platform/paths.h"
+#include "platform/trash.h"
+#include "support/app_fixture.h"
+#include "ui/storage/screen_test_support.h"
+
+namespace morvantide::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using morvantide::testing::makeSymlink;
+using morvantide::testing::processEvents;
+using morvantide::testing::readFile;
+using morvantide::testing::waitUntil;
+using morvantide::testing::writeFile;
+using testing::answer;
+using testing::openConfirmation;
+
+std::tm localTime(int year, int month, int day, int hour, int minute) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_isdst = -1;
+  return local;
+}
+
+class FileRecoveryViewTest : public ::testing::Test {
+ protected:
+  morvantide::testing::AppFixture fixture;
+  fs::path home = platform::standardPath(fixture.home().path());
+  fs::path files = home / ".local/share/Trash/files";
+
+  void SetUp() override {
+    // Every test runs with TZ=Europe/Berlin; no change of summer time lies in the month before.
+    std::tm now = localTime(2026, 6, 15, 12, 0);
+    fixture.environment().setNow(std::chrono::system_clock::from_time_t(std::mktime(&now)));
+  }
+  void TearDown() override {
+    fixture.jobs().waitForIdle();
+    processEvents();
+  }
+
+  // An entry of the Trash with its description, trashed at local time `deleted`.
+  void trashed(const std::string& name, std::string_view contents, const std::tm& deleted) {
+    writeFile(files / name, contents);
+    writeFile(home / ".local/share/Trash/info" / (name + ".trashinfo"),
+              platform::FreedesktopTrash::infoFileContents(home / "Documents" / name, deleted));
+  }
+
+  static bool loaded(FileRecoveryView& view) {
+    return waitUntil([&] { return !view.isLoading(); });
+  }
+
+  static std::vector<std::string> rowNames(FileRecoveryView& view) {
+    std::vector<std::string> names;
+    for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
+      names.push_back(label->fullText().toStdString());
+    }
+    return names;
+  }
+
+  static QPushButton* rowButton(FileRecoveryView& view, const QString& name, const char* button) {
+    for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
+      if (label->fullText() == name) {
+        return label->parentWidget()->findChild<QPushButton*>(QString::fromLatin1(button));
+      }
+    }
+    return nullptr;
+  }
+
+  static QString message(FileRecoveryView& view) {
+    if (!view.findChild<QWidget*>(QStringLiteral("actionMessage"))->isVisible()) return {};
+    return view.findChild<app::StyledLabel*>(QStringLiteral("actionMessageText"))->text();
+  }
+};
+
+TEST_F(FileRecoveryViewTest, ListsTheTrashByNameAndCountsWhatLayThereMoreThan30Days) {
+  trashed("cherry", std::string(3000, 'c'), localTime(2026, 5, 16, 11, 59));  // 30 days and a minute
+  trashed("Banana", std::string(2000, 'b'), localTime(2026, 5, 16, 12, 0));   // exactly 30 days
+  trashed("apple", std::string(1000, 'a'), localTime(2026, 5, 17, 12, 0));    // 29 days
+  writeFile(files / "undated", "no description");
+  writeFile(files / ".hidden", "never listed");
+
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  // Until both readings are done, the indicator stands in for the list.
+  EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("trashLoading"))->isVisible());
+  ASSERT_TRUE(loaded(view));
+  EXPECT_EQ(rowNames(view), (std::vector<std::string>{"apple", "Banana", "cherry", "undated"}));
+  const auto sizes = view.findChildren<app::StyledLabel*>(QStringLiteral("itemSize"));
+  ASSERT_EQ(sizes.size(), 4);
+  EXPECT_EQ(sizes[0]->text(), QStringLiteral("1 KB"));
+  EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("agingBanner"))->isVisible());
+  EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text(),
+            QStringLiteral("3 KB across 1 item(s) has been sitting here for 30+ days, ready to reclaim whenever you "
+                           "empty the Trash."));
+
+  // Each row reveals its own entry.
+  QTest::mouseClick(view.findChildren<QWidget*>(QStringLiteral("revealButton"))[1], Qt::LeftButton);
+  ASSERT_EQ(fixture.workspace().revealed.size(), 1u);
+  EXPECT_EQ(fixture.workspace().revealed[0], std::vector<fs::path>{files / "Banana"});
+}
+
+TEST_F(FileRecoveryViewTest, AnEmptyTrashSaysSoWithoutABanner) {
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* empty = view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"));
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->text(), QStringLiteral("Your Trash is empty."));
+  EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("agingBanner"))->isVisible());
+}
+
+TEST_F(FileRecoveryViewTest, RestoresToTheDesktopAndLeavesBothFilesWhenTheNameIsTaken) {
+  const std::tm old = localTime(2026, 3, 1, 9, 0);
+  trashed("report.pdf", "the report", old);
+  trashed("notes.txt", "trashed notes", old);
+  writeFile(home / "Desktop/notes.txt", "desktop notes");
+
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  const QString banner = view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text();
+
+  QTest::mouseClick(rowButton(view, QStringLiteral("report.pdf"), "restoreButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return view.items().size() == 1; }));
+  EXPECT_EQ(rowNames(view), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(readFile(home / "Desktop/report.pdf"), "the report");
+  EXPECT_FALSE(fs::exists(files / "report.pdf"));
+  // The banner keeps the figures of the last reading.
+  EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text(), banner);
+  EXPECT_TRUE(message(view).isEmpty());
+
+  QTest::mouseClick(rowButton(view, QStringLiteral("notes.txt"), "restoreButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !message(view).isEmpty(); }));
+  EXPECT_EQ(message(view), QStringLiteral("“notes.txt” was not restored: the Desktop already has an item with that name."));
+  EXPECT_EQ(rowNames(view), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(readFile(home / "Desktop/notes.txt"), "desktop notes");
+  EXPECT_EQ(readFile(files / "notes.txt"), "trashed notes");
+}
+
+TEST_F(FileRecoveryViewTest, DeletesForeverOnlyOnceConfirmedAndALinkWithoutItsTarget) {
+  const std::tm old = localTime(2026, 6, 1, 9, 0);
+  writeFile(home / "Documents/target.txt", "still needed");
+  makeSymlink(home / "Documents/target.txt", files / "shortcut");
+  writeFile(home / ".local/share/Trash/info/shortcut.trashinfo",
+            platform::FreedesktopTrash::infoFileContents(home / "Desktop/shortcut", old));
+
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* remove = rowButton(view, QStringLiteral("shortcut"), "deleteForeverButton");
+  ASSERT_NE(remove, nullptr);
+
+  // Asked first, with Cancel the default: cancelling keeps everything.
+  QTest::mouseClick(remove, Qt::LeftButton);
+  auto* box = openConfirmation(&view);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("Delete “shortcut” forever?"));
+  EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+  answer(box, "cancelButton");
+  processEvents();
+  fixture.jobs().waitForIdle();
+  processEvents();
+  EXPECT_TRUE(fs::is_symlink(files / "shortcut"));
+  EXPECT_EQ(view.items().size(), 1u);
+
+  QTest::mouseClick(remove, Qt::LeftButton);
+  answer(openConfirmation(&view), "confirmButton");
+  ASSERT_TRUE(waitUntil([&] { return view.items().empty(); }));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(files / "shortcut")));
+  EXPECT_FALSE(fs::exists(home / ".local/share/Trash/info/shortcut.trashinfo"));
+  EXPECT_EQ(readFile(home / "Documents/target.txt"), "still needed");
+  EXPECT_TRUE(view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->isVisible());
+}
+
+}  // namespace
+}  // namespace morvantide::ui

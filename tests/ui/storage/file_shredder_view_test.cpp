@@ -1,0 +1,164 @@
+#include "ui/storage/file_shredder_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/elided_label.h"
+#include "app/styled_label.h"
+#include "platform/paths.h"
+#include "support/app_fixture.h"
+#include "ui/storage/screen_test_support.h"
+#include "ui/storage/storage_screen_fixture.h"
+
+namespace morvantide::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using morvantide::testing::processEvents;
+using morvantide::testing::readFile;
+using morvantide::testing::waitUntil;
+using morvantide::testing::writeFile;
+using morvantide::testing::writeFileOfSize;
+using testing::answer;
+using morvantide::testing::Gate;
+using testing::openConfirmation;
+
+class FileShredderViewTest : public ::testing::Test {
+ protected:
+  morvantide::testing::AppFixture fixture;
+  fs::path home = platform::standardPath(fixture.home().path());
+  Gate overwriting;
+
+  void TearDown() override {
+    overwriting.release();
+    fixture.jobs().waitForIdle();
+    processEvents();
+  }
+
+  static std::vector<std::string> listed(FileShredderView& view) {
+    std::vector<std::string> paths;
+    for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("shredPath"))) {
+      if (label->isVisibleTo(&view)) paths.push_back(label->fullText().toStdString());
+    }
+    return paths;
+  }
+  static QPushButton* button(FileShredderView& view, const char* name) {
+    return view.findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  static QString result(FileShredderView& view) {
+    auto* label = view.findChild<app::StyledLabel*>(QStringLiteral("shredResult"));
+    return label->isVisible() ? label->text() : QString();
+  }
+  void choose(FileShredderView& view, std::vector<fs::path> files) {
+    fixture.fileChooser().scriptOpen(std::move(files));
+    QTest::mouseClick(button(view, "chooseFilesButton"), Qt::LeftButton);
+    processEvents();
+  }
+};
+
+TEST_F(FileShredderViewTest, ShredsWhatWasConfirmedAndKeepsListingWhatItCouldNot) {
+  const auto text = home / "Documents/draft.txt";
+  const auto empty = home / "Documents/empty.txt";
+  const auto linked = home / "Documents/linked.txt";
+  writeFileOfSize(text, 10'000, 'd');
+  writeFile(empty, "");
+  writeFile(linked, "two names");
+  fs::create_hard_link(linked, home / "Desktop-copy.txt");
+
+  FileShredderView view(fixture.screenServices());
+  view.show();
+  EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("shredderEmptyState"))->isVisible());
+  EXPECT_FALSE(button(view, "shredButton")->isEnabled());
+  EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("bestEffortNote"))->isVisible());
+
+  // A cancelled chooser changes nothing.
+  fixture.fileChooser().scriptOpen(std::nullopt);
+  QTest::mouseClick(button(view, "chooseFilesEmptyButton"), Qt::LeftButton);
+  processEvents();
+  EXPECT_TRUE(listed(view).empty());
+  const auto& requests = fixture.fileChooser().requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, QStringLiteral("Choose files to permanently and securely delete."));
+  EXPECT_EQ(requests[0].folder, home);
+
+  choose(view, {text, empty, linked});
+  EXPECT_EQ(listed(view), (std::vector<std::string>{text.string(), empty.string(), linked.string()}));
+  auto* shred = button(view, "shredButton");
+  EXPECT_EQ(shred->text(), QStringLiteral("Shred Permanently"));
+  ASSERT_TRUE(shred->isEnabled());
+
+  // The question counts and names the files, warns where overwriting falls short, and defaults
+  // to Cancel, which changes nothing.
+  QTest::mouseClick(shred, Qt::LeftButton);
+  auto* box = openConfirmation(&view);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("Permanently shred 3 file(s)?"));
+  EXPECT_TRUE(box->informativeText().startsWith(
+      QStringLiteral("This overwrites the file contents three times, then deletes them. This cannot be undone — "
+                     "there is no Trash, no recovery.")));
+  EXPECT_TRUE(box->informativeText().contains(QStringLiteral("SSDs")));
+  EXPECT_TRUE(box->detailedText().contains(QString::fromStdString(linked.string())));
+  EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+  answer(box, "cancelButton");
+  processEvents();
+  EXPECT_TRUE(fs::exists(text));
+  EXPECT_FALSE(view.isShredding());
+
+  QTest::mouseClick(shred, Qt::LeftButton);
+  answer(openConfirmation(&view), "confirmButton");
+  ASSERT_TRUE(waitUntil([&] { return view.lastResult().has_value(); }));
+  EXPECT_EQ(result(view), QStringLiteral("Shredded 2 of 3 file(s)."));
+  EXPECT_EQ(listed(view), std::vector<std::string>{linked.string()});
+  EXPECT_FALSE(fs::exists(text));
+  EXPECT_FALSE(fs::exists(empty));
+  EXPECT_EQ(readFile(linked), "two names");
+  EXPECT_EQ(readFile(home / "Desktop-copy.txt"), "two names");
+  EXPECT_TRUE(shred->isEnabled());
+
+  // A new choice replaces the list and clears the result line.
+  const auto other = home / "Documents/other.txt";
+  writeFile(other, "other");
+  choose(view, {other});
+  EXPECT_EQ(listed(view), std::vector<std::string>{other.string()});
+  EXPECT_TRUE(result(view).isEmpty());
+}
+
+TEST_F(FileShredderViewTest, AShredRunsOffTheGuiThreadAndFinishesAfterTheScreenIsLeft) {
+  const auto file = home / "Documents/secret.txt";
+  writeFile(file, "secret");
+  // Overwriting waits at its first random bytes until the test lets it go on.
+  engine::FileShredder shredder(platform::systemFileSystem(), [this](std::span<std::byte> buffer) {
+    overwriting.arriveAndWait();
+    return engine::FileShredder::systemRandomBytes(buffer);
+  });
+
+  auto view = std::make_unique<FileShredderView>(fixture.screenServices(), shredder);
+  view->show();
+  choose(*view, {file});
+  QTest::mouseClick(button(*view, "shredButton"), Qt::LeftButton);
+  answer(openConfirmation(view.get()), "confirmButton");
+  ASSERT_TRUE(waitUntil([&] { return overwriting.reached(); }));
+  processEvents();
+  EXPECT_TRUE(view->isShredding());
+  EXPECT_EQ(button(*view, "shredButton")->text(), QStringLiteral("Shredding…"));
+  EXPECT_FALSE(button(*view, "shredButton")->isEnabled());
+  EXPECT_TRUE(button(*view, "chooseFilesButton")->isEnabled());
+
+  // Leaving the screen neither stops nor undoes the shred; its answer is dropped.
+  view.reset();
+  processEvents();
+  EXPECT_TRUE(fs::exists(file));
+  overwriting.release();
+  fixture.jobs().waitForIdle();
+  processEvents();
+  EXPECT_FALSE(fs::exists(file));
+}
+
+}  // namespace
+}  // namespace morvantide::ui

@@ -1,0 +1,217 @@
+#include "ui/storage/large_file_finder_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+#include "app/busy_view.h"
+#include "app/elided_label.h"
+#include "app/styled_label.h"
+#include "support/app_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/storage/storage_screen_fixture.h"
+
+namespace morvantide::ui {
+namespace {
+
+using morvantide::testing::processEvents;
+using morvantide::testing::waitUntil;
+
+// A file of `length` bytes that takes no room on disk.
+void sparseFile(const std::filesystem::path& path, std::int64_t length) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path).close();
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
+}
+
+class LargeFileFinderTest : public ::testing::Test {
+ protected:
+  static bool finished(const LargeFileFinderView& view) {
+    return waitUntil([&] { return !view.isScanning(); });
+  }
+  static QPushButton* button(const QWidget& view, const char* name) {
+    return view.findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  // The paths the list shows, in order.
+  static std::vector<std::string> listedPaths(const LargeFileFinderView& view) {
+    std::vector<std::string> paths;
+    auto* list = view.findChild<QListWidget*>(QStringLiteral("largeFileList"));
+    for (int i = 0; i < list->count(); ++i) {
+      auto* row = list->itemWidget(list->item(i));
+      paths.push_back(row->findChild<app::ElidedLabel*>(QStringLiteral("filePath"))->fullText().toStdString());
+    }
+    return paths;
+  }
+  static QWidget* row(const LargeFileFinderView& view, int index) {
+    auto* list = view.findChild<QListWidget*>(QStringLiteral("largeFileList"));
+    return list->itemWidget(list->item(index));
+  }
+  static void tick(const LargeFileFinderView& view, int index) {
+    QTest::mouseClick(row(view, index)->findChild<QCheckBox*>(QStringLiteral("fileToggle")), Qt::LeftButton);
+  }
+
+  morvantide::testing::StorageScreenFixture fixture;
+};
+
+TEST_F(LargeFileFinderTest, ListsAtMostTheFiftyLargestContentFilesOfOneHundredMegabytesOrMore) {
+  const auto home = fixture.home();
+  const char* folders[] = {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"};
+  for (int i = 0; i < 52; ++i) {
+    sparseFile(home / folders[i % 6] / ("file-" + std::to_string(i) + ".bin"), 100'000'000 + i * 1'000);
+  }
+  sparseFile(home / "Movies" / "just-under.bin", 99'999'999);
+  sparseFile(home / "Projects" / "outside-the-content-folders.bin", 900'000'000);
+
+  LargeFileFinderView view(fixture.services());
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+
+  const auto paths = listedPaths(view);
+  ASSERT_EQ(paths.size(), 50u);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const int n = 51 - static_cast<int>(i);
+    EXPECT_EQ(paths[i], (home / folders[n % 6] / ("file-" + std::to_string(n) + ".bin")).string());
+  }
+  EXPECT_EQ(row(view, 0)->findChild<QLabel*>(QStringLiteral("fileSize"))->text(), QStringLiteral("100.1 MB"));
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 0 to Trash"));
+  EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+
+  tick(view, 0);
+  tick(view, 3);
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 2 to Trash"));
+  EXPECT_TRUE(button(view, "moveToTrashButton")->isEnabled());
+  // A new scan starts with nothing ticked.
+  QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
+  EXPECT_TRUE(view.selected().empty());
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 0 to Trash"));
+  ASSERT_TRUE(finished(view));
+}
+
+TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsOnlyThem) {
+  const auto home = fixture.home();
+  const auto film = home / "Movies" / "film.mov";
+  const auto backup = home / "Documents" / "backup.tar";
+  const auto image = home / "Downloads" / "disk.img";
+  sparseFile(film, 150'000'000);
+  sparseFile(backup, 120'000'000);
+  sparseFile(image, 100'000'000);
+  fixture.faults().fail(platform::testing::FsOperation::move, backup, EBUSY);
+
+  LargeFileFinderView view(fixture.services());
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  ASSERT_EQ(listedPaths(view), (std::vector<std::string>{film.string(), backup.string(), image.string()}));
+
+  tick(view, 0);
+  tick(view, 1);
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return view.files().size() == 2; }));
+  processEvents();
+
+  // The film went to the Trash and off the list; the backup stayed in both places, marked.
+  EXPECT_FALSE(std::filesystem::exists(film));
+  EXPECT_TRUE(std::filesystem::exists(home / ".local/share/Trash/files/film.mov"));
+  EXPECT_TRUE(std::filesystem::exists(backup));
+  EXPECT_EQ(listedPaths(view), (std::vector<std::string>{backup.string(), image.string()}));
+  EXPECT_NE(row(view, 0)->findChild<QWidget*>(QStringLiteral("moveFailure")), nullptr);
+  EXPECT_EQ(row(view, 1)->findChild<QWidget*>(QStringLiteral("moveFailure")), nullptr);
+  EXPECT_TRUE(view.selected().empty());
+  EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+
+  const auto entries = fixture.app().services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "Large File Finder");
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"film.mov"});
+  EXPECT_EQ(entries[0].totalBytes, 150'000'000);
+
+  // A move in which nothing moves records nothing and marks both.
+  fixture.faults().fail(platform::testing::FsOperation::move, image, EBUSY);
+  tick(view, 0);
+  tick(view, 1);
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return view.notMoved().size() == 2; }));
+  processEvents();
+  EXPECT_EQ(listedPaths(view), (std::vector<std::string>{backup.string(), image.string()}));
+  EXPECT_NE(row(view, 1)->findChild<QWidget*>(QStringLiteral("moveFailure")), nullptr);
+  EXPECT_EQ(fixture.app().services().cleanupHistory().recentEntries().size(), 1u);
+}
+
+TEST_F(LargeFileFinderTest, AStoppedScanListsWhatItFoundSoFar) {
+  const auto home = fixture.home();
+  sparseFile(home / "Desktop" / "early.bin", 300'000'000);
+  std::filesystem::create_directories(home / "Pictures");
+  sparseFile(home / "Music" / "late.bin", 400'000'000);
+  // Held while the walk lists Pictures: the walk looks at the request before the next folder.
+  morvantide::testing::Gate gate;
+  fixture.fs().onList(home / "Pictures", [&] { gate.arriveAndWait(); });
+
+  LargeFileFinderView view(fixture.services());
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return gate.reached(); }));
+  processEvents();
+  auto* busy = view.findChild<app::BusyView*>(QStringLiteral("scanningView"));
+  ASSERT_NE(busy, nullptr);
+  EXPECT_TRUE(busy->isVisible());
+  EXPECT_EQ(busy->label()->text(), QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"));
+  EXPECT_FALSE(button(view, "rescanButton")->isEnabled());
+  QTest::mouseClick(button(view, "stopButton"), Qt::LeftButton);
+  EXPECT_TRUE(view.isScanning());
+  gate.release();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  EXPECT_EQ(listedPaths(view), std::vector<std::string>{(home / "Desktop" / "early.bin").string()});
+}
+
+TEST_F(LargeFileFinderTest, NothingLargeSaysSo) {
+  sparseFile(fixture.home() / "Documents" / "small.txt", 99'999'999);
+  LargeFileFinderView view(fixture.services());
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyText"));
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->text(), QStringLiteral("No files over 100 MB found in your content folders."));
+  EXPECT_TRUE(button(view, "rescanButton")->isEnabled());
+  EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 0 to Trash"));
+}
+
+TEST_F(LargeFileFinderTest, LeavingTheScreenDuringAMoveStillRecordsIt) {
+  const auto film = fixture.home() / "Movies" / "film.mov";
+  sparseFile(film, 150'000'000);
+  morvantide::testing::Gate gate;
+  {
+    LargeFileFinderView view(fixture.services());
+    view.show();
+    ASSERT_TRUE(finished(view));
+    processEvents();
+    // The move is held up in the Trash until the screen is gone.
+    fixture.fs().beforeMove([&] { gate.arriveAndWait(); });
+    tick(view, 0);
+    QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  }
+  processEvents();
+  ASSERT_TRUE(waitUntil([&] { return gate.reached(); }));
+  gate.release();
+  fixture.app().jobs().waitForIdle();
+  EXPECT_FALSE(std::filesystem::exists(film));
+  const auto entries = fixture.app().services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"film.mov"});
+}
+
+}  // namespace
+}  // namespace morvantide::ui

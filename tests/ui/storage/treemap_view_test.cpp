@@ -1,0 +1,67 @@
+#include "ui/storage/treemap_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include "app/vesk_palette.h"
+#include "support/app_fixture.h"
+
+namespace morvantide::ui {
+namespace {
+
+using morvantide::testing::processEvents;
+
+TEST(TreemapView, AClickOnATileHandsOverItsFolderOnce) {
+  std::vector<std::filesystem::path> selected;
+  TreemapView view({{"/home/bob/Music", 10}, {"/home/bob/Movies", 60}, {"/home/bob/Documents", 30}},
+                   [&](const std::filesystem::path& folder) { selected.push_back(folder); });
+  view.resize(400, 300);
+  view.show();
+  processEvents();
+
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 100));
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(300, 260));
+  EXPECT_EQ(selected, (std::vector<std::filesystem::path>{"/home/bob/Movies", "/home/bob/Music"}));
+  // The gap between two tiles is no tile; a press that ends on another tile clicks neither.
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(240, 100));
+  QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(300, 100));
+  EXPECT_EQ(selected.size(), 2u);
+  EXPECT_EQ(view.folders().size(), 3u) << "the map changes nothing";
+}
+
+TEST(TreemapView, TilesTakeThePaletteColoursInSizeOrderRoundAndRound) {
+  app::VeskPalette::setAppearanceOverride(app::Appearance::light);
+  std::vector<engine::FolderSize> folders;
+  for (int i = 0; i < 8; ++i) folders.emplace_back("/home/bob/f" + std::to_string(i), 100 - i);
+  TreemapView view(folders);
+  view.resize(800, 300);
+  const QImage image = view.grab().toImage();
+  const auto tiles = view.tiles();
+  ASSERT_EQ(tiles.size(), 8u);
+  // Sampled near a tile's lower right corner, away from its label.
+  const auto colourOf = [&](std::size_t i) {
+    const QRectF frame = tiles[i].rect.adjusted(1, 1, -1, -1);
+    return image.pixelColor((frame.bottomRight() - QPointF(4, 4)).toPoint());
+  };
+  const auto tint = [](QColor colour) {
+    colour.setAlphaF(0.75f);
+    return colour;
+  };
+  const std::vector<QColor> palette{app::VeskPalette::sapphire(), app::VeskPalette::emerald(),
+                                    app::VeskPalette::amber(),    app::VeskPalette::amethyst(),
+                                    app::VeskPalette::garnet(),   app::VeskPalette::gold(),
+                                    app::VeskPalette::slate(),    app::VeskPalette::sapphire()};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    // Over whatever lies behind the map the colour is blended; its hue stays the palette's.
+    const QColor shown = colourOf(i);
+    EXPECT_NEAR(shown.hsvHueF(), tint(palette[i]).hsvHueF(), 0.03) << "tile " << i;
+  }
+  EXPECT_EQ(colourOf(7), colourOf(0));
+  app::VeskPalette::setAppearanceOverride(std::nullopt);
+}
+
+}  // namespace
+}  // namespace morvantide::ui

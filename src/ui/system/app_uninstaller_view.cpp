@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -18,7 +17,7 @@
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
 #include "ui/system/capsule_badge.h"
-#include "ui/system/row_list_widget.h"
+#include "ui/storage/row_list.h"
 #include "ui/system/uninstall_confirmation_view.h"
 
 namespace morvantide::ui {
@@ -74,7 +73,9 @@ AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, bool
                             nullptr, this);
   busy_->setObjectName(QStringLiteral("readingApplications"));
   busy_->hide();
-  list_ = makeRowListWidget(QStringLiteral("appList"), this);
+  list_ = new RowList(this);
+  list_->setObjectName(QStringLiteral("appList"));
+  list_->hide();
 
   loading_ = true;
   refresh();
@@ -140,14 +141,13 @@ void AppUninstallerView::refresh() {
 
 void AppUninstallerView::rebuildList() {
   list_->clear();
-  for (const auto& app : shownApps()) appendRow(list_, makeRow(app));
+  for (const auto& app : shownApps()) list_->addRow(makeRow(app));
+  list_->showRows();
 }
 
 QWidget* AppUninstallerView::makeRow(const InstalledApp& app) {
-  auto* row = new QWidget;
-  row->setObjectName(QStringLiteral("appRow"));
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(8, 4, 8, 4);
+  auto* row = makeListRow(QStringLiteral("appRow"));
+  auto* line = static_cast<QHBoxLayout*>(row->layout());
   line->addWidget(new app::SymbolView("app.fill", app::VeskPalette::sapphire, 22, row));
 
   auto* texts = new QVBoxLayout;

@@ -13,13 +13,14 @@
 #include "ui/system/uninstall_confirmation_view.h"
 
 class QCheckBox;
-class QListWidget;
 
 namespace morvantide::app {
 class BusyView;
 }
 
 namespace morvantide::ui {
+
+class RowList;
 
 // The App Uninstaller: the application bundles at the top of the applications folder, by name,
 // each with its size, how long ago it was last opened and, on an arm64 machine, whether it is
@@ -72,7 +73,7 @@ class AppUninstallerView final : public app::ListScreenFrame {
 
   QCheckBox* intelOnly_;
   app::BusyView* busy_;
-  QListWidget* list_;
+  RowList* list_;
 };
 
 }  // namespace morvantide::ui

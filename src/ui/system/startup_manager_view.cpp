@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -16,7 +15,7 @@
 #include "app/text_formats.h"
 #include "app/typography.h"
 #include "app/vesk_palette.h"
-#include "ui/system/row_list_widget.h"
+#include "ui/storage/row_list.h"
 
 namespace morvantide::ui {
 namespace {
@@ -41,7 +40,9 @@ StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWid
                             app::BusyView::defaultMinimumHeight, nullptr, this);
   busy_->setObjectName(QStringLiteral("readingLaunchAgents"));
   busy_->hide();
-  list_ = makeRowListWidget(QStringLiteral("launchAgentList"), this);
+  list_ = new RowList(this);
+  list_->setObjectName(QStringLiteral("launchAgentList"));
+  list_->hide();
 
   loading_ = true;
   refresh();
@@ -125,14 +126,13 @@ void StartupManagerView::refresh() {
 void StartupManagerView::rebuildList() {
   list_->clear();
   rows_.clear();
-  for (const auto& item : items_) appendRow(list_, makeRow(item));
+  for (const auto& item : items_) list_->addRow(makeRow(item));
+  list_->showRows();
 }
 
 QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
-  auto* row = new QWidget;
-  row->setObjectName(QStringLiteral("launchAgentRow"));
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(8, 6, 8, 6);
+  auto* row = makeListRow(QStringLiteral("launchAgentRow"));
+  auto* line = static_cast<QHBoxLayout*>(row->layout());
   auto* symbol = item.isDisabled ? new app::SymbolView("pause.circle", app::ThemedColor(secondaryColour), 20, row)
                                  : new app::SymbolView("power", app::VeskPalette::amber, 20, row);
   symbol->setObjectName(QStringLiteral("agentSymbol"));

@@ -9,13 +9,14 @@
 #include "services/system/launch_item_manager.h"
 
 class QCheckBox;
-class QListWidget;
 
 namespace morvantide::app {
 class BusyView;
 }
 
 namespace morvantide::ui {
+
+class RowList;
 
 using LaunchItem = services::LaunchItemManager::LaunchItem;
 
@@ -64,7 +65,7 @@ class StartupManagerView final : public app::ListScreenFrame {
   app::JobHandle load_;
 
   app::BusyView* busy_;
-  QListWidget* list_;
+  RowList* list_;
 };
 
 }  // namespace morvantide::ui

@@ -1,7 +1,6 @@
 #include "ui/system/uninstall_confirmation_view.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -17,7 +16,7 @@
 #include "app/tinted_button.h"
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
-#include "ui/system/row_list_widget.h"
+#include "ui/storage/row_list.h"
 
 namespace morvantide::ui {
 namespace {
@@ -30,10 +29,8 @@ QString bytesText(std::int64_t bytes) { return app::toQString(formatByteCount(by
 
 // One line of the list: the label over the path (one line, shortened in the middle), then the size.
 QWidget* traceRow(const QString& label, const QString& path, std::int64_t sizeBytes) {
-  auto* row = new QWidget;
-  row->setObjectName(QStringLiteral("traceRow"));
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(8, 4, 8, 4);
+  auto* row = makeListRow(QStringLiteral("traceRow"));
+  auto* line = static_cast<QHBoxLayout*>(row->layout());
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* name = new StyledLabel(label, TextStyle::subheadline);
@@ -89,7 +86,8 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
   auto* busy = new app::BusyView(QStringLiteral("Finding leftover files\u2026"), app::BusyView::defaultMinimumHeight,
                                  nullptr, content_);
   busy->setObjectName(QStringLiteral("findingLeftovers"));
-  list_ = makeRowListWidget(QStringLiteral("traceList"), content_);
+  list_ = new RowList(content_);
+  list_->setObjectName(QStringLiteral("traceList"));
   content_->addWidget(busy);
   content_->addWidget(list_);
   column->addWidget(content_, 1);
@@ -199,13 +197,15 @@ void UninstallConfirmationView::refresh() {
 
 void UninstallConfirmationView::rebuildList() {
   list_->clear();
-  appendSectionHeader(list_, QStringLiteral("The App"));
-  appendRow(list_, traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()), app_.sizeBytes));
-  if (traces_.empty()) return;
-  appendSectionHeader(list_, QStringLiteral("Leftover Files (%1)").arg(traces_.size()));
-  for (const auto& trace : traces_) {
-    appendRow(list_, traceRow(app::toQString(trace.label), app::toQString(trace.url.string()), trace.sizeBytes));
+  list_->addSectionHeader(QStringLiteral("The App"));
+  list_->addRow(traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()), app_.sizeBytes));
+  if (!traces_.empty()) {
+    list_->addSectionHeader(QStringLiteral("Leftover Files (%1)").arg(traces_.size()));
+    for (const auto& trace : traces_) {
+      list_->addRow(traceRow(app::toQString(trace.label), app::toQString(trace.url.string()), trace.sizeBytes));
+    }
   }
+  list_->showRows();
 }
 
 }  // namespace morvantide::ui

@@ -12,8 +12,6 @@
 #include "services/system/app_inventory.h"
 #include "ui/system/app_uninstaller_rules.h"
 
-class QLabel;
-class QListWidget;
 class QPushButton;
 class QStackedWidget;
 
@@ -22,6 +20,8 @@ class StyledLabel;
 }
 
 namespace morvantide::ui {
+
+class RowList;
 
 // The sheet that asks before an app is removed: it looks for what the app left in the user's
 // Library, lists the app and each leftover with its path and size and the grand total, and on
@@ -79,7 +79,7 @@ class UninstallConfirmationView final : public QDialog {
   app::JobHandle search_;
 
   QStackedWidget* content_;
-  QListWidget* list_;
+  RowList* list_;
   app::StyledLabel* total_;
   QPushButton* cancelButton_;
   QPushButton* confirmButton_;

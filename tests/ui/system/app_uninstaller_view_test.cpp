@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,8 +16,10 @@
 #include <vector>
 
 #include "app/busy_view.h"
+#include "app/elided_label.h"
 #include "app/reveal_button.h"
 #include "app/styled_label.h"
+#include "app/text_formats.h"
 #include "core/byte_count_format.h"
 #include "platform/paths.h"
 #include "platform/testing/scripted_command_runner.h"
@@ -114,7 +115,7 @@ class AppUninstallerViewTest : public ::testing::Test {
     return read;
   }
 
-  static QListWidget* list(QWidget& view) { return view.findChild<QListWidget*>(QStringLiteral("appList")); }
+  static RowList* list(QWidget& view) { return view.findChild<RowList*>(QStringLiteral("appList")); }
 
   static Names rowNames(AppUninstallerView& view) {
     Names names;
@@ -151,7 +152,7 @@ class AppUninstallerViewTest : public ::testing::Test {
 
   static Names sheetRows(UninstallConfirmationView& sheet) {
     Names rows;
-    for (auto* each : rowWidgets(sheet.findChild<QListWidget*>(QStringLiteral("traceList")))) {
+    for (auto* each : rowWidgets(sheet.findChild<RowList*>(QStringLiteral("traceList")))) {
       auto* label = each->findChild<app::StyledLabel*>(QStringLiteral("traceLabel"));
       rows.push_back(label != nullptr ? label->text().toStdString()
                                       : "[" + static_cast<app::StyledLabel*>(each)->text().toStdString() + "]");
@@ -403,6 +404,26 @@ TEST_F(AppUninstallerViewTest, CancellingMovesNothingAndAnAppWithoutIdentifierHa
   EXPECT_TRUE(fs::exists(tool));
   EXPECT_TRUE(trashed().empty());
   EXPECT_TRUE(fixture.services().cleanupHistory().recentEntries().empty());
+}
+
+TEST_F(AppUninstallerViewTest, ALongPathStaysOnOneLineShortenedInTheMiddle) {
+  const std::string identifier = "com.example." + std::string(200, 'x');
+  bundle("Long", identifier, 3);
+  const fs::path cache = home / "Library/Caches" / identifier;
+  writeFileOfSize(cache / "Cache.db", 600);
+  AppUninstallerView view(fixture.screenServices(), false);
+  auto* sheet = openSheet(view, "Long");
+  ASSERT_NE(sheet, nullptr);
+  processEvents();
+  const auto paths = sheet->findChildren<app::ElidedLabel*>(QStringLiteral("tracePath"));
+  ASSERT_EQ(paths.size(), 2);
+  EXPECT_EQ(paths[1]->fullText().toStdString(), cache.string());
+  EXPECT_TRUE(paths[1]->text().startsWith(app::toQString(home.string().substr(0, 5))));
+  EXPECT_TRUE(paths[1]->text().contains(QChar(0x2026)));
+  EXPECT_TRUE(paths[1]->text().endsWith(QStringLiteral("xxx")));
+  // The row keeps within the sheet, its size in sight.
+  auto* size = paths[1]->parentWidget()->findChild<app::StyledLabel*>(QStringLiteral("traceSize"));
+  EXPECT_LE(size->mapTo(sheet, QPoint(size->width(), 0)).x(), sheet->width());
 }
 
 }  // namespace

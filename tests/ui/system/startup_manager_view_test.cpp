@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,7 +87,7 @@ class StartupManagerViewTest : public ::testing::Test {
 
   static std::vector<Shown> shown(StartupManagerView& view) {
     std::vector<Shown> rows;
-    for (auto* row : rowWidgets(view.findChild<QListWidget*>(QStringLiteral("launchAgentList")))) {
+    for (auto* row : rowWidgets(view.findChild<RowList*>(QStringLiteral("launchAgentList")))) {
       rows.push_back({row->findChild<app::StyledLabel*>(QStringLiteral("agentLabel"))->text().toStdString(),
                       row->findChild<app::SymbolView*>(QStringLiteral("agentSymbol"))->symbol(),
                       row->findChild<QCheckBox*>(QStringLiteral("enabledSwitch"))->isChecked()});
@@ -97,7 +96,7 @@ class StartupManagerViewTest : public ::testing::Test {
   }
 
   static QWidget* row(StartupManagerView& view, const std::string& label) {
-    for (auto* each : rowWidgets(view.findChild<QListWidget*>(QStringLiteral("launchAgentList")))) {
+    for (auto* each : rowWidgets(view.findChild<RowList*>(QStringLiteral("launchAgentList")))) {
       if (each->findChild<app::StyledLabel*>(QStringLiteral("agentLabel"))->text().toStdString() == label) return each;
     }
     return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListWidget>
+#include <QLayout>
 
 #include <filesystem>
 #include <mutex>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/trash.h"
+#include "ui/storage/row_list.h"
 #include "ui/storage/screen_test_support.h"
 #include "ui/storage/storage_screen_fixture.h"
 
@@ -38,10 +39,12 @@ class GatedTrash final : public platform::Trash {
   std::mutex mutex_;
 };
 
-// The widgets of a list's rows, top to bottom.
-inline std::vector<QWidget*> rowWidgets(QListWidget* list) {
+// The rows and section headers of a list, top to bottom.
+inline std::vector<QWidget*> rowWidgets(RowList* list) {
   std::vector<QWidget*> rows;
-  for (int row = 0; row < list->count(); ++row) rows.push_back(list->itemWidget(list->item(row)));
+  for (auto* block : list->body()->findChildren<QWidget*>(QStringLiteral("rowBlock"), Qt::FindDirectChildrenOnly)) {
+    for (int index = 0; index < block->layout()->count(); ++index) rows.push_back(block->layout()->itemAt(index)->widget());
+  }
   return rows;
 }
 

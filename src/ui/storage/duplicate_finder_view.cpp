@@ -20,6 +20,7 @@
 #include "app/text_formats.h"
 #include "app/tinted_button.h"
 #include "app/vesk_palette.h"
+#include "core/saturating_sum.h"
 #include "engine/common/clean_operation_logger.h"
 #include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
@@ -75,7 +76,7 @@ duplicates::Selection moveCopies(engine::StorageScanner& scanner, const platform
     if (notMoved.contains(copy->file.url.native())) continue;
     moved.insert(copy->file.id);
     names.push_back(copy->file.name());
-    totalBytes += copy->file.sizeBytes;
+    totalBytes = saturatingAdd(totalBytes, copy->file.sizeBytes);
   }
   history.record(source, names, totalBytes);
   return moved;

@@ -22,10 +22,12 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/app_scan_state.h"
 #include "app/app_services.h"
 #include "app/icon_registry.h"
 #include "app/job_runner.h"
 #include "app/screen_services.h"
+#include "app/system_health_monitor.h"
 #include "support/app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/storage/storage_analyzer_view.h"
@@ -58,9 +60,13 @@ Run measureOnce(const std::filesystem::path& home) {
   environment->setDataHome(scratch / "data");
   app::AppServices services(std::move(platform));
   app::JobRunner jobs;
+  app::SystemHealthMonitor healthMonitor(services.healthSource(), services.scanCoordinator(),
+                                         services.fullDiskAccess(), jobs);
+  app::AppScanState scanState(app::scanStateServices(services, jobs));
   app::AppDelegate delegate([] { return std::make_unique<testing::CountingUpdater>(); });
   app::UpdateManager updates(delegate);
-  const app::ScreenServices screenServices = app::makeScreenServices(services, jobs, updates);
+  const app::ScreenServices screenServices =
+      app::makeScreenServices(services, jobs, updates, healthMonitor, scanState);
 
   Run run;
   QElapsedTimer clock;

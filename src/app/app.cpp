@@ -44,11 +44,13 @@ void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::Backgrou
 App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent)
     : QObject(parent),
       services_(std::move(platform)),
+      healthMonitor_(services_.healthSource(), services_.scanCoordinator(), services_.fullDiskAccess(), jobs_),
+      scanState_(scanStateServices(services_, jobs_)),
       updateUserDriver_(std::make_unique<MessageBoxUserDriver>()),
       delegate_([this] { return std::make_unique<FeedUpdater>(services_.defaults(), applicationVersion(),
                                                                *updateUserDriver_); }),
       updates_(delegate_),
-      screenServices_(makeScreenServices(services_, jobs_, updates_)),
+      screenServices_(makeScreenServices(services_, jobs_, updates_, healthMonitor_, scanState_)),
       screens_(screens) {}
 
 App::~App() {
@@ -84,7 +86,11 @@ void App::showMainWindow() {
 }
 
 void App::quit() {
-  // A clean batch in progress will be waited for here once the shared scan state exists.
+  // A clean that is moving files ends with its history entry written; the window goes first.
+  if (window_ != nullptr) window_->hide();
+  if (!scanState_.waitForCleans(quitWaitForCleans)) {
+    qWarning("A clean is still moving files; the run ends when it has.");
+  }
   emit ending();
   QCoreApplication::quit();
 }

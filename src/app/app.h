@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <span>
 #include <stop_token>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/app_scan_state.h"
 #include "app/app_services.h"
 #include "app/job_runner.h"
 #include "app/main_window.h"
 #include "app/screen_row.h"
 #include "app/screen_services.h"
+#include "app/system_health_monitor.h"
 
 namespace morvantide::app {
 
@@ -29,13 +32,17 @@ void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::Backgrou
                        std::stop_token stop);
 
 // The application: the one owner of the platform objects, the settings, the engines, the job
-// runner, the application delegate with the updater, and the main window, which runs the launch
-// sequence once and the runaway-space monitor for as long as it exists. Nothing else is
-// global; screens get what they call through the screen services.
+// runner, the health monitor, the shared scan state, the application delegate with the updater,
+// and the main window, which runs the launch sequence once and the runaway-space monitor for as
+// long as it exists. Nothing else is global; screens get what they call through the screen
+// services.
 class App final : public QObject {
   Q_OBJECT
 
  public:
+  // How long quitting waits for a clean that is moving files to finish and record them.
+  static constexpr std::chrono::seconds quitWaitForCleans{20};
+
   // `screens` names the builder of each section's screen and must outlive the App.
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
@@ -44,7 +51,8 @@ class App final : public QObject {
   void start();
   // Shows the main window, making a new one when there is none, and brings it to the front.
   void showMainWindow();
-  // Ends the run.
+  // Ends the run, once a clean under way has moved its items and recorded them (waiting at most
+  // quitWaitForCleans).
   void quit();
   // Runs the scheduled junk scan whatever its schedule, then ends the run.
   void runHeadlessAndExit();
@@ -53,6 +61,8 @@ class App final : public QObject {
   AppServices& services() { return services_; }
   const ScreenServices& screenServices() const { return screenServices_; }
   JobRunner& jobs() { return jobs_; }
+  SystemHealthMonitor& healthMonitor() { return healthMonitor_; }
+  AppScanState& scanState() { return scanState_; }
   UpdateManager& updates() { return updates_; }
 
  signals:
@@ -65,6 +75,9 @@ class App final : public QObject {
   AppServices services_;
   // Declared after the engines so that it is destroyed first: its jobs use them until they end.
   JobRunner jobs_;
+  // Declared after the runner: destroying them asks their jobs to stop and drops late results.
+  SystemHealthMonitor healthMonitor_;
+  AppScanState scanState_;
   std::unique_ptr<UpdateUserDriver> updateUserDriver_;
   AppDelegate delegate_;
   UpdateManager updates_;

@@ -2,6 +2,8 @@
 // through their interfaces.
 #include "app/app_services.h"
 
+#include "engine/cleaning/communication_scanner.h"
+#include "platform/linux/boot_time_timer.h"
 #include "platform/linux/desktop_workspace.h"
 #include "platform/linux/extended_attribute_quarantine_probe.h"
 #include "platform/linux/freedesktop_notifier.h"
@@ -10,6 +12,12 @@
 #include "platform/linux/readable_file_probe.h"
 #include "platform/linux/system_environment.h"
 #include "platform/linux/systemd_launch_scheduler.h"
+#include "services/system/linux_hardware_status_reader.h"
+#include "services/system/linux_network_stats_reader.h"
+#include "services/system/linux_process_stats_reader.h"
+#include "services/system/linux_security_status_reader.h"
+#include "services/system/linux_system_health_source.h"
+#include "services/system/linux_system_info_reader.h"
 
 namespace morvantide::app {
 namespace {
@@ -31,13 +39,15 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.notifier = std::make_unique<platform::FreedesktopNotifier>();
   services.commandRunner = std::make_unique<platform::PosixCommandRunner>();
   services.fullDiskAccessProbe = std::make_unique<platform::ReadableFileProbe>(*services.environment);
+  services.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
+  // Linux programs carry no signature to check: no program counts as unsigned.
+  services.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
+  services.machineFacts = &platform::systemMachineFacts();
+  services.makeContinuousTimer = [] { return std::make_unique<platform::BootTimeTimer>(); };
   services.launchScheduler = std::make_unique<platform::SystemdLaunchScheduler>(
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.fileChooser = std::make_unique<DialogFileChooser>();
-  services.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
-  // Linux programs carry no code signature to check.
-  services.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
   return services;
@@ -56,11 +66,71 @@ AppServices::AppServices(PlatformServices platform)
       automation_(*platform_.launchScheduler, platform_.executable),
       storageHistory_(*platform_.fileSystem, *platform_.environment),
       runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier),
-      fileShredder_(*platform_.fileSystem) {}
+      fileShredder_(*platform_.fileSystem),
+      benchmarks_(*platform_.environment, *platform_.fileSystem),
+      malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
+                      *platform_.signatureProbe, platform_.systemLibrary) {
+  const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
+  const auto& facts = *platform_.machineFacts;
+  healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
+  hardwareStatus_ = std::make_unique<services::LinuxHardwareStatusReader>(files, facts);
+  securityStatus_ = std::make_unique<services::LinuxSecurityStatusReader>(files);
+  networkStats_ = std::make_unique<services::LinuxNetworkStatsReader>(files, *platform_.commandRunner,
+                                                                      *securityStatus_, *platform_.environment);
+  // Linux has no list of running applications to match the processes with.
+  processStats_ = std::make_unique<services::LinuxProcessStatsReader>(files, facts, *platform_.environment);
+  systemInfo_ = std::make_unique<services::LinuxSystemInfoReader>(files, facts);
+}
+
+SmartScanEngines AppServices::smartScanEngines() {
+  // One communication scanner serves both of its phases.
+  auto communication = std::make_shared<engine::CommunicationScanner>(*platform_.fileSystem, *platform_.environment);
+  return SmartScanEngines{
+      .fileSystem = *platform_.fileSystem,
+      .environment = *platform_.environment,
+      .scanCoordinator = scanCoordinator_,
+      .mailAttachments = [communication](std::int64_t minBytes,
+                                         std::stop_token stop) { return communication->mailAttachments(minBytes, stop); },
+      .downloadsClutter =
+          [communication](std::int64_t minBytes, int olderThanDays, std::stop_token stop) {
+            return communication->downloadsClutter(minBytes, olderThanDays, stop);
+          },
+      .malwareScan = [this] { return malwareScanner_.scan(); },
+      .largestFiles =
+          [this](std::int64_t minSizeBytes, std::size_t limit, std::stop_token stop) {
+            return makeStorageScanner()->largestFiles(minSizeBytes, limit, stop);
+          },
+      .launchItemCount = [this] { return static_cast<std::int64_t>(makeLaunchItemManager()->items().size()); },
+  };
+}
+
+AppScanState::Services scanStateServices(AppServices& services, JobRunner& jobs) {
+  return AppScanState::Services{
+      .fileSystem = services.fileSystem(),
+      .environment = services.environment(),
+      .defaults = services.defaults(),
+      .fullDiskAccess = services.fullDiskAccess(),
+      .scanCoordinator = services.scanCoordinator(),
+      .cleanupHistory = services.cleanupHistory(),
+      .jobs = jobs,
+      .smartScan =
+          [&services](bool includeSystemWide, bool safeMode, const SmartScanOrchestrator::PhaseCallback& onPhase,
+                      std::stop_token stop) {
+            return SmartScanOrchestrator::run(services.smartScanEngines(), includeSystemWide, safeMode, onPhase,
+                                              std::move(stop));
+          },
+      .makeTimer = [&services] { return services.makeContinuousTimer(); },
+  };
+}
 
 std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
   return std::make_unique<engine::StorageScanner>(*platform_.fileSystem, *platform_.environment, defaults_, trash_,
                                                   *platform_.auditLog, platform_.storageStrategy);
+}
+
+std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
+  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
+                                                       *platform_.commandRunner, trash_);
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
@@ -71,17 +141,6 @@ std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
   return std::make_unique<services::AppInventory>(std::nullopt, *platform_.fileSystem, *platform_.environment,
                                                   *platform_.commandRunner, trash_, *platform_.auditLog,
                                                   platform_.applicationsFolder);
-}
-
-std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
-  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
-                                                       *platform_.commandRunner, trash_);
-}
-
-std::unique_ptr<services::MalwareScanner> AppServices::makeMalwareScanner() {
-  return std::make_unique<services::MalwareScanner>(*platform_.fileSystem, *platform_.environment,
-                                                    *platform_.quarantineProbe, *platform_.signatureProbe,
-                                                    platform_.systemLibrary);
 }
 
 }  // namespace morvantide::app

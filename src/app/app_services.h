@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app_scan_state.h"
 #include "app/file_chooser.h"
+#include "app/smart_scan_orchestrator.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/background_scan_service.h"
 #include "engine/cleaning/cleanup_history_store.h"
@@ -20,19 +23,28 @@
 #include "engine/storage/storage_scanner.h"
 #include "platform/audit_log.h"
 #include "platform/command_runner.h"
+#include "platform/continuous_timer.h"
 #include "platform/defaults_store.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
 #include "platform/launch_scheduler.h"
+#include "platform/machine_facts.h"
 #include "platform/notifier.h"
 #include "platform/quarantine_probe.h"
 #include "platform/signature_probe.h"
 #include "platform/trash.h"
 #include "platform/workspace.h"
 #include "services/system/app_inventory.h"
+#include "services/system/benchmark_runner.h"
+#include "services/system/hardware_status_reader.h"
 #include "services/system/launch_item_manager.h"
 #include "services/system/malware_scanner.h"
+#include "services/system/network_stats_reader.h"
+#include "services/system/process_stats_reader.h"
+#include "services/system/security_status_reader.h"
+#include "services/system/system_health_source.h"
+#include "services/system/system_info_reader.h"
 
 namespace morvantide::app {
 
@@ -44,12 +56,18 @@ struct PlatformServices {
   std::unique_ptr<platform::Notifier> notifier;
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
+  // What the launch-item check asks of a program: its quarantine mark and its signature.
+  std::unique_ptr<platform::QuarantineProbe> quarantineProbe;
+  std::unique_ptr<platform::SignatureProbe> signatureProbe;
   std::unique_ptr<platform::LaunchScheduler> launchScheduler;
   std::unique_ptr<platform::Workspace> workspace;
   std::unique_ptr<FileChooser> fileChooser;
-  // What the launch-item check asks of a program: its download quarantine mark and its signature.
-  std::unique_ptr<platform::QuarantineProbe> quarantineProbe;
-  std::unique_ptr<platform::SignatureProbe> signatureProbe;
+  // Volume sizes, the time since start-up, the host name and the memory page size.
+  const platform::MachineFacts* machineFacts = nullptr;
+  // Where the inspection readers find /proc, /sys and /etc: "/" on this machine.
+  std::filesystem::path kernelRoot = "/";
+  // A timer on the continuous clock, one for each loop that waits on it.
+  std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
   // The folder whose application bundles the App Uninstaller lists and may move.
   std::filesystem::path applicationsFolder{engine::SafetyPolicy::applicationsFolder};
   // The system's Library folder, whose LaunchAgents and LaunchDaemons the launch-item check reads.
@@ -91,13 +109,25 @@ class AppServices {
   engine::StorageHistoryStore& storageHistory() { return storageHistory_; }
   engine::RunawaySpaceMonitor& runawaySpace() { return runawaySpace_; }
   const engine::FileShredder& fileShredder() const { return fileShredder_; }
+  // The readers of the machine's state, each asked afresh at every call.
+  const services::SystemHealthSource& healthSource() const { return *healthSource_; }
+  const services::HardwareStatusReader& hardwareStatus() const { return *hardwareStatus_; }
+  const services::NetworkStatsReader& networkStats() const { return *networkStats_; }
+  const services::ProcessStatsReader& processStats() const { return *processStats_; }
+  const services::SecurityStatusReader& securityStatus() const { return *securityStatus_; }
+  const services::SystemInfoReader& systemInfo() const { return *systemInfo_; }
+  const services::BenchmarkRunner& benchmarks() const { return benchmarks_; }
+  // The launch-item check; it keeps no state, so one serves every caller.
+  const services::MalwareScanner& malwareScanner() const { return malwareScanner_; }
+  std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
 
+  // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
+  SmartScanEngines smartScanEngines();
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
   std::unique_ptr<services::AppInventory> makeAppInventory();
   std::unique_ptr<services::LaunchItemManager> makeLaunchItemManager();
-  std::unique_ptr<services::MalwareScanner> makeMalwareScanner();
 
  private:
   PlatformServices platform_;
@@ -113,6 +143,18 @@ class AppServices {
   engine::StorageHistoryStore storageHistory_;
   engine::RunawaySpaceMonitor runawaySpace_;
   engine::FileShredder fileShredder_;
+  std::unique_ptr<services::SystemHealthSource> healthSource_;
+  std::unique_ptr<services::HardwareStatusReader> hardwareStatus_;
+  std::unique_ptr<services::SecurityStatusReader> securityStatus_;
+  std::unique_ptr<services::NetworkStatsReader> networkStats_;
+  std::unique_ptr<services::ProcessStatsReader> processStats_;
+  std::unique_ptr<services::SystemInfoReader> systemInfo_;
+  services::BenchmarkRunner benchmarks_;
+  services::MalwareScanner malwareScanner_;
 };
+
+// What the shared scan state works with, over `services`: its smart scan runs the orchestrator
+// over engines made for each scan.
+AppScanState::Services scanStateServices(AppServices& services, JobRunner& jobs);
 
 }  // namespace morvantide::app

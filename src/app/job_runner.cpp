@@ -60,7 +60,11 @@ JobHandle JobRunner::start(QObject* context, Work work, ErrorCallback onError) {
     } catch (...) {
       fail(QStringLiteral("unknown error"));
     }
-    state->finished.store(true);
+    {
+      std::lock_guard lock(state->mutex);
+      state->finished.store(true);
+    }
+    state->finishedChanged.notify_all();
     QObject::disconnect(state->contextDestroyed);
     std::lock_guard lock(jobsMutex_);
     jobs_.erase(state);

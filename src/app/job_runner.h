@@ -6,6 +6,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,7 +23,9 @@ namespace detail {
 // What a job and its handles share.
 struct JobState {
   std::stop_source stop;
+  // Set under `mutex`, and `finishedChanged` told, once the job's function has returned or thrown.
   std::atomic<bool> finished{false};
+  std::condition_variable finishedChanged;
   // Guards `context`, which the context's destruction clears: a delivery is posted while the
   // lock is held, so it either reaches the context's event queue before the context goes (and
   // is discarded with it) or finds the context gone.
@@ -43,6 +47,13 @@ class JobHandle {
   }
   // True once the job's function has returned or thrown; its result may still be on its way.
   bool isFinished() const { return !state_ || state_->finished.load(); }
+  // Blocks until the job's function has returned or thrown, or `timeout` has passed; true when
+  // it has ended. Its result is not waited for: that comes through the event loop.
+  bool waitFor(std::chrono::milliseconds timeout) const {
+    if (!state_) return true;
+    std::unique_lock lock(state_->mutex);
+    return state_->finishedChanged.wait_for(lock, timeout, [this] { return state_->finished.load(); });
+  }
   bool isValid() const { return state_ != nullptr; }
 
  private:

@@ -4,7 +4,8 @@
 
 namespace morvantide::app {
 
-ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, UpdateManager& updates) {
+ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, UpdateManager& updates,
+                                  SystemHealthMonitor& healthMonitor, AppScanState& scanState) {
   return ScreenServices{
       .environment = services.environment(),
       .fileSystem = services.fileSystem(),
@@ -22,11 +23,19 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .storageHistory = services.storageHistory(),
       .fileShredder = services.fileShredder(),
       .updates = updates,
+      .healthMonitor = healthMonitor,
+      .scanState = scanState,
+      .hardwareStatus = services.hardwareStatus(),
+      .networkStats = services.networkStats(),
+      .processStats = services.processStats(),
+      .securityStatus = services.securityStatus(),
+      .systemInfo = services.systemInfo(),
+      .benchmarks = services.benchmarks(),
+      .malwareScanner = services.malwareScanner(),
       .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
       .makeAppInventory = [&services] { return services.makeAppInventory(); },
       .makeLaunchItemManager = [&services] { return services.makeLaunchItemManager(); },
-      .makeMalwareScanner = [&services] { return services.makeMalwareScanner(); },
   };
 }
 

@@ -20,13 +20,21 @@
 #include "platform/trash.h"
 #include "platform/workspace.h"
 #include "services/system/app_inventory.h"
+#include "services/system/benchmark_runner.h"
+#include "services/system/hardware_status_reader.h"
 #include "services/system/launch_item_manager.h"
 #include "services/system/malware_scanner.h"
+#include "services/system/network_stats_reader.h"
+#include "services/system/process_stats_reader.h"
+#include "services/system/security_status_reader.h"
+#include "services/system/system_info_reader.h"
 
 namespace morvantide::app {
 
+class AppScanState;
 class AppServices;
 class JobRunner;
+class SystemHealthMonitor;
 class UpdateManager;
 
 // What a screen may call, handed to it by constructor: built by the App from the real engines,
@@ -49,15 +57,27 @@ struct ScreenServices {
   engine::StorageHistoryStore& storageHistory;
   const engine::FileShredder& fileShredder;
   UpdateManager& updates;
+  // The live health figures and the shared scan state: one of each for the whole run.
+  SystemHealthMonitor& healthMonitor;
+  AppScanState& scanState;
+  // The readers of the machine's state; each call reads afresh and blocks, so screens call them
+  // through the job runner.
+  const services::HardwareStatusReader& hardwareStatus;
+  const services::NetworkStatsReader& networkStats;
+  const services::ProcessStatsReader& processStats;
+  const services::SecurityStatusReader& securityStatus;
+  const services::SystemInfoReader& systemInfo;
+  const services::BenchmarkRunner& benchmarks;
+  const services::MalwareScanner& malwareScanner;
   // Engines a screen keeps for its own life: a new one for each screen.
   std::function<std::unique_ptr<engine::StorageScanner>()> makeStorageScanner;
   std::function<std::unique_ptr<engine::TrashBrowser>()> makeTrashBrowser;
   std::function<std::unique_ptr<services::AppInventory>()> makeAppInventory;
   std::function<std::unique_ptr<services::LaunchItemManager>()> makeLaunchItemManager;
-  std::function<std::unique_ptr<services::MalwareScanner>()> makeMalwareScanner;
 };
 
 // The screen services over the application's shared objects.
-ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, UpdateManager& updates);
+ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, UpdateManager& updates,
+                                  SystemHealthMonitor& healthMonitor, AppScanState& scanState);
 
 }  // namespace morvantide::app

@@ -96,10 +96,8 @@ std::span<const app::SidebarSection> allCases<app::SidebarSection>() {
 
 template <>
 std::optional<app::SidebarSection> fromRawValue<app::SidebarSection>(std::string_view raw) {
-  for (const auto section : app::kAllSections) {
-    if (app::rawValue(section) == raw) return section;
-  }
-  return std::nullopt;
+  return caseWithRawValue(allCases<app::SidebarSection>(), raw,
+                          [](app::SidebarSection section) { return app::rawValue(section); });
 }
 
 }  // namespace morvantide

@@ -15,4 +15,14 @@ std::span<const E> allCases();
 template <typename E>
 std::optional<E> fromRawValue(std::string_view raw);
 
+// The case among `cases` whose raw value, as `rawValue` gives it, is exactly `raw`; the body of
+// each enumeration's fromRawValue.
+template <typename E, typename RawValue>
+std::optional<E> caseWithRawValue(std::span<const E> cases, std::string_view raw, RawValue rawValue) {
+  for (const auto value : cases) {
+    if (rawValue(value) == raw) return value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace morvantide

@@ -96,5 +96,23 @@ TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
   EXPECT_TRUE(ended);
 }
 
+TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {
+  morvantide::testing::TempDir home;
+  const auto cache = home / "Library/Caches/com.example.app";
+  morvantide::testing::writeFileOfSize(cache / "blob", 64 * 1024);
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  SmartScanResult result;
+  result.junkItems.emplace_back(cache, engine::CleanCategory::userCaches, 65'536);
+  app.scanState().setSmartScanResult(std::move(result));
+
+  app.scanState().cleanSmartScanSelection();
+  app.quit();
+  EXPECT_FALSE(std::filesystem::exists(cache));
+  const auto entries = app.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"com.example.app"});
+}
+
 }  // namespace
 }  // namespace morvantide::app

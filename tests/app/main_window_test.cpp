@@ -23,10 +23,10 @@ class RecordingScreens {
  public:
   RecordingScreens() {
     for (const auto section : allCases<SidebarSection>()) {
-      rows_.push_back({section, [this, section](const ScreenServices&, AppNavigator&) {
+      rows_.push_back({section, [this, section](const ScreenServices& services, AppNavigator&) {
                          auto* screen = new QWidget;
                          screen->setObjectName(toQString(rawValue(section)));
-                         built.push_back({section, screen});
+                         built.push_back({section, screen, &services});
                          return screen;
                        }});
     }
@@ -36,6 +36,7 @@ class RecordingScreens {
   struct Build {
     SidebarSection section;
     QPointer<QWidget> screen;
+    const ScreenServices* services;
   };
   std::vector<Build> built;
 
@@ -143,6 +144,7 @@ TEST_F(MainWindowTest, AScreenThatMovesTheNavigatorMovesTheWindowAndLeavingRebui
   EXPECT_EQ(window_->currentScreen()->objectName(), QStringLiteral("Smart Clean"));
   EXPECT_EQ(selectedTitles(), std::vector<QString>{QStringLiteral("Smart Clean")});
   const QPointer<QWidget> first = window_->currentScreen();
+  screens_.built.back().services->scanState.setMenuBarJunkBytes(4242);
 
   // The same section written again keeps its screen.
   window_->navigator().go(SidebarSection::smartClean);
@@ -154,6 +156,7 @@ TEST_F(MainWindowTest, AScreenThatMovesTheNavigatorMovesTheWindowAndLeavingRebui
   click(row("Smart Clean"));
   EXPECT_NE(window_->currentScreen(), nullptr);
   EXPECT_EQ(window_->currentScreen()->objectName(), QStringLiteral("Smart Clean"));
+  EXPECT_EQ(screens_.built.back().services->scanState.menuBarJunkBytes(), 4242) << "the shared state outlives screens";
   std::vector<SidebarSection> sections;
   for (const auto& build : screens_.built) sections.push_back(build.section);
   EXPECT_EQ(sections, (std::vector<SidebarSection>{SidebarSection::dashboard, SidebarSection::smartClean,

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QThread>
 
-#include "platform/linux/extended_attribute_quarantine_probe.h"
+#include "platform/testing/fake_continuous_timer.h"
 
 namespace morvantide::testing {
 
@@ -36,11 +36,14 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
+  // The quarantine mark is asked through the scripted runner, which starts nothing.
+  platform.quarantineProbe = std::make_unique<platform::XattrCommandQuarantineProbe>(*platform.commandRunner);
+  platform.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
+  platform.machineFacts = &platform::systemMachineFacts();
+  platform.makeContinuousTimer = [] { return std::make_unique<platform::testing::FakeContinuousTimer>(); };
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
-  platform.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
-  platform.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
   platform.applicationsFolder = home / "Applications";
   platform.systemLibrary = home / "System/Library";
   platform.executable = "/usr/bin/morvantide";
@@ -56,9 +59,13 @@ AppFixture::AppFixture(std::vector<std::string> arguments, const std::function<v
   fileChooser_ = static_cast<ScriptedFileChooser*>(platform.fileChooser.get());
   services_ = std::make_unique<app::AppServices>(std::move(platform));
   jobs_ = std::make_unique<app::JobRunner>();
+  healthMonitor_ = std::make_unique<app::SystemHealthMonitor>(
+      services_->healthSource(), services_->scanCoordinator(), services_->fullDiskAccess(), *jobs_);
+  scanState_ = std::make_unique<app::AppScanState>(app::scanStateServices(*services_, *jobs_));
   delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });
   updates_ = std::make_unique<app::UpdateManager>(*delegate_);
-  screenServices_ = std::make_unique<app::ScreenServices>(app::makeScreenServices(*services_, *jobs_, *updates_));
+  screenServices_ = std::make_unique<app::ScreenServices>(
+      app::makeScreenServices(*services_, *jobs_, *updates_, *healthMonitor_, *scanState_));
 }
 
 }  // namespace morvantide::testing

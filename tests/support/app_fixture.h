@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/app_scan_state.h"
 #include "app/app_services.h"
 #include "app/job_runner.h"
 #include "app/screen_services.h"
+#include "app/system_health_monitor.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
 #include "platform/testing/recording_audit_log.h"
@@ -39,11 +41,12 @@ class CountingUpdater final : public app::Updater {
   bool automatic = false;
 };
 
-// The platform of the application as fakes over `home`: the system's file system, a fake
-// environment with the given process arguments, recording notifier, log and workspace, a
-// scripted command runner and file chooser, a probe that denies access, the attribute check of
-// quarantine marks and no signature check, and the applications folder and the system's Library
-// as home/Applications and home/System/Library (neither exists until a test makes it).
+// The platform of the application as fakes over `home`: the system's file system and machine
+// facts, a fake environment with the given process arguments, recording notifier, log and
+// workspace, a scripted command runner and file chooser, a probe that denies access, a
+// quarantine probe that asks the scripted runner, no signature check, continuous timers that
+// never fire, and the applications folder and the system's Library as home/Applications and
+// home/System/Library (neither exists until a test makes it).
 app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments);
 
 // The application's shared objects over a fixture home in a temporary folder, with recording
@@ -62,6 +65,8 @@ class AppFixture {
   ScriptedFileChooser& fileChooser() { return *fileChooser_; }
   app::AppServices& services() { return *services_; }
   app::JobRunner& jobs() { return *jobs_; }
+  app::SystemHealthMonitor& healthMonitor() { return *healthMonitor_; }
+  app::AppScanState& scanState() { return *scanState_; }
   app::AppDelegate& delegate() { return *delegate_; }
   const app::ScreenServices& screenServices() const { return *screenServices_; }
 
@@ -73,6 +78,8 @@ class AppFixture {
   ScriptedFileChooser* fileChooser_ = nullptr;
   std::unique_ptr<app::AppServices> services_;
   std::unique_ptr<app::JobRunner> jobs_;
+  std::unique_ptr<app::SystemHealthMonitor> healthMonitor_;
+  std::unique_ptr<app::AppScanState> scanState_;
   std::unique_ptr<app::AppDelegate> delegate_;
   std::unique_ptr<app::UpdateManager> updates_;
   std::unique_ptr<app::ScreenServices> screenServices_;

@@ -5,6 +5,7 @@
 
 #include "engine/cleaning/interval_gate.h"
 #include "core/byte_count_format.h"
+#include "core/saturating_sum.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::engine {
@@ -46,8 +47,7 @@ void BackgroundScanService::runScheduledScan(bool force, std::stop_token stop) {
   const JunkScanRequest request{
       .includeSystemWide = fullDiskAccess_.isActiveForScanning(), .includeDeep = false, .forceRefresh = true};
   const auto items = coordinator_.junkScan(request, {}, std::move(stop));
-  std::int64_t total = 0;
-  for (const auto& item : items) total += item.sizeBytes;
+  const std::int64_t total = saturatingSum(items, [](const CleanableItem& item) { return item.sizeBytes; });
 
   if (!defaults_.boolValue(keys::notifyAfterScan) || total < notifyThresholdBytes) return;
   notifier_.post({std::string(notificationIdentifier), "Morvantide found reclaimable space",

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/saturating_sum.h"
+
 namespace morvantide::engine {
 
 ScanCoordinator::ScanCoordinator(JunkScanBackend& scanner, const platform::Environment& env, platform::AuditLog& log)
@@ -70,7 +72,7 @@ std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableIte
     switch (outcome) {
       case CleanOutcome::trashed:
         ++trashed;
-        bytesFreed += item.sizeBytes;
+        bytesFreed = saturatingAdd(bytesFreed, item.sizeBytes);
         break;
       case CleanOutcome::blocked:
         ++blocked;

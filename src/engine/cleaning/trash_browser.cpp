@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <limits>
 #include <string_view>
 
+#include "core/saturating_sum.h"
 #include "core/text_order.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
@@ -81,13 +81,6 @@ std::optional<std::tm> deletionDateIn(std::string_view contents) {
     if (trimmed(line.substr(0, equals)) == "DeletionDate") return parseLocalDate(trimmed(line.substr(equals + 1)));
   }
   return std::nullopt;
-}
-
-std::int64_t saturatingAdd(std::int64_t total, std::int64_t bytes) {
-  if (bytes > 0 && total > std::numeric_limits<std::int64_t>::max() - bytes) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  return total + bytes;
 }
 
 }  // namespace

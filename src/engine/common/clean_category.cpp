@@ -52,10 +52,8 @@ std::span<const engine::CleanCategory> allCases<engine::CleanCategory>() {
 
 template <>
 std::optional<engine::CleanCategory> fromRawValue<engine::CleanCategory>(std::string_view raw) {
-  for (const auto category : engine::kAllCleanCategories) {
-    if (engine::rawValue(category) == raw) return category;
-  }
-  return std::nullopt;
+  return caseWithRawValue(allCases<engine::CleanCategory>(), raw,
+                          [](engine::CleanCategory category) { return engine::rawValue(category); });
 }
 
 }  // namespace morvantide

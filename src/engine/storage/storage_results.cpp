@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/saturating_sum.h"
 #include "platform/paths.h"
 
 namespace morvantide::engine {
@@ -20,7 +21,7 @@ DuplicateGroup::DuplicateGroup(std::vector<LargeFile> files) : id(Uuid::random()
 
 std::int64_t DuplicateGroup::wastedBytes() const {
   std::int64_t wasted = 0;
-  for (std::size_t i = 1; i < files.size(); ++i) wasted += files[i].sizeBytes;
+  for (std::size_t i = 1; i < files.size(); ++i) wasted = saturatingAdd(wasted, files[i].sizeBytes);
   return wasted;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/saturating_sum.h"
+
 namespace morvantide::services {
 
 SystemHealthMonitor::SystemHealthMonitor(const SystemHealthSource& source, engine::ScanCoordinator& coordinator,
@@ -25,9 +27,8 @@ void SystemHealthMonitor::refresh() {
   // The setting first: the access probe is asked only when it is on.
   const engine::JunkScanRequest request{
       .includeSystemWide = fullDiskAccess_.isActiveForScanning(), .includeDeep = false, .forceRefresh = false};
-  for (const auto& item : coordinator_.junkScan(request)) {
-    next.junkFilesBytes += item.sizeBytes;
-  }
+  next.junkFilesBytes = saturatingSum(coordinator_.junkScan(request),
+                                      [](const engine::CleanableItem& item) { return item.sizeBytes; });
 
   {
     std::lock_guard publishing(publishMutex_);

@@ -19,7 +19,7 @@ struct SystemHealthSnapshot {
   std::optional<double> batteryFraction;
   // The battery reports that it is charging; false without a battery reading.
   bool isCharging = false;
-  // Sum of the sizes of the junk items the scan coordinator returns.
+  // Sum of the sizes of the junk items the scan coordinator returns, held at the 64-bit limit.
   std::int64_t junkFilesBytes = 0;
 
   // Every number 0, no battery, not charging.

@@ -19,6 +19,7 @@
 #include "app/text_formats.h"
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "core/saturating_sum.h"
 
 namespace morvantide::ui {
 namespace {
@@ -158,7 +159,7 @@ void LargeFileFinderView::trashSelected() {
           }
           result.moved.push_back(file.id);
           names.push_back(file.name());
-          totalBytes += file.sizeBytes;
+          totalBytes = saturatingAdd(totalBytes, file.sizeBytes);
         }
         history.record(historySource, names, totalBytes);
         return result;

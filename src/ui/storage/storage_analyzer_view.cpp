@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +23,7 @@
 #include "app/text_formats.h"
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "core/saturating_sum.h"
 #include "platform/paths.h"
 #include "ui/storage/folder_trend_view.h"
 #include "ui/storage/treemap_view.h"
@@ -403,9 +403,8 @@ void StorageAnalyzerView::refresh() {
 }
 
 void StorageAnalyzerView::rebuildResults() {
-  const std::int64_t measuredBytes = std::accumulate(
-      folders_.begin(), folders_.end(), std::int64_t{0},
-      [](std::int64_t sum, const engine::FolderSize& folder) { return sum + folder.sizeBytes; });
+  const std::int64_t measuredBytes =
+      saturatingSum(folders_, [](const engine::FolderSize& folder) { return folder.sizeBytes; });
   partialTotal_->setText(byteCount(measuredBytes));
 
   clearLayout(growthRows_);

@@ -54,9 +54,7 @@ class StartupManagerViewTest : public ::testing::Test {
   }
 
   fs::path agent(const std::string& file, const std::string& label) {
-    writeFile(agents / file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                             "<key>Label</key><string>" + label + "</string>\n"
-                             "<key>Program</key><string>/usr/bin/true</string>\n</dict>\n</plist>\n");
+    writeFile(agents / file, testing::launchAgentPlist(label, "/usr/bin/true"));
     return agents / file;
   }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/trash.h"
@@ -38,6 +39,12 @@ class GatedTrash final : public platform::Trash {
   platform::Trash& inner_;
   std::mutex mutex_;
 };
+
+// A launch agent's property list: its label and the program it starts.
+inline std::string launchAgentPlist(const std::string& label, const std::string& program) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>Label</key><string>" +
+         label + "</string>\n<key>Program</key><string>" + program + "</string>\n</dict>\n</plist>\n";
+}
 
 // The rows and section headers of a list, top to bottom.
 inline std::vector<QWidget*> rowWidgets(RowList* list) {

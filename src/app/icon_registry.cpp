@@ -69,15 +69,20 @@ constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 // The storage screens: the kept copy, the Trash's aging banner.
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
-// The cleaning screens: the safety badge and notice, the empty and success states, the
-// category cards' disclosure chevrons.
+// The cleaning screens: the safety badge and notice, the empty state, the category cards'
+// disclosure chevrons (the success state's seal is the Malware Scan's).
 constexpr Names<2> kShieldCheckered{"security-medium-symbolic", "security-medium"};
 constexpr Names<2> kStopCircle{"media-playback-stop", "process-stop"};
-constexpr Names<2> kSeal{"answer-correct", "emblem-ok-symbolic"};
 constexpr Names<2> kChevronRight{"go-next-symbolic", "go-next"};
 constexpr Names<2> kChevronDown{"go-down-symbolic", "go-down"};
 
-constexpr std::array<SymbolIcon, 53> kSymbols{{
+// The App Uninstaller, Startup Manager and Malware Scan.
+constexpr Names<2> kAppFill{"window", "application-x-executable"};
+constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"};
+constexpr Names<1> kLadybugFill{"tools-report-bug"};
+constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
+
+constexpr std::array<SymbolIcon, 56> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -123,12 +128,15 @@ constexpr std::array<SymbolIcon, 53> kSymbols{{
     {"chart.line.uptrend.xyaxis", kChartLine},
     {"star.fill", kStarFill},
     {"clock.badge.exclamationmark.fill", kClockExclamation},
+    {"app.fill", kAppFill},
+    {"pause.circle", kPauseCircle},
+    {"ladybug.fill", kLadybugFill},
+    {"checkmark.seal.fill", kCheckmarkSeal},
     {"arrow.uturn.backward.circle.fill", kUturn},
     {"checkmark.shield.fill", kBoltShield},
     {"shield.checkered", kShieldCheckered},
     {"stop.circle", kStopCircle},
     {"checkmark.circle", kCheckmark},
-    {"checkmark.seal.fill", kSeal},
     {"chevron.right", kChevronRight},
     {"chevron.down", kChevronDown},
 }};

@@ -107,6 +107,7 @@ class CleaningScreenFixture {
         .malwareScanner = base.malwareScanner,
         .makeStorageScanner = base.makeStorageScanner,
         .makeTrashBrowser = base.makeTrashBrowser,
+        .makeAppInventory = base.makeAppInventory,
         .makeLaunchItemManager = base.makeLaunchItemManager,
     };
   }

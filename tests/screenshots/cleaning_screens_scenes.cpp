@@ -52,15 +52,20 @@ bool dashboardCleaned(Tour& tour) {
          tour.capture(QStringLiteral("dashboard-cleaned"));
 }
 
+// The state a cleaning screen shows: "scanningView", "resultsView", "emptyState" or "successState".
+QString stateOf(Tour& tour) {
+  auto* states = tour.screen()->findChild<QStackedWidget*>();
+  return states != nullptr ? states->currentWidget()->objectName() : QString();
+}
+
+bool waitForState(Tour& tour, const QString& state) {
+  return tour.waitUntil([&] { return stateOf(tour) == state; }, state, 60000);
+}
+
 // A fresh screen of `section` once its scan has ended in the state named `state`.
 bool showState(Tour& tour, app::SidebarSection section, const QString& state) {
   tour.show(section);
-  return tour.waitUntil(
-      [&] {
-        auto* states = tour.screen()->findChild<QStackedWidget*>();
-        return states != nullptr && states->currentWidget()->objectName() == state;
-      },
-      state, 60000);
+  return waitForState(tour, state);
 }
 
 bool smartCleanResults(Tour& tour) {
@@ -85,10 +90,13 @@ bool deepCleanResults(Tour& tour) {
          tour.capture(QStringLiteral("deep-clean-results"));
 }
 
-// Moves everything the screen lists and shows what was freed.
+// Scans afresh (earlier scenes may have moved what a kept scan lists), moves everything the
+// screen lists and shows what was freed.
 bool moveEverything(Tour& tour, app::SidebarSection section, const QString& picture) {
-  return showState(tour, section, QStringLiteral("resultsView")) && tour.click(QStringLiteral("moveToTrashButton")) &&
-         tour.waitFor(QStringLiteral("successState"), 60000) && tour.capture(picture);
+  const QString results = QStringLiteral("resultsView");
+  return showState(tour, section, results) && tour.click(QStringLiteral("rescanButton")) &&
+         waitForState(tour, results) && tour.click(QStringLiteral("moveToTrashButton")) &&
+         waitForState(tour, QStringLiteral("successState")) && tour.capture(picture);
 }
 
 bool smartCleanMoved(Tour& tour) {

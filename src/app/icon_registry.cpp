@@ -70,7 +70,7 @@ constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
 
-constexpr std::array<SymbolIcon, 45> kSymbols{{
+constexpr std::array<SymbolIcon, 46> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -90,6 +90,7 @@ constexpr std::array<SymbolIcon, 45> kSymbols{{
     {"ladybug", kLadybug},
     {"scissors", kScissors},
     {"arrow.uturn.backward.circle", kUturn},
+    {"arrow.uturn.backward.circle.fill", kUturn},
     {"list.bullet.clipboard", kClipboardList},
     {"clock.arrow.circlepath", kClockArrow},
     {"speedometer", kSpeedometer},

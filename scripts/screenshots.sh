@@ -121,6 +121,12 @@ file_of "$home/Documents/Drafts/shared.log" 2500 random
 ln "$home/Documents/Drafts/shared.log" "$home/Documents/shared-copy.log"
 # --- end of the storage screens' files ---
 
+# --- Tray panel and quick clean ---
+# The junk folders are as old as the files in them, so safe mode lets them go and the tray has a
+# junk figure to show and a quick clean to make; the browser cache stays out of the quick clean.
+find "$home/Library/Caches" "$home/Library/Logs" -type d -exec touch -h -d "3 days ago" {} +
+# --- end of the tray panel's files ---
+
 mkdir -p "$fixture/run" "$fixture/tmp" "$home/.config" "$home/.cache"
 chmod 700 "$fixture/run" "$fixture/tmp"
 mkdir -p "$out"

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -32,8 +33,10 @@ constexpr qint64 kReopenGuardMs = 300;
 // closes when the user clicks outside it or presses Escape.
 class PanelFrame final : public QFrame {
  public:
-  explicit PanelFrame(std::function<void()> onHide)
-      : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), onHide_(std::move(onHide)) {
+  PanelFrame(std::function<void()> onHide, std::function<void()> onResize)
+      : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint),
+        onHide_(std::move(onHide)),
+        onResize_(std::move(onResize)) {
     setObjectName(QStringLiteral("menuBarPanel"));
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
@@ -49,9 +52,14 @@ class PanelFrame final : public QFrame {
     QFrame::hideEvent(event);
     if (onHide_) onHide_();
   }
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    if (onResize_) onResize_();
+  }
 
  private:
   std::function<void()> onHide_;
+  std::function<void()> onResize_;
 };
 
 // Where a window of `size` opened at `point` goes: centred on it horizontally with its top edge
@@ -74,7 +82,14 @@ QPoint panelPosition(QPoint point, QSize size) {
 MenuBarExtra::MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState, UpdateManager& updates,
                            Actions actions, bool useTray, QObject* parent)
     : QObject(parent), monitor_(monitor), scanState_(scanState), updates_(updates), actions_(std::move(actions)) {
-  panel_ = std::make_unique<PanelFrame>([this] { sinceHidden_.start(); });
+  // A panel that grows while open (the outcome row appears) keeps to the point it opened at, so
+  // one opened upwards from a tray at the bottom does not run off the screen.
+  panel_ = std::make_unique<PanelFrame>([this] { sinceHidden_.start(); },
+                                        [this] {
+                                          if (panel_ && panel_->isVisible()) {
+                                            panel_->move(panelPosition(anchor_, panel_->size()));
+                                          }
+                                        });
   auto* layout = new QVBoxLayout(panel_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -127,6 +142,7 @@ void MenuBarExtra::addMenuTo(QMenuBar* menuBar, QWidget* window) {
 }
 
 void MenuBarExtra::showPanelAt(QPoint point) {
+  anchor_ = point;
   panel_->adjustSize();
   panel_->move(panelPosition(point, panel_->size()));
   panel_->show();

@@ -75,6 +75,8 @@ class MenuBarExtra final : public QObject {
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   // When the panel last closed: the click on the icon that closed it must not open it again.
   QElapsedTimer sinceHidden_;
+  // Where the panel was last opened.
+  QPoint anchor_;
 };
 
 }  // namespace morvantide::app

@@ -72,7 +72,6 @@ MenuBarMonitorView::MenuBarMonitorView(SystemHealthMonitor& monitor, AppScanStat
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(padding, padding, padding, padding);
   column->setSpacing(spacing);
-  column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
   auto* header = new QHBoxLayout;
   auto* title = new StyledLabel(QStringLiteral("Morvantide"), TextStyle::headline, Foreground::primary, this);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -61,14 +62,21 @@ QVBoxLayout* addSection(QVBoxLayout* column, QWidget* parent, const QString& hea
   return layout;
 }
 
-// A label with its value at the trailing end.
+// A label with its value at the trailing end; a value text takes the room the label leaves, so
+// it is shortened only where the row is too narrow for it.
 QWidget* valueRow(const QString& label, QWidget* value, QWidget* parent) {
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
   layout->addWidget(new StyledLabel(label, TextStyle::body, Foreground::primary, row));
-  layout->addStretch(1);
-  layout->addWidget(value);
+  if (auto* text = qobject_cast<QLabel*>(value)) {
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(value, 1);
+  } else {
+    layout->addStretch(1);
+    layout->addWidget(value);
+  }
   return row;
 }
 

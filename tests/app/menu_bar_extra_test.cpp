@@ -122,7 +122,7 @@ TEST_F(MenuBarExtraTest, ThePanelOpensAtThePointerAndClosesForItsConfirmationAnd
   ASSERT_TRUE(panel.isVisible());
   EXPECT_TRUE(area.contains(panel.geometry())) << "panel at " << panel.x() << "," << panel.y();
   EXPECT_LE(panel.geometry().bottom(), corner.y());
-  EXPECT_EQ(extra->view().width(), MenuBarMonitorView::panelWidth);
+  EXPECT_EQ(panel.width(), MenuBarMonitorView::panelWidth);
   ASSERT_TRUE(waitUntil([&] { return fixture_.scanState().menuBarJunkBytes() > 0; }));
 
   extra->view().findChild<QPushButton*>(QStringLiteral("quickCleanButton"))->click();
@@ -132,7 +132,19 @@ TEST_F(MenuBarExtraTest, ThePanelOpensAtThePointerAndClosesForItsConfirmationAnd
   box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
   processEvents();
 
+  // Opened again while a quick clean runs, it grows by the outcome and keeps above the point.
+  extra->view().requestQuickClean(nullptr);
+  extra->view().quickCleanConfirmation()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+  processEvents();
   extra->showPanelAt(corner);
+  const int shorter = panel.height();
+  ASSERT_TRUE(waitUntil([&] { return extra->view().quickCleanMessage().has_value(); }));
+  processEvents();
+  ASSERT_TRUE(panel.isVisible());
+  EXPECT_GT(panel.height(), shorter);
+  EXPECT_TRUE(area.contains(panel.geometry()));
+  EXPECT_LE(panel.geometry().bottom(), corner.y());
+
   extra->view().findChild<QPushButton*>(QStringLiteral("openMorvantideButton"))->click();
   EXPECT_FALSE(panel.isVisible());
   EXPECT_EQ(opens_, 1);

@@ -189,12 +189,12 @@ QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
   menu->addAction(QStringLiteral("Quit"), view_, &MenuBarMonitorView::quit)->setObjectName(QStringLiteral("quitAction"));
 
   const auto follow = [this, smartScan, quickClean, outcome] {
-    const bool scanning = scanState_.isSmartScanning();
-    const bool cleaning = scanState_.isQuickCleaning();
-    smartScan->setText(smartScanTitle(scanning));
-    smartScan->setEnabled(!scanning);
-    quickClean->setText(quickCleanTitle(cleaning));
-    quickClean->setEnabled(canQuickClean(scanState_.menuBarJunkBytes(), cleaning));
+    const auto states =
+        actionStates(scanState_.isSmartScanning(), scanState_.isQuickCleaning(), scanState_.menuBarJunkBytes());
+    smartScan->setText(states.smartScanTitle);
+    smartScan->setEnabled(states.smartScanEnabled);
+    quickClean->setText(states.quickCleanTitle);
+    quickClean->setEnabled(states.quickCleanEnabled);
     const auto& message = view_->quickCleanMessage();
     outcome->setText(message.value_or(QString()));
     outcome->setVisible(message.has_value());

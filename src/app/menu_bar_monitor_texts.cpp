@@ -24,15 +24,14 @@ std::vector<MetricRow> metricRows(const services::SystemHealthSnapshot& snapshot
   return rows;
 }
 
-QString smartScanTitle(bool isSmartScanning) {
-  return isSmartScanning ? QStringLiteral("Scanning\u2026") : QStringLiteral("Run Smart Scan");
+ActionStates actionStates(bool isSmartScanning, bool isQuickCleaning, std::int64_t junkBytes) {
+  return {
+      .smartScanTitle = isSmartScanning ? QStringLiteral("Scanning\u2026") : QStringLiteral("Run Smart Scan"),
+      .smartScanEnabled = !isSmartScanning,
+      .quickCleanTitle = isQuickCleaning ? QStringLiteral("Cleaning\u2026") : QStringLiteral("Quick Clean Junk"),
+      .quickCleanEnabled = junkBytes != 0 && !isQuickCleaning,
+  };
 }
-
-QString quickCleanTitle(bool isQuickCleaning) {
-  return isQuickCleaning ? QStringLiteral("Cleaning\u2026") : QStringLiteral("Quick Clean Junk");
-}
-
-bool canQuickClean(std::int64_t junkBytes, bool isQuickCleaning) { return junkBytes != 0 && !isQuickCleaning; }
 
 QString quickCleanOutcome(std::int64_t bytesMoved) {
   if (bytesMoved < 1) return QStringLiteral("Nothing to clean right now.");

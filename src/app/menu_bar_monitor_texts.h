@@ -22,12 +22,18 @@ struct MetricRow {
 // shows "—", since no percentage of it is true.
 std::vector<MetricRow> metricRows(const services::SystemHealthSnapshot& snapshot);
 
-// The smart scan button's title: "Scanning…" while a smart scan runs, else "Run Smart Scan".
-QString smartScanTitle(bool isSmartScanning);
-// The quick clean button's title: "Cleaning…" while a clean runs, else "Quick Clean Junk".
-QString quickCleanTitle(bool isQuickCleaning);
-// Whether a quick clean can be asked for: junk is there and no clean runs.
-bool canQuickClean(std::int64_t junkBytes, bool isQuickCleaning);
+// What the smart scan and quick clean controls show, and whether they take a press: the smart
+// scan reads "Scanning…" and waits while one runs; the quick clean reads "Cleaning…" while a
+// clean runs, and takes a press only with junk found and no clean running.
+struct ActionStates {
+  QString smartScanTitle;
+  bool smartScanEnabled = false;
+  QString quickCleanTitle;
+  bool quickCleanEnabled = false;
+
+  bool operator==(const ActionStates&) const = default;
+};
+ActionStates actionStates(bool isSmartScanning, bool isQuickCleaning, std::int64_t junkBytes);
 // What a finished quick clean tells: "Nothing to clean right now." when nothing moved, else
 // "Moved 2 KB to Trash.".
 QString quickCleanOutcome(std::int64_t bytesMoved);

@@ -208,12 +208,12 @@ void MenuBarMonitorView::showJunk() {
 }
 
 void MenuBarMonitorView::showBusyStates() {
-  const bool scanning = scanState_.isSmartScanning();
-  const bool cleaning = scanState_.isQuickCleaning();
-  smartScanButton_->setText(smartScanTitle(scanning));
-  smartScanButton_->setEnabled(!scanning);
-  quickCleanButton_->setText(quickCleanTitle(cleaning));
-  quickCleanButton_->setEnabled(canQuickClean(scanState_.menuBarJunkBytes(), cleaning));
+  const auto states =
+      actionStates(scanState_.isSmartScanning(), scanState_.isQuickCleaning(), scanState_.menuBarJunkBytes());
+  smartScanButton_->setText(states.smartScanTitle);
+  smartScanButton_->setEnabled(states.smartScanEnabled);
+  quickCleanButton_->setText(states.quickCleanTitle);
+  quickCleanButton_->setEnabled(states.quickCleanEnabled);
   const QColor ink = palette().color(QPalette::ButtonText);
   smartScanButton_->setIcon(IconRegistry::tintedIcon("wand.and.stars", ink));
   quickCleanButton_->setIcon(IconRegistry::tintedIcon("trash", ink));

@@ -52,11 +52,25 @@ TEST(MenuBarMonitorTexts, TheOutcomeOfAQuickClean) {
   EXPECT_EQ(quickCleanOutcome(1'500'000'000), "Moved 1.5 GB to Trash.");
 }
 
-TEST(MenuBarMonitorTexts, AQuickCleanCanBeAskedForWithJunkAndNoCleanRunning) {
-  EXPECT_FALSE(canQuickClean(0, false));
-  EXPECT_TRUE(canQuickClean(1, false));
-  EXPECT_FALSE(canQuickClean(1, true));
-  EXPECT_FALSE(canQuickClean(0, true));
+TEST(MenuBarMonitorTexts, TheTwoOperationsAreBusyEachOnItsOwnAndTheQuickCleanNeedsJunk) {
+  struct Case {
+    bool scanning;
+    bool cleaning;
+    std::int64_t junk;
+    ActionStates states;
+  };
+  const QString run = QStringLiteral("Run Smart Scan"), scanning = QStringLiteral("Scanning\u2026");
+  const QString clean = QStringLiteral("Quick Clean Junk"), cleaning = QStringLiteral("Cleaning\u2026");
+  const std::vector<Case> cases{
+      {false, false, 0, {run, true, clean, false}},
+      {false, false, 1, {run, true, clean, true}},
+      {true, false, 1, {scanning, false, clean, true}},
+      {false, true, 1, {run, true, cleaning, false}},
+      {true, true, 0, {scanning, false, cleaning, false}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(actionStates(c.scanning, c.cleaning, c.junk), c.states) << c.scanning << c.cleaning << c.junk;
+  }
 }
 
 }  // namespace

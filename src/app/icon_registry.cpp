@@ -70,7 +70,13 @@ constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
 
-constexpr std::array<SymbolIcon, 46> kSymbols{{
+// The App Uninstaller, Startup Manager and Malware Scan.
+constexpr Names<2> kAppFill{"window", "application-x-executable"};
+constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"};
+constexpr Names<1> kLadybugFill{"tools-report-bug"};
+constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
+
+constexpr std::array<SymbolIcon, 50> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -117,6 +123,10 @@ constexpr std::array<SymbolIcon, 46> kSymbols{{
     {"chart.line.uptrend.xyaxis", kChartLine},
     {"star.fill", kStarFill},
     {"clock.badge.exclamationmark.fill", kClockExclamation},
+    {"app.fill", kAppFill},
+    {"pause.circle", kPauseCircle},
+    {"ladybug.fill", kLadybugFill},
+    {"checkmark.seal.fill", kCheckmarkSeal},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

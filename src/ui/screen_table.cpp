@@ -11,6 +11,9 @@
 #include "ui/storage/file_shredder_view.h"
 #include "ui/storage/large_file_finder_view.h"
 #include "ui/storage/storage_analyzer_view.h"
+#include "ui/system/app_uninstaller_view.h"
+#include "ui/system/malware_scan_view.h"
+#include "ui/system/startup_manager_view.h"
 
 namespace morvantide::ui {
 namespace {
@@ -41,8 +44,14 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new LargeFileFinderView(services);
        }},
-      {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
-      {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
+      {SidebarSection::appUninstaller,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new AppUninstallerView(services);
+       }},
+      {SidebarSection::startupManager,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new StartupManagerView(services);
+       }},
       {SidebarSection::memoryOptimizer, placeholder<SidebarSection::memoryOptimizer>},
       {SidebarSection::cpuMonitor, placeholder<SidebarSection::cpuMonitor>},
       {SidebarSection::battery, placeholder<SidebarSection::battery>},
@@ -50,7 +59,8 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::network, placeholder<SidebarSection::network>},
       {SidebarSection::privacy, placeholder<SidebarSection::privacy>},
       {SidebarSection::security, placeholder<SidebarSection::security>},
-      {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
+      {SidebarSection::malwareScan,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new MalwareScanView(services); }},
       {SidebarSection::fileShredder,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
       {SidebarSection::fileRecovery,

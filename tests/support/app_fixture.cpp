@@ -44,6 +44,8 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
+  platform.applicationsFolder = home / "Applications";
+  platform.systemLibrary = home / "System/Library";
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }

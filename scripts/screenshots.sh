@@ -159,6 +159,12 @@ agent org.example.backup.plist.disabled org.example.backup /usr/bin/true
 mkdir -p "$fixture/Library/LaunchAgents" "$fixture/Library/LaunchDaemons"
 # --- end of the App Uninstaller, Startup Manager and Malware Scan ---
 
+# --- Tray panel and quick clean ---
+# The junk folders are as old as the files in them, so safe mode lets them go and the tray has a
+# junk figure to show and a quick clean to make; the browser cache stays out of the quick clean.
+find "$home/Library/Caches" "$home/Library/Logs" -type d -exec touch -h -d "3 days ago" {} +
+# --- end of the tray panel's files ---
+
 mkdir -p "$fixture/run" "$fixture/tmp" "$home/.config" "$home/.cache"
 chmod 700 "$fixture/run" "$fixture/tmp"
 mkdir -p "$out"

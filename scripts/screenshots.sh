@@ -159,6 +159,12 @@ agent org.example.backup.plist.disabled org.example.backup /usr/bin/true
 mkdir -p "$fixture/Library/LaunchAgents" "$fixture/Library/LaunchDaemons"
 # --- end of the App Uninstaller, Startup Manager and Malware Scan ---
 
+# --- Tray panel and quick clean ---
+# The junk folders are as old as the files in them, so safe mode lets them go and the tray has a
+# junk figure to show and a quick clean to make; the browser cache stays out of the quick clean.
+find "$home/Library/Caches" "$home/Library/Logs" -type d -exec touch -h -d "3 days ago" {} +
+# --- end of the tray panel's files ---
+
 # --- Cleaning screens: Dashboard, Smart Clean, Deep Clean ---
 # Safe mode leaves alone what changed within the last day: the junk folders themselves and the
 # Mail attachments are dated three days back, so Smart Clean and the smart scan list them; one
@@ -167,6 +173,7 @@ file_of "$home/Library/Caches/com.example.chat/Cache.db" 1500000
 cleaning_aged() {
   find "$home/Library/Caches" "$home/Library/Logs" "$home/Library/Mail" -mindepth 1 \
     -not -path "$home/Library/Caches/com.example.chat*" -exec touch -h -d "3 days ago" {} +
+  touch -h "$home/Library/Caches/com.example.chat" "$home/Library/Caches/com.example.chat/Cache.db"
 }
 # --- end of the cleaning screens' files ---
 

@@ -2,6 +2,8 @@
 // through their interfaces.
 #include "app/app_services.h"
 
+#include <QSystemTrayIcon>
+
 #include "engine/cleaning/communication_scanner.h"
 #include "platform/linux/boot_time_timer.h"
 #include "platform/linux/desktop_workspace.h"
@@ -50,6 +52,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
+  services.hasSystemTray = QSystemTrayIcon::isSystemTrayAvailable();
   return services;
 }
 

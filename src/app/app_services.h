@@ -74,6 +74,8 @@ struct PlatformServices {
   std::filesystem::path systemLibrary = "/Library";
   // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
+  // Whether the desktop has a tray to show the application's icon in.
+  bool hasSystemTray = false;
   // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
   // so it goes with a `fileSystem` that is this machine's, and `serial` with any other.
   engine::ScanStrategy storageStrategy = engine::ScanStrategy::parallel;
@@ -120,6 +122,7 @@ class AppServices {
   // The launch-item check; it keeps no state, so one serves every caller.
   const services::MalwareScanner& malwareScanner() const { return malwareScanner_; }
   std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
+  bool hasSystemTray() const { return platform_.hasSystemTray; }
 
   // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
   SmartScanEngines smartScanEngines();

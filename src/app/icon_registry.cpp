@@ -82,7 +82,7 @@ constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"}
 constexpr Names<1> kLadybugFill{"tools-report-bug"};
 constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
 
-constexpr std::array<SymbolIcon, 56> kSymbols{{
+constexpr std::array<SymbolIcon, 57> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -102,6 +102,7 @@ constexpr std::array<SymbolIcon, 56> kSymbols{{
     {"ladybug", kLadybug},
     {"scissors", kScissors},
     {"arrow.uturn.backward.circle", kUturn},
+    {"arrow.uturn.backward.circle.fill", kUturn},
     {"list.bullet.clipboard", kClipboardList},
     {"clock.arrow.circlepath", kClockArrow},
     {"speedometer", kSpeedometer},

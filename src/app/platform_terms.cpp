@@ -6,9 +6,21 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 19> kTerms{{
+constexpr std::array<PlatformTerm, 21> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
+    {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
+     "software or trigger kernel panics on modern macOS \u2014 Morvantide never does that. It never touches System "
+     "Integrity Protection\u2013protected paths, and every cleaning action moves files to the Trash instead of "
+     "deleting them outright, so a wrong guess costs you nothing.",
+     "Morvantide is the Safe, Undo-able Linux Cleaner. Aggressive system tweaks are how cleaner apps break other "
+     "software or leave a system that no longer starts \u2014 Morvantide never does that. It never touches system "
+     "paths that only the administrator may change, and every cleaning action moves files to the Trash instead of "
+     "deleting them outright, so a wrong guess costs you nothing."},
+    {"v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
+     "auto-updates.",
+     "v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
+     "checks."},
     {"Reveal in Finder", "Show in File Manager"},
     {"Show in Finder", "Show in File Manager"},
     {"Finder", "the file manager"},
@@ -18,7 +30,7 @@ constexpr std::array<PlatformTerm, 19> kTerms{{
      "Morvantide.",
      "Linux keeps its system files out of a user's reach \u2014 and Morvantide stays out of them too."},
     {"never System or other accounts", "never system folders or other accounts"},
-    {"Mac Cleaner", "Cleaner"},
+    {"Mac Cleaner", "Linux Cleaner"},
     {"this Mac", "this computer"},
     {"This Mac", "This computer"},
     {"your Mac", "your computer"},

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/settings_view.h"
 #include "ui/cleaning/automation_view.h"
 #include "ui/cleaning/cleanup_history_view.h"
 #include "ui/cleaning/dashboard_view.h"
@@ -84,7 +85,8 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new AutomationView(services); }},
       {SidebarSection::benchmarks, placeholder<SidebarSection::benchmarks>},
       {SidebarSection::systemInfo, placeholder<SidebarSection::systemInfo>},
-      {SidebarSection::settings, placeholder<SidebarSection::settings>},
+      {SidebarSection::settings,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new app::SettingsView(services); }},
   };
   return table;
 }

@@ -25,6 +25,8 @@ std::set<std::string> symbolsInUse() {
                           "app.fill", "pause.circle", "ladybug.fill", "checkmark.seal.fill"}) {
     symbols.emplace(kit);
   }
+  // The tray panel and the Settings form.
+  for (const auto* kit : {"wand.and.stars", "arrow.uturn.backward.circle.fill"}) symbols.emplace(kit);
   // The storage screens.
   for (const auto* kit : {"chart.bar.fill", "folder.fill", "arrow.up.right.circle.fill", "chart.line.uptrend.xyaxis",
                           "star.fill", "clock.badge.exclamationmark.fill"}) {

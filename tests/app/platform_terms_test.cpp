@@ -13,6 +13,18 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
   const std::vector<std::pair<std::string_view, std::string_view>> expected{
       {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
        "Morvantide tells you when a new version is available; your package manager installs it."},
+      {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
+       "software or trigger kernel panics on modern macOS \u2014 Morvantide never does that. It never touches System "
+       "Integrity Protection\u2013protected paths, and every cleaning action moves files to the Trash instead of "
+       "deleting them outright, so a wrong guess costs you nothing.",
+       "Morvantide is the Safe, Undo-able Linux Cleaner. Aggressive system tweaks are how cleaner apps break other "
+       "software or leave a system that no longer starts \u2014 Morvantide never does that. It never touches system "
+       "paths that only the administrator may change, and every cleaning action moves files to the Trash instead of "
+       "deleting them outright, so a wrong guess costs you nothing."},
+      {"v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
+       "auto-updates.",
+       "v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
+       "checks."},
       {"Reveal in Finder", "Show in File Manager"},
       {"Show in Finder", "Show in File Manager"},
       {"Finder", "the file manager"},
@@ -22,7 +34,7 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "does Morvantide.",
        "Linux keeps its system files out of a user's reach \u2014 and Morvantide stays out of them too."},
       {"never System or other accounts", "never system folders or other accounts"},
-      {"Mac Cleaner", "Cleaner"},
+      {"Mac Cleaner", "Linux Cleaner"},
       {"this Mac", "this computer"},
       {"This Mac", "This computer"},
       {"your Mac", "your computer"},
@@ -55,7 +67,7 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
        "disk."},
       {"Gatekeeper", "App verification"},
       {"The Safe, Undo-able Mac Cleaner \u2014 every clean goes to the Trash, never straight to deletion",
-       "The Safe, Undo-able Cleaner \u2014 every clean goes to the Trash, never straight to deletion"},
+       "The Safe, Undo-able Linux Cleaner \u2014 every clean goes to the Trash, never straight to deletion"},
       {"Modern macOS protects itself with System Integrity Protection and a read-only system volume \u2014 and so "
        "does Morvantide. It only ever touches your own home folder, never System or other accounts, and nothing is "
        "ever permanently deleted. All metrics shown are measured directly from this Mac's hardware.",

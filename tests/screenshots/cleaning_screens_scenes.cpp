@@ -111,9 +111,11 @@ const bool registered =
     registerScene("dashboard", dashboard) && registerScene("dashboard-results", dashboardResults) &&
     registerScene("dashboard-confirm", dashboardConfirm) && registerScene("smart-clean-results", smartCleanResults) &&
     registerScene("smart-clean-why-popup", smartCleanWhy) && registerScene("deep-clean-results", deepCleanResults) &&
-    registerScene("cleaning-1-smart-clean-moved", smartCleanMoved, SceneEffect::changesHome) &&
-    registerScene("cleaning-2-deep-clean-moved", deepCleanMoved, SceneEffect::changesHome) &&
-    registerScene("cleaning-3-dashboard-cleaned", dashboardCleaned, SceneEffect::changesHome);
+    // Between them they move all the fixture's junk, Mail attachments and old downloads: named to
+    // run after every other scene that changes the home.
+    registerScene("z-cleaning-1-smart-clean-moved", smartCleanMoved, SceneEffect::changesHome) &&
+    registerScene("z-cleaning-2-deep-clean-moved", deepCleanMoved, SceneEffect::changesHome) &&
+    registerScene("z-cleaning-3-dashboard-cleaned", dashboardCleaned, SceneEffect::changesHome);
 
 }  // namespace
 }  // namespace morvantide::screenshots

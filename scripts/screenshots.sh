@@ -165,6 +165,19 @@ mkdir -p "$fixture/Library/LaunchAgents" "$fixture/Library/LaunchDaemons"
 find "$home/Library/Caches" "$home/Library/Logs" -type d -exec touch -h -d "3 days ago" {} +
 # --- end of the tray panel's files ---
 
+# --- Cleaning screens: Dashboard, Smart Clean, Deep Clean ---
+# Safe mode leaves alone what changed within the last day: the junk folders themselves and the
+# Mail attachments are dated three days back, so Smart Clean and the smart scan list them; one
+# cache stays fresh, and only Deep Clean lists it. Aged last, after every file has gone in.
+file_of "$home/Library/Caches/com.example.chat/Cache.db" 1500000
+cleaning_aged() {
+  find "$home/Library/Caches" "$home/Library/Logs" "$home/Library/Mail" -mindepth 1 \
+    -not -path "$home/Library/Caches/com.example.chat*" -exec touch -h -d "3 days ago" {} +
+  touch -h "$home/Library/Caches/com.example.chat" "$home/Library/Caches/com.example.chat/Cache.db"
+}
+# --- end of the cleaning screens' files ---
+
+cleaning_aged
 mkdir -p "$fixture/run" "$fixture/tmp" "$home/.config" "$home/.cache"
 chmod 700 "$fixture/run" "$fixture/tmp"
 mkdir -p "$out"

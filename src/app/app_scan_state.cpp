@@ -142,12 +142,11 @@ void AppScanState::finishSmartScan(std::optional<SmartScanResult> result) {
 }
 
 void AppScanState::cleanSmartScanSelection(QObject* context, BytesDone onDone) {
+  cleanSmartScanItems(smartScanResult_ ? smartScanResult_->allCleanableItems() : Items{}, context, std::move(onDone));
+}
+
+void AppScanState::cleanSmartScanItems(Items items, QObject* context, BytesDone onDone) {
   auto done = boundTo(context, std::move(onDone));
-  if (!smartScanResult_) {
-    done(0);
-    return;
-  }
-  auto items = smartScanResult_->allCleanableItems();
   if (items.empty()) {
     done(0);
     return;

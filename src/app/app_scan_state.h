@@ -106,6 +106,11 @@ class AppScanState final : public QObject {
   // ones under "Smart Scan", drops the result and refreshes the junk figure; hands over the bytes
   // moved. Without a result, or with one that holds no item, hands over 0 and changes nothing.
   void cleanSmartScanSelection(QObject* context = nullptr, BytesDone onDone = {});
+  // The same for exactly `items`, taken from the result when the user agreed to move them: a
+  // result that a scan replaced meanwhile is not what is moved (it is dropped all the same).
+  // With no item, hands over 0 and changes nothing. The caller looks at isQuickCleaning first.
+  void cleanSmartScanItems(std::vector<engine::CleanableItem> items, QObject* context = nullptr,
+                           BytesDone onDone = {});
   // Scans the junk afresh, leaves out what safe mode protects, browser data and everything
   // outside the home folder (what its confirmation promises), moves the rest to the Trash and
   // records it under "Menu Bar Quick Clean", then refreshes the junk figure; hands over the bytes

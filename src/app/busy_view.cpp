@@ -17,9 +17,9 @@ constexpr int kTickMilliseconds = 80;
 
 }  // namespace
 
-ActivityIndicator::ActivityIndicator(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
+ActivityIndicator::ActivityIndicator(QWidget* parent, int diameter) : QWidget(parent), timer_(new QTimer(this)) {
   setObjectName(QStringLiteral("activityIndicator"));
-  setFixedSize(size, size);
+  setFixedSize(diameter, diameter);
   setAccessibleName(QStringLiteral("In progress"));
   timer_->setInterval(kTickMilliseconds);
   connect(timer_, &QTimer::timeout, this, [this] {
@@ -42,7 +42,8 @@ void ActivityIndicator::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(width() / 2.0, height() / 2.0);
-  const qreal outer = size / 2.0 - 1.5;
+  const qreal scale = width() / static_cast<qreal>(size);
+  const qreal outer = width() / 2.0 - 1.5 * scale;
   const qreal inner = outer * 0.5;
   const QColor base = Typography::foreground(Foreground::primary, palette());
   for (int spoke = 0; spoke < kSpokes; ++spoke) {
@@ -50,7 +51,7 @@ void ActivityIndicator::paintEvent(QPaintEvent*) {
     const int behind = (step_ - spoke + kSpokes) % kSpokes;
     QColor colour = base;
     colour.setAlphaF(static_cast<float>(base.alphaF() * (1.0 - 0.75 * behind / (kSpokes - 1))));
-    painter.setPen(QPen(colour, 3.0, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(colour, 3.0 * scale, Qt::SolidLine, Qt::RoundCap));
     const qreal angle = 2 * M_PI * spoke / kSpokes;
     painter.drawLine(QPointF(inner * std::sin(angle), -inner * std::cos(angle)),
                      QPointF(outer * std::sin(angle), -outer * std::cos(angle)));

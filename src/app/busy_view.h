@@ -15,8 +15,10 @@ class ActivityIndicator final : public QWidget {
 
  public:
   static constexpr int size = 32;
+  // The small indicator that stands in a button's place while its action runs.
+  static constexpr int smallSize = 16;
 
-  explicit ActivityIndicator(QWidget* parent = nullptr);
+  explicit ActivityIndicator(QWidget* parent = nullptr, int diameter = size);
 
   // The spoke drawn brightest, turning one step each tick.
   int step() const { return step_; }

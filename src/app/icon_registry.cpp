@@ -69,6 +69,12 @@ constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 // The storage screens: the kept copy, the Trash's aging banner.
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
+// The cleaning screens: the safety badge and notice, the empty state, the category cards'
+// disclosure chevrons (the success state's seal is the Malware Scan's).
+constexpr Names<2> kShieldCheckered{"security-medium-symbolic", "security-medium"};
+constexpr Names<2> kStopCircle{"media-playback-stop", "process-stop"};
+constexpr Names<2> kChevronRight{"go-next-symbolic", "go-next"};
+constexpr Names<2> kChevronDown{"go-down-symbolic", "go-down"};
 
 // The App Uninstaller, Startup Manager and Malware Scan.
 constexpr Names<2> kAppFill{"window", "application-x-executable"};
@@ -76,7 +82,7 @@ constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"}
 constexpr Names<1> kLadybugFill{"tools-report-bug"};
 constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
 
-constexpr std::array<SymbolIcon, 50> kSymbols{{
+constexpr std::array<SymbolIcon, 57> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -127,6 +133,13 @@ constexpr std::array<SymbolIcon, 50> kSymbols{{
     {"pause.circle", kPauseCircle},
     {"ladybug.fill", kLadybugFill},
     {"checkmark.seal.fill", kCheckmarkSeal},
+    {"arrow.uturn.backward.circle.fill", kUturn},
+    {"checkmark.shield.fill", kBoltShield},
+    {"shield.checkered", kShieldCheckered},
+    {"stop.circle", kStopCircle},
+    {"checkmark.circle", kCheckmark},
+    {"chevron.right", kChevronRight},
+    {"chevron.down", kChevronDown},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 18> kTerms{{
+constexpr std::array<PlatformTerm, 21> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -26,6 +26,11 @@ constexpr std::array<PlatformTerm, 18> kTerms{{
     {"Finder", "the file manager"},
     {"System Settings", "Settings"},
     {"Mac Health Score", "Health Score"},
+    {"Modern macOS protects itself with System Integrity Protection and a read-only system volume \u2014 and so does "
+     "Morvantide.",
+     "Linux keeps its system files out of a user's reach \u2014 and Morvantide stays out of them too."},
+    {"never System or other accounts", "never system folders or other accounts"},
+    {"Mac Cleaner", "Linux Cleaner"},
     {"this Mac", "this computer"},
     {"This Mac", "This computer"},
     {"your Mac", "your computer"},

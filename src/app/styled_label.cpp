@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace morvantide::app {
 
 StyledLabel::StyledLabel(const QString& text, TextStyle style, Foreground level, QWidget* parent)
@@ -24,6 +26,11 @@ void StyledLabel::setWeight(QFont::Weight weight) {
   applyStyle();
 }
 
+void StyledLabel::setTint(ThemedColor tint) {
+  tint_ = std::move(tint);
+  applyStyle();
+}
+
 void StyledLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationFontChange) applyStyle();
@@ -34,7 +41,7 @@ void StyledLabel::applyStyle() {
   if (fixedPixelSize_ == 0 && weight_) wanted.setWeight(*weight_);
   if (font() != wanted) setFont(wanted);
   // Taken from the application palette: this label's own palette holds the colour set last time.
-  const QColor colour = Typography::foreground(level_, QGuiApplication::palette());
+  const QColor colour = tint_ ? tint_->resolve() : Typography::foreground(level_, QGuiApplication::palette());
   if (palette().color(QPalette::WindowText) != colour) {
     QPalette own = palette();
     own.setColor(QPalette::WindowText, colour);

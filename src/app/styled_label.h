@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "app/themed_color.h"
 #include "app/typography.h"
 
 namespace morvantide::app {
@@ -20,6 +21,9 @@ class StyledLabel : public QLabel {
   void setFixedFont(int pixelSize, QFont::Weight weight);
   // The text style's size at another weight (titles at semibold).
   void setWeight(QFont::Weight weight);
+  // A palette colour in place of the foreground level (texts in a screen's accent), read again at
+  // every change of the palette.
+  void setTint(ThemedColor tint);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -32,6 +36,7 @@ class StyledLabel : public QLabel {
   int fixedPixelSize_ = 0;
   QFont::Weight fixedWeight_ = QFont::Normal;
   std::optional<QFont::Weight> weight_;
+  std::optional<ThemedColor> tint_;
 };
 
 }  // namespace morvantide::app

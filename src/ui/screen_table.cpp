@@ -5,6 +5,9 @@
 #include "app/settings_view.h"
 #include "ui/cleaning/automation_view.h"
 #include "ui/cleaning/cleanup_history_view.h"
+#include "ui/cleaning/dashboard_view.h"
+#include "ui/cleaning/deep_clean_view.h"
+#include "ui/cleaning/smart_clean_view.h"
 #include "ui/section_placeholder_view.h"
 #include "ui/storage/duplicate_finder_view.h"
 #include "ui/storage/file_recovery_view.h"
@@ -28,10 +31,19 @@ QWidget* placeholder(const app::ScreenServices&, app::AppNavigator&) {
 
 const std::vector<app::ScreenRow>& rows() {
   static const std::vector<app::ScreenRow> table{
-      {SidebarSection::dashboard, placeholder<SidebarSection::dashboard>},
+      {SidebarSection::dashboard,
+       [](const app::ScreenServices& services, app::AppNavigator& navigator) -> QWidget* {
+         return new DashboardView(services, navigator);
+       }},
       {SidebarSection::veskAssistant, placeholder<SidebarSection::veskAssistant>},
-      {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
-      {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
+      {SidebarSection::smartClean,
+       [](const app::ScreenServices& services, app::AppNavigator& navigator) -> QWidget* {
+         return new SmartCleanView(services, navigator);
+       }},
+      {SidebarSection::deepClean,
+       [](const app::ScreenServices& services, app::AppNavigator& navigator) -> QWidget* {
+         return new DeepCleanView(services, navigator);
+       }},
       {SidebarSection::storageAnalyzer,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new StorageAnalyzerView(services);

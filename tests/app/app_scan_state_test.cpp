@@ -16,6 +16,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
 #include "support/scripted_junk_backend.h"
+#include "support/scripted_smart_scan.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::app {
@@ -25,47 +26,10 @@ using namespace std::chrono_literals;
 using engine::CleanableItem;
 using engine::CleanCategory;
 using morvantide::testing::ScriptedJunkBackend;
+using morvantide::testing::ScriptedSmartScan;
 using morvantide::testing::waitUntil;
 using Items = std::vector<CleanableItem>;
 namespace keys = platform::defaults_keys;
-
-// A smart scan that reports the Mail phase, then waits while held and returns the result a test
-// set; it notes the flags of every call.
-class ScriptedSmartScan {
- public:
-  SmartScanResult run(bool includeSystemWide, bool safeMode, const SmartScanOrchestrator::PhaseCallback& onPhase) {
-    {
-      std::lock_guard lock(mutex_);
-      calls_.push_back({includeSystemWide, safeMode});
-    }
-    onPhase(SmartScanPhase::mail);
-    std::unique_lock lock(mutex_);
-    released_.wait(lock, [this] { return !held_; });
-    return result_;
-  }
-  void hold(bool held) {
-    {
-      std::lock_guard lock(mutex_);
-      held_ = held;
-    }
-    released_.notify_all();
-  }
-  void setResult(SmartScanResult result) {
-    std::lock_guard lock(mutex_);
-    result_ = std::move(result);
-  }
-  std::vector<std::pair<bool, bool>> calls() const {
-    std::lock_guard lock(mutex_);
-    return calls_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable released_;
-  bool held_ = false;
-  SmartScanResult result_;
-  std::vector<std::pair<bool, bool>> calls_;
-};
 
 std::vector<std::string> names(const Items& items) {
   std::vector<std::string> out;
@@ -190,6 +154,23 @@ TEST_F(AppScanStateTest, CleaningTheResultMovesEveryItemAndCountsAndRecordsOnlyW
       EXPECT_EQ(entries.front().totalBytes, c.bytes);
     }
   }
+}
+
+TEST_F(AppScanStateTest, CleaningGivenItemsMovesExactlyThoseEvenWhenANewerResultStands) {
+  // The items agreed to came from an earlier result; a scan has replaced it since.
+  const auto agreed = resultOf("agreed").allCleanableItems();
+  state_.setSmartScanResult(resultOf("newer"));
+  std::optional<std::int64_t> bytes;
+  state_.cleanSmartScanItems({agreed[1], agreed[2]}, nullptr, [&](std::int64_t moved) { bytes = moved; });
+  ASSERT_TRUE(waitUntil([&] { return bytes.has_value(); }));
+
+  EXPECT_EQ(*bytes, 23);
+  EXPECT_EQ(names(junk_.moved()), (std::vector<std::string>{"agreed-mail.pdf", "agreed-old.iso"}));
+  const auto entries = history_.recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.front().itemNames, (std::vector<std::string>{"agreed-mail.pdf", "agreed-old.iso"}));
+  EXPECT_FALSE(state_.smartScanResult().has_value()) << "the result on screen goes after a clean";
+  EXPECT_FALSE(state_.isQuickCleaning());
 }
 
 TEST_F(AppScanStateTest, CleaningWithoutAResultOrWithoutItemsChangesNothing) {

@@ -32,6 +32,12 @@ std::set<std::string> symbolsInUse() {
                           "star.fill", "clock.badge.exclamationmark.fill"}) {
     symbols.emplace(kit);
   }
+  // The cleaning screens.
+  for (const auto* kit : {"arrow.uturn.backward.circle.fill", "checkmark.shield.fill", "shield.checkered", "stop.circle",
+                          "checkmark.circle", "checkmark.seal.fill", "chevron.right", "chevron.down", "envelope",
+                          "internaldrive", "memorychip", "cpu", "battery.100", "doc.badge.gearshape"}) {
+    symbols.emplace(kit);
+  }
   return symbols;
 }
 

@@ -30,6 +30,11 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
       {"Finder", "the file manager"},
       {"System Settings", "Settings"},
       {"Mac Health Score", "Health Score"},
+      {"Modern macOS protects itself with System Integrity Protection and a read-only system volume \u2014 and so "
+       "does Morvantide.",
+       "Linux keeps its system files out of a user's reach \u2014 and Morvantide stays out of them too."},
+      {"never System or other accounts", "never system folders or other accounts"},
+      {"Mac Cleaner", "Linux Cleaner"},
       {"this Mac", "this computer"},
       {"This Mac", "This computer"},
       {"your Mac", "your computer"},
@@ -61,6 +66,14 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
        "Disk encryption is off. Turn it on in Settings \u2192 Privacy & Security \u2192 Disk encryption to encrypt your "
        "disk."},
       {"Gatekeeper", "App verification"},
+      {"The Safe, Undo-able Mac Cleaner \u2014 every clean goes to the Trash, never straight to deletion",
+       "The Safe, Undo-able Linux Cleaner \u2014 every clean goes to the Trash, never straight to deletion"},
+      {"Modern macOS protects itself with System Integrity Protection and a read-only system volume \u2014 and so "
+       "does Morvantide. It only ever touches your own home folder, never System or other accounts, and nothing is "
+       "ever permanently deleted. All metrics shown are measured directly from this Mac's hardware.",
+       "Linux keeps its system files out of a user's reach \u2014 and Morvantide stays out of them too. It only ever "
+       "touches your own home folder, never system folders or other accounts, and nothing is ever permanently "
+       "deleted. All metrics shown are measured directly from this computer's hardware."},
       {"Browses your own Trash (~/.Trash).", "Browses your own Trash (~/.local/share/Trash)."},
       {"Reading ~/.Trash\u2026", "Reading ~/.local/share/Trash\u2026"},
       // Our own section names merely contain the word.

@@ -1,8 +1,6 @@
 #include "ui/storage/large_file_finder_view.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +12,7 @@
 #include "app/busy_view.h"
 #include "app/elided_label.h"
 #include "app/reveal_button.h"
+#include "app/row_check_box.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
@@ -27,38 +26,6 @@ namespace {
 using app::Foreground;
 using app::StyledLabel;
 using app::TextStyle;
-
-// The tick box of a row. Its frame is drawn in a colour between the list's background and its
-// text, so that it shows on a dark list as well as on a light one.
-class RowToggle final : public QCheckBox {
- public:
-  RowToggle() {
-    setObjectName(QStringLiteral("fileToggle"));
-    applyFrameColour();
-  }
-
- protected:
-  void changeEvent(QEvent* event) override {
-    QCheckBox::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
-      applyFrameColour();
-    }
-  }
-
- private:
-  void applyFrameColour() {
-    // The style draws the frame a shade darker than the window colour.
-    const QPalette application = QGuiApplication::palette();
-    const QColor base = application.color(QPalette::Base);
-    const QColor text = application.color(QPalette::Text);
-    const auto mix = [](int from, int to) { return from + (to - from) * 35 / 100; };
-    const QColor frame(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue()));
-    if (palette().color(QPalette::Window) == frame) return;
-    QPalette own = palette();
-    own.setColor(QPalette::Window, frame);
-    setPalette(own);
-  }
-};
 
 }  // namespace
 
@@ -212,7 +179,8 @@ void LargeFileFinderView::rebuildList() {
     row->setObjectName(QStringLiteral("largeFileRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(8, 4, 8, 4);
-    auto* toggle = new RowToggle;
+    auto* toggle = new app::RowCheckBox;
+    toggle->setObjectName(QStringLiteral("fileToggle"));
     toggle->setAccessibleName(app::toQString(file.name()));
     toggle->setChecked(selected_.contains(file.id));
     connect(toggle, &QCheckBox::toggled, this, [this, id = file.id](bool on) { setTicked(id, on); });

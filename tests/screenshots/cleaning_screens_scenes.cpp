@@ -1,0 +1,121 @@
+// The Dashboard before a scan, with a smart scan's result, its confirmation and after the clean;
+// Smart Clean and Deep Clean with their results, an open "Why is this here?" popup, and each
+// after moving everything it listed. The cleans run in that order (Smart Clean, Deep Clean, the
+// Dashboard), so that each still finds something in the fixture home.
+#include <QMessageBox>
+#include <QStackedWidget>
+
+#include "app/app_scan_state.h"
+#include "app/system_health_monitor.h"
+#include "app/why_is_this_here_button.h"
+#include "screenshots/scene_tour.h"
+
+namespace morvantide::screenshots {
+namespace {
+
+// A fresh Dashboard whose health figures have come in.
+bool showDashboard(Tour& tour) {
+  tour.show(app::SidebarSection::dashboard);
+  return tour.waitUntil([&] { return !tour.app().healthMonitor().isRefreshing(); }, QStringLiteral("the figures"));
+}
+
+// A fresh Dashboard with the result of a smart scan run from it.
+bool showScanned(Tour& tour) {
+  if (!showDashboard(tour) || !tour.click(QStringLiteral("scanButton"))) return false;
+  auto& state = tour.app().scanState();
+  return tour.waitUntil([&] { return !state.isSmartScanning() && state.smartScanResult().has_value(); },
+                        QStringLiteral("the smart scan"), 60000) &&
+         tour.waitFor(QStringLiteral("scanResults"));
+}
+
+bool dashboard(Tour& tour) { return showDashboard(tour) && tour.capture(QStringLiteral("dashboard")); }
+
+bool dashboardResults(Tour& tour) { return showScanned(tour) && tour.capture(QStringLiteral("dashboard-results")); }
+
+bool dashboardConfirm(Tour& tour) {
+  if (!showScanned(tour) || !tour.click(QStringLiteral("moveToTrashButton")) ||
+      !tour.waitFor(QStringLiteral("confirmationDialog"))) {
+    return false;
+  }
+  auto* box = tour.find<QMessageBox>(QStringLiteral("confirmationDialog"));
+  const bool captured = tour.capture(QStringLiteral("dashboard-confirm"), box);
+  return tour.click(QStringLiteral("cancelButton")) && captured;
+}
+
+bool dashboardCleaned(Tour& tour) {
+  if (!showScanned(tour) || !tour.click(QStringLiteral("moveToTrashButton")) ||
+      !tour.waitFor(QStringLiteral("confirmationDialog")) || !tour.click(QStringLiteral("confirmButton"))) {
+    return false;
+  }
+  return tour.waitFor(QStringLiteral("cleanBanner"), 60000) &&
+         tour.waitUntil([&] { return !tour.app().scanState().isQuickCleaning(); }, QStringLiteral("the clean")) &&
+         tour.capture(QStringLiteral("dashboard-cleaned"));
+}
+
+// The state a cleaning screen shows: "scanningView", "resultsView", "emptyState" or "successState".
+QString stateOf(Tour& tour) {
+  auto* states = tour.screen()->findChild<QStackedWidget*>();
+  return states != nullptr ? states->currentWidget()->objectName() : QString();
+}
+
+bool waitForState(Tour& tour, const QString& state) {
+  return tour.waitUntil([&] { return stateOf(tour) == state; }, state, 60000);
+}
+
+// A fresh screen of `section` once its scan has ended in the state named `state`.
+bool showState(Tour& tour, app::SidebarSection section, const QString& state) {
+  tour.show(section);
+  return waitForState(tour, state);
+}
+
+bool smartCleanResults(Tour& tour) {
+  return showState(tour, app::SidebarSection::smartClean, QStringLiteral("resultsView")) &&
+         tour.capture(QStringLiteral("smart-clean-results"));
+}
+
+bool smartCleanWhy(Tour& tour) {
+  if (!showState(tour, app::SidebarSection::smartClean, QStringLiteral("resultsView")) ||
+      !tour.click(QStringLiteral("whyButton"))) {
+    return false;
+  }
+  auto* button = tour.find<app::WhyIsThisHereButton>(QStringLiteral("whyButton"));
+  if (!tour.waitUntil([&] { return button->isShowingExplanation(); }, QStringLiteral("the popup"))) return false;
+  const bool captured = tour.capture(QStringLiteral("smart-clean-why-popup"), button->popup());
+  button->popup()->close();
+  return captured;
+}
+
+bool deepCleanResults(Tour& tour) {
+  return showState(tour, app::SidebarSection::deepClean, QStringLiteral("resultsView")) &&
+         tour.capture(QStringLiteral("deep-clean-results"));
+}
+
+// Scans afresh (earlier scenes may have moved what a kept scan lists), moves everything the
+// screen lists and shows what was freed.
+bool moveEverything(Tour& tour, app::SidebarSection section, const QString& picture) {
+  const QString results = QStringLiteral("resultsView");
+  return showState(tour, section, results) && tour.click(QStringLiteral("rescanButton")) &&
+         waitForState(tour, results) && tour.click(QStringLiteral("moveToTrashButton")) &&
+         waitForState(tour, QStringLiteral("successState")) && tour.capture(picture);
+}
+
+bool smartCleanMoved(Tour& tour) {
+  return moveEverything(tour, app::SidebarSection::smartClean, QStringLiteral("smart-clean-moved"));
+}
+
+bool deepCleanMoved(Tour& tour) {
+  return moveEverything(tour, app::SidebarSection::deepClean, QStringLiteral("deep-clean-moved"));
+}
+
+const bool registered =
+    registerScene("dashboard", dashboard) && registerScene("dashboard-results", dashboardResults) &&
+    registerScene("dashboard-confirm", dashboardConfirm) && registerScene("smart-clean-results", smartCleanResults) &&
+    registerScene("smart-clean-why-popup", smartCleanWhy) && registerScene("deep-clean-results", deepCleanResults) &&
+    // Between them they move all the fixture's junk, Mail attachments and old downloads: named to
+    // run after every other scene that changes the home.
+    registerScene("z-cleaning-1-smart-clean-moved", smartCleanMoved, SceneEffect::changesHome) &&
+    registerScene("z-cleaning-2-deep-clean-moved", deepCleanMoved, SceneEffect::changesHome) &&
+    registerScene("z-cleaning-3-dashboard-cleaned", dashboardCleaned, SceneEffect::changesHome);
+
+}  // namespace
+}  // namespace morvantide::screenshots

@@ -1,0 +1,76 @@
+// Smart Clean over the real engines on a fixture home: the junk scanner, the scan coordinator,
+// the freedesktop Trash and the cleanup history store.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/app_navigator.h"
+#include "platform/trash.h"
+#include "support/temp_dir.h"
+#include "ui/cleaning/junk_clean_test_support.h"
+#include "ui/cleaning/smart_clean_view.h"
+
+namespace morvantide::ui {
+namespace {
+
+using morvantide::testing::waitUntil;
+using Names = std::vector<std::string>;
+
+std::set<std::string> entriesOf(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(CleaningEndToEnd, SmartCleanFindsTheHomesJunkAndMovesExactlyTheTickedItemsToTheTrash) {
+  morvantide::testing::AppFixture fixture;
+  const auto home = fixture.home().path();
+  const auto editor = home / "Library/Caches/com.example.editor";
+  const auto music = home / "Library/Caches/com.example.music";
+  const auto mailLogs = home / "Library/Logs/com.example.mail";
+  morvantide::testing::writeFileOfSize(editor / "Cache.db", 600'000);
+  morvantide::testing::writeFileOfSize(music / "artwork.cache", 1'200'000);
+  morvantide::testing::writeFileOfSize(mailLogs / "mail.log", 300'000);
+  // Three days old, so that safe mode (on by default) lets them through.
+  const auto old = fixture.environment().now() - std::chrono::hours(72);
+  for (const auto& path :
+       {editor / "Cache.db", music / "artwork.cache", mailLogs / "mail.log", editor, music, mailLogs}) {
+    morvantide::testing::setModificationTime(path, old);
+  }
+
+  app::AppNavigator navigator;
+  SmartCleanView view(fixture.screenServices(), navigator);
+  view.show();
+  testing::JunkCleanProbe screen(view);
+  ASSERT_TRUE(waitUntil([&] { return !view.isScanning(); }, 30000));
+  EXPECT_EQ(screen.state(), QStringLiteral("resultsView"));
+  const auto rows = screen.rows();
+  const std::set<std::string> listed(rows.begin(), rows.end());
+  EXPECT_EQ(rows.size(), 3u);
+  EXPECT_EQ(listed, (std::set<std::string>{"com.example.editor", "com.example.music", "com.example.mail"}));
+
+  screen.tick("com.example.music");
+  screen.click("moveToTrashButton");
+  ASSERT_TRUE(waitUntil([&] { return !view.isCleaning(); }, 30000));
+
+  const auto trash = platform::homeTrashDirectory(fixture.environment());
+  EXPECT_EQ(entriesOf(trash / "files"), (std::set<std::string>{"com.example.editor", "com.example.mail"}));
+  EXPECT_EQ(entriesOf(trash / "info"),
+            (std::set<std::string>{"com.example.editor.trashinfo", "com.example.mail.trashinfo"}));
+  EXPECT_FALSE(std::filesystem::exists(editor));
+  EXPECT_FALSE(std::filesystem::exists(mailLogs));
+  EXPECT_TRUE(std::filesystem::exists(music / "artwork.cache"));
+  EXPECT_EQ(screen.rows(), Names{"com.example.music"});
+
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "Smart Clean");
+  // In the order the scan found them: the larger first.
+  EXPECT_EQ(entries[0].itemNames, (Names{"com.example.editor", "com.example.mail"}));
+  EXPECT_EQ(entries[0].totalBytes, view.lastCleanedBytes());
+  EXPECT_GT(entries[0].totalBytes, 900'000);
+}
+
+}  // namespace
+}  // namespace morvantide::ui

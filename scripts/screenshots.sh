@@ -178,14 +178,16 @@ cleaning_aged() {
 # --- end of the cleaning screens' files ---
 
 cleaning_aged
-mkdir -p "$fixture/run" "$fixture/tmp" "$home/.config" "$home/.cache"
+mkdir -p "$fixture/run" "$fixture/tmp" "$fixture/xvfb-tmp" "$home/.config" "$home/.cache"
 chmod 700 "$fixture/run" "$fixture/tmp"
 mkdir -p "$out"
 
 unset WAYLAND_DISPLAY
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
-export XDG_RUNTIME_DIR=$fixture/run TMPDIR=$fixture/tmp QT_QPA_PLATFORM=xcb
-# A private session bus: nothing of the tour reaches the user's own desktop.
-dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
-  "$build/tests/morvantide-screenshot-tour" "$out" "$@"
+export XDG_RUNTIME_DIR=$fixture/run QT_QPA_PLATFORM=xcb
+# A private session bus: nothing of the tour reaches the user's own desktop. The application's
+# private temporary folder is its own: its entries are junk to the cleaning scenes, which would
+# otherwise move the virtual display's authority file to the Trash.
+TMPDIR=$fixture/xvfb-tmp dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
+  env TMPDIR="$fixture/tmp" "$build/tests/morvantide-screenshot-tour" "$out" "$@"
 echo "Pictures written to $out"

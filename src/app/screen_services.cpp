@@ -14,6 +14,8 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .auditLog = services.auditLog(),
       .trash = services.trash(),
       .workspace = services.workspace(),
+      .commandRunner = services.commandRunner(),
+      .desktopSession = services.desktopSession(),
       .fileChooser = services.fileChooser(),
       .jobs = jobs,
       .scanCoordinator = services.scanCoordinator(),
@@ -35,6 +37,7 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
       .makeLaunchItemManager = [&services] { return services.makeLaunchItemManager(); },
+      .makeContinuousTimer = [&services] { return services.makeContinuousTimer(); },
   };
 }
 

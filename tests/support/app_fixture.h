@@ -44,8 +44,8 @@ class CountingUpdater final : public app::Updater {
 // The platform of the application as fakes over `home`: the system's file system and machine
 // facts, a fake environment with the given process arguments, recording notifier, log and
 // workspace, a scripted command runner and file chooser, a probe that denies access, a
-// quarantine probe that asks the scripted runner, no signature check and continuous timers that
-// never fire.
+// quarantine probe that asks the scripted runner, no signature check, continuous timers that
+// never fire and a scripted desktop session without applications or processes.
 app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments);
 
 // The application's shared objects over a fixture home in a temporary folder, with recording

@@ -70,7 +70,32 @@ constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
 
-constexpr std::array<SymbolIcon, 45> kSymbols{{
+// The system screens: headers, stat cards, status rows and the privacy shortcuts.
+constexpr Names<2> kBatteryBolt{"battery-100-charging", "battery-full-charging"};
+constexpr Names<2> kHeart{"love", "favorite"};
+constexpr Names<1> kCirclePath{"view-refresh"};
+constexpr Names<1> kThermometer{"temperature-normal"};
+constexpr Names<2> kSeal{"mail-signed-verified", "checkmark"};
+constexpr Names<2> kArrowDownPlain{"arrow-down", "go-down"};
+constexpr Names<2> kArrowUpPlain{"arrow-up", "go-up"};
+constexpr Names<2> kWifi{"network-wireless-symbolic", "network-wireless"};
+constexpr Names<2> kCable{"network-wired-symbolic", "network-wired"};
+constexpr Names<2> kShieldCheck{"security-high-symbolic", "security-high"};
+constexpr Names<2> kShieldCross{"security-low-symbolic", "security-low"};
+constexpr Names<2> kCrossCircle{"dialog-cancel", "emblem-error"};
+constexpr Names<1> kDocUp{"document-export"};
+constexpr Names<1> kDocDown{"document-import"};
+constexpr Names<2> kCamera{"camera-web", "camera-photo"};
+constexpr Names<1> kMicrophone{"audio-input-microphone"};
+constexpr Names<1> kRecord{"media-record"};
+constexpr Names<1> kAccessibility{"preferences-desktop-accessibility"};
+constexpr Names<2> kGears{"configure", "preferences-system"};
+constexpr Names<2> kPerson{"user-identity", "im-user"};
+constexpr Names<2> kCalendar{"view-calendar", "office-calendar"};
+constexpr Names<2> kLockedFiles{"document-encrypted", "object-locked"};
+constexpr Names<2> kOpenOutside{"go-jump", "link"};
+
+constexpr std::array<SymbolIcon, 76> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -116,6 +141,37 @@ constexpr std::array<SymbolIcon, 45> kSymbols{{
     {"chart.line.uptrend.xyaxis", kChartLine},
     {"star.fill", kStarFill},
     {"clock.badge.exclamationmark.fill", kClockExclamation},
+    {"memorychip.fill", kMemoryChip},
+    {"cpu.fill", kCpu},
+    {"battery.100.bolt", kBatteryBolt},
+    {"internaldrive.fill", kInternalDrive},
+    {"lock.shield.fill", kLockShield},
+    {"info.circle.fill", kInfo},
+    {"hand.raised.fill", kHandRaised},
+    {"heart.fill", kHeart},
+    {"arrow.triangle.2.circlepath", kCirclePath},
+    {"thermometer.medium", kThermometer},
+    {"checkmark.seal.fill", kSeal},
+    {"chart.pie.fill", kChartPie},
+    {"arrow.down", kArrowDownPlain},
+    {"arrow.up", kArrowUpPlain},
+    {"wifi", kWifi},
+    {"cable.connector", kCable},
+    {"checkmark.shield.fill", kShieldCheck},
+    {"xmark.shield", kShieldCross},
+    {"xmark.circle.fill", kCrossCircle},
+    {"arrow.up.doc", kDocUp},
+    {"arrow.down.doc", kDocDown},
+    {"camera.fill", kCamera},
+    {"mic.fill", kMicrophone},
+    {"rectangle.inset.filled.badge.record", kRecord},
+    {"figure.wave", kAccessibility},
+    {"gearshape.2.fill", kGears},
+    {"person.crop.circle.fill", kPerson},
+    {"calendar", kCalendar},
+    {"lock.rectangle.on.rectangle.fill", kLockedFiles},
+    {"arrow.up.forward.square", kOpenOutside},
+    {"info.circle", kInfo},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

@@ -13,6 +13,27 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
   const std::vector<std::pair<std::string_view, std::string_view>> expected{
       {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
        "Morvantide tells you when a new version is available; your package manager installs it."},
+      {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
+       "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
+       "estimates."},
+      {"Read from diskutil \u2014 real SMART status for your startup disk.",
+       "Read from the kernel \u2014 real capacity and drive type for your startup disk."},
+      {"Live status read directly from macOS \u2014 not cached or estimated.",
+       "Live status read directly from Linux \u2014 not cached or estimated."},
+      {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},
+      {"Only allows apps from identified developers", "Not available on Linux"},
+      {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your "
+       "disk.",
+       "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
+       "installed."},
+      {"macOS protects exactly which apps see this data and doesn't expose it to other apps \u2014 including this "
+       "one. These buttons jump straight to the right System Settings pane so you can review and revoke access "
+       "yourself.",
+       "Your desktop decides which sandboxed apps see this data and doesn't expose it to other apps \u2014 including "
+       "this one. Where your desktop has a settings page for it, a button jumps straight there so you can review and "
+       "revoke access yourself."},
+      {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
+      {"this specific Mac", "this specific computer"},
       {"Reveal in Finder", "Show in File Manager"},
       {"Show in Finder", "Show in File Manager"},
       {"Finder", "the file manager"},
@@ -45,9 +66,16 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
        "Tap Scan Everything to find reclaimable space across your computer."},
       {"Read directly from this Mac's hardware and OS.", "Read directly from this computer's hardware and OS."},
       {"Mac Health Score", "Health Score"},
+      // Linux has no switch for it: the sentence says so instead of naming a page that is not there.
       {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your disk.",
-       "Disk encryption is off. Turn it on in Settings \u2192 Privacy & Security \u2192 Disk encryption to encrypt your "
-       "disk."},
+       "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
+       "installed."},
+      {"Real, on-device measurements \u2014 a half-second SHA-256 hashing burst for CPU, and a 128 MB throwaway file "
+       "in your temp folder for disk.",
+       "Real, on-device measurements \u2014 a half-second SHA-256 hashing burst for CPU, and a 128 MB throwaway file "
+       "in your cache folder for disk."},
+      {"Off by default since a serial number can identify this specific Mac.",
+       "Off by default since a serial number can identify this specific computer."},
       {"Gatekeeper", "App verification"},
       {"Browses your own Trash (~/.Trash).", "Browses your own Trash (~/.local/share/Trash)."},
       {"Reading ~/.Trash\u2026", "Reading ~/.local/share/Trash\u2026"},

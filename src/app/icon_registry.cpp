@@ -71,6 +71,7 @@ constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
 
 // The system screens: headers, stat cards, status rows and the privacy shortcuts.
+constexpr Names<2> kDriveOutline{"drive-harddisk-symbolic", "drive-harddisk"};
 constexpr Names<2> kBatteryBolt{"battery-100-charging", "battery-full-charging"};
 constexpr Names<2> kHeart{"love", "favorite"};
 constexpr Names<1> kCirclePath{"view-refresh"};
@@ -144,7 +145,7 @@ constexpr std::array<SymbolIcon, 76> kSymbols{{
     {"memorychip.fill", kMemoryChip},
     {"cpu.fill", kCpu},
     {"battery.100.bolt", kBatteryBolt},
-    {"internaldrive.fill", kInternalDrive},
+    {"internaldrive.fill", kDriveOutline},
     {"lock.shield.fill", kLockShield},
     {"info.circle.fill", kInfo},
     {"hand.raised.fill", kHandRaised},

@@ -10,6 +10,16 @@
 #include "ui/storage/file_shredder_view.h"
 #include "ui/storage/large_file_finder_view.h"
 #include "ui/storage/storage_analyzer_view.h"
+#include "ui/system/battery_view.h"
+#include "ui/system/benchmarks_view.h"
+#include "ui/system/cpu_monitor_view.h"
+#include "ui/system/memory_optimizer_view.h"
+#include "ui/system/network_view.h"
+#include "ui/system/privacy_view.h"
+#include "ui/system/security_view.h"
+#include "ui/system/ssd_health_view.h"
+#include "ui/system/system_info_view.h"
+#include "ui/system/vesk_assistant_view.h"
 
 namespace morvantide::ui {
 namespace {
@@ -25,7 +35,8 @@ QWidget* placeholder(const app::ScreenServices&, app::AppNavigator&) {
 const std::vector<app::ScreenRow>& rows() {
   static const std::vector<app::ScreenRow> table{
       {SidebarSection::dashboard, placeholder<SidebarSection::dashboard>},
-      {SidebarSection::veskAssistant, placeholder<SidebarSection::veskAssistant>},
+      {SidebarSection::veskAssistant,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new VeskAssistantView(services); }},
       {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
       {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
       {SidebarSection::storageAnalyzer,
@@ -42,13 +53,20 @@ const std::vector<app::ScreenRow>& rows() {
        }},
       {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
       {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
-      {SidebarSection::memoryOptimizer, placeholder<SidebarSection::memoryOptimizer>},
-      {SidebarSection::cpuMonitor, placeholder<SidebarSection::cpuMonitor>},
-      {SidebarSection::battery, placeholder<SidebarSection::battery>},
-      {SidebarSection::ssdHealth, placeholder<SidebarSection::ssdHealth>},
-      {SidebarSection::network, placeholder<SidebarSection::network>},
-      {SidebarSection::privacy, placeholder<SidebarSection::privacy>},
-      {SidebarSection::security, placeholder<SidebarSection::security>},
+      {SidebarSection::memoryOptimizer,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new MemoryOptimizerView(services); }},
+      {SidebarSection::cpuMonitor,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new CPUMonitorView(services); }},
+      {SidebarSection::battery,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new BatteryView(services); }},
+      {SidebarSection::ssdHealth,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new SSDHealthView(services); }},
+      {SidebarSection::network,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new NetworkView(services); }},
+      {SidebarSection::privacy,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new PrivacyView(services); }},
+      {SidebarSection::security,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new SecurityView(services); }},
       {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
       {SidebarSection::fileShredder,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
@@ -60,8 +78,10 @@ const std::vector<app::ScreenRow>& rows() {
        }},
       {SidebarSection::automation,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new AutomationView(services); }},
-      {SidebarSection::benchmarks, placeholder<SidebarSection::benchmarks>},
-      {SidebarSection::systemInfo, placeholder<SidebarSection::systemInfo>},
+      {SidebarSection::benchmarks,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new BenchmarksView(services); }},
+      {SidebarSection::systemInfo,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new SystemInfoView(services); }},
       {SidebarSection::settings, placeholder<SidebarSection::settings>},
   };
   return table;

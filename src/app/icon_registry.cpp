@@ -76,11 +76,12 @@ constexpr Names<2> kBatteryBolt{"battery-100-charging", "battery-full-charging"}
 constexpr Names<2> kHeart{"love", "favorite"};
 constexpr Names<1> kCirclePath{"view-refresh"};
 constexpr Names<1> kThermometer{"temperature-normal"};
-constexpr Names<2> kSeal{"mail-signed-verified", "checkmark"};
+constexpr Names<2> kSeal{"emblem-ok-symbolic", "checkmark"};
 constexpr Names<2> kArrowDownPlain{"arrow-down", "go-down"};
 constexpr Names<2> kArrowUpPlain{"arrow-up", "go-up"};
-constexpr Names<2> kWifi{"network-wireless-symbolic", "network-wireless"};
-constexpr Names<2> kCable{"network-wired-symbolic", "network-wired"};
+constexpr Names<2> kWifi{"network-wireless", "network-wireless-symbolic"};
+// Breeze draws its symbolic wired network as a shield.
+constexpr Names<1> kCable{"network-wired"};
 constexpr Names<2> kShieldCheck{"security-high-symbolic", "security-high"};
 constexpr Names<2> kShieldCross{"security-low-symbolic", "security-low"};
 constexpr Names<2> kCrossCircle{"dialog-cancel", "emblem-error"};
@@ -94,7 +95,7 @@ constexpr Names<2> kGears{"configure", "preferences-system"};
 constexpr Names<2> kPerson{"user-identity", "im-user"};
 constexpr Names<2> kCalendar{"view-calendar", "office-calendar"};
 constexpr Names<2> kLockedFiles{"document-encrypted", "object-locked"};
-constexpr Names<2> kOpenOutside{"go-jump", "link"};
+constexpr Names<2> kOpenOutside{"window-new", "link"};
 
 constexpr std::array<SymbolIcon, 76> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},

@@ -20,12 +20,24 @@ std::string unescaped(std::string_view value) {
       continue;
     }
     switch (value[i + 1]) {
-      case 's': text.push_back(' '); break;
-      case 'n': text.push_back('\n'); break;
-      case 't': text.push_back('\t'); break;
-      case 'r': text.push_back('\r'); break;
-      case '\\': text.push_back('\\'); break;
-      default: text.append(value.substr(i, 2)); break;
+      case 's':
+        text.push_back(' ');
+        break;
+      case 'n':
+        text.push_back('\n');
+        break;
+      case 't':
+        text.push_back('\t');
+        break;
+      case 'r':
+        text.push_back('\r');
+        break;
+      case '\\':
+        text.push_back('\\');
+        break;
+      default:
+        text.append(value.substr(i, 2));
+        break;
     }
     ++i;
   }

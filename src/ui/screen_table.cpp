@@ -36,7 +36,9 @@ const std::vector<app::ScreenRow>& rows() {
   static const std::vector<app::ScreenRow> table{
       {SidebarSection::dashboard, placeholder<SidebarSection::dashboard>},
       {SidebarSection::veskAssistant,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new VeskAssistantView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new VeskAssistantView(services);
+       }},
       {SidebarSection::smartClean, placeholder<SidebarSection::smartClean>},
       {SidebarSection::deepClean, placeholder<SidebarSection::deepClean>},
       {SidebarSection::storageAnalyzer,
@@ -54,19 +56,33 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
       {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
       {SidebarSection::memoryOptimizer,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new MemoryOptimizerView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new MemoryOptimizerView(services);
+       }},
       {SidebarSection::cpuMonitor,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new CPUMonitorView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new CPUMonitorView(services);
+       }},
       {SidebarSection::battery,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new BatteryView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new BatteryView(services);
+       }},
       {SidebarSection::ssdHealth,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new SSDHealthView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new SSDHealthView(services);
+       }},
       {SidebarSection::network,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new NetworkView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new NetworkView(services);
+       }},
       {SidebarSection::privacy,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new PrivacyView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new PrivacyView(services);
+       }},
       {SidebarSection::security,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new SecurityView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new SecurityView(services);
+       }},
       {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
       {SidebarSection::fileShredder,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
@@ -79,9 +95,13 @@ const std::vector<app::ScreenRow>& rows() {
       {SidebarSection::automation,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new AutomationView(services); }},
       {SidebarSection::benchmarks,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new BenchmarksView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new BenchmarksView(services);
+       }},
       {SidebarSection::systemInfo,
-       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new SystemInfoView(services); }},
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new SystemInfoView(services);
+       }},
       {SidebarSection::settings, placeholder<SidebarSection::settings>},
   };
   return table;

@@ -23,8 +23,8 @@ TEST(DesktopEntry, ReadsOnlyTheUnlocalisedKeysOfTheEntryGroup) {
       "Exec=/usr/bin/other\n"
       "Hidden=true\n");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(*entry, (DesktopEntry{"Application", "Text Editor", {"/usr/bin/editor", "--new-window", "%U"}, false,
-                                  true, false}));
+  EXPECT_EQ(*entry, (DesktopEntry{
+                        "Application", "Text Editor", {"/usr/bin/editor", "--new-window", "%U"}, false, true, false}));
 
   EXPECT_FALSE(parseDesktopEntry("[Desktop Action new]\nExec=x\n"));
   // Broken quoting starts nothing.

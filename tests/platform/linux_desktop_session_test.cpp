@@ -9,7 +9,9 @@ namespace morvantide::platform {
 void PrintTo(const DesktopApplication& application, std::ostream* out) {
   *out << "{" << application.name << ", " << application.program << "}";
 }
-void PrintTo(const UserProcess& process, std::ostream* out) { *out << "{" << process.id << ", " << process.executable << "}"; }
+void PrintTo(const UserProcess& process, std::ostream* out) {
+  *out << "{" << process.id << ", " << process.executable << "}";
+}
 
 namespace {
 
@@ -96,9 +98,9 @@ TEST_F(LinuxDesktopSessionTest, ListsOnlyTheCurrentUsersProcessesThatRunAProgram
   writeProgram(bin / "editor");
   process(300, "1000", bin / "editor");
   process(42, "1000", bin / "editor");
-  process(43, "0", bin / "editor");       // another user's
-  process(44, "1000", std::nullopt);      // a kernel thread: no program
-  process(45, "1000", bin / "deleted");   // its program is gone
+  process(43, "0", bin / "editor");      // another user's
+  process(44, "1000", std::nullopt);     // a kernel thread: no program
+  process(45, "1000", bin / "deleted");  // its program is gone
   writeFile(root / "proc/self/status", "Uid:\t1000\n");
   writeFile(root / "proc/meminfo", "MemTotal: 1 kB\n");
 

@@ -1,7 +1,6 @@
 #include "ui/system/battery_view.h"
 
 #include <QHBoxLayout>
-
 #include <QPushButton>
 
 #include "app/busy_view.h"
@@ -16,11 +15,10 @@
 namespace morvantide::ui {
 
 BatteryView::BatteryView(const app::ScreenServices& services, QWidget* parent)
-    : app::ToolScreenFrame(
-          "battery.100.bolt", app::VeskPalette::amber, QStringLiteral("Battery"),
-          app::toQString(app::adaptToPlatform(
-              "Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.")),
-          parent),
+    : app::ToolScreenFrame("battery.100.bolt", app::VeskPalette::amber, QStringLiteral("Battery"),
+                           app::toQString(app::adaptToPlatform(
+                               "Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.")),
+                           parent),
       services_(services) {
   setObjectName(QStringLiteral("battery"));
   auto* refresh = system_parts::makeRefreshButton();

@@ -1,8 +1,7 @@
 #include "ui/system/benchmarks_view.h"
 
-#include <algorithm>
-
 #include <QHBoxLayout>
+#include <algorithm>
 
 #include "app/busy_view.h"
 #include "app/job_runner.h"

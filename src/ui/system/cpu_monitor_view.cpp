@@ -10,13 +10,6 @@
 #include "ui/system/system_screen_parts.h"
 
 namespace morvantide::ui {
-namespace {
-
-// The card takes the width it is offered, up to this.
-constexpr int kCardWidth = 260;
-
-}  // namespace
-
 CPUMonitorView::CPUMonitorView(const app::ScreenServices& services, QWidget* parent)
     : app::ToolScreenFrame("cpu.fill", app::VeskPalette::slate, QStringLiteral("CPU Monitor"),
                            QStringLiteral("Live system CPU load and the processes using it most, refreshed every 2 "
@@ -30,10 +23,8 @@ CPUMonitorView::CPUMonitorView(const app::ScreenServices& services, QWidget* par
   liveToggle_->setChecked(true);
   controls()->addWidget(liveToggle_, 0, Qt::AlignVCenter);
 
-  cpuCard_ = system_parts::makeCard(
-      {QStringLiteral("Overall CPU Usage"), QString(), std::nullopt, "cpu", app::VeskPalette::slate});
-  cpuCard_->setObjectName(QStringLiteral("cpuCard"));
-  cpuCard_->setFixedWidth(kCardWidth);
+  cpuCard_ = system_parts::makeSnapshotCard(QStringLiteral("Overall CPU Usage"), "cpu", app::VeskPalette::slate,
+                                            QStringLiteral("cpuCard"));
   addContent(cpuCard_, 0, Qt::AlignLeft);
   section_ = new system_parts::ProcessSection(QStringLiteral("Top CPU Users"));
   addContent(section_);

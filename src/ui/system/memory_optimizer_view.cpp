@@ -1,7 +1,6 @@
 #include "ui/system/memory_optimizer_view.h"
 
 #include <QHBoxLayout>
-
 #include <QPushButton>
 
 #include "app/busy_view.h"
@@ -15,13 +14,6 @@
 #include "ui/system/system_screen_parts.h"
 
 namespace morvantide::ui {
-namespace {
-
-// The card takes the width it is offered, up to this.
-constexpr int kCardWidth = 260;
-
-}  // namespace
-
 MemoryOptimizerView::MemoryOptimizerView(const app::ScreenServices& services, QWidget* parent)
     : app::ToolScreenFrame("memorychip.fill", app::VeskPalette::amethyst, QStringLiteral("Memory Optimizer"),
                            QStringLiteral("Real memory usage, ranked by app. Quitting an app frees its memory "
@@ -33,10 +25,8 @@ MemoryOptimizerView::MemoryOptimizerView(const app::ScreenServices& services, QW
   connect(refreshButton_, &QPushButton::clicked, this, &MemoryOptimizerView::load);
   controls()->addWidget(refreshButton_, 0, Qt::AlignVCenter);
 
-  memoryCard_ = system_parts::makeCard(
-      {QStringLiteral("System Memory Used"), QString(), std::nullopt, "memorychip", app::VeskPalette::amethyst});
-  memoryCard_->setObjectName(QStringLiteral("memoryCard"));
-  memoryCard_->setFixedWidth(kCardWidth);
+  memoryCard_ = system_parts::makeSnapshotCard(QStringLiteral("System Memory Used"), "memorychip",
+                                               app::VeskPalette::amethyst, QStringLiteral("memoryCard"));
   addContent(memoryCard_, 0, Qt::AlignLeft);
   busy_ = new app::BusyView;
   busy_->setObjectName(QStringLiteral("busy"));
@@ -104,7 +94,9 @@ void MemoryOptimizerView::confirmQuit(const services::RunningApplication& applic
                      QStringLiteral("%1 is asked to quit, as when you close it yourself. Work it has not saved may be "
                                     "lost.")
                          .arg(name),
-                     {}, QStringLiteral("Quit"), true},
+                     {},
+                     QStringLiteral("Quit"),
+                     true},
                     [this, application] {
                       // The request goes out even if the screen is left meanwhile; the list shows the
                       // change at its next reading.

@@ -1,7 +1,6 @@
 #include "ui/system/network_view.h"
 
 #include <QHBoxLayout>
-
 #include <QPushButton>
 
 #include "app/busy_view.h"

@@ -1,8 +1,7 @@
 #include "ui/system/privacy_panes.h"
 
-#include <array>
-
 #include <QString>
+#include <array>
 
 namespace morvantide::ui::privacy_panes {
 namespace {
@@ -63,7 +62,8 @@ std::optional<platform::CommandLine> openCommand(const Category& category, const
   const auto program = session.findProgram(page->program);
   const auto serviceRunner = session.findProgram("systemd-run");
   if (!program || !serviceRunner) return std::nullopt;
-  platform::CommandLine command{*serviceRunner, {"--user", "--no-block", "--collect", "--quiet", "--", program->string()}};
+  platform::CommandLine command{*serviceRunner,
+                                {"--user", "--no-block", "--collect", "--quiet", "--", program->string()}};
   for (const auto argument : page->arguments) command.arguments.emplace_back(argument);
   return command;
 }

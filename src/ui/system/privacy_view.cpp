@@ -1,6 +1,5 @@
 #include "ui/system/privacy_view.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -12,13 +11,12 @@
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
 #include "app/vesk_palette.h"
+#include "ui/system/system_screen_parts.h"
 
 namespace morvantide::ui {
 namespace {
 
 constexpr int kSymbolSize = 18;
-
-QColor tertiaryColour() { return app::Typography::foreground(app::Foreground::tertiary, QGuiApplication::palette()); }
 
 }  // namespace
 
@@ -46,7 +44,8 @@ PrivacyCell::PrivacyCell(const privacy_panes::Category& category, QWidget* paren
   note_->hide();
   texts->addWidget(note_);
   line->addLayout(texts, 1);
-  opensOutside_ = new app::SymbolView("arrow.up.forward.square", app::ThemedColor(&tertiaryColour), kSymbolSize);
+  opensOutside_ =
+      new app::SymbolView("arrow.up.forward.square", app::ThemedColor(&system_parts::tertiaryTextColour), kSymbolSize);
   opensOutside_->hide();
   line->addWidget(opensOutside_, 0, Qt::AlignVCenter);
   auto* card = new app::GlassCard(face, this);

@@ -1,6 +1,5 @@
 #include "ui/system/security_view.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,10 +20,6 @@ namespace {
 constexpr int kRowSpacing = 16;
 constexpr int kStateSymbolSize = 16;
 
-QColor secondaryColour() {
-  return app::Typography::foreground(app::Foreground::secondary, QGuiApplication::palette());
-}
-
 // On, off or unknown: the text with its symbol, in the state's colour.
 QWidget* makeState(const std::optional<bool>& value) {
   struct Look {
@@ -32,7 +27,8 @@ QWidget* makeState(const std::optional<bool>& value) {
     std::string_view symbol;
     app::ThemedColor colour;
   };
-  const Look look = !value  ? Look{"Unknown", "questionmark.circle", app::ThemedColor(&secondaryColour)}
+  const Look look = !value
+                        ? Look{"Unknown", "questionmark.circle", app::ThemedColor(&system_parts::secondaryTextColour)}
                     : *value ? Look{"On", "checkmark.circle.fill", app::VeskPalette::emerald}
                              : Look{"Off", "xmark.circle.fill", app::VeskPalette::garnet};
   auto* state = new QWidget;
@@ -51,10 +47,10 @@ QWidget* makeState(const std::optional<bool>& value) {
 }  // namespace
 
 SecurityView::SecurityView(const app::ScreenServices& services, QWidget* parent)
-    : app::ToolScreenFrame("lock.shield.fill", app::VeskPalette::garnet, QStringLiteral("Security"),
-                           app::toQString(app::adaptToPlatform(
-                               "Live status read directly from macOS \u2014 not cached or estimated.")),
-                           parent),
+    : app::ToolScreenFrame(
+          "lock.shield.fill", app::VeskPalette::garnet, QStringLiteral("Security"),
+          app::toQString(app::adaptToPlatform("Live status read directly from macOS \u2014 not cached or estimated.")),
+          parent),
       services_(services) {
   setObjectName(QStringLiteral("security"));
   refreshButton_ = system_parts::makeRefreshButton();
@@ -111,10 +107,7 @@ void SecurityView::showState() {
 }
 
 void SecurityView::showRows() {
-  while (auto* item = rows_->takeAt(0)) {
-    if (auto* widget = item->widget()) widget->deleteLater();
-    delete item;
-  }
+  system_parts::clearRows(rows_);
   for (const auto& row : system_cards::securityRows(*status_)) {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("securityRow"));

@@ -1,8 +1,6 @@
 #include "ui/system/ssd_health_view.h"
 
 #include <QHBoxLayout>
-
-#include <QGuiApplication>
 #include <QPushButton>
 
 #include "app/busy_view.h"
@@ -16,19 +14,13 @@
 #include "ui/system/system_screen_parts.h"
 
 namespace morvantide::ui {
-namespace {
-
-QColor secondaryColour() {
-  return app::Typography::foreground(app::Foreground::secondary, QGuiApplication::palette());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SSDHealthView::SSDHealthView(const app::ScreenServices& services, QWidget* parent)
-    : app::ToolScreenFrame("internaldrive.fill", app::VeskPalette::amber, QStringLiteral("SSD Health"),
-                           app::toQString(app::adaptToPlatform(
-                               "Read from diskutil \u2014 real SMART status for your startup disk.")),
-                           parent),
+    : app::ToolScreenFrame(
+          "internaldrive.fill", app::VeskPalette::amber, QStringLiteral("SSD Health"),
+          app::toQString(app::adaptToPlatform("Read from diskutil \u2014 real SMART status for your startup disk.")),
+          parent),
       services_(services) {
   setObjectName(QStringLiteral("ssdHealth"));
   auto* refresh = system_parts::makeRefreshButton();
@@ -48,7 +40,7 @@ SSDHealthView::SSDHealthView(const app::ScreenServices& services, QWidget* paren
   warning_->setObjectName(QStringLiteral("smartWarning"));
   addContent(warning_);
   unknownNote_ = new app::GlassCard(system_parts::makeNote(
-      "info.circle", app::ThemedColor(&secondaryColour),
+      "info.circle", app::ThemedColor(&system_parts::secondaryTextColour),
       QStringLiteral("SMART status could not be read: on Linux it needs administrator rights. This says nothing about "
                      "the health of the drive.")));
   unknownNote_->setObjectName(QStringLiteral("smartUnknown"));

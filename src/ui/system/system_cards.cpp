@@ -197,8 +197,7 @@ std::vector<StatCard> benchmarkCards(const services::BenchmarkRunner::Result& re
   };
 }
 
-std::vector<std::pair<QString, QString>> systemInfoRows(const services::SystemInfoReader::Info& info,
-                                                        bool showSerial) {
+std::vector<std::pair<QString, QString>> systemInfoRows(const services::SystemInfoReader::Info& info, bool showSerial) {
   std::vector<std::pair<QString, QString>> rows{
       {QStringLiteral("Model"), app::toQString(info.modelIdentifier)},
       {QStringLiteral("Chip"), app::toQString(info.chip)},
@@ -208,7 +207,8 @@ std::vector<std::pair<QString, QString>> systemInfoRows(const services::SystemIn
       {QStringLiteral("Host Name"), app::toQString(info.hostName)},
       {QStringLiteral("Uptime"), uptimeText(info.uptime)},
   };
-  if (showSerial && info.serialNumber) rows.emplace_back(QStringLiteral("Serial Number"), app::toQString(*info.serialNumber));
+  if (showSerial && info.serialNumber)
+    rows.emplace_back(QStringLiteral("Serial Number"), app::toQString(*info.serialNumber));
   return rows;
 }
 

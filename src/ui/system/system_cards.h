@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -91,7 +90,6 @@ std::vector<StatCard> benchmarkCards(const services::BenchmarkRunner::Result& re
 
 // The System Information rows, label and value; the serial number's row only when it was read
 // and `showSerial` is on.
-std::vector<std::pair<QString, QString>> systemInfoRows(const services::SystemInfoReader::Info& info,
-                                                        bool showSerial);
+std::vector<std::pair<QString, QString>> systemInfoRows(const services::SystemInfoReader::Info& info, bool showSerial);
 
 }  // namespace morvantide::ui::system_cards

@@ -47,8 +47,9 @@ SystemInfoView::SystemInfoView(const app::ScreenServices& services, QWidget* par
   // Only a change by the user reads again; showing the screen is no change.
   connect(serialToggle_, &QCheckBox::toggled, this, &SystemInfoView::setShowSerial);
   addContent(serialToggle_, 0, Qt::AlignLeft);
-  auto* note = new app::StyledLabel(platformText("Off by default since a serial number can identify this specific Mac."),
-                                    app::TextStyle::caption, app::Foreground::secondary);
+  auto* note =
+      new app::StyledLabel(platformText("Off by default since a serial number can identify this specific Mac."),
+                           app::TextStyle::caption, app::Foreground::secondary);
   note->setWordWrap(true);
   note_ = note;
   note_->setObjectName(QStringLiteral("serialNote"));
@@ -90,10 +91,7 @@ void SystemInfoView::showInfo() {
   serialToggle_->setVisible(info_.has_value());
   note_->setVisible(info_.has_value());
   if (!info_) return;
-  while (auto* item = rows_->takeAt(0)) {
-    if (auto* widget = item->widget()) widget->deleteLater();
-    delete item;
-  }
+  system_parts::clearRows(rows_);
   for (const auto& [label, value] : system_cards::systemInfoRows(*info_, showSerial())) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("infoRow"));

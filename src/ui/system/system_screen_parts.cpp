@@ -1,6 +1,7 @@
 #include "ui/system/system_screen_parts.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +22,8 @@ constexpr int kRowSpacing = 12;
 constexpr int kTrackWidth = 36;
 constexpr int kTrackHeight = 20;
 constexpr int kSwitchGap = 8;
+// A snapshot card takes the width it is offered, up to this.
+constexpr int kSnapshotCardWidth = 260;
 
 // Makes the card's value plain text: a network's or a disk's name is shown as it is.
 void plainValue(app::StatCardView* card) {
@@ -28,6 +31,21 @@ void plainValue(app::StatCardView* card) {
 }
 
 }  // namespace
+
+void clearRows(QLayout* rows) {
+  while (auto* item = rows->takeAt(0)) {
+    if (auto* widget = item->widget()) widget->deleteLater();
+    delete item;
+  }
+}
+
+QColor secondaryTextColour() {
+  return app::Typography::foreground(app::Foreground::secondary, QGuiApplication::palette());
+}
+
+QColor tertiaryTextColour() {
+  return app::Typography::foreground(app::Foreground::tertiary, QGuiApplication::palette());
+}
 
 QPushButton* makeRefreshButton() {
   auto* button = new QPushButton(QStringLiteral("Refresh"));
@@ -45,6 +63,14 @@ app::StatCardView* makeCard(const system_cards::StatCard& card) {
   auto* view = new app::StatCardView(card.title, card.value, card.subtitle, card.symbol, app::ThemedColor(card.tint));
   plainValue(view);
   return view;
+}
+
+app::StatCardView* makeSnapshotCard(const QString& title, std::string_view symbol, system_cards::Tint tint,
+                                    const QString& objectName) {
+  auto* card = makeCard({title, QString(), std::nullopt, symbol, tint});
+  card->setObjectName(objectName);
+  card->setFixedWidth(kSnapshotCardWidth);
+  return card;
 }
 
 void showCards(app::StatCardGrid& grid, const std::vector<system_cards::StatCard>& cards) {
@@ -104,10 +130,7 @@ ProcessSection::ProcessSection(const QString& heading, QWidget* parent) : QWidge
 }
 
 void ProcessSection::setRows(const std::vector<QWidget*>& rows) {
-  while (auto* item = rows_->takeAt(0)) {
-    if (auto* widget = item->widget()) widget->deleteLater();
-    delete item;
-  }
+  clearRows(rows_);
   for (auto* row : rows) rows_->addWidget(row);
 }
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
-
 #include <string_view>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "app/typography.h"
 #include "ui/system/system_cards.h"
 
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -27,12 +27,23 @@ namespace morvantide::ui::system_parts {
 // The header's "Refresh" button (object name "refreshButton").
 QPushButton* makeRefreshButton();
 
+// Removes and deletes every row of `rows` (before the rows of a new reading are added).
+void clearRows(QLayout* rows);
+
+// The secondary and tertiary text colours of the application palette, read when painted.
+QColor secondaryTextColour();
+QColor tertiaryTextColour();
+
 // A label that shows its text as it is, never as markup: names and values read from the machine.
 app::StyledLabel* makeDataLabel(const QString& text, app::TextStyle style,
                                 app::Foreground level = app::Foreground::primary);
 
 // One stat card of the screen's table, its value shown as plain text.
 app::StatCardView* makeCard(const system_cards::StatCard& card);
+// The card of one live figure of the health snapshot (memory or processor use), 260 pixels wide,
+// its value set later.
+app::StatCardView* makeSnapshotCard(const QString& title, std::string_view symbol, system_cards::Tint tint,
+                                    const QString& objectName);
 // Replaces the grid's cards with `cards`, in order.
 void showCards(app::StatCardGrid& grid, const std::vector<system_cards::StatCard>& cards);
 

@@ -39,20 +39,22 @@ QString answer(Topic topic, const SystemHealthSnapshot& snapshot) {
   using system_cards::percentText;
   switch (topic) {
     case Topic::storage:
-      return QStringLiteral("Storage is ") + percentText(snapshot.storageUsedFraction) + QStringLiteral(" used, with ") +
-             bytes(snapshot.storageFreeBytes) +
+      return QStringLiteral("Storage is ") + percentText(snapshot.storageUsedFraction) +
+             QStringLiteral(" used, with ") + bytes(snapshot.storageFreeBytes) +
              QStringLiteral(" free. Open Storage Analyzer to see which folders are using the most space.");
     case Topic::memory:
       return QStringLiteral("Memory is ") + percentText(snapshot.memoryUsedFraction) +
-             QStringLiteral(" used right now. If that feels high, Memory Optimizer shows which apps are using the "
-                            "most and lets you quit them safely.");
+             QStringLiteral(
+                 " used right now. If that feels high, Memory Optimizer shows which apps are using the "
+                 "most and lets you quit them safely.");
     case Topic::processor:
       return QStringLiteral("CPU usage is currently ") + percentText(snapshot.cpuUsageFraction) +
              QStringLiteral(". CPU Monitor shows live per-process usage if something specific is spiking it.");
     case Topic::junk:
       return QStringLiteral("Smart Clean found ") + bytes(snapshot.junkFilesBytes) +
-             QStringLiteral(" of caches and logs in your home folder last scan. Nothing gets deleted permanently "
-                            "\u2014 Smart Clean moves things to the Trash so you can always recover them.");
+             QStringLiteral(
+                 " of caches and logs in your home folder last scan. Nothing gets deleted permanently "
+                 "\u2014 Smart Clean moves things to the Trash so you can always recover them.");
     case Topic::security:
       return platformText(
           "Check the Security tab for live Gatekeeper/FileVault/Firewall status, and Malware Scan for a check of your "

@@ -46,9 +46,26 @@ TEST_F(RunningApplicationsTest, OnlyMenuApplicationsOfTheUserAreQuittableNeverTh
 }
 
 TEST_F(RunningApplicationsTest, ExcludesLaunchersInterpretersAndTheSessionByFileName) {
-  for (const auto* name : {"sh", "bash", "env", "flatpak", "python3", "python3.11", "perl5.36", "node", "systemd",
-                           "dbus-daemon", "dbus-broker", "Xorg", "Xwayland", "gnome-shell", "kwin_wayland",
-                           "pipewire", "pipewire-pulse", "wireplumber", "pulseaudio", "gnome-session-binary",
+  for (const auto* name : {"sh",
+                           "bash",
+                           "env",
+                           "flatpak",
+                           "python3",
+                           "python3.11",
+                           "perl5.36",
+                           "node",
+                           "systemd",
+                           "dbus-daemon",
+                           "dbus-broker",
+                           "Xorg",
+                           "Xwayland",
+                           "gnome-shell",
+                           "kwin_wayland",
+                           "pipewire",
+                           "pipewire-pulse",
+                           "wireplumber",
+                           "pulseaudio",
+                           "gnome-session-binary",
                            "xdg-desktop-portal-kde"}) {
     EXPECT_TRUE(running_applications::isExcludedProgram(name)) << name;
   }

@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QTest>
-
 #include <memory>
 
 #include "app/system_health_monitor.h"

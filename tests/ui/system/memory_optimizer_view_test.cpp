@@ -57,8 +57,8 @@ TEST_F(MemoryOptimizerViewTest, ListsTheHeaviestProcessesWithQuitOnlyForApplicat
   ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
   processEvents();
   EXPECT_TRUE(refresh->isEnabled());
-  EXPECT_EQ(rows(view), (std::vector<std::tuple<QString, QString, bool>>{{"postgres", "1 GB", false},
-                                                                         {"gedit", "700 MB", true}}));
+  EXPECT_EQ(rows(view),
+            (std::vector<std::tuple<QString, QString, bool>>{{"postgres", "1 GB", false}, {"gedit", "700 MB", true}}));
 }
 
 TEST_F(MemoryOptimizerViewTest, QuitAsksFirstAndThenOnlyAsksTheApplicationToEnd) {

@@ -47,8 +47,7 @@ TEST(PrivacyPanes, EachDesktopOpensOnlyThePagesItHas) {
       {{"GNOME"}, "Camera", gnomeCamera},
       {{"ubuntu", "GNOME"}, "Camera", gnomeCamera},
       {{"gnome"}, "Camera", gnomeCamera},
-      {{"GNOME"}, "Microphone",
-       SettingsPage{"gnome-control-center", {"microphone"}, "gnome-microphone-panel.desktop"}},
+      {{"GNOME"}, "Microphone", SettingsPage{"gnome-control-center", {"microphone"}, "gnome-microphone-panel.desktop"}},
       {{"GNOME"}, "Full Disk Access", std::nullopt},
       {{"GNOME"}, "Screen Recording", std::nullopt},
       {{"KDE"}, "Microphone", kdeFlatpak},
@@ -73,9 +72,9 @@ TEST(PrivacyPanes, APageOpensThroughTheServiceManagerOnlyWhenAllOfItIsInstalled)
 
   session.addProgram("systemd-run", "/usr/bin/systemd-run");
   EXPECT_EQ(openCommand(category("Camera"), session),
-            (platform::CommandLine{"/usr/bin/systemd-run",
-                                   {"--user", "--no-block", "--collect", "--quiet", "--",
-                                    "/usr/bin/gnome-control-center", "camera"}}));
+            (platform::CommandLine{
+                "/usr/bin/systemd-run",
+                {"--user", "--no-block", "--collect", "--quiet", "--", "/usr/bin/gnome-control-center", "camera"}}));
   // The microphone's page is not installed; a category without a page has none to open.
   EXPECT_FALSE(openCommand(category("Microphone"), session));
   EXPECT_FALSE(openCommand(category("Automation"), session));

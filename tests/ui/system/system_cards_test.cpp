@@ -105,21 +105,20 @@ TEST(SystemCards, BatteryCardsShowOnlyWhatWasRead) {
 
 TEST(SystemCards, SsdCardsWarnOnlyForAStatusThatWasReadAndIsBad) {
   const Disk good{"Verified", "Macintosh HD", 1'000, 250, true};
-  EXPECT_EQ(ssdCards(good),
-            (std::vector<StatCard>{
-                {"SMART Status", "Verified", std::nullopt, "checkmark.seal.fill", palette::emerald},
-                {"Used", "75%", QString("250 bytes free"), "chart.pie.fill", palette::sapphire},
-                {"Drive Type", "Solid State", std::nullopt, "internaldrive", palette::amethyst},
-            }));
+  EXPECT_EQ(ssdCards(good), (std::vector<StatCard>{
+                                {"SMART Status", "Verified", std::nullopt, "checkmark.seal.fill", palette::emerald},
+                                {"Used", "75%", QString("250 bytes free"), "chart.pie.fill", palette::sapphire},
+                                {"Drive Type", "Solid State", std::nullopt, "internaldrive", palette::amethyst},
+                            }));
   EXPECT_EQ(smartNote(good), SmartNote::none);
 
   // Any other text, even one that differs in letter case only, is a bad status.
   const Disk bad{"verified", std::nullopt, std::nullopt, std::nullopt, false};
-  EXPECT_EQ(ssdCards(bad), (std::vector<StatCard>{
-                               {"SMART Status", "verified", std::nullopt, "exclamationmark.triangle.fill",
-                                palette::garnet},
-                               {"Drive Type", "Spinning Disk", std::nullopt, "internaldrive", palette::amethyst},
-                           }));
+  EXPECT_EQ(ssdCards(bad),
+            (std::vector<StatCard>{
+                {"SMART Status", "verified", std::nullopt, "exclamationmark.triangle.fill", palette::garnet},
+                {"Drive Type", "Spinning Disk", std::nullopt, "internaldrive", palette::amethyst},
+            }));
   EXPECT_EQ(smartNote(bad), SmartNote::warning);
 
   // No status read (Linux without privileges): no card, and the neutral note, not the warning.
@@ -139,14 +138,13 @@ TEST(SystemCards, SsdCardsWarnOnlyForAStatusThatWasReadAndIsBad) {
 
 TEST(SystemCards, NetworkCardsAreTheTwoRatesThenWhatIsKnown) {
   services::NetworkStatsReader::Snapshot all{"en0", 999.9, 1'500'000, "Home", true};
-  EXPECT_EQ(networkCards(all),
-            (std::vector<StatCard>{
-                {"Download", "999 bytes/s", std::nullopt, "arrow.down", palette::sapphire},
-                {"Upload", "1.5 MB/s", std::nullopt, "arrow.up", palette::emerald},
-                {"Wi-Fi Network", "Home", std::nullopt, "wifi", palette::amber},
-                {"Active Interface", "en0", std::nullopt, "cable.connector", palette::slate},
-                {"Firewall", "On", std::nullopt, "checkmark.shield.fill", palette::emerald},
-            }));
+  EXPECT_EQ(networkCards(all), (std::vector<StatCard>{
+                                   {"Download", "999 bytes/s", std::nullopt, "arrow.down", palette::sapphire},
+                                   {"Upload", "1.5 MB/s", std::nullopt, "arrow.up", palette::emerald},
+                                   {"Wi-Fi Network", "Home", std::nullopt, "wifi", palette::amber},
+                                   {"Active Interface", "en0", std::nullopt, "cable.connector", palette::slate},
+                                   {"Firewall", "On", std::nullopt, "checkmark.shield.fill", palette::emerald},
+                               }));
 
   const services::NetworkStatsReader::Snapshot noInterface{std::nullopt, 0, 0, "Home", false};
   const auto four = networkCards(noInterface);
@@ -158,12 +156,11 @@ TEST(SystemCards, NetworkCardsAreTheTwoRatesThenWhatIsKnown) {
 
 TEST(SystemCards, SecurityRowsInTheirOrderAndTheOneWarning) {
   const services::SecurityStatusReader::Status mixed{true, true, false};
-  EXPECT_EQ(securityRows(mixed),
-            (std::vector<SecurityRow>{
-                {"App verification", "Not available on Linux", true},
-                {"Disk encryption", "Encrypts your entire startup disk", true},
-                {"Firewall", "Blocks unsolicited incoming connections", false},
-            }));
+  EXPECT_EQ(securityRows(mixed), (std::vector<SecurityRow>{
+                                     {"App verification", "Not available on Linux", true},
+                                     {"Disk encryption", "Encrypts your entire startup disk", true},
+                                     {"Firewall", "Blocks unsolicited incoming connections", false},
+                                 }));
   EXPECT_FALSE(showsEncryptionWarning(mixed));
   // Only encryption read as off warns; unknown never does.
   EXPECT_TRUE(showsEncryptionWarning({std::nullopt, false, std::nullopt}));
@@ -181,15 +178,13 @@ TEST(SystemCards, BenchmarkCardsOnlyTheProcessorsHasASubtitle) {
 }
 
 TEST(SystemCards, SystemInfoShowsTheSerialNumberOnlyWhileAskedFor) {
-  const services::SystemInfoReader::Info info{"ThinkPad X1", "Intel Core i7", "Debian GNU/Linux 12 (bookworm)",
-                                              17'179'869'184, 3 * 86400 + 3725, "desk", "PF2ABCDE"};
+  const services::SystemInfoReader::Info info{"ThinkPad X1",  "Intel Core i7",  "Debian GNU/Linux 12 (bookworm)",
+                                              17'179'869'184, 3 * 86400 + 3725, "desk",
+                                              "PF2ABCDE"};
   using Rows = std::vector<std::pair<QString, QString>>;
-  const Rows withoutSerial{{"Model", "ThinkPad X1"},
-                           {"Chip", "Intel Core i7"},
-                           {"Linux", "Debian GNU/Linux 12 (bookworm)"},
-                           {"Memory", "16 GB"},
-                           {"Host Name", "desk"},
-                           {"Uptime", "3d 1h 2m"}};
+  const Rows withoutSerial{
+      {"Model", "ThinkPad X1"}, {"Chip", "Intel Core i7"}, {"Linux", "Debian GNU/Linux 12 (bookworm)"},
+      {"Memory", "16 GB"},      {"Host Name", "desk"},     {"Uptime", "3d 1h 2m"}};
   EXPECT_EQ(systemInfoRows(info, false), withoutSerial);
   Rows withSerial = withoutSerial;
   withSerial.emplace_back("Serial Number", "PF2ABCDE");

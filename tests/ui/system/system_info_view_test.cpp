@@ -21,8 +21,8 @@ class SystemInfoViewTest : public ::testing::Test {
   testing::SystemScreenFixture fixture;
 
   void SetUp() override {
-    fixture.systemInfo().info = {"ThinkPad X1", "Intel Core i7", "Debian GNU/Linux 12 (bookworm)", 17'179'869'184,
-                                 3725, "desk", "PF2ABCDE"};
+    fixture.systemInfo().info = {"ThinkPad X1", "Intel Core i7", "Debian GNU/Linux 12 (bookworm)", 17'179'869'184, 3725,
+                                 "desk",        "PF2ABCDE"};
   }
 
   void settle() {

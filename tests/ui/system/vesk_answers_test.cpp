@@ -35,13 +35,14 @@ TEST(VeskAnswers, KnownItemsFirstThenTheFirstTopicThenTheFallback) {
   const QString junk = QStringLiteral(
       "Smart Clean found 20 MB of caches and logs in your home folder last scan. Nothing gets deleted permanently "
       "\u2014 Smart Clean moves things to the Trash so you can always recover them.");
-  const QString battery = QStringLiteral(
-      "Battery is at 85% and charging. The Battery tab also shows cycle count and health percentage.");
+  const QString battery =
+      QStringLiteral("Battery is at 85% and charging. The Battery tab also shows cycle count and health percentage.");
   const std::pair<const char*, QString> cases[] = {
       // The knowledge base answers before every topic, whatever else the question holds.
-      {"what is DERIVEDDATA", QStringLiteral("Safe to delete. Xcode's DerivedData holds build artifacts and indexes for "
-                                             "your projects. Always safe to delete \u2014 Xcode rebuilds it on your "
-                                             "next build, though that next build will be slower than usual.")},
+      {"what is DERIVEDDATA",
+       QStringLiteral("Safe to delete. Xcode's DerivedData holds build artifacts and indexes for "
+                      "your projects. Always safe to delete \u2014 Xcode rebuilds it on your "
+                      "next build, though that next build will be slower than usual.")},
       {"is my docker folder safe?", QStringLiteral("Worth a second look before deleting. Docker Desktop's data can "
                                                    "include images and containers you still want. I'd be cautious "
                                                    "here \u2014 review what's listed before removing; unlike most "
@@ -60,7 +61,8 @@ TEST(VeskAnswers, KnownItemsFirstThenTheFirstTopicThenTheFallback) {
       {"hello there", kFallback},
       {"   ", kFallback},
   };
-  for (const auto& [question, answer] : cases) EXPECT_EQ(respond(QString::fromUtf8(question), snapshot()), answer) << question;
+  for (const auto& [question, answer] : cases)
+    EXPECT_EQ(respond(QString::fromUtf8(question), snapshot()), answer) << question;
 }
 
 TEST(VeskAnswers, BatteryAnswerFollowsChargingAndAMissingBattery) {
@@ -69,7 +71,8 @@ TEST(VeskAnswers, BatteryAnswerFollowsChargingAndAMissingBattery) {
   EXPECT_EQ(respond("battery?", figures),
             "Battery is at 85%. The Battery tab also shows cycle count and health percentage.");
   figures.batteryFraction.reset();
-  EXPECT_EQ(respond("battery?", figures), "I couldn't read a battery on this computer \u2014 likely a desktop without one.");
+  EXPECT_EQ(respond("battery?", figures),
+            "I couldn't read a battery on this computer \u2014 likely a desktop without one.");
 }
 
 TEST(VeskAnswers, FiguresThatAreNoNumbersAreNotShownAsOne) {

@@ -60,11 +60,7 @@ SecurityView::SecurityView(const app::ScreenServices& services, QWidget* parent)
   busy_ = new app::BusyView(QString(), busyHeight);
   busy_->setObjectName(QStringLiteral("busy"));
   addContent(busy_);
-  auto* rows = new QWidget;
-  rows_ = new QVBoxLayout(rows);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(kRowSpacing);
-  statusCard_ = new app::GlassCard(rows);
+  statusCard_ = system_parts::makeRowsCard(kRowSpacing, rows_);
   statusCard_->setObjectName(QStringLiteral("statusCard"));
   addContent(statusCard_);
   warning_ = system_parts::makeNote(

@@ -33,11 +33,7 @@ SystemInfoView::SystemInfoView(const app::ScreenServices& services, QWidget* par
   busy_->setObjectName(QStringLiteral("busy"));
   addContent(busy_);
 
-  auto* rows = new QWidget;
-  rows_ = new QVBoxLayout(rows);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(kRowSpacing);
-  card_ = new app::GlassCard(rows);
+  card_ = system_parts::makeRowsCard(kRowSpacing, rows_);
   card_->setObjectName(QStringLiteral("infoCard"));
   addContent(card_);
 

@@ -82,6 +82,14 @@ void showCards(app::StatCardGrid& grid, const std::vector<system_cards::StatCard
   }
 }
 
+QWidget* makeRowsCard(int spacing, QVBoxLayout*& rows) {
+  auto* column = new QWidget;
+  rows = new QVBoxLayout(column);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(spacing);
+  return new app::GlassCard(column);
+}
+
 QWidget* makeNote(std::string_view symbol, app::ThemedColor tint, const QString& text) {
   auto* note = new QWidget;
   auto* row = new QHBoxLayout(note);

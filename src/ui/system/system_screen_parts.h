@@ -47,6 +47,9 @@ app::StatCardView* makeSnapshotCard(const QString& title, std::string_view symbo
 // Replaces the grid's cards with `cards`, in order.
 void showCards(app::StatCardGrid& grid, const std::vector<system_cards::StatCard>& cards);
 
+// A card holding a column of rows `spacing` apart; `rows` is set to the column.
+QWidget* makeRowsCard(int spacing, QVBoxLayout*& rows);
+
 // A symbol beside a wrapping text, aligned to the top, 10 apart: the screens' warnings and notes.
 QWidget* makeNote(std::string_view symbol, app::ThemedColor tint, const QString& text);
 

@@ -1,6 +1,8 @@
 #include "app/app.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include "app/feed_updater.h"
@@ -51,7 +53,14 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
                                                                *updateUserDriver_); }),
       updates_(delegate_),
       screenServices_(makeScreenServices(services_, jobs_, updates_, healthMonitor_, scanState_)),
-      screens_(screens) {}
+      screens_(screens),
+      menuBarExtra_(std::make_unique<MenuBarExtra>(healthMonitor_, scanState_, updates_,
+                                                   MenuBarExtra::Actions{
+                                                       .openMainWindow = [this] { showMainWindow(); },
+                                                       .showSettings = [this] { showSettingsWindow(); },
+                                                       .quit = [this] { quit(); },
+                                                   },
+                                                   services_.hasSystemTray())) {}
 
 App::~App() {
   // The window and its screens go before the runner waits for the last jobs to end.
@@ -60,6 +69,7 @@ App::~App() {
 
 void App::start() {
   delegate_.applicationDidFinishLaunching();
+  menuBarExtra_->show();
   showMainWindow();
 }
 
@@ -77,16 +87,34 @@ void App::showMainWindow() {
   if (window_ == nullptr) {
     window_ = new MainWindow(screenServices_, screens_, windowTasks());
     window_->setAttribute(Qt::WA_DeleteOnClose);
-    // Without a tray to come back from, closing the window ends the run.
-    connect(window_, &MainWindow::closed, this, &App::quit);
+    if (menuBarExtra_->usesTray()) {
+      // The tray's menu has no shortcuts; the window keeps the one for its settings.
+      auto* settings = new QAction(window_);
+      settings->setShortcut(QKeySequence::Preferences);
+      connect(settings, &QAction::triggered, this, &App::showSettingsWindow);
+      window_->addAction(settings);
+    } else {
+      menuBarExtra_->addMenuTo(window_->menuBar(), window_);
+      // Without a tray to come back from, closing the window ends the run.
+      connect(window_, &MainWindow::closed, this, &App::quit);
+    }
   }
   window_->show();
   window_->raise();
   window_->activateWindow();
 }
 
+void App::showSettingsWindow() {
+  if (!settingsWindow_) settingsWindow_ = std::make_unique<SettingsWindow>(screenServices_);
+  settingsWindow_->show();
+  settingsWindow_->raise();
+  settingsWindow_->activateWindow();
+}
+
 void App::quit() {
-  // A clean that is moving files ends with its history entry written; the window goes first.
+  // A clean that is moving files ends with its history entry written; the windows go first.
+  menuBarExtra_->hidePanel();
+  if (settingsWindow_) settingsWindow_->hide();
   if (window_ != nullptr) window_->hide();
   if (!scanState_.waitForCleans(quitWaitForCleans)) {
     qWarning("A clean is still moving files; the run ends when it has.");

@@ -16,8 +16,10 @@
 #include "app/app_services.h"
 #include "app/job_runner.h"
 #include "app/main_window.h"
+#include "app/menu_bar_extra.h"
 #include "app/screen_row.h"
 #include "app/screen_services.h"
+#include "app/settings_window.h"
 #include "app/system_health_monitor.h"
 
 namespace morvantide::app {
@@ -33,9 +35,11 @@ void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::Backgrou
 
 // The application: the one owner of the platform objects, the settings, the engines, the job
 // runner, the health monitor, the shared scan state, the application delegate with the updater,
-// and the main window, which runs the launch sequence once and the runaway-space monitor for as
-// long as it exists. Nothing else is global; screens get what they call through the screen
-// services.
+// the tray with its panel, the Settings window, and the main window, which runs the launch
+// sequence once and the runaway-space monitor for as long as it exists. Where the desktop has a
+// tray, closing the main window leaves the run going there; where it has none, the tray's menu
+// sits in the main window's menu bar and closing the window ends the run. Nothing else is global;
+// screens get what they call through the screen services.
 class App final : public QObject {
   Q_OBJECT
 
@@ -47,10 +51,12 @@ class App final : public QObject {
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
 
-  // Finishes launching: the delegate's launch step, then the main window.
+  // Finishes launching: the delegate's launch step, the tray icon, then the main window.
   void start();
   // Shows the main window, making a new one when there is none, and brings it to the front.
   void showMainWindow();
+  // Shows the Settings window, made the first time, and brings it to the front.
+  void showSettingsWindow();
   // Ends the run, once a clean under way has moved its items and recorded them (waiting at most
   // quitWaitForCleans).
   void quit();
@@ -58,6 +64,9 @@ class App final : public QObject {
   void runHeadlessAndExit();
 
   MainWindow* mainWindow() const { return window_; }
+  // None until first shown.
+  SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
+  MenuBarExtra& menuBarExtra() { return *menuBarExtra_; }
   AppServices& services() { return services_; }
   const ScreenServices& screenServices() const { return screenServices_; }
   JobRunner& jobs() { return jobs_; }
@@ -84,6 +93,9 @@ class App final : public QObject {
   ScreenServices screenServices_;
   std::span<const ScreenRow> screens_;
   QPointer<MainWindow> window_;
+  // Declared after the shared objects they show: they go first.
+  std::unique_ptr<MenuBarExtra> menuBarExtra_;
+  std::unique_ptr<SettingsWindow> settingsWindow_;
 };
 
 }  // namespace morvantide::app

@@ -9,6 +9,7 @@
 #include "core/saturating_sum.h"
 #include "engine/common/safety_policy.h"
 #include "platform/defaults_keys.h"
+#include "platform/paths.h"
 
 namespace morvantide::app {
 namespace {
@@ -48,6 +49,17 @@ std::int64_t recordMoved(engine::CleanupHistoryStore& history, const Items& item
   }
   if (!names.empty()) history.record(source, names, bytes);
   return bytes;
+}
+
+// What the quick clean's confirmation promises to move: junk inside the home folder, browser data
+// left out. The scan finds more (browser caches, and with Full Disk Access the shared caches), and
+// the junk figure counts it; only the move is held to the promise.
+Items promisedToQuickClean(const AppScanState::Services& services, Items items) {
+  const auto home = services.environment.homeDirectory();
+  std::erase_if(items, [&home](const CleanableItem& item) {
+    return item.category == engine::CleanCategory::browserData || !platform::isStrictlyInside(item.url, home);
+  });
+  return items;
 }
 
 void warn(const char* what, const QString& message) { qWarning().noquote() << what << message; }
@@ -185,9 +197,12 @@ void AppScanState::quickCleanJunk(QObject* context, BytesDone onDone) {
       // None when nothing was left to move.
       [services = services_](std::stop_token stop) -> std::optional<std::int64_t> {
         const bool includeSystemWide = services.fullDiskAccess.isActiveForScanning();
-        auto items = safeModeFiltered(
-            services, services.scanCoordinator.junkScan(
-                          {.includeSystemWide = includeSystemWide, .includeDeep = false, .forceRefresh = true}, {}, stop));
+        auto items = promisedToQuickClean(
+            services,
+            safeModeFiltered(services, services.scanCoordinator.junkScan({.includeSystemWide = includeSystemWide,
+                                                                          .includeDeep = false,
+                                                                          .forceRefresh = true},
+                                                                         {}, stop)));
         // A run that is ending starts no move.
         if (items.empty() || stop.stop_requested()) return std::nullopt;
         const auto notMoved = services.scanCoordinator.clean(items, includeSystemWide, quickCleanSource);

@@ -106,7 +106,8 @@ class AppScanState final : public QObject {
   // ones under "Smart Scan", drops the result and refreshes the junk figure; hands over the bytes
   // moved. Without a result, or with one that holds no item, hands over 0 and changes nothing.
   void cleanSmartScanSelection(QObject* context = nullptr, BytesDone onDone = {});
-  // Scans the junk afresh, leaves out what safe mode protects, moves the rest to the Trash and
+  // Scans the junk afresh, leaves out what safe mode protects, browser data and everything
+  // outside the home folder (what its confirmation promises), moves the rest to the Trash and
   // records it under "Menu Bar Quick Clean", then refreshes the junk figure; hands over the bytes
   // moved. While a clean runs, hands over 0 at once. When nothing is left to move, nothing is
   // cleaned, recorded or refreshed.

@@ -2,6 +2,8 @@
 // through their interfaces.
 #include "app/app_services.h"
 
+#include <QSystemTrayIcon>
+
 #include "engine/cleaning/communication_scanner.h"
 #include "platform/linux/boot_time_timer.h"
 #include "platform/linux/desktop_workspace.h"
@@ -53,6 +55,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
+  services.hasSystemTray = QSystemTrayIcon::isSystemTrayAvailable();
   return services;
 }
 
@@ -72,7 +75,7 @@ AppServices::AppServices(PlatformServices platform)
       fileShredder_(*platform_.fileSystem),
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
-                      *platform_.signatureProbe) {
+                      *platform_.signatureProbe, platform_.systemLibrary) {
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
@@ -140,6 +143,12 @@ std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager(
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
   return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment);
+}
+
+std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
+  return std::make_unique<services::AppInventory>(std::nullopt, *platform_.fileSystem, *platform_.environment,
+                                                  *platform_.commandRunner, trash_, *platform_.auditLog,
+                                                  platform_.applicationsFolder);
 }
 
 }  // namespace morvantide::app

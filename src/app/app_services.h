@@ -36,6 +36,7 @@
 #include "platform/signature_probe.h"
 #include "platform/trash.h"
 #include "platform/workspace.h"
+#include "services/system/app_inventory.h"
 #include "services/system/benchmark_runner.h"
 #include "services/system/hardware_status_reader.h"
 #include "services/system/launch_item_manager.h"
@@ -70,8 +71,14 @@ struct PlatformServices {
   std::filesystem::path kernelRoot = "/";
   // A timer on the continuous clock, one for each loop that waits on it.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
+  // The folder whose application bundles the App Uninstaller lists and may move.
+  std::filesystem::path applicationsFolder{engine::SafetyPolicy::applicationsFolder};
+  // The system's Library folder, whose LaunchAgents and LaunchDaemons the launch-item check reads.
+  std::filesystem::path systemLibrary = "/Library";
   // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
+  // Whether the desktop has a tray to show the application's icon in.
+  bool hasSystemTray = false;
   // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
   // so it goes with a `fileSystem` that is this machine's, and `serial` with any other.
   engine::ScanStrategy storageStrategy = engine::ScanStrategy::parallel;
@@ -119,12 +126,14 @@ class AppServices {
   // The launch-item check; it keeps no state, so one serves every caller.
   const services::MalwareScanner& malwareScanner() const { return malwareScanner_; }
   std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
+  bool hasSystemTray() const { return platform_.hasSystemTray; }
 
   // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
   SmartScanEngines smartScanEngines();
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
+  std::unique_ptr<services::AppInventory> makeAppInventory();
   std::unique_ptr<services::LaunchItemManager> makeLaunchItemManager();
 
  private:

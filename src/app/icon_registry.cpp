@@ -70,13 +70,18 @@ constexpr Names<2> kChartLine{"office-chart-line", "view-statistics"};
 constexpr Names<2> kStarFill{"rating", "starred-symbolic"};
 constexpr Names<2> kClockExclamation{"appointment-reminder", "alarm-symbolic"};
 
+// The App Uninstaller, Startup Manager and Malware Scan.
+constexpr Names<2> kAppFill{"window", "application-x-executable"};
+constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"};
+constexpr Names<1> kLadybugFill{"tools-report-bug"};
+constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
+
 // The system screens: headers, stat cards, status rows and the privacy shortcuts.
 constexpr Names<2> kDriveOutline{"drive-harddisk-symbolic", "drive-harddisk"};
 constexpr Names<2> kBatteryBolt{"battery-100-charging", "battery-full-charging"};
 constexpr Names<2> kHeart{"love", "favorite"};
 constexpr Names<1> kCirclePath{"view-refresh"};
 constexpr Names<1> kThermometer{"temperature-normal"};
-constexpr Names<2> kSeal{"emblem-ok-symbolic", "checkmark"};
 constexpr Names<2> kArrowDownPlain{"arrow-down", "go-down"};
 constexpr Names<2> kArrowUpPlain{"arrow-up", "go-up"};
 constexpr Names<2> kWifi{"network-wireless", "network-wireless-symbolic"};
@@ -97,7 +102,7 @@ constexpr Names<2> kCalendar{"view-calendar", "office-calendar"};
 constexpr Names<2> kLockedFiles{"document-encrypted", "object-locked"};
 constexpr Names<2> kOpenOutside{"window-new", "link"};
 
-constexpr std::array<SymbolIcon, 76> kSymbols{{
+constexpr std::array<SymbolIcon, 80> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -117,6 +122,7 @@ constexpr std::array<SymbolIcon, 76> kSymbols{{
     {"ladybug", kLadybug},
     {"scissors", kScissors},
     {"arrow.uturn.backward.circle", kUturn},
+    {"arrow.uturn.backward.circle.fill", kUturn},
     {"list.bullet.clipboard", kClipboardList},
     {"clock.arrow.circlepath", kClockArrow},
     {"speedometer", kSpeedometer},
@@ -143,6 +149,10 @@ constexpr std::array<SymbolIcon, 76> kSymbols{{
     {"chart.line.uptrend.xyaxis", kChartLine},
     {"star.fill", kStarFill},
     {"clock.badge.exclamationmark.fill", kClockExclamation},
+    {"app.fill", kAppFill},
+    {"pause.circle", kPauseCircle},
+    {"ladybug.fill", kLadybugFill},
+    {"checkmark.seal.fill", kCheckmarkSeal},
     {"memorychip.fill", kMemoryChip},
     {"cpu.fill", kCpu},
     {"battery.100.bolt", kBatteryBolt},
@@ -153,7 +163,6 @@ constexpr std::array<SymbolIcon, 76> kSymbols{{
     {"heart.fill", kHeart},
     {"arrow.triangle.2.circlepath", kCirclePath},
     {"thermometer.medium", kThermometer},
-    {"checkmark.seal.fill", kSeal},
     {"chart.pie.fill", kChartPie},
     {"arrow.down", kArrowDownPlain},
     {"arrow.up", kArrowUpPlain},

@@ -6,9 +6,21 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 25> kTerms{{
+constexpr std::array<PlatformTerm, 27> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
+    {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
+     "software or trigger kernel panics on modern macOS \u2014 Morvantide never does that. It never touches System "
+     "Integrity Protection\u2013protected paths, and every cleaning action moves files to the Trash instead of "
+     "deleting them outright, so a wrong guess costs you nothing.",
+     "Morvantide is the Safe, Undo-able Linux Cleaner. Aggressive system tweaks are how cleaner apps break other "
+     "software or leave a system that no longer starts \u2014 Morvantide never does that. It never touches system "
+     "paths that only the administrator may change, and every cleaning action moves files to the Trash instead of "
+     "deleting them outright, so a wrong guess costs you nothing."},
+    {"v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
+     "auto-updates.",
+     "v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
+     "checks."},
     // The system screens: where their figures come from here, and what Linux does not have.
     {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
      "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "

@@ -11,6 +11,12 @@ namespace morvantide::app {
 inline constexpr std::string_view kPackageManagerUpdateNote =
     "Morvantide tells you when a new version is available; your package manager installs it.";
 
+// What the application says where the design offers to open the Full Disk Access pane, which this
+// desktop does not have.
+inline constexpr std::string_view kFullDiskAccessNote =
+    "Linux has no Full Disk Access setting to open. Morvantide reads only what your user account may "
+    "read, and its scans leave the shared system caches out.";
+
 // One replacement of a term that names a thing of another desktop by what stands for it here.
 struct PlatformTerm {
   std::string_view term;

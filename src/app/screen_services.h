@@ -22,6 +22,7 @@
 #include "platform/notifier.h"
 #include "platform/trash.h"
 #include "platform/workspace.h"
+#include "services/system/app_inventory.h"
 #include "services/system/benchmark_runner.h"
 #include "services/system/hardware_status_reader.h"
 #include "services/system/launch_item_manager.h"
@@ -78,6 +79,7 @@ struct ScreenServices {
   // Engines a screen keeps for its own life: a new one for each screen.
   std::function<std::unique_ptr<engine::StorageScanner>()> makeStorageScanner;
   std::function<std::unique_ptr<engine::TrashBrowser>()> makeTrashBrowser;
+  std::function<std::unique_ptr<services::AppInventory>()> makeAppInventory;
   std::function<std::unique_ptr<services::LaunchItemManager>()> makeLaunchItemManager;
   // A timer on the continuous clock, for a screen that refreshes on its own cadence.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;

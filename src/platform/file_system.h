@@ -145,6 +145,9 @@ class FileSystem {
   virtual Result<std::filesystem::path> resolve(const std::filesystem::path& path) const = 0;
   // Locks the existing file or folder at `path` (or what a link there leads to) as `kind` asks.
   virtual Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const = 0;
+  // Sets the access date of the entry at `path` itself (a link as the link), leaving its
+  // modification date; fails where the user may not change the entry's dates.
+  virtual Status setAccessed(const std::filesystem::path& path, SystemTime accessed) const = 0;
 };
 
 // The real file system of this machine.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/settings_view.h"
 #include "ui/cleaning/automation_view.h"
 #include "ui/cleaning/cleanup_history_view.h"
 #include "ui/section_placeholder_view.h"
@@ -10,14 +11,17 @@
 #include "ui/storage/file_shredder_view.h"
 #include "ui/storage/large_file_finder_view.h"
 #include "ui/storage/storage_analyzer_view.h"
+#include "ui/system/app_uninstaller_view.h"
 #include "ui/system/battery_view.h"
 #include "ui/system/benchmarks_view.h"
 #include "ui/system/cpu_monitor_view.h"
+#include "ui/system/malware_scan_view.h"
 #include "ui/system/memory_optimizer_view.h"
 #include "ui/system/network_view.h"
 #include "ui/system/privacy_view.h"
 #include "ui/system/security_view.h"
 #include "ui/system/ssd_health_view.h"
+#include "ui/system/startup_manager_view.h"
 #include "ui/system/system_info_view.h"
 #include "ui/system/vesk_assistant_view.h"
 
@@ -53,8 +57,14 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new LargeFileFinderView(services);
        }},
-      {SidebarSection::appUninstaller, placeholder<SidebarSection::appUninstaller>},
-      {SidebarSection::startupManager, placeholder<SidebarSection::startupManager>},
+      {SidebarSection::appUninstaller,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new AppUninstallerView(services);
+       }},
+      {SidebarSection::startupManager,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new StartupManagerView(services);
+       }},
       {SidebarSection::memoryOptimizer,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new MemoryOptimizerView(services);
@@ -83,7 +93,8 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new SecurityView(services);
        }},
-      {SidebarSection::malwareScan, placeholder<SidebarSection::malwareScan>},
+      {SidebarSection::malwareScan,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new MalwareScanView(services); }},
       {SidebarSection::fileShredder,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new FileShredderView(services); }},
       {SidebarSection::fileRecovery,
@@ -102,7 +113,8 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new SystemInfoView(services);
        }},
-      {SidebarSection::settings, placeholder<SidebarSection::settings>},
+      {SidebarSection::settings,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new app::SettingsView(services); }},
   };
   return table;
 }

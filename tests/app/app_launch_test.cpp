@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
+
 #include <string>
 #include <vector>
 
+#include "app/settings_view.h"
 #include "platform/defaults_keys.h"
 #include "support/app_fixture.h"
 
@@ -94,6 +98,65 @@ TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
   QObject::connect(&app, &App::ending, [&] { ended = true; });
   window->close();
   EXPECT_TRUE(ended);
+}
+
+TEST(App, WithoutATrayTheWindowsMenuBarHoldsTheTraysMenu) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  app.start();
+  EXPECT_FALSE(app.menuBarExtra().usesTray());
+  auto* menu = app.mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("morvantideMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(app.mainWindow()->menuBar()->actions().contains(menu->menuAction()));
+}
+
+TEST(App, WithATrayClosingTheWindowLeavesTheRunAndOpeningBuildsANewWindow) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+  platform.hasSystemTray = true;
+  App app(std::move(platform), screens.table());
+  bool ended = false;
+  QObject::connect(&app, &App::ending, [&] { ended = true; });
+  app.start();
+  ASSERT_TRUE(app.menuBarExtra().usesTray());
+  EXPECT_TRUE(app.mainWindow()->menuBar()->actions().isEmpty()) << "the menu is the tray's";
+
+  const QPointer<MainWindow> first = app.mainWindow();
+  first->navigator().go(SidebarSection::history);
+  first->close();
+  morvantide::testing::processEvents();
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(first.isNull()) << "a closed window goes";
+
+  // "Open Morvantide" in the tray's menu builds the window anew, on the Dashboard.
+  for (auto* action : app.menuBarExtra().trayMenu()->actions()) {
+    if (action->objectName() == QStringLiteral("openMorvantideAction")) action->trigger();
+  }
+  ASSERT_NE(app.mainWindow(), nullptr);
+  EXPECT_TRUE(app.mainWindow()->isVisible());
+  EXPECT_EQ(app.mainWindow()->shownSection(), SidebarSection::dashboard);
+  app.quit();
+  EXPECT_TRUE(ended);
+}
+
+TEST(App, TheSettingsWindowIsMadeOnceAndShownAgain) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  EXPECT_EQ(app.settingsWindow(), nullptr);
+  app.showSettingsWindow();
+  auto* window = app.settingsWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Settings");
+  EXPECT_GE(window->minimumSizeHint().width(), SettingsView::smallestWidth);
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  app.showSettingsWindow();
+  EXPECT_EQ(app.settingsWindow(), window);
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {

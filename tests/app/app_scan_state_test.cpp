@@ -273,6 +273,42 @@ TEST_F(AppScanStateTest, AQuickCleanMovesWhatSafeModeLeavesAndRecordsIt) {
   EXPECT_EQ(figureWrites.count(), 1) << "the figure is refreshed once the items have moved";
 }
 
+TEST_F(AppScanStateTest, AQuickCleanMovesOnlyTheHomeFolderJunkItsConfirmationPromises) {
+  // Everything the scan finds with Full Disk Access in use: the user's caches, a browser cache,
+  // the shared caches, and a folder beside the home folder whose name only begins like it.
+  ASSERT_TRUE(defaults_.set(keys::safeMode, false));
+  ASSERT_TRUE(defaults_.set(keys::fullDiskAccessEnabled, true));
+  junk_.setItems({
+      CleanableItem(home() / "Library/Caches/com.example.app", CleanCategory::userCaches, 100),
+      CleanableItem(home() / "Library/Caches/Google/Chrome/Default/Cache", CleanCategory::browserData, 20),
+      CleanableItem("/Library/Caches/com.example.shared", CleanCategory::userCaches, 7),
+      CleanableItem(home().string() + "-old/Library/Logs/app.log", CleanCategory::userLogs, 3),
+      CleanableItem(home() / "Library/Logs/app.log", CleanCategory::userLogs, 1),
+  });
+  std::optional<std::int64_t> bytes;
+  state_.quickCleanJunk(nullptr, [&](std::int64_t moved) { bytes = moved; });
+  ASSERT_TRUE(waitUntil([&] { return bytes.has_value(); }));
+  EXPECT_EQ(*bytes, 101);
+  EXPECT_EQ(names(junk_.moved()), (std::vector<std::string>{"com.example.app", "app.log"}));
+  const auto entries = history_.recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"com.example.app", "app.log"}));
+  EXPECT_EQ(entries[0].totalBytes, 101);
+  // The figure still counts all the scan finds (the scripted scan finds the moved items again).
+  EXPECT_EQ(state_.menuBarJunkBytes(), 131);
+
+  // With only what it leaves out found, it moves, records and refreshes nothing.
+  junk_.setItems({CleanableItem(home() / "Library/Caches/Firefox/cache2", CleanCategory::browserData, 9)});
+  QSignalSpy figureWrites(&state_, &AppScanState::menuBarJunkBytesChanged);
+  bytes.reset();
+  state_.quickCleanJunk(nullptr, [&](std::int64_t moved) { bytes = moved; });
+  ASSERT_TRUE(waitUntil([&] { return bytes.has_value(); }));
+  EXPECT_EQ(*bytes, 0);
+  EXPECT_EQ(junk_.moved().size(), 2u);
+  EXPECT_EQ(history_.recentEntries().size(), 1u);
+  EXPECT_EQ(figureWrites.count(), 0);
+}
+
 TEST_F(AppScanStateTest, TwoStartsLeaveOneRefreshLoopThatWaitsFiveMinutesAfterEachRefresh) {
   junk_.setItems({CleanableItem(home() / "Library/Caches/app", CleanCategory::userCaches, 5)});
   QSignalSpy figureWrites(&state_, &AppScanState::menuBarJunkBytesChanged);

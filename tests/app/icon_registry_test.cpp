@@ -21,9 +21,12 @@ std::set<std::string> symbolsInUse() {
   for (const auto section : allCases<SidebarSection>()) symbols.emplace(systemImage(section));
   for (const auto category : allCases<engine::CleanCategory>()) symbols.emplace(engine::systemImage(category));
   for (const auto* kit : {"questionmark.circle", "sparkles", "checkmark.circle.fill", "exclamationmark.triangle.fill",
-                          "sparkles.square.filled.on.square", "magnifyingglass", "square.and.arrow.up", "trash"}) {
+                          "sparkles.square.filled.on.square", "magnifyingglass", "square.and.arrow.up", "trash",
+                          "app.fill", "pause.circle", "ladybug.fill", "checkmark.seal.fill"}) {
     symbols.emplace(kit);
   }
+  // The tray panel and the Settings form.
+  for (const auto* kit : {"wand.and.stars", "arrow.uturn.backward.circle.fill"}) symbols.emplace(kit);
   // The storage screens.
   for (const auto* kit : {"chart.bar.fill", "folder.fill", "arrow.up.right.circle.fill", "chart.line.uptrend.xyaxis",
                           "star.fill", "clock.badge.exclamationmark.fill"}) {

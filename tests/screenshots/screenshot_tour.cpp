@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,13 @@ int main(int argc, char** argv) {
   morvantide::app::IconRegistry::installFallbacks();
   QApplication::setPalette(QApplication::style()->standardPalette());
 
-  morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
+  auto platform = morvantide::app::systemPlatformServices(arguments);
+  // The fixture's applications and system Library folders stand beside its home, as /Applications
+  // and /Library stand beside the homes of a Mac.
+  const auto fixture = std::filesystem::path(qEnvironmentVariable("HOME").toStdString()).parent_path();
+  platform.applicationsFolder = fixture / "Applications";
+  platform.systemLibrary = fixture / "Library";
+  morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
   app.start();
   app.mainWindow()->resize(1280, 800);
   morvantide::screenshots::Tour tour(app, QString::fromLocal8Bit(argv[1]));

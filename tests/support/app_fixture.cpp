@@ -46,6 +46,8 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
   platform.desktopSession = std::make_unique<platform::testing::FakeDesktopSession>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
+  platform.applicationsFolder = home / "Applications";
+  platform.systemLibrary = home / "System/Library";
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }

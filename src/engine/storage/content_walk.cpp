@@ -1,8 +1,11 @@
 #include "engine/storage/content_walk.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/common/safety_policy.h"
@@ -12,23 +15,77 @@
 
 namespace morvantide::engine::ContentWalk {
 
-std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home) {
-  std::vector<std::filesystem::path> roots;
-  for (const auto name : contentFolderNames) {
-    const auto root = home / name;
-    if (platform::exists(fs, root)) roots.push_back(root);
+namespace {
+
+// A content folder with where it really lies.
+struct PlacedRoot {
+  ContentRoot root;
+  std::filesystem::path location;  // the links in its path resolved
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+// Whether the walk of `walked` comes to `location`: it is the walked folder's own location, or
+// lies below it with no folder on the way that the walk does not enter (hidden, cache noise or
+// left out).
+bool walkReaches(const PlacedRoot& walked, const std::filesystem::path& location) {
+  if (location == walked.location) return true;
+  if (!platform::isStrictlyInside(location, walked.location)) return false;
+  const auto& leftOut = walked.root.leftOut;
+  auto folder = walked.root.path;
+  for (const auto& name : location.lexically_relative(walked.location)) {
+    folder /= name;
+    if (platform::isHiddenName(name.native()) || SafetyPolicy::isAppCacheNoise(folder) ||
+        std::find(leftOut.begin(), leftOut.end(), folder) != leftOut.end()) {
+      return false;
+    }
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home) {
+  // The walks never follow a link below a content folder, so two of them meet only where the
+  // folders themselves lead to the same place or one into the other.
+  std::vector<PlacedRoot> placed;
+  for (const auto name : contentFolderNames) {
+    const auto path = home / name;
+    const auto status = fs.status(path, platform::FollowLinks::yes);
+    if (!status) continue;
+    PlacedRoot root{{path, {}}, platform::resolvedPath(fs, path), status->device, status->inode};
+    const bool walkedAlready = std::any_of(placed.begin(), placed.end(), [&](const PlacedRoot& earlier) {
+      return (earlier.device == root.device && earlier.inode == root.inode) || walkReaches(earlier, root.location);
+    });
+    if (walkedAlready) continue;
+    for (const auto& earlier : placed) {
+      if (platform::isStrictlyInside(earlier.location, root.location)) {
+        root.root.leftOut.push_back(path / earlier.location.lexically_relative(root.location));
+      }
+    }
+    placed.push_back(std::move(root));
+  }
+  std::vector<ContentRoot> roots;
+  for (auto& root : placed) roots.push_back(std::move(root.root));
   return roots;
 }
 
 namespace {
 
+// The folders that the walks leave out, as the walks spell them.
+using LeftOutFolders = std::vector<std::string>;
+
+bool isLeftOut(const LeftOutFolders& folders, std::string_view folder) {
+  return std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
+
 // Runs a tree walk with the given visitor and stop token.
 using TreeWalk = std::function<void(const platform::WalkVisitor& visitor, std::stop_token walkerStop)>;
 
-// The content walk's own rules around a tree walk: hidden entries skipped, cache noise pruned,
-// the caller's request looked at every `cancellationInterval` entries.
-bool walkWithRules(const TreeWalk& treeWalk, const Visitor& visit, const std::stop_token& stop) {
+// The content walk's own rules around a tree walk: hidden entries skipped, cache noise and the
+// left-out folders pruned, the caller's request looked at every `cancellationInterval` entries.
+bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, const Visitor& visit,
+                   const std::stop_token& stop) {
   // The tree walker stops at its own token; it is raised only at the checkpoints below, so the
   // caller's request is looked at every `cancellationInterval` entries and nowhere else.
   std::stop_source walkerStop;
@@ -45,6 +102,7 @@ bool walkWithRules(const TreeWalk& treeWalk, const Visitor& visit, const std::st
       return platform::WalkAction::skip;
     }
     if (SafetyPolicy::isAppCacheNoise(path)) return platform::WalkAction::skip;
+    if (status.type == platform::FileType::directory && isLeftOut(leftOut, text)) return platform::WalkAction::skip;
     visit(path, status);
     return platform::WalkAction::enter;
   };
@@ -62,13 +120,16 @@ platform::ParallelWalkOptions parallelOptions() {
   return options;
 }
 
-bool isNotCacheNoise(const std::filesystem::path& folder) { return !SafetyPolicy::isAppCacheNoise(folder); }
-
 }  // namespace
 
 bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
                         std::stop_token stop, ScanStrategy strategy, const LargeFileListedHandler& early) {
-  const auto roots = contentRoots(fs, home);
+  std::vector<std::filesystem::path> roots;
+  LeftOutFolders leftOut;
+  for (auto& root : contentRoots(fs, home)) {
+    roots.push_back(std::move(root.path));
+    for (const auto& folder : root.leftOut) leftOut.push_back(folder.native());
+  }
   // The parallel strategy lists every content root at once, on one set of threads, while the
   // roots are visited one after another.
   std::optional<platform::ParallelTreeListing> listing;
@@ -80,7 +141,12 @@ bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::p
         early.onLargeFileListed(path, status.size);
       };
     }
-    listing.emplace(roots, isNotCacheNoise, options);
+    listing.emplace(
+        roots,
+        [leftOut](const std::filesystem::path& folder) {
+          return !SafetyPolicy::isAppCacheNoise(folder) && !isLeftOut(leftOut, folder.native());
+        },
+        options);
   }
   // Files met so far that have more than one name.
   std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
@@ -100,7 +166,7 @@ bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::p
             platform::walkTree(fs, roots[i], visitor, walkerStop);
           }
         },
-        contentFile, stop);
+        leftOut, contentFile, stop);
     if (!complete) return false;
   }
   return true;

@@ -23,29 +23,42 @@ inline constexpr std::array<std::string_view, 6> contentFolderNames{
 // How often the walk looks at the cancellation request: every this many entries.
 inline constexpr int cancellationInterval = 200;
 
+// A content folder as the walk takes it: the folder, and the folders below it that its walk
+// leaves out because an earlier content folder's walk has been there already.
+struct ContentRoot {
+  std::filesystem::path path;
+  std::vector<std::filesystem::path> leftOut;
+};
+
 // The content folders of `home` that exist (following a link at the folder itself), in order.
-// The Library folder, loose files in home and every other folder are not content.
-std::vector<std::filesystem::path> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home);
+// The Library folder, loose files in home and every other folder are not content. A content
+// folder may be a link into another one, or two may lead to the same folder; the walk still
+// reaches each folder once, by the first content folder that leads there: a content folder that
+// is an earlier one (the same location with the links resolved, or the same device and inode, as
+// a second mount of it has) or that the walk of an earlier one reaches is left out, and the
+// location of an earlier one inside a later one is left out of the later one's walk.
+std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home);
 
 // Receives the files of the walk with their lstat status.
 using Visitor = std::function<void(const std::filesystem::path& path, const platform::FileStatus& status)>;
 
-// Walks the content roots of `home` in order, each depth-first with entries in name order, never
-// following a link, and calls `visit` for every regular file strictly inside home, once per file.
+// Walks the content roots of `home` (contentRoots) in order, each depth-first with entries in
+// name order, never following a link, and calls `visit` for every regular file strictly inside
+// home, once per file.
 // Hidden entries are neither visited nor entered; an entry whose path is app cache noise
 // (SafetyPolicy::isAppCacheNoise: a folder or file named cache or caches in any letter case) is
 // neither visited nor entered. `stop` is looked at before each root and every
 // `cancellationInterval` entries met in a root (every entry that is not hidden counts). A file
 // with several names (hard links: same device and inode) is visited under the first name
-// walked only. Links, FIFOs, devices and folders are never visited. Returns false when it ended
-// on cancellation.
+// walked only; a folder that two content folders lead to is walked once. Links, FIFOs, devices
+// and folders are never visited. Returns false when it ended on cancellation.
 //
 // With `ScanStrategy::parallel` every content root is listed at once on several threads straight
-// from the system's file system (`fs` is not asked) and visited in the same order with the same
-// checks. `early.onLargeFileListed` (when set) then hears of every regular file of at least
-// `early.largeFileSize` bytes as soon as the listing finds it, on a listing thread and in no
-// particular order, files that the walk then passes over (a second name of a file, a file named
-// cache) included.
+// from the system's file system (`fs` is asked about the content folders themselves only) and
+// visited in the same order with the same checks. `early.onLargeFileListed` (when set) then
+// hears of every regular file of at least `early.largeFileSize` bytes as soon as the listing
+// finds it, on a listing thread and in no particular order, files that the walk then passes over
+// (a second name of a file, a file named cache) included.
 struct LargeFileListedHandler {
   std::int64_t largeFileSize = 0;
   std::function<void(const std::filesystem::path& path, std::int64_t length)> onLargeFileListed;

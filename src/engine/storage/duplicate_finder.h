@@ -45,7 +45,8 @@ class DuplicateFinder {
   // The sizing phase: walks the content roots in order and returns the lengths shared by two or
   // more candidates, longest first; none when cancelled. A candidate is a non-empty regular file
   // (never a link, FIFO or device) inside home; a file already met under another name (a hard
-  // link: same device and inode) is not a candidate again. Reports (sizing, n, 0) after every
+  // link: same device and inode, or a second content folder that leads to the same place; see
+  // ContentWalk::contentRoots) is not a candidate again. Reports (sizing, n, 0) after every
   // `sizingReportInterval`th candidate. `early` is passed on to the content walk (see
   // ContentWalk::forEachContentFile).
   std::optional<std::vector<LengthClass>> sizeCandidates(const DuplicateProgressHandler& onProgress,

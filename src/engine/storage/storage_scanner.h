@@ -63,8 +63,9 @@ class StorageScanner {
   TopLevelFolders largestTopLevelFolders(std::size_t limit = defaultTopLevelLimit, std::stop_token stop = {});
 
   // The regular files of the content folders of at least `minSizeBytes` (logical length),
-  // largest first, equal sizes in walk order, at most `limit`. A file with several names is
-  // listed once, under the first name walked. On cancellation: the files found so far.
+  // largest first, equal sizes in walk order, at most `limit`. A file with several names, or
+  // reached through two content folders that lead to one place, is listed once, under the first
+  // name walked. On cancellation: the files found so far.
   std::vector<LargeFile> largestFiles(std::int64_t minSizeBytes = defaultMinSizeBytes,
                                       std::size_t limit = defaultLargeFileLimit, std::stop_token stop = {});
 

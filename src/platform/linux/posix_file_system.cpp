@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -261,6 +263,18 @@ Status PosixFileSystem::removeEntry(const std::filesystem::path& path) const {
   if (::lstat(path.c_str(), &st) != 0) return lastError("stat", path);
   const int rc = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
   if (rc != 0) return lastError("remove", path);
+  return {};
+}
+
+Status PosixFileSystem::setAccessed(const std::filesystem::path& path, SystemTime accessed) const {
+  const auto since = accessed.time_since_epoch();
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+  const std::array<struct ::timespec, 2> times{{
+      {static_cast<time_t>(seconds.count()),
+       static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())},
+      {0, UTIME_OMIT},
+  }};
+  if (::utimensat(AT_FDCWD, path.c_str(), times.data(), AT_SYMLINK_NOFOLLOW) != 0) return lastError("set times", path);
   return {};
 }
 

@@ -20,6 +20,7 @@ class PosixFileSystem final : public FileSystem {
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status removeEntry(const std::filesystem::path& path) const override;
+  Status setAccessed(const std::filesystem::path& path, SystemTime accessed) const override;
   Status removeTree(const std::filesystem::path& path) const override;
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override;
   Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override;

@@ -37,6 +37,9 @@ class ForwardingFileSystem : public FileSystem {
     return target_.moveNoReplace(from, to);
   }
   Status removeEntry(const std::filesystem::path& path) const override { return target_.removeEntry(path); }
+  Status setAccessed(const std::filesystem::path& path, SystemTime accessed) const override {
+    return target_.setAccessed(path, accessed);
+  }
   Status removeTree(const std::filesystem::path& path) const override { return target_.removeTree(path); }
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override {
     return target_.resolve(path);

@@ -111,6 +111,11 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
     if (auto status = fs_.status(url, platform::FollowLinks::no)) lastOpened = status->accessed;
     BundleInfo bundle = readBundle(fs_, url);
     const std::int64_t size = directorySize(url);
+    // Measuring listed the bundle, so its access date now says "today": put back the date the
+    // user's last use left, or every app would read as used recently from the next visit on.
+    // Where the user may not change the bundle's dates this fails and the next visit shows the
+    // date of this one.
+    if (lastOpened) (void)fs_.setAccessed(url, *lastOpened);
     apps.emplace_back(url, std::move(bundle.identifier), size, lastOpened, detectArchitecture(bundle.executable));
   }
   std::stable_sort(apps.begin(), apps.end(),

@@ -33,9 +33,10 @@ constexpr int kMarkWidth = 20;
 
 using storage_texts::fixed;
 
-// Whether another copy of the group is still in place as a file of its own: a copy reached
-// twice (through a linked folder) is the same file under both paths, and moving it would leave
-// no copy at all.
+// Whether another copy of the group is still in place as a file of its own: where a folder has
+// become a link to another since the search (or is another one mounted a second time), a copy
+// and the copy kept can be the same file under two paths, and moving it would leave no copy at
+// all.
 bool keepsAnotherCopy(const platform::FileSystem& fs, const duplicates::CopyToMove& copy) {
   const auto self = fs.status(copy.file.url, platform::FollowLinks::no);
   for (const auto& kept : copy.kept) {

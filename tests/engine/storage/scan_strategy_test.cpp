@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <latch>
+#include <set>
 
 #include "engine/storage/content_walk.h"
 #include "engine/storage/duplicate_search.h"
@@ -19,6 +22,7 @@
 namespace morvantide::engine {
 namespace {
 
+using morvantide::testing::makeSymlink;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 using platform::testing::FakeEnvironment;
@@ -30,14 +34,24 @@ constexpr std::int64_t mebibyte = 1 << 20;
 // and by path strings, in the six content folders and outside them (Library, hidden folders,
 // cache folders), with contents of many lengths among them the edges of the hasher's reads,
 // copies, decoys, empty files, hard links, links, a FIFO, and very large sparse copies that are
-// hashed while the walk goes on; and a file directly in home.
+// hashed while the walk goes on; and a file directly in home. Three content folders are links
+// into others: Desktop into Pictures (walked first, so Pictures' walk leaves it out), Movies into
+// Documents (reached by Documents' walk already) and Music to Movies (the same folder); two more
+// folders outside them stand in for the top-level entries that the links take away.
 void buildHome(const std::filesystem::path& home) {
   morvantide::testing::FixtureTreeShape shape;
   shape.seed = 2024;
   shape.files = 3'000;
   shape.sparseLength = duplicate_search::hashEachFromLength + 3;
+  shape.tops.insert(shape.tops.end(), {"Archive", "Shared"});
   morvantide::testing::buildFixtureTree(home, shape);
   writeFile(home / "loose file", "loose");
+  std::filesystem::rename(home / "Desktop", home / "Pictures/desk");
+  makeSymlink(home / "Pictures/desk", home / "Desktop");
+  std::filesystem::rename(home / "Movies", home / "Documents/film library");
+  makeSymlink(home / "Documents/film library", home / "Movies");
+  std::filesystem::rename(home / "Music", home / "Documents/film library/Music");
+  makeSymlink(home / "Movies", home / "Music");
 }
 
 struct Scanners {
@@ -66,6 +80,16 @@ Listing listing(const std::vector<T>& values) {
   Listing out;
   for (const auto& value : values) out.emplace_back(value.url.string(), value.sizeBytes);
   return out;
+}
+
+// True when no file of the listing is listed under two names.
+bool eachFileOnce(const Listing& files) {
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (const auto& [path, size] : files) {
+    struct ::stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !seen.emplace(st.st_dev, st.st_ino).second) return false;
+  }
+  return true;
 }
 
 std::vector<Listing> listing(const std::vector<DuplicateGroup>& groups) {
@@ -139,6 +163,7 @@ TEST_F(ScanStrategyTest, TopLevelSizesAndLargeFilesAreTheSame) {
     EXPECT_EQ(listing(scanners.parallel.largestFiles(minSize, limit)), listing(serialFiles)) << minSize;
     if (minSize == 1) {
       EXPECT_GT(serialFiles.size(), 800u);
+      EXPECT_TRUE(eachFileOnce(listing(serialFiles)));
     }
   }
 }
@@ -153,6 +178,7 @@ TEST_F(ScanStrategyTest, DuplicateGroupsAndReportsAreTheSameForEveryGroupLimit) 
   EXPECT_TRUE(
       std::any_of(serial.groups.begin(), serial.groups.end(), [](const Listing& g) { return g[0].second > mebibyte; }));
   ASSERT_EQ(serial.groups.front().size(), 3u) << "the very large copies come first";
+  for (const auto& group : serial.groups) EXPECT_TRUE(eachFileOnce(group));
   EXPECT_GT(serial.reports.size(), 100u);
 
   for (std::int64_t maxGroups : {0, 1, 7}) {

@@ -223,6 +223,83 @@ TEST_F(StorageScannerTest, LargeFilesAreRegularFilesListedOnceUnderTheirFirstNam
   EXPECT_EQ(relativeNames(scanner.largestFiles(0)), (std::vector<std::string>{"Documents/another-name"}));
 }
 
+// A content folder may be a link into another one, or two may lead to one folder. Each file is
+// still met once, under the first name the walk gives it: never listed twice, never a copy of
+// itself, while real copies still group; and no top-level size counts a file twice.
+TEST(StorageScannerLinkedContentFolders, EachFileIsMetOnceUnderItsFirstNameInBothStrategies) {
+  using Groups = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* layout;
+    std::vector<std::pair<const char*, const char*>> links;  // content folder -> where it leads
+    std::vector<std::pair<const char*, char>> files;          // where each file really lies, its fill
+    std::vector<const char*> largeFiles;                      // of one size: in walk order
+    Groups groups;
+  };
+  const Case cases[] = {
+      {"an earlier folder inside a later one, and a later one inside that",
+       {{"Desktop", "Documents/Desk"}, {"Pictures", "Documents/Desk/Pics"}},
+       {{"Documents/Desk/Pics/pic", 'p'}, {"Documents/Desk/photo", 'p'}, {"Documents/report", 'r'},
+        {"Music/report copy", 'r'}},
+       {"Desktop/Pics/pic", "Desktop/photo", "Documents/report", "Music/report copy"},
+       {{"Desktop/Pics/pic", "Desktop/photo"}, {"Documents/report", "Music/report copy"}}},
+      {"a later folder inside an earlier one",
+       {{"Documents", "Desktop/Docs"}},
+       {{"Desktop/Docs/report", 'r'}, {"Desktop/note", 'n'}},
+       {"Desktop/Docs/report", "Desktop/note"},
+       {}},
+      {"two folders leading to one, one through the other",
+       {{"Downloads", "Shared"}, {"Music", "Downloads"}},
+       {{"Shared/song", 's'}, {"Movies/song", 's'}},
+       {"Downloads/song", "Movies/song"},
+       {{"Downloads/song", "Movies/song"}}},
+      {"reached by another folder's walk only through a hidden or cache folder",
+       {{"Desktop", "Documents/.sync/Desk"}, {"Music", "Documents/Caches/Tunes"}},
+       {{"Documents/.sync/Desk/a", 'a'}, {"Documents/Caches/Tunes/b", 'a'}, {"Documents/c", 'c'}},
+       {"Desktop/a", "Documents/c", "Music/b"},
+       {{"Desktop/a", "Music/b"}}},
+  };
+  constexpr std::int64_t kSize = 1'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    TempDir dir;
+    const auto home = platform::standardPath(dir / "home");
+    std::int64_t allocated = 0;
+    for (const auto& [path, fill] : c.files) {
+      writeFileOfSize(home / path, kSize, fill);
+      allocated += allocatedSize(home / path);
+    }
+    for (const auto& [folder, target] : c.links) {
+      makeSymlink(home / target, home / folder);
+      allocated += allocatedSize(home / folder);
+    }
+    const auto& fs = platform::systemFileSystem();
+    FakeEnvironment env{home};
+    platform::FreedesktopTrash trashCan{fs, env};
+    RecordingAuditLog log;
+    for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+      SCOPED_TRACE(strategy == ScanStrategy::serial ? "serial" : "parallel");
+      platform::DefaultsStore defaults{fs, dir / (strategy == ScanStrategy::serial ? "serial.json" : "parallel.json")};
+      StorageScanner scanner{fs, env, defaults, trashCan, log, strategy};
+
+      // Names as the walk gives them (std::filesystem::relative would resolve the links).
+      std::vector<std::string> large;
+      for (const auto& file : scanner.largestFiles(1)) large.push_back(file.url.lexically_relative(home).string());
+      EXPECT_EQ(large, std::vector<std::string>(c.largeFiles.begin(), c.largeFiles.end()));
+      Groups groups;
+      for (const auto& group : scanner.findDuplicates()) {
+        auto& names = groups.emplace_back();
+        for (const auto& file : group.files) names.push_back(file.url.lexically_relative(home).string());
+      }
+      EXPECT_EQ(groups, c.groups);
+
+      // A top-level link is measured as the link: what it leads to is counted where it lies.
+      std::int64_t measured = 0;
+      for (const auto& folder : scanner.largestTopLevelFolders(100).folders) measured += folder.sizeBytes;
+      EXPECT_EQ(measured, allocated);
+    }
+  }
+}
+
 TEST_F(StorageScannerTest, TrashMovesOnlyWhatLiesInsideHomeAndLogsEachItem) {
   writeFile(home / "Documents/report.pdf", "12345");
   writeFile(home / "Documents/folder/inside", "abc");

@@ -112,10 +112,11 @@ TEST_F(AppInventoryTest, ListsTopLevelAppBundlesByNameIgnoringCaseWithIdentifier
   // The access date as it was before the inventory listed the bundle to measure it.
   EXPECT_EQ(apps[1].lastOpenedDate, lastUse);
 
-  // Every listing makes new apps.
+  // Every listing makes new apps, and the first listing's measuring did not become a last use.
   const auto again = inventory.installedApps();
   EXPECT_NE(again[0], apps[0]);
   EXPECT_EQ(again[0].url, apps[0].url);
+  EXPECT_EQ(again[1].lastOpenedDate, lastUse);
 }
 
 TEST_F(AppInventoryTest, ArchitectureComesFromTheFileDescriptionOfTheExecutable) {

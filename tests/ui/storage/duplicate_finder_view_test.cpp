@@ -286,13 +286,17 @@ TEST_F(DuplicateFinderViewTest, AMoveNeverTakesTheLastCopyOfAGroup) {
     std::function<void()> after;   // changes it between the search and the move
     const char* copy;              // the copy Smart Select proposes
   } cases[] = {
-      // A content folder that is a link into another: one file, met under two paths.
-      {"linked folder",
+      // A content folder that became a link to the kept copy's folder: one file under two paths.
+      {"folder linked since",
        [&] {
+         writeFile(home / "Desktop/only.txt", "the only copy");
          writeFile(home / "Documents/Desk/only.txt", "the only copy");
+       },
+       [&] {
+         fs::remove_all(home / "Desktop");
          makeSymlink(home / "Documents/Desk", home / "Desktop");
        },
-       [] {}, "Desktop/only.txt"},
+       "Desktop/only.txt"},
       // The kept copy went away after the search.
       {"kept copy removed",
        [&] {

@@ -186,6 +186,7 @@ class SystemScreenFixture {
         .malwareScanner = base.malwareScanner,
         .makeStorageScanner = base.makeStorageScanner,
         .makeTrashBrowser = base.makeTrashBrowser,
+        .makeAppInventory = base.makeAppInventory,
         .makeLaunchItemManager = base.makeLaunchItemManager,
         .makeContinuousTimer = [this] { return timers_.make(); },
     };

@@ -1,0 +1,212 @@
+#include "app/menu_bar_extra.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QResizeEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/app_delegate.h"
+#include "app/icon_registry.h"
+#include "app/menu_bar_monitor_texts.h"
+#include "app/menu_bar_monitor_view.h"
+
+namespace morvantide::app {
+namespace {
+
+// A click on the tray icon that closed the panel arrives this soon after it closed.
+constexpr qint64 kReopenGuardMs = 300;
+
+// The panel's window: a frameless popup on the window background with a hairline border, which
+// closes when the user clicks outside it or presses Escape.
+class PanelFrame final : public QFrame {
+ public:
+  PanelFrame(std::function<void()> onHide, std::function<void()> onResize)
+      : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint),
+        onHide_(std::move(onHide)),
+        onResize_(std::move(onResize)) {
+    setObjectName(QStringLiteral("menuBarPanel"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  void hideEvent(QHideEvent* event) override {
+    QFrame::hideEvent(event);
+    if (onHide_) onHide_();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    if (onResize_) onResize_();
+  }
+
+ private:
+  std::function<void()> onHide_;
+  std::function<void()> onResize_;
+};
+
+// Where a window of `size` opened at `point` goes: centred on it horizontally with its top edge
+// there, or its bottom edge there where the screen has no room below (a panel at the bottom),
+// always inside the screen's free area.
+QPoint panelPosition(QPoint point, QSize size) {
+  const QScreen* screen = QGuiApplication::screenAt(point);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return point;
+  const QRect area = screen->availableGeometry();
+  int x = point.x() - size.width() / 2;
+  int y = point.y() + size.height() <= area.bottom() ? point.y() : point.y() - size.height();
+  x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+  y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+  return {x, y};
+}
+
+}  // namespace
+
+MenuBarExtra::MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState, UpdateManager& updates,
+                           Actions actions, bool useTray, QObject* parent)
+    : QObject(parent), monitor_(monitor), scanState_(scanState), updates_(updates), actions_(std::move(actions)) {
+  // A panel that grows while open (the outcome row appears) keeps to the point it opened at, so
+  // one opened upwards from a tray at the bottom does not run off the screen.
+  panel_ = std::make_unique<PanelFrame>([this] { sinceHidden_.start(); },
+                                        [this] {
+                                          if (panel_ && panel_->isVisible()) {
+                                            panel_->move(panelPosition(anchor_, panel_->size()));
+                                          }
+                                        });
+  auto* layout = new QVBoxLayout(panel_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The actions that leave the panel close it first.
+  view_ = new MenuBarMonitorView(monitor_, scanState_,
+                                 {
+                                     .checkForUpdates =
+                                         [this] {
+                                           hidePanel();
+                                           updates_.checkForUpdates();
+                                         },
+                                     .openMainWindow =
+                                         [this] {
+                                           hidePanel();
+                                           if (actions_.openMainWindow) actions_.openMainWindow();
+                                         },
+                                     .quit =
+                                         [this] {
+                                           hidePanel();
+                                           if (actions_.quit) actions_.quit();
+                                         },
+                                 },
+                                 panel_.get());
+  layout->addWidget(view_);
+  // The confirmation is a window of its own, and a popup closes as soon as another window takes
+  // the input: the panel steps aside for it. Its outcome shows in the panel and the menus.
+  connect(view_, &MenuBarMonitorView::quickCleanConfirmationOpened, this, &MenuBarExtra::hidePanel);
+
+  if (!useTray) return;
+  trayMenu_.reset(buildMenu(nullptr, nullptr));
+  trayIcon_ = std::make_unique<QSystemTrayIcon>();
+  trayIcon_->setObjectName(QStringLiteral("trayIcon"));
+  QIcon icon = IconRegistry::icon("sparkles.square.filled.on.square");
+  trayIcon_->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
+  trayIcon_->setToolTip(QStringLiteral("Morvantide"));
+  trayIcon_->setContextMenu(trayMenu_.get());
+  connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
+}
+
+MenuBarExtra::~MenuBarExtra() = default;
+
+void MenuBarExtra::show() {
+  if (trayIcon_) trayIcon_->show();
+}
+
+void MenuBarExtra::addMenuTo(QMenuBar* menuBar, QWidget* window) {
+  auto* menu = buildMenu(menuBar, window);
+  menuBar->addMenu(menu);
+}
+
+void MenuBarExtra::showPanelAt(QPoint point) {
+  anchor_ = point;
+  panel_->adjustSize();
+  panel_->move(panelPosition(point, panel_->size()));
+  panel_->show();
+  panel_->raise();
+  panel_->activateWindow();
+  view_->appear();
+}
+
+void MenuBarExtra::hidePanel() { panel_->hide(); }
+
+void MenuBarExtra::trayActivated(int reason) {
+  if (reason != QSystemTrayIcon::Trigger) return;
+  if (panel_->isVisible()) {
+    hidePanel();
+    return;
+  }
+  if (sinceHidden_.isValid() && sinceHidden_.elapsed() < kReopenGuardMs) return;
+  showPanelAt(QCursor::pos());
+}
+
+QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
+  auto* menu = new QMenu(QStringLiteral("Morvantide"), parent);
+  menu->setObjectName(QStringLiteral("morvantideMenu"));
+  auto* smartScan = menu->addAction(QString(), view_, &MenuBarMonitorView::runSmartScan);
+  smartScan->setObjectName(QStringLiteral("smartScanAction"));
+  auto* quickClean = menu->addAction(QString(), view_, [this, over = QPointer<QWidget>(confirmOver)] {
+    view_->requestQuickClean(over);
+  });
+  quickClean->setObjectName(QStringLiteral("quickCleanAction"));
+  auto* outcome = menu->addAction(QString());
+  outcome->setObjectName(QStringLiteral("quickCleanMessageAction"));
+  outcome->setEnabled(false);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Check for Updates\u2026"), view_, &MenuBarMonitorView::checkForUpdates)
+      ->setObjectName(QStringLiteral("checkForUpdatesAction"));
+  auto* settings = menu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
+    if (actions_.showSettings) actions_.showSettings();
+  });
+  settings->setObjectName(QStringLiteral("settingsAction"));
+  // The window's own shortcut for its settings, where the menu sits in its menu bar.
+  if (confirmOver != nullptr) settings->setShortcut(QKeySequence::Preferences);
+  menu->addAction(QStringLiteral("Open Morvantide"), view_, &MenuBarMonitorView::openMainWindow)
+      ->setObjectName(QStringLiteral("openMorvantideAction"));
+  menu->addAction(QStringLiteral("Quit"), view_, &MenuBarMonitorView::quit)->setObjectName(QStringLiteral("quitAction"));
+
+  const auto follow = [this, smartScan, quickClean, outcome] {
+    const auto states =
+        actionStates(scanState_.isSmartScanning(), scanState_.isQuickCleaning(), scanState_.menuBarJunkBytes());
+    smartScan->setText(states.smartScanTitle);
+    smartScan->setEnabled(states.smartScanEnabled);
+    quickClean->setText(states.quickCleanTitle);
+    quickClean->setEnabled(states.quickCleanEnabled);
+    const auto& message = view_->quickCleanMessage();
+    outcome->setText(message.value_or(QString()));
+    outcome->setVisible(message.has_value());
+  };
+  follow();
+  connect(&scanState_, &AppScanState::isSmartScanningChanged, menu, follow);
+  connect(&scanState_, &AppScanState::isQuickCleaningChanged, menu, follow);
+  connect(&scanState_, &AppScanState::menuBarJunkBytesChanged, menu, follow);
+  connect(view_, &MenuBarMonitorView::quickCleanMessageChanged, menu, follow);
+  // The menu stands in for the panel where a click never opens it: it refreshes as the panel does.
+  connect(menu, &QMenu::aboutToShow, view_, &MenuBarMonitorView::appear);
+  return menu;
+}
+
+}  // namespace morvantide::app

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+
+#include "app/app_scan_state.h"
+#include "app/system_health_monitor.h"
+
+class QFrame;
+class QMenu;
+class QMenuBar;
+class QSystemTrayIcon;
+
+namespace morvantide::app {
+
+class MenuBarMonitorView;
+class UpdateManager;
+
+// The application's place outside its window. Where the desktop has a tray: an icon there whose
+// click opens the panel (MenuBarMonitorView in a frameless popup at the pointer) and whose
+// context menu holds the same actions, since many panels never pass a plain click on. Where it
+// has none: the same menu in the main window's menu bar. One panel serves the run, so its last
+// quick-clean outcome stays; the menus show that outcome too. GUI thread only.
+class MenuBarExtra final : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the actions that leave the panel do.
+  struct Actions {
+    std::function<void()> openMainWindow;
+    std::function<void()> showSettings;
+    std::function<void()> quit;
+  };
+
+  // With `useTray`, the icon is put in the tray by show(); without it, nothing shows until a
+  // window takes the menu (addMenuTo).
+  MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState, UpdateManager& updates, Actions actions,
+               bool useTray, QObject* parent = nullptr);
+  ~MenuBarExtra() override;
+
+  bool usesTray() const { return trayIcon_ != nullptr; }
+  // Puts the icon in the tray (nothing without a tray).
+  void show();
+  // Adds the actions as a "Morvantide" menu to a window's menu bar; a quick clean asked there is
+  // confirmed over `window`.
+  void addMenuTo(QMenuBar* menuBar, QWidget* window);
+
+  // Opens the panel with its top edge at `point` (above it where the screen has no room below),
+  // and does what the panel does when it comes on screen.
+  void showPanelAt(QPoint point);
+  void hidePanel();
+
+  MenuBarMonitorView& view() { return *view_; }
+  QFrame& panel() { return *panel_; }
+  QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
+  // The tray icon's context menu; none without a tray.
+  QMenu* trayMenu() const { return trayMenu_.get(); }
+
+ private:
+  // The actions as a menu under `parent`; a quick clean is confirmed over `confirmOver`.
+  QMenu* buildMenu(QWidget* parent, QWidget* confirmOver);
+  void trayActivated(int reason);
+
+  SystemHealthMonitor& monitor_;
+  AppScanState& scanState_;
+  UpdateManager& updates_;
+  Actions actions_;
+  std::unique_ptr<QFrame> panel_;
+  MenuBarMonitorView* view_;
+  std::unique_ptr<QMenu> trayMenu_;
+  std::unique_ptr<QSystemTrayIcon> trayIcon_;
+  // When the panel last closed: the click on the icon that closed it must not open it again.
+  QElapsedTimer sinceHidden_;
+  // Where the panel was last opened.
+  QPoint anchor_;
+};
+
+}  // namespace morvantide::app

@@ -1,0 +1,78 @@
+#include "ui/system/app_uninstaller_rules.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/text_order.h"
+
+namespace morvantide::ui {
+namespace {
+
+using AppArchitecture = services::AppInventory::AppArchitecture;
+
+std::chrono::sys_days calendarDate(const std::tm& local) {
+  return std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) /
+                               std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)) /
+                               std::chrono::day(static_cast<unsigned>(local.tm_mday)));
+}
+
+}  // namespace
+
+int calendarDaysBetween(const std::tm& from, const std::tm& to) {
+  return static_cast<int>((calendarDate(to) - calendarDate(from)).count());
+}
+
+LastOpenedInfo lastOpenedInfo(const std::optional<platform::SystemTime>& lastOpened, platform::SystemTime now,
+                              const platform::Environment& env) {
+  if (!lastOpened) return {QStringLiteral("Never opened (tracked)"), engine::PaletteColor::garnet};
+  // Counted on the calendar, not in spans of 86,400 seconds: a day with a clock change is a day.
+  const int days = calendarDaysBetween(env.toLocalTime(*lastOpened), env.toLocalTime(now));
+  if (days <= 29) return {QStringLiteral("Used recently"), engine::PaletteColor::emerald};
+  if (days >= 180) return {QStringLiteral("Not opened in %1 months").arg(days / 30), engine::PaletteColor::garnet};
+  return {QStringLiteral("Last opened %1 mo ago").arg(days / 30), engine::PaletteColor::amber};
+}
+
+int intelAppCount(const std::vector<InstalledApp>& apps) {
+  return static_cast<int>(std::count_if(apps.begin(), apps.end(), [](const InstalledApp& app) {
+    return app.architecture == AppArchitecture::intel;
+  }));
+}
+
+std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool sortByLeastRecentlyUsed,
+                                     bool showIntelOnly) {
+  std::vector<InstalledApp> shown;
+  for (const auto& app : apps) {
+    if (!showIntelOnly || app.architecture == AppArchitecture::intel) shown.push_back(app);
+  }
+  if (!sortByLeastRecentlyUsed) return shown;
+  std::stable_sort(shown.begin(), shown.end(), [](const InstalledApp& a, const InstalledApp& b) {
+    if (a.lastOpenedDate && b.lastOpenedDate) return *a.lastOpenedDate < *b.lastOpenedDate;
+    if (a.lastOpenedDate || b.lastOpenedDate) return !a.lastOpenedDate;
+    return caseInsensitiveLess(a.name(), b.name());
+  });
+  return shown;
+}
+
+bool showsArchitectureBadge(const InstalledApp& app, bool appleSiliconHost) {
+  return appleSiliconHost && app.architecture == AppArchitecture::intel;
+}
+
+MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                      const std::vector<std::filesystem::path>& notMoved) {
+  const auto moved = [&](const std::filesystem::path& url) {
+    return std::find(notMoved.begin(), notMoved.end(), url) == notMoved.end();
+  };
+  MovedItems items;
+  if (moved(app.url)) {
+    items.names.push_back(app.name());
+    items.totalBytes += app.sizeBytes;
+  }
+  for (const auto& trace : traces) {
+    if (!moved(trace.url)) continue;
+    items.names.push_back(trace.label);
+    items.totalBytes += trace.sizeBytes;
+  }
+  return items;
+}
+
+}  // namespace morvantide::ui

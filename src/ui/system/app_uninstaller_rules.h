@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/common/clean_category.h"
+#include "platform/environment.h"
+#include "services/system/app_inventory.h"
+
+namespace morvantide::ui {
+
+using InstalledApp = services::AppInventory::InstalledApp;
+using LeftoverTrace = services::AppInventory::LeftoverTrace;
+
+// What an app's last-opened badge says, and its colour.
+struct LastOpenedInfo {
+  QString text;
+  engine::PaletteColor tint = engine::PaletteColor::emerald;
+
+  bool operator==(const LastOpenedInfo&) const = default;
+};
+
+// The number of days between the calendar dates of two local times: 23:00 yesterday to 01:00
+// today is one day, whatever the clock did in between. Negative when `to` is the earlier date.
+int calendarDaysBetween(const std::tm& from, const std::tm& to);
+
+// How long ago an app was last opened, in whole calendar days of local time: never seen opened
+// (garnet), "Used recently" up to 29 days and for a date in the future (emerald), then
+// "Last opened N mo ago" (amber) and from 180 days "Not opened in N months" (garnet), N being
+// the days divided by 30.
+LastOpenedInfo lastOpenedInfo(const std::optional<platform::SystemTime>& lastOpened, platform::SystemTime now,
+                              const platform::Environment& env);
+
+// The apps built for Intel processors alone.
+int intelAppCount(const std::vector<InstalledApp>& apps);
+
+// What the App Uninstaller lists: with `showIntelOnly`, only the Intel-only apps; with
+// `sortByLeastRecentlyUsed`, the apps never seen opened first (by name, ignoring case), then the
+// others from the longest unused to the latest used; otherwise the inventory's order. Apps that
+// compare equal keep the inventory's order.
+std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool sortByLeastRecentlyUsed,
+                                     bool showIntelOnly);
+
+// Whether an app carries the "Intel only" badge: only Intel-only apps, and only on an arm64 host,
+// where they would need a translator.
+bool showsArchitectureBadge(const InstalledApp& app, bool appleSiliconHost);
+
+// What an uninstall moved, as the cleanup history records it.
+struct MovedItems {
+  std::vector<std::string> names;
+  std::int64_t totalBytes = 0;
+
+  bool operator==(const MovedItems&) const = default;
+};
+
+// The app (by name) and then each trace (by its label) that is not among `notMoved`, with the
+// sum of their sizes.
+MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                      const std::vector<std::filesystem::path>& notMoved);
+
+}  // namespace morvantide::ui

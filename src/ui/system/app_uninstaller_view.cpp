@@ -1,0 +1,194 @@
+#include "ui/system/app_uninstaller_view.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "app/busy_view.h"
+#include "app/reveal_button.h"
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "app/text_formats.h"
+#include "app/typography.h"
+#include "app/vesk_palette.h"
+#include "core/byte_count_format.h"
+#include "ui/system/capsule_badge.h"
+#include "ui/storage/row_list.h"
+#include "ui/system/uninstall_confirmation_view.h"
+
+namespace morvantide::ui {
+namespace {
+
+using app::Foreground;
+using app::StyledLabel;
+using app::TextStyle;
+
+QCheckBox* headerCheckBox(const QString& text, const QString& name, QWidget* parent) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name);
+  box->setFont(app::Typography::font(TextStyle::caption));
+  return box;
+}
+
+}  // namespace
+
+AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, QWidget* parent)
+    : AppUninstallerView(services, isAppleSiliconHost(), parent) {}
+
+AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, bool appleSiliconHost, QWidget* parent)
+    : app::ListScreenFrame(
+          QStringLiteral("App Uninstaller"),
+          QStringLiteral("Lists apps in /Applications with their real size. Click Uninstall to see exactly which "
+                         "leftover files will be removed before anything happens \u2014 every one of them moves to "
+                         "the Trash, never a permanent delete."),
+          parent),
+      services_(services),
+      appleSiliconHost_(appleSiliconHost),
+      inventory_(services.makeAppInventory()) {
+  setObjectName(QStringLiteral("appUninstaller"));
+  header()->setSpacing(10);
+  auto* boxes = new QHBoxLayout;
+  boxes->setSpacing(16);
+  auto* sortBox = headerCheckBox(QStringLiteral("Sort by least recently used"),
+                                 QStringLiteral("sortByLeastRecentlyUsed"), this);
+  connect(sortBox, &QCheckBox::toggled, this, [this](bool on) {
+    sortByLeastRecentlyUsed_ = on;
+    rebuildList();
+  });
+  intelOnly_ = headerCheckBox(QString(), QStringLiteral("showIntelOnly"), this);
+  connect(intelOnly_, &QCheckBox::toggled, this, [this](bool on) {
+    showIntelOnly_ = on;
+    rebuildList();
+  });
+  boxes->addWidget(sortBox);
+  boxes->addWidget(intelOnly_);
+  boxes->addStretch(1);
+  header()->addLayout(boxes);
+
+  busy_ = new app::BusyView(QStringLiteral("Reading /Applications\u2026"), app::BusyView::defaultMinimumHeight,
+                            nullptr, this);
+  busy_->setObjectName(QStringLiteral("readingApplications"));
+  busy_->hide();
+  list_ = new RowList(this);
+  list_->setObjectName(QStringLiteral("appList"));
+  list_->hide();
+
+  loading_ = true;
+  refresh();
+  load_ = services_.jobs.run(
+      this, [inventory = inventory_](std::stop_token) { return inventory->installedApps(); },
+      [this](std::vector<InstalledApp> apps) { showApps(std::move(apps)); },
+      [this](const QString&) { showApps({}); });
+}
+
+AppUninstallerView::~AppUninstallerView() { load_.requestStop(); }
+
+bool AppUninstallerView::isAppleSiliconHost() {
+  static const bool arm64 = QSysInfo::currentCpuArchitecture() == QLatin1String("arm64");
+  return arm64;
+}
+
+std::vector<InstalledApp> AppUninstallerView::shownApps() const {
+  return sortedApps(apps_, sortByLeastRecentlyUsed_, showIntelOnly_);
+}
+
+void AppUninstallerView::showApps(std::vector<InstalledApp> apps) {
+  apps_ = std::move(apps);
+  loading_ = false;
+  rebuildList();
+  refresh();
+}
+
+void AppUninstallerView::openUninstall(const InstalledApp& app) {
+  if (pendingUninstall_ != nullptr) return;
+  auto* sheet = new UninstallConfirmationView(services_, app, inventory_, this);
+  pendingUninstall_ = sheet;
+  connect(sheet, &UninstallConfirmationView::uninstalled, this, [this, id = app.id] { finishUninstall(id); });
+  connect(sheet, &UninstallConfirmationView::cancelled, this, &AppUninstallerView::closeSheet);
+  sheet->open();
+}
+
+void AppUninstallerView::finishUninstall(const Uuid& id) {
+  // The row goes whatever moved: an app that stayed is listed again at the next reading.
+  std::erase_if(apps_, [&](const InstalledApp& app) { return app.id == id; });
+  closeSheet();
+  rebuildList();
+  refresh();
+}
+
+void AppUninstallerView::closeSheet() {
+  if (pendingUninstall_ == nullptr) return;
+  UninstallConfirmationView* sheet = pendingUninstall_;
+  pendingUninstall_ = nullptr;
+  sheet->hide();
+  sheet->deleteLater();
+}
+
+void AppUninstallerView::refresh() {
+  const int intelApps = intelAppCount(apps_);
+  intelOnly_->setText(QStringLiteral("Show Intel-only apps (%1)").arg(intelApps));
+  intelOnly_->setVisible(appleSiliconHost_ && intelApps >= 1);
+  if (loading_) {
+    showContent(busy_);
+  } else {
+    showContent(list_);
+  }
+}
+
+void AppUninstallerView::rebuildList() {
+  list_->clear();
+  for (const auto& app : shownApps()) list_->addRow(makeRow(app));
+  list_->showRows();
+}
+
+QWidget* AppUninstallerView::makeRow(const InstalledApp& app) {
+  auto* row = makeListRow(QStringLiteral("appRow"));
+  auto* line = static_cast<QHBoxLayout*>(row->layout());
+  line->addWidget(new app::SymbolView("app.fill", app::VeskPalette::sapphire, 22, row));
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* name = new StyledLabel(app::toQString(app.name()), TextStyle::body, Foreground::primary, row);
+  name->setObjectName(QStringLiteral("appName"));
+  name->setTextFormat(Qt::PlainText);
+  texts->addWidget(name);
+  auto* marks = new QHBoxLayout;
+  marks->setSpacing(6);
+  if (app.bundleIdentifier) {
+    auto* identifier =
+        new StyledLabel(app::toQString(*app.bundleIdentifier), TextStyle::caption, Foreground::secondary, row);
+    identifier->setObjectName(QStringLiteral("bundleIdentifier"));
+    identifier->setTextFormat(Qt::PlainText);
+    marks->addWidget(identifier);
+  }
+  const auto lastOpened = lastOpenedInfo(app.lastOpenedDate, services_.environment.now(), services_.environment);
+  auto* lastOpenedBadge = new CapsuleBadge(lastOpened.text, lastOpened.tint, row);
+  lastOpenedBadge->setObjectName(QStringLiteral("lastOpenedBadge"));
+  marks->addWidget(lastOpenedBadge);
+  if (showsArchitectureBadge(app, appleSiliconHost_)) {
+    auto* architecture =
+        new CapsuleBadge(QStringLiteral("Intel only \u2014 runs via Rosetta"), engine::PaletteColor::amber, row);
+    architecture->setObjectName(QStringLiteral("architectureBadge"));
+    marks->addWidget(architecture);
+  }
+  marks->addStretch(1);
+  texts->addLayout(marks);
+  line->addLayout(texts, 1);
+
+  auto* size = new StyledLabel(app::toQString(formatByteCount(app.sizeBytes)), TextStyle::body,
+                               Foreground::secondary, row);
+  size->setObjectName(QStringLiteral("appSize"));
+  line->addWidget(size);
+  line->addWidget(new app::RevealButton(services_.workspace, app.url, row));
+  auto* uninstall = new QPushButton(QStringLiteral("Uninstall\u2026"), row);
+  uninstall->setObjectName(QStringLiteral("uninstallButton"));
+  connect(uninstall, &QPushButton::clicked, this, [this, app] { openUninstall(app); });
+  line->addWidget(uninstall);
+  return row;
+}
+
+}  // namespace morvantide::ui

@@ -1,0 +1,160 @@
+#include "ui/system/startup_manager_view.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/busy_view.h"
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "app/text_formats.h"
+#include "app/typography.h"
+#include "app/vesk_palette.h"
+#include "ui/storage/row_list.h"
+
+namespace morvantide::ui {
+namespace {
+
+QColor secondaryColour() {
+  return app::Typography::foreground(app::Foreground::secondary, QGuiApplication::palette());
+}
+
+}  // namespace
+
+StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWidget* parent)
+    : app::ListScreenFrame(
+          QStringLiteral("Startup Manager"),
+          QStringLiteral("Lists this account's own LaunchAgents (~/Library/LaunchAgents). System-wide LaunchDaemons "
+                         "aren't shown \u2014 those require admin rights and affect every user. Disabling renames "
+                         "the file with a .disabled suffix, reversible at any time; Remove moves it to the Trash."),
+          parent),
+      services_(services),
+      manager_(services.makeLaunchItemManager()) {
+  setObjectName(QStringLiteral("startupManager"));
+  busy_ = new app::BusyView(QStringLiteral("Reading ~/Library/LaunchAgents\u2026"),
+                            app::BusyView::defaultMinimumHeight, nullptr, this);
+  busy_->setObjectName(QStringLiteral("readingLaunchAgents"));
+  busy_->hide();
+  list_ = new RowList(this);
+  list_->setObjectName(QStringLiteral("launchAgentList"));
+  list_->hide();
+
+  loading_ = true;
+  refresh();
+  load_ = services_.jobs.run(
+      this, [manager = manager_](std::stop_token) { return manager->items(); },
+      [this](std::vector<LaunchItem> items) {
+        loading_ = false;
+        showItems(std::move(items));
+      },
+      [this](const QString&) {
+        loading_ = false;
+        showItems({});
+      });
+}
+
+StartupManagerView::~StartupManagerView() { load_.requestStop(); }
+
+void StartupManagerView::switchItem(const LaunchItem& item, bool enabled) {
+  services_.jobs.run(
+      this, [manager = manager_, item, enabled](std::stop_token) { return manager->setDisabled(item, !enabled); },
+      [this, id = item.id](bool changed) {
+        if (changed) {
+          reread();
+        } else {
+          restoreSwitch(id);
+        }
+      },
+      [this, id = item.id](const QString&) { restoreSwitch(id); });
+}
+
+void StartupManagerView::remove(const LaunchItem& item) {
+  services_.jobs.run(
+      this, [manager = manager_, item](std::stop_token) { return manager->remove(item); },
+      [this, id = item.id](bool removed) {
+        if (removed) dropRow(id);
+      });
+}
+
+void StartupManagerView::reread() {
+  // The list stays on screen while it is read again.
+  services_.jobs.run(
+      this, [manager = manager_](std::stop_token) { return manager->items(); },
+      [this](std::vector<LaunchItem> items) { showItems(std::move(items)); });
+}
+
+void StartupManagerView::showItems(std::vector<LaunchItem> items) {
+  items_ = std::move(items);
+  rebuildList();
+  refresh();
+}
+
+void StartupManagerView::restoreSwitch(const Uuid& id) {
+  const auto item = std::find_if(items_.begin(), items_.end(), [&](const LaunchItem& each) { return each.id == id; });
+  const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& each) { return each.id == id; });
+  // A re-read may have replaced the row meanwhile; it shows the state as it is then.
+  if (item == items_.end() || row == rows_.end()) return;
+  const QSignalBlocker quiet(row->toggle);
+  row->toggle->setChecked(!item->isDisabled);
+}
+
+void StartupManagerView::dropRow(const Uuid& id) {
+  // A re-read that landed meanwhile holds new identities: then nothing matches, and the list as
+  // read stays.
+  const auto before = items_.size();
+  std::erase_if(items_, [&](const LaunchItem& item) { return item.id == id; });
+  if (items_.size() == before) return;
+  rebuildList();
+  refresh();
+}
+
+void StartupManagerView::refresh() {
+  if (loading_) {
+    showContent(busy_);
+  } else if (items_.empty()) {
+    showEmpty(QStringLiteral("No per-user LaunchAgents found."));
+  } else {
+    showContent(list_);
+  }
+}
+
+void StartupManagerView::rebuildList() {
+  list_->clear();
+  rows_.clear();
+  for (const auto& item : items_) list_->addRow(makeRow(item));
+  list_->showRows();
+}
+
+QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
+  auto* row = makeListRow(QStringLiteral("launchAgentRow"));
+  auto* line = static_cast<QHBoxLayout*>(row->layout());
+  auto* symbol = item.isDisabled ? new app::SymbolView("pause.circle", app::ThemedColor(secondaryColour), 20, row)
+                                 : new app::SymbolView("power", app::VeskPalette::amber, 20, row);
+  symbol->setObjectName(QStringLiteral("agentSymbol"));
+  line->addWidget(symbol);
+  auto* label = new app::StyledLabel(app::toQString(item.label), app::TextStyle::body, app::Foreground::primary, row);
+  label->setObjectName(QStringLiteral("agentLabel"));
+  label->setTextFormat(Qt::PlainText);
+  line->addWidget(label, 1);
+
+  auto* toggle = new QCheckBox(row);
+  toggle->setObjectName(QStringLiteral("enabledSwitch"));
+  toggle->setAccessibleName(QStringLiteral("Enabled"));
+  toggle->setChecked(!item.isDisabled);
+  connect(toggle, &QCheckBox::toggled, this, [this, item](bool on) { switchItem(item, on); });
+  line->addWidget(toggle);
+  rows_.push_back({item.id, toggle});
+
+  auto* remove = new QPushButton(QStringLiteral("Remove"), row);
+  remove->setObjectName(QStringLiteral("removeButton"));
+  connect(remove, &QPushButton::clicked, this, [this, item] { this->remove(item); });
+  line->addWidget(remove);
+  return row;
+}
+
+}  // namespace morvantide::ui

@@ -1,0 +1,211 @@
+#include "ui/system/uninstall_confirmation_view.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "app/busy_view.h"
+#include "app/elided_label.h"
+#include "app/list_screen_frame.h"
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "app/text_formats.h"
+#include "app/tinted_button.h"
+#include "app/vesk_palette.h"
+#include "core/byte_count_format.h"
+#include "ui/storage/row_list.h"
+
+namespace morvantide::ui {
+namespace {
+
+using app::Foreground;
+using app::StyledLabel;
+using app::TextStyle;
+
+QString bytesText(std::int64_t bytes) { return app::toQString(formatByteCount(bytes)); }
+
+// One line of the list: the label over the path (one line, shortened in the middle), then the size.
+QWidget* traceRow(const QString& label, const QString& path, std::int64_t sizeBytes) {
+  auto* row = makeListRow(QStringLiteral("traceRow"));
+  auto* line = static_cast<QHBoxLayout*>(row->layout());
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* name = new StyledLabel(label, TextStyle::subheadline);
+  name->setObjectName(QStringLiteral("traceLabel"));
+  name->setTextFormat(Qt::PlainText);
+  auto* where = new app::ElidedLabel(path, TextStyle::caption, Foreground::secondary);
+  where->setObjectName(QStringLiteral("tracePath"));
+  texts->addWidget(name);
+  texts->addWidget(where);
+  line->addLayout(texts, 1);
+  auto* size = new StyledLabel(bytesText(sizeBytes), TextStyle::body, Foreground::secondary);
+  size->setObjectName(QStringLiteral("traceSize"));
+  line->addWidget(size);
+  return row;
+}
+
+}  // namespace
+
+UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& services, InstalledApp app,
+                                                     std::shared_ptr<services::AppInventory> inventory,
+                                                     QWidget* parent)
+    : QDialog(parent), services_(services), app_(std::move(app)), inventory_(std::move(inventory)) {
+  setObjectName(QStringLiteral("uninstallConfirmation"));
+  setWindowTitle(QStringLiteral("Uninstall ") + app::toQString(app_.name()));
+  setWindowModality(Qt::WindowModal);
+  setFixedSize(sheetWidth, sheetHeight);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(app::ListScreenFrame::headerPadding, app::ListScreenFrame::headerPadding,
+                             app::ListScreenFrame::headerPadding, app::ListScreenFrame::headerPadding);
+  header->setSpacing(12);
+  header->addWidget(new app::SymbolView("app.fill", app::VeskPalette::sapphire, 28, this));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(4);
+  auto* title = new StyledLabel(QStringLiteral("Uninstall ") + app::toQString(app_.name()), TextStyle::title2,
+                                Foreground::primary, this);
+  title->setObjectName(QStringLiteral("sheetTitle"));
+  title->setTextFormat(Qt::PlainText);
+  title->setWeight(QFont::DemiBold);
+  titles->addWidget(title);
+  titles->addWidget(new StyledLabel(
+      QStringLiteral("Will move to Trash \u2014 fully recoverable until you empty it."), TextStyle::caption,
+      Foreground::secondary, this));
+  header->addLayout(titles, 1);
+  column->addLayout(header);
+  column->addWidget(app::makeDivider(this));
+
+  content_ = new QStackedWidget(this);
+  auto* busy = new app::BusyView(QStringLiteral("Finding leftover files\u2026"), app::BusyView::defaultMinimumHeight,
+                                 nullptr, content_);
+  busy->setObjectName(QStringLiteral("findingLeftovers"));
+  list_ = new RowList(content_);
+  list_->setObjectName(QStringLiteral("traceList"));
+  content_->addWidget(busy);
+  content_->addWidget(list_);
+  column->addWidget(content_, 1);
+  column->addWidget(app::makeDivider(this));
+
+  auto* bar = new QHBoxLayout;
+  bar->setSpacing(8);
+  bar->setContentsMargins(app::ListScreenFrame::footerPadding, app::ListScreenFrame::footerPadding,
+                          app::ListScreenFrame::footerPadding, app::ListScreenFrame::footerPadding);
+  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+  cancelButton_->setAutoDefault(false);
+  connect(cancelButton_, &QPushButton::clicked, this, &UninstallConfirmationView::reject);
+  bar->addWidget(cancelButton_);
+  bar->addStretch(1);
+  total_ = new StyledLabel(QString(), TextStyle::body, Foreground::secondary, this);
+  total_->setObjectName(QStringLiteral("totalText"));
+  bar->addWidget(total_);
+  // While the move runs, the small indicator stands in the button's place.
+  confirmArea_ = new QStackedWidget(this);
+  confirmButton_ = new app::TintedButton(QStringLiteral("Move Everything to Trash"), app::TintedButton::Look::filled,
+                                         app::ThemedColor(app::VeskPalette::garnet), confirmArea_);
+  confirmButton_->setObjectName(QStringLiteral("confirmButton"));
+  confirmButton_->setAutoDefault(false);
+  connect(confirmButton_, &QPushButton::clicked, this, &UninstallConfirmationView::uninstall);
+  auto* moving = new QWidget(confirmArea_);
+  auto* movingLine = new QHBoxLayout(moving);
+  movingLine->setContentsMargins(0, 0, 0, 0);
+  auto* indicator = new app::ActivityIndicator(moving);
+  indicator->setObjectName(QStringLiteral("uninstallingIndicator"));
+  movingLine->addWidget(indicator, 0, Qt::AlignCenter);
+  confirmArea_->addWidget(confirmButton_);
+  confirmArea_->addWidget(moving);
+  confirmArea_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  bar->addWidget(confirmArea_);
+  column->addLayout(bar);
+
+  refresh();
+
+  if (!app_.bundleIdentifier) {
+    // Without an identifier there is nothing to look for.
+    showTraces({});
+    return;
+  }
+  search_ = services_.jobs.run(
+      this,
+      [inventory = inventory_, identifier = *app_.bundleIdentifier](std::stop_token) {
+        return inventory->leftoverTraces(identifier);
+      },
+      [this](std::vector<LeftoverTrace> traces) { showTraces(std::move(traces)); },
+      [this](const QString&) { showTraces({}); });
+}
+
+UninstallConfirmationView::~UninstallConfirmationView() { search_.requestStop(); }
+
+std::int64_t UninstallConfirmationView::totalBytes() const {
+  std::int64_t total = app_.sizeBytes;
+  for (const auto& trace : traces_) total += trace.sizeBytes;
+  return total;
+}
+
+void UninstallConfirmationView::showTraces(std::vector<LeftoverTrace> traces) {
+  traces_ = std::move(traces);
+  loading_ = false;
+  rebuildList();
+  refresh();
+}
+
+void UninstallConfirmationView::uninstall() {
+  if (loading_ || uninstalling_) return;
+  uninstalling_ = true;
+  refresh();
+  // The move and its history entry belong together: both run on the worker, so nothing that
+  // moved goes unrecorded, whatever happens to the window meanwhile.
+  services_.jobs.run(
+      this,
+      [inventory = inventory_, &history = services_.cleanupHistory, app = app_, traces = traces_](std::stop_token) {
+        const auto notMoved = inventory->uninstall(app, traces);
+        const auto moved = movedItems(app, traces, notMoved);
+        history.record(historySource, moved.names, moved.totalBytes);
+      },
+      [this] { finishUninstall(); }, [this](const QString&) { finishUninstall(); });
+}
+
+void UninstallConfirmationView::finishUninstall() {
+  uninstalling_ = false;
+  refresh();
+  emit uninstalled();
+}
+
+void UninstallConfirmationView::reject() {
+  // Closing the sheet mid-move would leave the user not knowing what moved.
+  if (uninstalling_) return;
+  QDialog::reject();
+  emit cancelled();
+}
+
+void UninstallConfirmationView::refresh() {
+  content_->setCurrentIndex(loading_ ? 0 : 1);
+  total_->setText(QStringLiteral("Total: ") + bytesText(totalBytes()));
+  cancelButton_->setEnabled(!uninstalling_);
+  confirmButton_->setEnabled(!loading_ && !uninstalling_);
+  // The indicator's spokes keep clear of its edges, so the button's height holds it.
+  confirmArea_->setFixedSize(confirmButton_->sizeHint());
+  confirmArea_->setCurrentIndex(uninstalling_ ? 1 : 0);
+}
+
+void UninstallConfirmationView::rebuildList() {
+  list_->clear();
+  list_->addSectionHeader(QStringLiteral("The App"));
+  list_->addRow(traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()), app_.sizeBytes));
+  if (!traces_.empty()) {
+    list_->addSectionHeader(QStringLiteral("Leftover Files (%1)").arg(traces_.size()));
+    for (const auto& trace : traces_) {
+      list_->addRow(traceRow(app::toQString(trace.label), app::toQString(trace.url.string()), trace.sizeBytes));
+    }
+  }
+  list_->showRows();
+}
+
+}  // namespace morvantide::ui

@@ -1,0 +1,430 @@
+#include "ui/system/app_uninstaller_view.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <ctime>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/busy_view.h"
+#include "app/elided_label.h"
+#include "app/reveal_button.h"
+#include "app/styled_label.h"
+#include "app/text_formats.h"
+#include "core/byte_count_format.h"
+#include "platform/paths.h"
+#include "platform/testing/scripted_command_runner.h"
+#include "support/app_fixture.h"
+#include "ui/system/capsule_badge.h"
+#include "ui/system/system_screen_test_support.h"
+#include "ui/system/uninstall_confirmation_view.h"
+
+namespace morvantide::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PaletteColor;
+using morvantide::testing::processEvents;
+using morvantide::testing::waitUntil;
+using morvantide::testing::writeFile;
+using morvantide::testing::writeFileOfSize;
+using testing::Gate;
+using testing::GatedTrash;
+using testing::rowWidgets;
+using Names = std::vector<std::string>;
+
+constexpr auto kIntel = "Mach-O 64-bit executable x86_64";
+constexpr auto kUniversal = "Mach-O universal binary with 2 architectures: [x86_64:Mach-O 64-bit executable x86_64] "
+                            "[arm64:Mach-O 64-bit executable arm64]";
+constexpr auto kArm = "Mach-O 64-bit executable arm64";
+
+// A local time of the test's zone, `days` calendar days before (or after) the fixture's today.
+platform::SystemTime dayOffset(int days, int hour = 12) {
+  std::tm time{};
+  time.tm_year = 2026 - 1900;
+  time.tm_mon = 5;
+  time.tm_mday = 15 + days;
+  time.tm_hour = hour;
+  time.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&time));
+}
+
+void setAccessTime(const fs::path& path, platform::SystemTime time) {
+  const auto seconds = std::chrono::system_clock::to_time_t(time);
+  const timespec times[2] = {{seconds, 0}, {0, UTIME_OMIT}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+class AppUninstallerViewTest : public ::testing::Test {
+ protected:
+  platform::testing::ScriptedCommandRunner* runner = nullptr;
+  morvantide::testing::AppFixture fixture{{"morvantide"}, [this](app::PlatformServices& platform) {
+    runner = static_cast<platform::testing::ScriptedCommandRunner*>(platform.commandRunner.get());
+  }};
+  fs::path home = platform::standardPath(fixture.home().path());
+  fs::path applications = home / "Applications";
+  fs::path trashFiles = home / ".local/share/Trash/files";
+
+  void SetUp() override { fixture.environment().setNow(dayOffset(0)); }
+  void TearDown() override {
+    fixture.jobs().waitForIdle();
+    processEvents();
+  }
+
+  // A bundle NAME.app whose executable `file` describes as `architecture`, last opened `daysAgo`
+  // calendar days before today.
+  fs::path bundle(const std::string& name, std::optional<std::string> identifier, int daysAgo,
+                  const char* architecture = kUniversal) {
+    const fs::path url = applications / (name + ".app");
+    std::string info = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    if (identifier) info += "<key>CFBundleIdentifier</key><string>" + *identifier + "</string>\n";
+    info += "<key>CFBundleExecutable</key><string>" + name + "</string>\n</dict>\n</plist>\n";
+    writeFile(url / "Contents/Info.plist", info);
+    const fs::path executable = url / "Contents/MacOS" / name;
+    writeFileOfSize(executable, 20'000);
+    runner->script({"/usr/bin/file", {"-b", executable.string()}}, platform::ProcessOutcome{0, architecture});
+    setAccessTime(url, dayOffset(-daysAgo));
+    return url;
+  }
+
+  // The screen's services with an inventory whose moves go through `trash`.
+  app::ScreenServices servicesMovingThrough(platform::Trash& trash) {
+    app::ScreenServices services = fixture.screenServices();
+    services.makeAppInventory = [this, &trash] {
+      auto& shared = fixture.services();
+      return std::make_unique<services::AppInventory>(std::nullopt, shared.fileSystem(), shared.environment(),
+                                                      shared.commandRunner(), trash, shared.auditLog(),
+                                                      applications);
+    };
+    return services;
+  }
+
+  // Waits for the list to be read and its rows laid out.
+  static bool loaded(AppUninstallerView& view) {
+    const bool read = waitUntil([&] { return !view.isLoading(); });
+    processEvents();
+    return read;
+  }
+
+  static RowList* list(QWidget& view) { return view.findChild<RowList*>(QStringLiteral("appList")); }
+
+  static Names rowNames(AppUninstallerView& view) {
+    Names names;
+    for (auto* row : rowWidgets(list(view))) {
+      names.push_back(row->findChild<app::StyledLabel*>(QStringLiteral("appName"))->text().toStdString());
+    }
+    return names;
+  }
+
+  static QWidget* row(AppUninstallerView& view, const std::string& name) {
+    for (auto* each : rowWidgets(list(view))) {
+      if (each->findChild<app::StyledLabel*>(QStringLiteral("appName"))->text().toStdString() == name) return each;
+    }
+    return nullptr;
+  }
+
+  // Shows the screen, opens the sheet of the row `name` once the list is read and waits until the
+  // sheet has looked for leftovers.
+  static UninstallConfirmationView* openSheet(AppUninstallerView& view, const std::string& name) {
+    view.show();
+    if (!loaded(view) || row(view, name) == nullptr) return nullptr;
+    QTest::mouseClick(row(view, name)->findChild<QPushButton*>(QStringLiteral("uninstallButton")), Qt::LeftButton);
+    auto* sheet = view.pendingUninstall();
+    if (sheet == nullptr || !sheet->isVisible()) return nullptr;
+    return waitUntil([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
+  }
+
+  static bool sheetClosed(AppUninstallerView& view) {
+    return waitUntil([&] {
+      processEvents();
+      return view.pendingUninstall() == nullptr && view.findChild<UninstallConfirmationView*>() == nullptr;
+    });
+  }
+
+  static Names sheetRows(UninstallConfirmationView& sheet) {
+    Names rows;
+    for (auto* each : rowWidgets(sheet.findChild<RowList*>(QStringLiteral("traceList")))) {
+      auto* label = each->findChild<app::StyledLabel*>(QStringLiteral("traceLabel"));
+      rows.push_back(label != nullptr ? label->text().toStdString()
+                                      : "[" + static_cast<app::StyledLabel*>(each)->text().toStdString() + "]");
+    }
+    return rows;
+  }
+
+  Names trashed() const {
+    Names names;
+    if (!fs::exists(trashFiles)) return names;
+    for (const auto& entry : fs::directory_iterator(trashFiles)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(AppUninstallerViewTest, ListsTheBundlesByNameWithSizeIdentifierAndHowLongAgoTheyWereOpened) {
+  bundle("Editor", "com.example.editor", 29);
+  bundle("atlas", std::nullopt, 30);
+  bundle("Music", "com.example.music", 59);
+  bundle("Notes", "com.example.notes", 179);
+  bundle("Old Game", "com.example.game", 180);
+  bundle("Photo", "com.example.photo", 365);
+  bundle("Future", "com.example.future", -2);
+  writeFile(applications / "README.txt", "not an app");
+
+  AppUninstallerView view(fixture.screenServices(), false);
+  view.show();
+  // Until the folder is read, the indicator stands in for the list.
+  EXPECT_TRUE(view.isLoading());
+  EXPECT_EQ(view.shownContent()->objectName(), QStringLiteral("readingApplications"));
+  ASSERT_TRUE(loaded(view));
+  EXPECT_EQ(view.shownContent(), list(view));
+  EXPECT_EQ(rowNames(view), (Names{"atlas", "Editor", "Future", "Music", "Notes", "Old Game", "Photo"}));
+
+  struct Mark {
+    std::string app;
+    QString text;
+    PaletteColor tint;
+  };
+  const std::vector<Mark> marks{
+      {"atlas", QStringLiteral("Last opened 1 mo ago"), PaletteColor::amber},
+      {"Editor", QStringLiteral("Used recently"), PaletteColor::emerald},
+      {"Future", QStringLiteral("Used recently"), PaletteColor::emerald},
+      {"Music", QStringLiteral("Last opened 1 mo ago"), PaletteColor::amber},
+      {"Notes", QStringLiteral("Last opened 5 mo ago"), PaletteColor::amber},
+      {"Old Game", QStringLiteral("Not opened in 6 months"), PaletteColor::garnet},
+      {"Photo", QStringLiteral("Not opened in 12 months"), PaletteColor::garnet},
+  };
+  for (const auto& mark : marks) {
+    auto* badge = row(view, mark.app)->findChild<CapsuleBadge*>(QStringLiteral("lastOpenedBadge"));
+    ASSERT_NE(badge, nullptr) << mark.app;
+    EXPECT_EQ(badge->text(), mark.text) << mark.app;
+    EXPECT_EQ(badge->tint(), mark.tint) << mark.app;
+  }
+
+  // The identifier shows where there is one; the size is the whole bundle's.
+  EXPECT_EQ(row(view, "Editor")->findChild<app::StyledLabel*>(QStringLiteral("bundleIdentifier"))->text(),
+            QStringLiteral("com.example.editor"));
+  EXPECT_EQ(row(view, "atlas")->findChild<app::StyledLabel*>(QStringLiteral("bundleIdentifier")), nullptr);
+  const auto& editor = view.apps()[1];
+  EXPECT_GT(editor.sizeBytes, 20'000);
+  EXPECT_EQ(row(view, "Editor")->findChild<app::StyledLabel*>(QStringLiteral("appSize"))->text().toStdString(),
+            formatByteCount(editor.sizeBytes));
+
+  QTest::mouseClick(row(view, "Music")->findChild<app::RevealButton*>(QStringLiteral("revealButton")),
+                    Qt::LeftButton);
+  ASSERT_EQ(fixture.workspace().revealed.size(), 1u);
+  EXPECT_EQ(fixture.workspace().revealed[0], std::vector<fs::path>{applications / "Music.app"});
+}
+
+TEST_F(AppUninstallerViewTest, SortingByLeastRecentUseAndBack) {
+  bundle("Alpha", "com.example.alpha", 10);
+  bundle("beta", "com.example.beta", 200);
+  bundle("Gamma", "com.example.gamma", 40);
+  AppUninstallerView view(fixture.screenServices(), false);
+  ASSERT_TRUE(loaded(view));
+  auto* sort = view.findChild<QCheckBox*>(QStringLiteral("sortByLeastRecentlyUsed"));
+  view.show();
+  testing::clickCheckBox(sort);
+  EXPECT_EQ(rowNames(view), (Names{"beta", "Gamma", "Alpha"}));
+  testing::clickCheckBox(sort);
+  EXPECT_EQ(rowNames(view), (Names{"Alpha", "beta", "Gamma"}));
+}
+
+TEST_F(AppUninstallerViewTest, TheIntelFilterShowsOnlyOnArmMachinesWithTheCountOfIntelOnlyApps) {
+  bundle("Legacy", "com.example.legacy", 1, kIntel);
+  bundle("Modern", "com.example.modern", 1, kUniversal);
+  bundle("Native", "com.example.native", 1, kArm);
+  bundle("Old Tool", "com.example.tool", 1, kIntel);
+  bundle("Retro", "com.example.retro", 1, kIntel);
+  bundle("Script", "com.example.script", 1, "POSIX shell script, ASCII text executable");
+
+  {
+    // On an x86-64 machine, such as this one, no app needs a translator.
+    AppUninstallerView view(fixture.screenServices(), false);
+    view.show();
+    ASSERT_TRUE(loaded(view));
+    EXPECT_FALSE(view.findChild<QCheckBox*>(QStringLiteral("showIntelOnly"))->isVisible());
+    EXPECT_EQ(view.findChild<CapsuleBadge*>(QStringLiteral("architectureBadge")), nullptr);
+  }
+
+  AppUninstallerView view(fixture.screenServices(), true);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* intelOnly = view.findChild<QCheckBox*>(QStringLiteral("showIntelOnly"));
+  EXPECT_TRUE(intelOnly->isVisible());
+  EXPECT_EQ(intelOnly->text(), QStringLiteral("Show Intel-only apps (3)"));
+  for (const auto& name : Names{"Legacy", "Modern", "Native", "Old Tool", "Retro", "Script"}) {
+    auto* badge = row(view, name)->findChild<CapsuleBadge*>(QStringLiteral("architectureBadge"));
+    const bool intel = name == "Legacy" || name == "Old Tool" || name == "Retro";
+    ASSERT_EQ(badge != nullptr, intel) << name;
+    if (intel) EXPECT_EQ(badge->text(), QStringLiteral("Intel only \u2014 runs via Rosetta"));
+  }
+  testing::clickCheckBox(intelOnly);
+  EXPECT_EQ(rowNames(view), (Names{"Legacy", "Old Tool", "Retro"}));
+
+  // The count follows the list as apps leave it; the filter stays on.
+  auto* sheet = openSheet(view, "Old Tool");
+  ASSERT_NE(sheet, nullptr);
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+  ASSERT_TRUE(sheetClosed(view));
+  EXPECT_EQ(intelOnly->text(), QStringLiteral("Show Intel-only apps (2)"));
+  EXPECT_EQ(rowNames(view), (Names{"Legacy", "Retro"}));
+}
+
+TEST_F(AppUninstallerViewTest, UninstallingMovesTheAppAndItsLeftoversToTheTrashAndRecordsThem) {
+  const auto editor = bundle("Editor", "com.example.editor", 3);
+  bundle("Music", "com.example.music", 3);
+  writeFileOfSize(home / "Library/Caches/com.example.editor/Cache.db", 6'000);
+  writeFileOfSize(home / "Library/Preferences/com.example.editor.plist", 300);
+  writeFileOfSize(home / "Library/Caches/com.example.other/Cache.db", 100);
+
+  AppUninstallerView view(fixture.screenServices(), false);
+  auto* sheet = openSheet(view, "Editor");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application", "[Leftover Files (2)]", "Cache", "Preferences"}));
+  const std::int64_t total = sheet->totalBytes();
+  EXPECT_EQ(total, sheet->app().sizeBytes + sheet->traces()[0].sizeBytes + sheet->traces()[1].sizeBytes);
+  EXPECT_EQ(sheet->findChild<app::StyledLabel*>(QStringLiteral("totalText"))->text().toStdString(),
+            "Total: " + formatByteCount(total));
+
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+  ASSERT_TRUE(sheetClosed(view));
+  EXPECT_EQ(trashed(), (Names{"Editor.app", "com.example.editor", "com.example.editor.plist"}));
+  EXPECT_FALSE(fs::exists(editor));
+  EXPECT_TRUE(fs::exists(home / "Library/Caches/com.example.other"));
+  EXPECT_EQ(rowNames(view), Names{"Music"});
+
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "App Uninstaller");
+  EXPECT_EQ(entries[0].itemNames, (Names{"Editor", "Cache", "Preferences"}));
+  EXPECT_EQ(entries[0].totalBytes, total);
+}
+
+TEST_F(AppUninstallerViewTest, WhileTheMoveRunsTheSheetCannotBeClosedAndItClosesWhenTheMoveEnds) {
+  bundle("Editor", "com.example.editor", 3);
+  writeFileOfSize(home / "Library/Logs/com.example.editor/editor.log", 500);
+  Gate gate;
+  GatedTrash trash(fixture.services().trash());
+  trash.gate = &gate;
+  const auto services = servicesMovingThrough(trash);
+  AppUninstallerView view(services, false);
+  auto* sheet = openSheet(view, "Editor");
+  ASSERT_NE(sheet, nullptr);
+  auto* cancel = sheet->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+  auto* confirm = sheet->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  EXPECT_TRUE(cancel->isEnabled());
+
+  QTest::mouseClick(confirm, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return gate.reached(); }));
+  EXPECT_TRUE(sheet->isUninstalling());
+  EXPECT_FALSE(cancel->isEnabled());
+  EXPECT_FALSE(confirm->isEnabled());
+  EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("uninstallingIndicator"))->isVisible());
+  // Neither Escape nor the window's close button ends the sheet mid-move.
+  QTest::keyClick(sheet, Qt::Key_Escape);
+  sheet->close();
+  processEvents();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(view.pendingUninstall(), sheet);
+
+  gate.release();
+  ASSERT_TRUE(sheetClosed(view));
+  EXPECT_TRUE(rowNames(view).empty());
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, (Names{"Editor", "Logs"}));
+}
+
+TEST_F(AppUninstallerViewTest, AMoveUnderWayWhenTheScreenGoesStillEndsAndIsRecorded) {
+  const auto editor = bundle("Editor", "com.example.editor", 3);
+  Gate gate;
+  GatedTrash trash(fixture.services().trash());
+  trash.gate = &gate;
+  const auto services = servicesMovingThrough(trash);
+  auto* view = new AppUninstallerView(services, false);
+  auto* sheet = openSheet(*view, "Editor");
+  ASSERT_NE(sheet, nullptr);
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return gate.reached(); }));
+  delete view;
+
+  gate.release();
+  fixture.jobs().waitForIdle();
+  processEvents();
+  EXPECT_FALSE(fs::exists(editor));
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, Names{"Editor"});
+}
+
+TEST_F(AppUninstallerViewTest, WhenNothingMovesNoHistoryIsRecordedYetTheSheetClosesAndTheRowLeavesUntilTheNextReading) {
+  const auto editor = bundle("Editor", "com.example.editor", 3);
+  writeFileOfSize(home / "Library/Caches/com.example.editor/Cache.db", 600);
+  GatedTrash trash(fixture.services().trash());
+  trash.refuseAll = true;
+  const auto services = servicesMovingThrough(trash);
+  {
+    AppUninstallerView view(services, false);
+    auto* sheet = openSheet(view, "Editor");
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(sheetClosed(view));
+    EXPECT_TRUE(rowNames(view).empty());
+  }
+  EXPECT_TRUE(fixture.services().cleanupHistory().recentEntries().empty());
+  EXPECT_TRUE(fs::exists(editor));
+
+  AppUninstallerView again(services, false);
+  ASSERT_TRUE(loaded(again));
+  EXPECT_EQ(rowNames(again), Names{"Editor"});
+}
+
+TEST_F(AppUninstallerViewTest, CancellingMovesNothingAndAnAppWithoutIdentifierHasNoLeftovers) {
+  const auto tool = bundle("Tool", std::nullopt, 3);
+  bundle("Zed", "com.example.zed", 3);
+  writeFileOfSize(home / "Library/Caches/com.example.zed/Cache.db", 600);
+  AppUninstallerView view(fixture.screenServices(), false);
+  auto* sheet = openSheet(view, "Tool");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application"}));
+  EXPECT_EQ(sheet->totalBytes(), sheet->app().sizeBytes);
+
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+  ASSERT_TRUE(sheetClosed(view));
+  EXPECT_EQ(rowNames(view), (Names{"Tool", "Zed"}));
+  EXPECT_TRUE(fs::exists(tool));
+  EXPECT_TRUE(trashed().empty());
+  EXPECT_TRUE(fixture.services().cleanupHistory().recentEntries().empty());
+}
+
+TEST_F(AppUninstallerViewTest, ALongPathStaysOnOneLineShortenedInTheMiddle) {
+  const std::string identifier = "com.example." + std::string(200, 'x');
+  bundle("Long", identifier, 3);
+  const fs::path cache = home / "Library/Caches" / identifier;
+  writeFileOfSize(cache / "Cache.db", 600);
+  AppUninstallerView view(fixture.screenServices(), false);
+  auto* sheet = openSheet(view, "Long");
+  ASSERT_NE(sheet, nullptr);
+  processEvents();
+  const auto paths = sheet->findChildren<app::ElidedLabel*>(QStringLiteral("tracePath"));
+  ASSERT_EQ(paths.size(), 2);
+  EXPECT_EQ(paths[1]->fullText().toStdString(), cache.string());
+  EXPECT_TRUE(paths[1]->text().startsWith(app::toQString(home.string().substr(0, 5))));
+  EXPECT_TRUE(paths[1]->text().contains(QChar(0x2026)));
+  EXPECT_TRUE(paths[1]->text().endsWith(QStringLiteral("xxx")));
+  // The row keeps within the sheet, its size in sight.
+  auto* size = paths[1]->parentWidget()->findChild<app::StyledLabel*>(QStringLiteral("traceSize"));
+  EXPECT_LE(size->mapTo(sheet, QPoint(size->width(), 0)).x(), sheet->width());
+}
+
+}  // namespace
+}  // namespace morvantide::ui

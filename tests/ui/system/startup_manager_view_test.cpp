@@ -1,0 +1,211 @@
+#include "ui/system/startup_manager_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "platform/paths.h"
+#include "platform/testing/faulty_file_system.h"
+#include "support/app_fixture.h"
+#include "ui/system/system_screen_test_support.h"
+
+namespace morvantide::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using morvantide::testing::processEvents;
+using morvantide::testing::waitUntil;
+using morvantide::testing::writeFile;
+using platform::testing::FaultyFileSystem;
+using platform::testing::FsOperation;
+using testing::GatedTrash;
+using testing::rowWidgets;
+using Names = std::vector<std::string>;
+
+// What a row shows: its label, its symbol and whether its switch is on.
+struct Shown {
+  std::string label;
+  std::string symbol;
+  bool on = false;
+
+  bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& row, std::ostream* out) {
+  *out << row.label << " (" << row.symbol << (row.on ? ", on)" : ", off)");
+}
+
+class StartupManagerViewTest : public ::testing::Test {
+ protected:
+  morvantide::testing::AppFixture fixture;
+  fs::path home = platform::standardPath(fixture.home().path());
+  fs::path agents = home / "Library/LaunchAgents";
+
+  void TearDown() override {
+    fixture.jobs().waitForIdle();
+    processEvents();
+  }
+
+  fs::path agent(const std::string& file, const std::string& label) {
+    writeFile(agents / file, testing::launchAgentPlist(label, "/usr/bin/true"));
+    return agents / file;
+  }
+
+  // The screen's services with a manager that works through `fileSystem` and `trash`.
+  app::ScreenServices servicesWith(const platform::FileSystem& fileSystem, platform::Trash& trash) {
+    app::ScreenServices services = fixture.screenServices();
+    services.makeLaunchItemManager = [this, &fileSystem, &trash] {
+      return std::make_unique<services::LaunchItemManager>(fileSystem, fixture.services().environment(),
+                                                           fixture.services().commandRunner(), trash);
+    };
+    return services;
+  }
+
+  // Waits for the list to be read and its rows laid out.
+  static bool loaded(StartupManagerView& view) {
+    const bool read = waitUntil([&] { return !view.isLoading(); });
+    processEvents();
+    return read;
+  }
+
+  // Lets every change under way end and its follow-up arrive.
+  void settle() {
+    fixture.jobs().waitForIdle();
+    processEvents();
+    fixture.jobs().waitForIdle();
+    processEvents();
+  }
+
+  static std::vector<Shown> shown(StartupManagerView& view) {
+    std::vector<Shown> rows;
+    for (auto* row : rowWidgets(view.findChild<RowList*>(QStringLiteral("launchAgentList")))) {
+      rows.push_back({row->findChild<app::StyledLabel*>(QStringLiteral("agentLabel"))->text().toStdString(),
+                      row->findChild<app::SymbolView*>(QStringLiteral("agentSymbol"))->symbol(),
+                      row->findChild<QCheckBox*>(QStringLiteral("enabledSwitch"))->isChecked()});
+    }
+    return rows;
+  }
+
+  static QWidget* row(StartupManagerView& view, const std::string& label) {
+    for (auto* each : rowWidgets(view.findChild<RowList*>(QStringLiteral("launchAgentList")))) {
+      if (each->findChild<app::StyledLabel*>(QStringLiteral("agentLabel"))->text().toStdString() == label) return each;
+    }
+    return nullptr;
+  }
+
+  static void flip(StartupManagerView& view, const std::string& label) {
+    testing::clickCheckBox(row(view, label)->findChild<QCheckBox*>(QStringLiteral("enabledSwitch")));
+  }
+
+  static std::vector<Uuid> ids(const StartupManagerView& view) {
+    std::vector<Uuid> out;
+    for (const auto& item : view.items()) out.push_back(item.id);
+    return out;
+  }
+};
+
+TEST_F(StartupManagerViewTest, ListsTheAgentsByLabelWithTheirStateOrSaysThereAreNone) {
+  {
+    StartupManagerView view(fixture.screenServices());
+    view.show();
+    ASSERT_TRUE(loaded(view));
+    EXPECT_EQ(view.shownContent()->objectName(), QStringLiteral("emptyText"));
+    EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->text(),
+              QStringLiteral("No per-user LaunchAgents found."));
+  }
+
+  agent("com.zeta.agent.plist", "com.zeta.agent");
+  agent("helper.plist", "beta helper");
+  agent("alpha.plist.disabled", "Alpha");
+  agent(".hidden.plist", "Hidden");
+  StartupManagerView view(fixture.screenServices());
+  view.show();
+  EXPECT_EQ(view.shownContent()->objectName(), QStringLiteral("readingLaunchAgents"));
+  ASSERT_TRUE(loaded(view));
+  EXPECT_EQ(shown(view), (std::vector<Shown>{{"Alpha", "pause.circle", false},
+                                             {"beta helper", "power", true},
+                                             {"com.zeta.agent", "power", true}}));
+}
+
+TEST_F(StartupManagerViewTest, TheSwitchRenamesTheAgentAndTheListIsReadAgain) {
+  const auto zeta = agent("com.zeta.agent.plist", "com.zeta.agent");
+  agent("helper.plist", "beta helper");
+  StartupManagerView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  const auto before = ids(view);
+
+  flip(view, "com.zeta.agent");
+  // The list stays while the change is applied.
+  EXPECT_EQ(view.shownContent()->objectName(), QStringLiteral("launchAgentList"));
+  settle();
+  EXPECT_FALSE(fs::exists(zeta));
+  EXPECT_TRUE(fs::exists(zeta.string() + ".disabled"));
+  EXPECT_EQ(shown(view), (std::vector<Shown>{{"beta helper", "power", true}, {"com.zeta.agent", "pause.circle", false}}));
+  // Read again: every row is new.
+  const auto after = ids(view);
+  EXPECT_NE(after[0], before[0]);
+  EXPECT_NE(after[1], before[1]);
+
+  flip(view, "com.zeta.agent");
+  settle();
+  EXPECT_TRUE(fs::exists(zeta));
+  EXPECT_EQ(shown(view)[1], (Shown{"com.zeta.agent", "power", true}));
+}
+
+TEST_F(StartupManagerViewTest, AFailedSwitchShowsTheStoredStateAgainWithoutReading) {
+  const auto zeta = agent("com.zeta.agent.plist", "com.zeta.agent");
+  const auto alpha = agent("alpha.plist.disabled", "Alpha");
+  FaultyFileSystem fileSystem;
+  fileSystem.fail(FsOperation::move, zeta);
+  fileSystem.fail(FsOperation::move, alpha);
+  const auto services = servicesWith(fileSystem, fixture.services().trash());
+  StartupManagerView view(services);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  const auto before = ids(view);
+
+  flip(view, "com.zeta.agent");
+  flip(view, "Alpha");
+  settle();
+  EXPECT_EQ(fileSystem.calls(FsOperation::move, zeta), 1);
+  EXPECT_EQ(fileSystem.calls(FsOperation::move, alpha), 1);
+  EXPECT_EQ(shown(view), (std::vector<Shown>{{"Alpha", "pause.circle", false}, {"com.zeta.agent", "power", true}}));
+  EXPECT_EQ(ids(view), before);
+  EXPECT_TRUE(fs::exists(zeta));
+  EXPECT_TRUE(fs::exists(alpha));
+}
+
+TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashAndDropsOnlyItsRow) {
+  agent("com.zeta.agent.plist", "com.zeta.agent");
+  const auto alpha = agent("alpha.plist.disabled", "Alpha");
+  const auto helper = agent("helper.plist", "beta helper");
+  GatedTrash trash(fixture.services().trash());
+  trash.refused.insert(helper);
+  const auto services = servicesWith(fixture.services().fileSystem(), trash);
+  StartupManagerView view(services);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  const auto before = ids(view);
+
+  // A disabled agent goes as it lies, with its ".disabled".
+  QTest::mouseClick(row(view, "beta helper")->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+  QTest::mouseClick(row(view, "Alpha")->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(fs::exists(alpha));
+  EXPECT_TRUE(fs::exists(home / ".local/share/Trash/files/alpha.plist.disabled"));
+  // The refused move leaves its row; the others keep theirs, not read again.
+  EXPECT_TRUE(fs::exists(helper));
+  EXPECT_EQ(ids(view), (std::vector<Uuid>{before[1], before[2]}));
+  EXPECT_EQ(shown(view), (std::vector<Shown>{{"beta helper", "power", true}, {"com.zeta.agent", "power", true}}));
+}
+
+}  // namespace
+}  // namespace morvantide::ui

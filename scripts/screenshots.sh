@@ -177,6 +177,22 @@ cleaning_aged() {
 }
 # --- end of the cleaning screens' files ---
 
+# --- System screens ---
+# An application of this user's menus that holds some memory, so that the Memory Optimizer offers
+# "Quit" for it (the tour opens the question and cancels it). It ends by itself once this script
+# has ended.
+if [[ -x /usr/bin/python3 ]]; then
+  mkdir -p "$fixture/bin" "$home/.local/share/applications"
+  cp "$(readlink -f /usr/bin/python3)" "$fixture/bin/notes-app"
+  printf '[Desktop Entry]\nType=Application\nName=Notes\nExec=%s %%F\n' "$fixture/bin/notes-app" \
+    >"$home/.local/share/applications/notes.desktop"
+  "$fixture/bin/notes-app" -c 'import os, sys, time
+held = b"n" * 120_000_000
+while os.path.exists("/proc/" + sys.argv[1]):
+    time.sleep(1)' "$$" &
+fi
+# --- end of the system screens' fixture ---
+
 cleaning_aged
 mkdir -p "$fixture/run" "$fixture/tmp" "$fixture/xvfb-tmp" "$home/.config" "$home/.cache"
 chmod 700 "$fixture/run" "$fixture/tmp"

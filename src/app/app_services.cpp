@@ -10,6 +10,7 @@
 #include "platform/linux/extended_attribute_quarantine_probe.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/journal_audit_log.h"
+#include "platform/linux/linux_desktop_session.h"
 #include "platform/linux/posix_command_runner.h"
 #include "platform/linux/readable_file_probe.h"
 #include "platform/linux/system_environment.h"
@@ -20,6 +21,7 @@
 #include "services/system/linux_security_status_reader.h"
 #include "services/system/linux_system_health_source.h"
 #include "services/system/linux_system_info_reader.h"
+#include "services/system/running_applications.h"
 
 namespace morvantide::app {
 namespace {
@@ -49,6 +51,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.launchScheduler = std::make_unique<platform::SystemdLaunchScheduler>(
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
+  services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
@@ -80,8 +83,10 @@ AppServices::AppServices(PlatformServices platform)
   securityStatus_ = std::make_unique<services::LinuxSecurityStatusReader>(files);
   networkStats_ = std::make_unique<services::LinuxNetworkStatsReader>(files, *platform_.commandRunner,
                                                                       *securityStatus_, *platform_.environment);
-  // Linux has no list of running applications to match the processes with.
-  processStats_ = std::make_unique<services::LinuxProcessStatsReader>(files, facts, *platform_.environment);
+  // The running applications are the user's processes that the desktop's menus start.
+  processStats_ = std::make_unique<services::LinuxProcessStatsReader>(
+      files, facts, *platform_.environment,
+      [&session = *platform_.desktopSession] { return services::running_applications::quittable(session); });
   systemInfo_ = std::make_unique<services::LinuxSystemInfoReader>(files, facts);
 }
 

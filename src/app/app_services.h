@@ -25,6 +25,7 @@
 #include "platform/command_runner.h"
 #include "platform/continuous_timer.h"
 #include "platform/defaults_store.h"
+#include "platform/desktop_session.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
@@ -61,6 +62,8 @@ struct PlatformServices {
   std::unique_ptr<platform::SignatureProbe> signatureProbe;
   std::unique_ptr<platform::LaunchScheduler> launchScheduler;
   std::unique_ptr<platform::Workspace> workspace;
+  // The desktop's applications and the user's processes, for the Memory Optimizer's Quit.
+  std::unique_ptr<platform::DesktopSession> desktopSession;
   std::unique_ptr<FileChooser> fileChooser;
   // Volume sizes, the time since start-up, the host name and the memory page size.
   const platform::MachineFacts* machineFacts = nullptr;
@@ -99,6 +102,7 @@ class AppServices {
   platform::Notifier& notifier() { return *platform_.notifier; }
   const platform::CommandRunner& commandRunner() const { return *platform_.commandRunner; }
   platform::Workspace& workspace() { return *platform_.workspace; }
+  const platform::DesktopSession& desktopSession() const { return *platform_.desktopSession; }
   FileChooser& fileChooser() { return *platform_.fileChooser; }
   platform::DefaultsStore& defaults() { return defaults_; }
   platform::Trash& trash() { return trash_; }

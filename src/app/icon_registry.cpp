@@ -82,7 +82,32 @@ constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"}
 constexpr Names<1> kLadybugFill{"tools-report-bug"};
 constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
 
-constexpr std::array<SymbolIcon, 57> kSymbols{{
+// The system screens: headers, stat cards, status rows and the privacy shortcuts.
+constexpr Names<2> kDriveOutline{"drive-harddisk-symbolic", "drive-harddisk"};
+constexpr Names<2> kBatteryBolt{"battery-100-charging", "battery-full-charging"};
+constexpr Names<2> kHeart{"love", "favorite"};
+constexpr Names<1> kCirclePath{"view-refresh"};
+constexpr Names<1> kThermometer{"temperature-normal"};
+constexpr Names<2> kArrowDownPlain{"arrow-down", "go-down"};
+constexpr Names<2> kArrowUpPlain{"arrow-up", "go-up"};
+constexpr Names<2> kWifi{"network-wireless", "network-wireless-symbolic"};
+// Breeze draws its symbolic wired network as a shield.
+constexpr Names<1> kCable{"network-wired"};
+constexpr Names<2> kShieldCross{"security-low-symbolic", "security-low"};
+constexpr Names<2> kCrossCircle{"dialog-cancel", "emblem-error"};
+constexpr Names<1> kDocUp{"document-export"};
+constexpr Names<1> kDocDown{"document-import"};
+constexpr Names<2> kCamera{"camera-web", "camera-photo"};
+constexpr Names<1> kMicrophone{"audio-input-microphone"};
+constexpr Names<1> kRecord{"media-record"};
+constexpr Names<1> kAccessibility{"preferences-desktop-accessibility"};
+constexpr Names<2> kGears{"configure", "preferences-system"};
+constexpr Names<2> kPerson{"user-identity", "im-user"};
+constexpr Names<2> kCalendar{"view-calendar", "office-calendar"};
+constexpr Names<2> kLockedFiles{"document-encrypted", "object-locked"};
+constexpr Names<2> kOpenOutside{"window-new", "link"};
+
+constexpr std::array<SymbolIcon, 84> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -133,13 +158,40 @@ constexpr std::array<SymbolIcon, 57> kSymbols{{
     {"pause.circle", kPauseCircle},
     {"ladybug.fill", kLadybugFill},
     {"checkmark.seal.fill", kCheckmarkSeal},
-    {"arrow.uturn.backward.circle.fill", kUturn},
     {"checkmark.shield.fill", kBoltShield},
     {"shield.checkered", kShieldCheckered},
     {"stop.circle", kStopCircle},
     {"checkmark.circle", kCheckmark},
     {"chevron.right", kChevronRight},
     {"chevron.down", kChevronDown},
+    {"memorychip.fill", kMemoryChip},
+    {"cpu.fill", kCpu},
+    {"battery.100.bolt", kBatteryBolt},
+    {"internaldrive.fill", kDriveOutline},
+    {"lock.shield.fill", kLockShield},
+    {"info.circle.fill", kInfo},
+    {"hand.raised.fill", kHandRaised},
+    {"heart.fill", kHeart},
+    {"arrow.triangle.2.circlepath", kCirclePath},
+    {"thermometer.medium", kThermometer},
+    {"chart.pie.fill", kChartPie},
+    {"arrow.down", kArrowDownPlain},
+    {"arrow.up", kArrowUpPlain},
+    {"wifi", kWifi},
+    {"cable.connector", kCable},
+    {"xmark.shield", kShieldCross},
+    {"xmark.circle.fill", kCrossCircle},
+    {"arrow.up.doc", kDocUp},
+    {"arrow.down.doc", kDocDown},
+    {"camera.fill", kCamera},
+    {"mic.fill", kMicrophone},
+    {"rectangle.inset.filled.badge.record", kRecord},
+    {"figure.wave", kAccessibility},
+    {"gearshape.2.fill", kGears},
+    {"person.crop.circle.fill", kPerson},
+    {"calendar", kCalendar},
+    {"lock.rectangle.on.rectangle.fill", kLockedFiles},
+    {"arrow.up.forward.square", kOpenOutside},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {

@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 21> kTerms{{
+constexpr std::array<PlatformTerm, 30> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -21,6 +21,27 @@ constexpr std::array<PlatformTerm, 21> kTerms{{
      "auto-updates.",
      "v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
      "checks."},
+    // The system screens: where their figures come from here, and what Linux does not have.
+    {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
+     "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
+     "estimates."},
+    {"Read from diskutil \u2014 real SMART status for your startup disk.",
+     "Read from the kernel \u2014 real capacity and drive type for your startup disk."},
+    {"Live status read directly from macOS \u2014 not cached or estimated.",
+     "Live status read directly from Linux \u2014 not cached or estimated."},
+    {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},
+    {"Only allows apps from identified developers", "Not available on Linux"},
+    {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your disk.",
+     "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
+     "installed."},
+    {"macOS protects exactly which apps see this data and doesn't expose it to other apps \u2014 including this one. "
+     "These buttons jump straight to the right System Settings pane so you can review and revoke access yourself.",
+     "Your desktop decides which sandboxed apps see this data and doesn't expose it to other apps \u2014 including "
+     "this one. Where your desktop has a settings page for it, a button jumps straight there so you can review and "
+     "revoke access yourself."},
+    // The disk benchmark writes to the cache folder, on the home folder's volume.
+    {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
+    {"this specific Mac", "this specific computer"},
     {"Reveal in Finder", "Show in File Manager"},
     {"Show in Finder", "Show in File Manager"},
     {"Finder", "the file manager"},

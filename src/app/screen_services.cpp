@@ -14,6 +14,8 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .auditLog = services.auditLog(),
       .trash = services.trash(),
       .workspace = services.workspace(),
+      .commandRunner = services.commandRunner(),
+      .desktopSession = services.desktopSession(),
       .fileChooser = services.fileChooser(),
       .jobs = jobs,
       .scanCoordinator = services.scanCoordinator(),
@@ -36,6 +38,7 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
       .makeAppInventory = [&services] { return services.makeAppInventory(); },
       .makeLaunchItemManager = [&services] { return services.makeLaunchItemManager(); },
+      .makeContinuousTimer = [&services] { return services.makeContinuousTimer(); },
   };
 }
 

@@ -13,7 +13,10 @@
 #include "engine/storage/storage_history_store.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/audit_log.h"
+#include "platform/command_runner.h"
+#include "platform/continuous_timer.h"
 #include "platform/defaults_store.h"
+#include "platform/desktop_session.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/notifier.h"
@@ -47,6 +50,10 @@ struct ScreenServices {
   platform::AuditLog& auditLog;
   platform::Trash& trash;
   platform::Workspace& workspace;
+  // Starts the desktop's own settings pages (blocks: through the job runner).
+  const platform::CommandRunner& commandRunner;
+  // The desktop's applications and the user's processes (blocks: through the job runner).
+  const platform::DesktopSession& desktopSession;
   FileChooser& fileChooser;
   // Runs the screen's engine work off the GUI thread, with the screen as context.
   JobRunner& jobs;
@@ -74,6 +81,8 @@ struct ScreenServices {
   std::function<std::unique_ptr<engine::TrashBrowser>()> makeTrashBrowser;
   std::function<std::unique_ptr<services::AppInventory>()> makeAppInventory;
   std::function<std::unique_ptr<services::LaunchItemManager>()> makeLaunchItemManager;
+  // A timer on the continuous clock, for a screen that refreshes on its own cadence.
+  std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
 };
 
 // The screen services over the application's shared objects.

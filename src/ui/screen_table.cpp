@@ -8,26 +8,29 @@
 #include "ui/cleaning/dashboard_view.h"
 #include "ui/cleaning/deep_clean_view.h"
 #include "ui/cleaning/smart_clean_view.h"
-#include "ui/section_placeholder_view.h"
 #include "ui/storage/duplicate_finder_view.h"
 #include "ui/storage/file_recovery_view.h"
 #include "ui/storage/file_shredder_view.h"
 #include "ui/storage/large_file_finder_view.h"
 #include "ui/storage/storage_analyzer_view.h"
 #include "ui/system/app_uninstaller_view.h"
+#include "ui/system/battery_view.h"
+#include "ui/system/benchmarks_view.h"
+#include "ui/system/cpu_monitor_view.h"
 #include "ui/system/malware_scan_view.h"
+#include "ui/system/memory_optimizer_view.h"
+#include "ui/system/network_view.h"
+#include "ui/system/privacy_view.h"
+#include "ui/system/security_view.h"
+#include "ui/system/ssd_health_view.h"
 #include "ui/system/startup_manager_view.h"
+#include "ui/system/system_info_view.h"
+#include "ui/system/vesk_assistant_view.h"
 
 namespace morvantide::ui {
 namespace {
 
 using app::SidebarSection;
-
-// A section whose screen is not built yet shows its symbol and title.
-template <SidebarSection section>
-QWidget* placeholder(const app::ScreenServices&, app::AppNavigator&) {
-  return new SectionPlaceholderView(section);
-}
 
 const std::vector<app::ScreenRow>& rows() {
   static const std::vector<app::ScreenRow> table{
@@ -35,7 +38,10 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator& navigator) -> QWidget* {
          return new DashboardView(services, navigator);
        }},
-      {SidebarSection::veskAssistant, placeholder<SidebarSection::veskAssistant>},
+      {SidebarSection::veskAssistant,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new VeskAssistantView(services);
+       }},
       {SidebarSection::smartClean,
        [](const app::ScreenServices& services, app::AppNavigator& navigator) -> QWidget* {
          return new SmartCleanView(services, navigator);
@@ -64,13 +70,34 @@ const std::vector<app::ScreenRow>& rows() {
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
          return new StartupManagerView(services);
        }},
-      {SidebarSection::memoryOptimizer, placeholder<SidebarSection::memoryOptimizer>},
-      {SidebarSection::cpuMonitor, placeholder<SidebarSection::cpuMonitor>},
-      {SidebarSection::battery, placeholder<SidebarSection::battery>},
-      {SidebarSection::ssdHealth, placeholder<SidebarSection::ssdHealth>},
-      {SidebarSection::network, placeholder<SidebarSection::network>},
-      {SidebarSection::privacy, placeholder<SidebarSection::privacy>},
-      {SidebarSection::security, placeholder<SidebarSection::security>},
+      {SidebarSection::memoryOptimizer,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new MemoryOptimizerView(services);
+       }},
+      {SidebarSection::cpuMonitor,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new CPUMonitorView(services);
+       }},
+      {SidebarSection::battery,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new BatteryView(services);
+       }},
+      {SidebarSection::ssdHealth,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new SSDHealthView(services);
+       }},
+      {SidebarSection::network,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new NetworkView(services);
+       }},
+      {SidebarSection::privacy,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new PrivacyView(services);
+       }},
+      {SidebarSection::security,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new SecurityView(services);
+       }},
       {SidebarSection::malwareScan,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new MalwareScanView(services); }},
       {SidebarSection::fileShredder,
@@ -83,8 +110,14 @@ const std::vector<app::ScreenRow>& rows() {
        }},
       {SidebarSection::automation,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new AutomationView(services); }},
-      {SidebarSection::benchmarks, placeholder<SidebarSection::benchmarks>},
-      {SidebarSection::systemInfo, placeholder<SidebarSection::systemInfo>},
+      {SidebarSection::benchmarks,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new BenchmarksView(services);
+       }},
+      {SidebarSection::systemInfo,
+       [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* {
+         return new SystemInfoView(services);
+       }},
       {SidebarSection::settings,
        [](const app::ScreenServices& services, app::AppNavigator&) -> QWidget* { return new app::SettingsView(services); }},
   };

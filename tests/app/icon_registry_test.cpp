@@ -38,6 +38,16 @@ std::set<std::string> symbolsInUse() {
                           "internaldrive", "memorychip", "cpu", "battery.100", "doc.badge.gearshape"}) {
     symbols.emplace(kit);
   }
+  // The system screens.
+  for (const auto* kit :
+       {"memorychip.fill", "cpu.fill", "battery.100.bolt", "internaldrive.fill", "lock.shield.fill", "info.circle.fill",
+        "hand.raised.fill", "heart.fill", "arrow.triangle.2.circlepath", "thermometer.medium", "checkmark.seal.fill",
+        "chart.pie.fill", "arrow.down", "arrow.up", "wifi", "cable.connector", "checkmark.shield.fill", "xmark.shield",
+        "xmark.circle.fill", "arrow.up.doc", "arrow.down.doc", "camera.fill", "mic.fill",
+        "rectangle.inset.filled.badge.record", "figure.wave", "gearshape.2.fill", "person.crop.circle.fill",
+        "calendar", "lock.rectangle.on.rectangle.fill", "arrow.up.forward.square", "info.circle"}) {
+    symbols.emplace(kit);
+  }
   return symbols;
 }
 

@@ -25,6 +25,27 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "auto-updates.",
        "v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
        "checks."},
+      {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
+       "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
+       "estimates."},
+      {"Read from diskutil \u2014 real SMART status for your startup disk.",
+       "Read from the kernel \u2014 real capacity and drive type for your startup disk."},
+      {"Live status read directly from macOS \u2014 not cached or estimated.",
+       "Live status read directly from Linux \u2014 not cached or estimated."},
+      {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},
+      {"Only allows apps from identified developers", "Not available on Linux"},
+      {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your "
+       "disk.",
+       "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
+       "installed."},
+      {"macOS protects exactly which apps see this data and doesn't expose it to other apps \u2014 including this "
+       "one. These buttons jump straight to the right System Settings pane so you can review and revoke access "
+       "yourself.",
+       "Your desktop decides which sandboxed apps see this data and doesn't expose it to other apps \u2014 including "
+       "this one. Where your desktop has a settings page for it, a button jumps straight there so you can review and "
+       "revoke access yourself."},
+      {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
+      {"this specific Mac", "this specific computer"},
       {"Reveal in Finder", "Show in File Manager"},
       {"Show in Finder", "Show in File Manager"},
       {"Finder", "the file manager"},
@@ -62,9 +83,16 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
        "Tap Scan Everything to find reclaimable space across your computer."},
       {"Read directly from this Mac's hardware and OS.", "Read directly from this computer's hardware and OS."},
       {"Mac Health Score", "Health Score"},
+      // Linux has no switch for it: the sentence says so instead of naming a page that is not there.
       {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your disk.",
-       "Disk encryption is off. Turn it on in Settings \u2192 Privacy & Security \u2192 Disk encryption to encrypt your "
-       "disk."},
+       "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
+       "installed."},
+      {"Real, on-device measurements \u2014 a half-second SHA-256 hashing burst for CPU, and a 128 MB throwaway file "
+       "in your temp folder for disk.",
+       "Real, on-device measurements \u2014 a half-second SHA-256 hashing burst for CPU, and a 128 MB throwaway file "
+       "in your cache folder for disk."},
+      {"Off by default since a serial number can identify this specific Mac.",
+       "Off by default since a serial number can identify this specific computer."},
       {"Gatekeeper", "App verification"},
       {"The Safe, Undo-able Mac Cleaner \u2014 every clean goes to the Trash, never straight to deletion",
        "The Safe, Undo-able Linux Cleaner \u2014 every clean goes to the Trash, never straight to deletion"},

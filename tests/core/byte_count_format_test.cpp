@@ -36,6 +36,23 @@ TEST(FormatByteCount, FollowsTheFileListingStyle) {
   for (const auto& c : cases) EXPECT_EQ(formatByteCount(c.bytes), c.text) << c.bytes;
 }
 
+TEST(FormatMemoryByteCount, CountsInBinaryUnits) {
+  const struct {
+    std::int64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "Zero KB"},
+      {1, "1 byte"},
+      {1'023, "1023 bytes"},
+      {1'024, "1 KB"},
+      {1'048'575, "1 MB"},
+      {1'572'864, "1.5 MB"},
+      {17'179'869'184, "16 GB"},
+      {8'321'499'136, "7.75 GB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatMemoryByteCount(c.bytes), c.text) << c.bytes;
+}
+
 TEST(Uuid, IsRandomVersion4) {
   std::unordered_set<Uuid> seen;
   for (int i = 0; i < 1000; ++i) {

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/testing/fake_continuous_timer.h"
+#include "platform/testing/fake_desktop_session.h"
 
 namespace morvantide::testing {
 
@@ -43,6 +44,7 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.makeContinuousTimer = [] { return std::make_unique<platform::testing::FakeContinuousTimer>(); };
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
+  platform.desktopSession = std::make_unique<platform::testing::FakeDesktopSession>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
   platform.applicationsFolder = home / "Applications";
   platform.systemLibrary = home / "System/Library";

@@ -45,8 +45,9 @@ class CountingUpdater final : public app::Updater {
 // facts, a fake environment with the given process arguments, recording notifier, log and
 // workspace, a scripted command runner and file chooser, a probe that denies access, a
 // quarantine probe that asks the scripted runner, no signature check, continuous timers that
-// never fire, and the applications folder and the system's Library as home/Applications and
-// home/System/Library (neither exists until a test makes it).
+// never fire, a scripted desktop session without applications or processes, and the
+// applications folder and the system's Library as home/Applications and home/System/Library
+// (neither exists until a test makes it).
 app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments);
 
 // The application's shared objects over a fixture home in a temporary folder, with recording

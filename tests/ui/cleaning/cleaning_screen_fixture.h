@@ -87,6 +87,8 @@ class CleaningScreenFixture {
         .auditLog = base.auditLog,
         .trash = base.trash,
         .workspace = base.workspace,
+        .commandRunner = base.commandRunner,
+        .desktopSession = base.desktopSession,
         .fileChooser = base.fileChooser,
         .jobs = jobs_,
         .scanCoordinator = coordinator_,
@@ -109,6 +111,7 @@ class CleaningScreenFixture {
         .makeTrashBrowser = base.makeTrashBrowser,
         .makeAppInventory = base.makeAppInventory,
         .makeLaunchItemManager = base.makeLaunchItemManager,
+        .makeContinuousTimer = base.makeContinuousTimer,
     };
   }
 

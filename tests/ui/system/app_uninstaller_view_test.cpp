@@ -265,7 +265,9 @@ TEST_F(AppUninstallerViewTest, TheIntelFilterShowsOnlyOnArmMachinesWithTheCountO
     auto* badge = row(view, name)->findChild<CapsuleBadge*>(QStringLiteral("architectureBadge"));
     const bool intel = name == "Legacy" || name == "Old Tool" || name == "Retro";
     ASSERT_EQ(badge != nullptr, intel) << name;
-    if (intel) EXPECT_EQ(badge->text(), QStringLiteral("Intel only \u2014 runs via Rosetta"));
+    if (intel) {
+      EXPECT_EQ(badge->text(), QStringLiteral("Intel only \u2014 runs via Rosetta"));
+    }
   }
   testing::clickCheckBox(intelOnly);
   EXPECT_EQ(rowNames(view), (Names{"Legacy", "Old Tool", "Retro"}));

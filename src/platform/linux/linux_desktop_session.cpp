@@ -1,0 +1,198 @@
+#include "platform/linux/linux_desktop_session.h"
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <set>
+
+#include "platform/desktop_entry.h"
+
+namespace morvantide::platform {
+namespace {
+
+// Sub-folders of an application folder give ids like "kde4-app.desktop"; deeper than this is not
+// an application folder any more.
+constexpr int kMaxFolderDepth = 4;
+
+std::vector<std::string> split(const char* value, char separator) {
+  std::vector<std::string> parts;
+  if (value == nullptr) return parts;
+  std::string_view text(value);
+  while (!text.empty()) {
+    const auto end = text.find(separator);
+    if (const auto part = text.substr(0, end); !part.empty()) parts.emplace_back(part);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return parts;
+}
+
+std::optional<std::int32_t> processId(std::string_view name) {
+  std::int32_t id = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+  if (error != std::errc() || end != name.data() + name.size() || id <= 0) return std::nullopt;
+  return id;
+}
+
+// Calls `visit(id, path)` for every desktop file below `folder`, sub-folders included, links
+// to files followed (distributions link entries between folders) and links to folders not.
+template <typename Visit>
+void eachDesktopFile(const FileSystem& fs, const std::filesystem::path& folder, const std::string& prefix, int depth,
+                     const Visit& visit) {
+  const auto entries = fs.list(folder);
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    const auto path = folder / entry.name;
+    auto type = entry.type;
+    if (!type) {
+      const auto status = fs.status(path, FollowLinks::no);
+      if (!status) continue;
+      type = status->type;
+    }
+    if (*type == FileType::directory) {
+      if (depth < kMaxFolderDepth) eachDesktopFile(fs, path, prefix + entry.name + "-", depth + 1, visit);
+    } else if (entry.name.ends_with(".desktop")) {
+      visit(prefix + entry.name, path);
+    }
+  }
+}
+
+std::optional<std::string> readThroughLinks(const FileSystem& fs, const std::filesystem::path& path) {
+  const auto resolved = fs.resolve(path);
+  if (!resolved) return std::nullopt;
+  auto text = fs.readFile(*resolved);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+}  // namespace
+
+std::vector<DesktopApplication> LinuxDesktopSession::desktopApplications() const {
+  std::vector<DesktopApplication> applications;
+  std::set<std::string, std::less<>> seen;
+  for (const auto& folder : layout_.applicationFolders) {
+    eachDesktopFile(fs_, folder, "", 0, [&](const std::string& id, const std::filesystem::path& path) {
+      // The first folder that has an id decides it, even when its entry hides the application.
+      if (!seen.insert(id).second) return;
+      const auto text = readThroughLinks(fs_, path);
+      if (!text) return;
+      const auto entry = parseDesktopEntry(*text);
+      if (!entry || entry->type != "Application" || entry->hidden || entry->noDisplay || entry->terminal ||
+          entry->exec.empty()) {
+        return;
+      }
+      if (auto program = resolveProgram(entry->exec.front())) {
+        applications.push_back({entry->name, std::move(*program)});
+      }
+    });
+  }
+  return applications;
+}
+
+bool LinuxDesktopSession::hasDesktopEntry(std::string_view desktopFileId) const {
+  if (desktopFileId.empty() || desktopFileId.find('/') != std::string_view::npos) return false;
+  for (const auto& folder : layout_.applicationFolders) {
+    const auto status = fs_.status(folder / desktopFileId, FollowLinks::yes);
+    if (status && status->type == FileType::regular) return true;
+  }
+  return false;
+}
+
+std::optional<std::filesystem::path> LinuxDesktopSession::findProgram(std::string_view name) const {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  for (const auto& folder : layout_.searchPath) {
+    const auto candidate = folder / name;
+    const auto status = fs_.status(candidate, FollowLinks::yes);
+    if (status && status->type == FileType::regular && (status->mode & 0111) != 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> LinuxDesktopSession::resolveProgram(const std::string& program) const {
+  std::optional<std::filesystem::path> found;
+  if (!program.empty() && program.front() == '/') {
+    found = std::filesystem::path(program);
+  } else {
+    found = findProgram(program);
+  }
+  if (!found) return std::nullopt;
+  auto resolved = fs_.resolve(*found);
+  if (!resolved) return std::nullopt;
+  return std::move(*resolved);
+}
+
+std::optional<std::uint32_t> LinuxDesktopSession::realUserId(std::string_view statusText) {
+  constexpr std::string_view key = "Uid:";
+  while (!statusText.empty()) {
+    const auto end = statusText.find('\n');
+    auto line = statusText.substr(0, end);
+    statusText.remove_prefix(end == std::string_view::npos ? statusText.size() : end + 1);
+    if (!line.starts_with(key)) continue;
+    line.remove_prefix(key.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    std::uint32_t uid = 0;
+    const auto [last, error] = std::from_chars(line.data(), line.data() + line.size(), uid);
+    if (error != std::errc() || last == line.data()) return std::nullopt;
+    return uid;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> LinuxDesktopSession::ownedExecutable(std::int32_t id) const {
+  const auto folder = layout_.processes / std::to_string(id);
+  const auto status = fs_.readFile(folder / "status");
+  if (!status || realUserId(*status) != layout_.userId) return std::nullopt;
+  // Kernel threads run no program, and another user's program cannot be read.
+  auto executable = fs_.resolve(folder / "exe");
+  if (!executable) return std::nullopt;
+  return std::move(*executable);
+}
+
+std::vector<UserProcess> LinuxDesktopSession::userProcesses() const {
+  std::vector<UserProcess> processes;
+  const auto entries = fs_.list(layout_.processes);
+  if (!entries) return processes;
+  for (const auto& entry : *entries) {
+    const auto id = processId(entry.name);
+    if (!id) continue;
+    if (auto executable = ownedExecutable(*id)) processes.push_back({*id, std::move(*executable)});
+  }
+  std::sort(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  return processes;
+}
+
+bool LinuxDesktopSession::terminate(const UserProcess& process) const {
+  if (process.id <= 0 || process.id == layout_.ownProcessId) return false;
+  // Through syscall(): the C library's header of these two does not declare them for C++.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, process.id, 0));
+  if (pidfd < 0) return false;
+  // Checked after the pidfd is held: from here on the identifier cannot name another process.
+  const bool same = ownedExecutable(process.id) == process.executable;
+  const bool sent = same && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0;
+  ::close(pidfd);
+  return sent;
+}
+
+std::unique_ptr<DesktopSession> systemDesktopSession(const FileSystem& fs, const Environment& env) {
+  LinuxDesktopSession::Layout layout;
+  layout.applicationFolders.push_back(env.dataHome() / "applications");
+  auto dataFolders = split(std::getenv("XDG_DATA_DIRS"), ':');
+  if (dataFolders.empty()) dataFolders = {"/usr/local/share", "/usr/share"};
+  for (const auto& folder : dataFolders) {
+    // The specification allows absolute folders only.
+    if (folder.front() == '/') layout.applicationFolders.push_back(std::filesystem::path(folder) / "applications");
+  }
+  for (const auto& folder : split(std::getenv("PATH"), ':')) {
+    if (folder.front() == '/') layout.searchPath.emplace_back(folder);
+  }
+  if (layout.searchPath.empty()) layout.searchPath = {"/usr/local/bin", "/usr/bin", "/bin"};
+  layout.currentDesktops = split(std::getenv("XDG_CURRENT_DESKTOP"), ':');
+  layout.userId = ::getuid();
+  layout.ownProcessId = ::getpid();
+  return std::make_unique<LinuxDesktopSession>(fs, std::move(layout));
+}
+
+}  // namespace morvantide::platform

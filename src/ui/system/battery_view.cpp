@@ -1,0 +1,61 @@
+#include "ui/system/battery_view.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "app/busy_view.h"
+#include "app/platform_terms.h"
+#include "app/stat_card_grid.h"
+#include "app/system_health_monitor.h"
+#include "app/text_formats.h"
+#include "app/vesk_palette.h"
+#include "ui/system/system_cards.h"
+#include "ui/system/system_screen_parts.h"
+
+namespace morvantide::ui {
+
+BatteryView::BatteryView(const app::ScreenServices& services, QWidget* parent)
+    : app::ToolScreenFrame("battery.100.bolt", app::VeskPalette::amber, QStringLiteral("Battery"),
+                           app::toQString(app::adaptToPlatform(
+                               "Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.")),
+                           parent),
+      services_(services) {
+  setObjectName(QStringLiteral("battery"));
+  auto* refresh = system_parts::makeRefreshButton();
+  connect(refresh, &QPushButton::clicked, this, &BatteryView::load);
+  controls()->addWidget(refresh, 0, Qt::AlignVCenter);
+
+  busy_ = new app::BusyView;
+  busy_->setObjectName(QStringLiteral("busy"));
+  addContent(busy_);
+  grid_ = new app::StatCardGrid;
+  grid_->setObjectName(QStringLiteral("batteryCards"));
+  addContent(grid_);
+
+  // The charge comes from the shared snapshot and may change after the other cards.
+  connect(&services_.healthMonitor, &app::SystemHealthMonitor::snapshotChanged, this, &BatteryView::showCards);
+  showCards();
+  load();
+}
+
+BatteryView::~BatteryView() { loadJob_.requestStop(); }
+
+void BatteryView::load() {
+  services_.healthMonitor.refresh();
+  // Loads are not guarded against each other: the last to end wins, as each is a fresh reading.
+  loadJob_ = services_.jobs.run(
+      this, [&reader = services_.hardwareStatus](std::stop_token) { return reader.readBattery(); },
+      [this](services::HardwareStatusReader::BatteryDetail detail) {
+        detail_ = std::move(detail);
+        showCards();
+      });
+}
+
+void BatteryView::showCards() {
+  busy_->setVisible(!detail_);
+  grid_->setVisible(detail_.has_value());
+  if (!detail_) return;
+  system_parts::showCards(*grid_, system_cards::batteryCards(services_.healthMonitor.snapshot(), *detail_));
+}
+
+}  // namespace morvantide::ui

@@ -1,0 +1,128 @@
+#include "ui/system/privacy_view.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/glass_card.h"
+#include "app/job_runner.h"
+#include "app/platform_terms.h"
+#include "app/stat_card_grid.h"
+#include "app/styled_label.h"
+#include "app/symbol_view.h"
+#include "app/text_formats.h"
+#include "app/vesk_palette.h"
+#include "ui/system/system_screen_parts.h"
+
+namespace morvantide::ui {
+namespace {
+
+constexpr int kSymbolSize = 18;
+
+}  // namespace
+
+PrivacyCell::PrivacyCell(const privacy_panes::Category& category, QWidget* parent) : QAbstractButton(parent) {
+  setObjectName(QStringLiteral("privacyCell"));
+  const QString title = app::toQString(category.title);
+  setText(title);
+  setAccessibleName(title);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+  auto* face = new QWidget;
+  auto* line = new QHBoxLayout(face);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(new app::SymbolView(category.systemImage, app::VeskPalette::garnet, kSymbolSize), 0,
+                  Qt::AlignVCenter);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* name = new app::StyledLabel(title, app::TextStyle::body);
+  name->setObjectName(QStringLiteral("privacyTitle"));
+  texts->addWidget(name);
+  note_ = new app::StyledLabel(app::toQString(privacy_panes::unavailableNote()), app::TextStyle::caption,
+                               app::Foreground::secondary);
+  note_->setObjectName(QStringLiteral("privacyNote"));
+  note_->setWordWrap(true);
+  note_->hide();
+  texts->addWidget(note_);
+  line->addLayout(texts, 1);
+  opensOutside_ =
+      new app::SymbolView("arrow.up.forward.square", app::ThemedColor(&system_parts::tertiaryTextColour), kSymbolSize);
+  opensOutside_->hide();
+  line->addWidget(opensOutside_, 0, Qt::AlignVCenter);
+  auto* card = new app::GlassCard(face, this);
+  auto* fill = new QVBoxLayout(this);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(card);
+  // The button takes every click on its face.
+  for (auto* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setEnabled(false);
+}
+
+void PrivacyCell::setAvailable(bool available) {
+  setEnabled(available);
+  setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  opensOutside_->setVisible(available);
+  note_->setVisible(!available);
+  setToolTip(available ? QString() : note_->text());
+}
+
+QSize PrivacyCell::sizeHint() const { return layout()->sizeHint(); }
+
+QSize PrivacyCell::minimumSizeHint() const { return layout()->minimumSize(); }
+
+void PrivacyCell::paintEvent(QPaintEvent*) {}
+
+PrivacyView::PrivacyView(const app::ScreenServices& services, QWidget* parent)
+    : app::ToolScreenFrame(
+          "hand.raised.fill", app::VeskPalette::garnet, QStringLiteral("Privacy"),
+          app::toQString(app::adaptToPlatform(
+              "macOS protects exactly which apps see this data and doesn't expose it to other apps \u2014 including "
+              "this one. These buttons jump straight to the right System Settings pane so you can review and revoke "
+              "access yourself.")),
+          parent),
+      services_(services) {
+  setObjectName(QStringLiteral("privacy"));
+  auto* grid = new QWidget;
+  grid->setObjectName(QStringLiteral("privacyGrid"));
+  grid_ = new app::AdaptiveGridLayout(minimumCellWidth, cellSpacing, grid);
+  grid_->setContentsMargins(0, 0, 0, 0);
+  const auto categories = privacy_panes::categories();
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    auto* cell = new PrivacyCell(categories[i]);
+    connect(cell, &QAbstractButton::clicked, this, [this, i] { open(i); });
+    grid_->addWidget(cell);
+    cells_.push_back(cell);
+  }
+  addContent(grid);
+
+  // Which pages are installed: a few lookups on the disk, off the window's thread.
+  services_.jobs.run(
+      this,
+      [&session = services_.desktopSession](std::stop_token) {
+        std::vector<std::optional<platform::CommandLine>> commands;
+        for (const auto& category : privacy_panes::categories()) {
+          commands.push_back(privacy_panes::openCommand(category, session));
+        }
+        return commands;
+      },
+      [this](std::vector<std::optional<platform::CommandLine>> commands) {
+        commands_ = std::move(commands);
+        for (std::size_t i = 0; i < cells_.size() && i < commands_.size(); ++i) {
+          cells_[i]->setAvailable(commands_[i].has_value());
+        }
+      });
+}
+
+void PrivacyView::open(std::size_t index) {
+  if (index >= commands_.size() || !commands_[index]) return;
+  // Whether the page came up is not reported back: the screen stays as it was.
+  services_.jobs.run(
+      this,
+      [&runner = services_.commandRunner, command = *commands_[index]](std::stop_token) {
+        return runner.runForSuccess(command);
+      },
+      [](bool) {});
+}
+
+int PrivacyView::columnsFor(int width) const { return grid_->columnsFor(width); }
+
+}  // namespace morvantide::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include "app/screen_services.h"
+
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace morvantide::ui {
+
+// "Vesk AI": an offline question-and-answer screen. Each question joins the transcript with its
+// answer at once, chosen by fixed rules from the knowledge base and the shared health snapshot
+// as it stands when the question is sent. Opening the screen asks the monitor to refresh once;
+// nothing is stored when the screen goes.
+class VeskAssistantView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit VeskAssistantView(const app::ScreenServices& services, QWidget* parent = nullptr);
+
+  // Sends the field's text as a question; an empty field sends nothing. The text is sent as it
+  // is, blanks and all.
+  void send();
+
+  // One string per bubble, oldest first.
+  const QStringList& messages() const { return messages_; }
+
+ private:
+  void addBubble(const QString& text);
+
+  const app::ScreenServices& services_;
+  QStringList messages_;
+  QLineEdit* input_;
+  QScrollArea* scroll_;
+  QVBoxLayout* bubbles_;
+};
+
+}  // namespace morvantide::ui

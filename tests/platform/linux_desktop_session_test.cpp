@@ -1,0 +1,118 @@
+#include "platform/linux/linux_desktop_session.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace morvantide::platform {
+
+void PrintTo(const DesktopApplication& application, std::ostream* out) {
+  *out << "{" << application.name << ", " << application.program << "}";
+}
+void PrintTo(const UserProcess& process, std::ostream* out) {
+  *out << "{" << process.id << ", " << process.executable << "}";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvantide::testing::makeSymlink;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+
+void writeProgram(const fs::path& path) {
+  writeFile(path, "#!/bin/true\n");
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+std::string entry(std::string_view name, std::string_view exec, std::string_view extra = {}) {
+  return "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=" + std::string(exec) + "\n" +
+         std::string(extra);
+}
+
+// Only the listings: nothing here is ever signalled (terminate is the kernel's alone).
+class LinuxDesktopSessionTest : public ::testing::Test {
+ protected:
+  TempDir root;
+  fs::path user = root / "home/.local/share/applications";
+  fs::path system = root / "usr/share/applications";
+  fs::path bin = root / "usr/bin";
+
+  LinuxDesktopSession session() const {
+    LinuxDesktopSession::Layout layout;
+    layout.applicationFolders = {user, system, root / "missing/applications"};
+    layout.searchPath = {root / "missing/bin", bin};
+    layout.currentDesktops = {"ubuntu", "GNOME"};
+    layout.processes = root / "proc";
+    layout.userId = 1000;
+    layout.ownProcessId = 7;
+    return LinuxDesktopSession(systemFileSystem(), layout);
+  }
+
+  void process(int id, std::string_view uid, const std::optional<fs::path>& program) {
+    const auto folder = root / "proc" / std::to_string(id);
+    writeFile(folder / "status", "Name:\tx\nUmask:\t0022\nUid:\t" + std::string(uid) + "\t0\t0\t0\nGid:\t1000\n");
+    if (program) makeSymlink(*program, folder / "exe");
+  }
+};
+
+TEST_F(LinuxDesktopSessionTest, ListsTheMenuApplicationsWithTheirProgramsResolved) {
+  writeProgram(root / "opt/editor/editor-bin");
+  makeSymlink(root / "opt/editor/editor-bin", bin / "editor");
+  writeProgram(root / "opt/viewer");
+  writeProgram(bin / "browser");
+  writeFile(bin / "notexecutable", "data");
+
+  writeFile(system / "editor.desktop", entry("Editor", "editor %F"));
+  writeFile(system / "kde4/viewer.desktop", entry("Viewer", "\"" + (root / "opt/viewer").string() + "\" --view"));
+  writeFile(root / "elsewhere/linked.desktop", entry("Private Browser", (bin / "browser").string() + " --private"));
+  makeSymlink(root / "elsewhere/linked.desktop", system / "linked.desktop");
+  // The user's entry of an id hides the system's.
+  writeFile(user / "browser.desktop", entry("Browser", "browser", "Hidden=true\n"));
+  writeFile(system / "browser.desktop", entry("Browser", "browser"));
+  // Not applications of the menus, or nothing to start.
+  writeFile(system / "helper.desktop", entry("Helper", "browser", "NoDisplay=true\n"));
+  writeFile(system / "shell.desktop", entry("Shell", "browser", "Terminal=true\n"));
+  writeFile(system / "link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
+  writeFile(system / "missing.desktop", entry("Missing", "no-such-program"));
+  writeFile(system / "plain.desktop", entry("Plain", "notexecutable"));
+  writeFile(system / "notes.txt", entry("Notes", "browser"));
+
+  // In listing order: the folders in turn, each by name.
+  EXPECT_EQ(session().desktopApplications(),
+            (std::vector<DesktopApplication>{{"Editor", root / "opt/editor/editor-bin"},
+                                             {"Viewer", root / "opt/viewer"},
+                                             {"Private Browser", bin / "browser"}}));
+
+  const auto found = session();
+  EXPECT_TRUE(found.hasDesktopEntry("helper.desktop"));
+  EXPECT_FALSE(found.hasDesktopEntry("absent.desktop"));
+  EXPECT_FALSE(found.hasDesktopEntry("../applications/helper.desktop"));
+  EXPECT_EQ(found.findProgram("browser"), bin / "browser");
+  EXPECT_FALSE(found.findProgram("notexecutable"));
+  EXPECT_FALSE(found.findProgram("usr/bin/browser"));
+  EXPECT_EQ(found.currentDesktops(), (std::vector<std::string>{"ubuntu", "GNOME"}));
+}
+
+TEST_F(LinuxDesktopSessionTest, ListsOnlyTheCurrentUsersProcessesThatRunAProgram) {
+  writeProgram(bin / "editor");
+  process(300, "1000", bin / "editor");
+  process(42, "1000", bin / "editor");
+  process(43, "0", bin / "editor");      // another user's
+  process(44, "1000", std::nullopt);     // a kernel thread: no program
+  process(45, "1000", bin / "deleted");  // its program is gone
+  writeFile(root / "proc/self/status", "Uid:\t1000\n");
+  writeFile(root / "proc/meminfo", "MemTotal: 1 kB\n");
+
+  EXPECT_EQ(session().userProcesses(), (std::vector<UserProcess>{{42, bin / "editor"}, {300, bin / "editor"}}));
+}
+
+TEST(LinuxDesktopSession, ReadsTheRealUserIdOfAProcessStatus) {
+  EXPECT_EQ(LinuxDesktopSession::realUserId("Uid:\t1000\t0\t0\t0\n"), 1000u);
+  EXPECT_EQ(LinuxDesktopSession::realUserId("Name:\tbash\nUid:    501 501 501 501\n"), 501u);
+  EXPECT_FALSE(LinuxDesktopSession::realUserId("Name:\tbash\nGid:\t0\n"));
+  EXPECT_FALSE(LinuxDesktopSession::realUserId("Uid:\t-1\n"));
+}
+
+}  // namespace
+}  // namespace morvantide::platform

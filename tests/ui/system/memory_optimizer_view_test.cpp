@@ -1,0 +1,91 @@
+#include "ui/system/memory_optimizer_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/elided_label.h"
+#include "app/stat_card_view.h"
+#include "ui/storage/screen_test_support.h"
+#include "ui/system/system_screen_fixture.h"
+
+namespace morvantide::ui {
+namespace {
+
+using morvantide::testing::processEvents;
+using morvantide::testing::waitUntil;
+using testing::answer;
+using testing::openConfirmation;
+
+class MemoryOptimizerViewTest : public ::testing::Test {
+ protected:
+  testing::SystemScreenFixture fixture;
+
+  void SetUp() override {
+    // The editor is a menu application of this user; the server is not.
+    fixture.processes().listing = {
+        {900, "gedit", 734'003'200, 0, services::RunningApplication{900, "Text Editor"}},
+        {12, "postgres", 1'073'741'824, 0, std::nullopt},
+    };
+    fixture.session().setApplications({{"Text Editor", "/usr/bin/gedit"}});
+    fixture.session().setProcesses({{900, "/usr/bin/gedit"}, {12, "/usr/lib/postgresql/15/bin/postgres"}});
+  }
+
+  // Each row's name, memory and whether it has "Quit".
+  static std::vector<std::tuple<QString, QString, bool>> rows(MemoryOptimizerView& view) {
+    std::vector<std::tuple<QString, QString, bool>> found;
+    for (auto* row : view.findChildren<QWidget*>(QStringLiteral("processRow"))) {
+      found.emplace_back(row->findChild<app::ElidedLabel*>(QStringLiteral("processName"))->fullText(),
+                         row->findChild<QLabel*>(QStringLiteral("processMemory"))->text(),
+                         row->findChild<QPushButton*>(QStringLiteral("quitButton")) != nullptr);
+    }
+    return found;
+  }
+};
+
+TEST_F(MemoryOptimizerViewTest, ListsTheHeaviestProcessesWithQuitOnlyForApplications) {
+  fixture.processes().gate.close();
+  MemoryOptimizerView view(fixture.services());
+  auto* refresh = view.findChild<QPushButton*>(QStringLiteral("refreshButton"));
+  EXPECT_TRUE(view.isLoading());
+  EXPECT_FALSE(refresh->isEnabled());
+  EXPECT_EQ(view.findChild<app::StatCardView*>(QStringLiteral("memoryCard"))->value(), "0%");
+
+  fixture.processes().gate.open();
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+  processEvents();
+  EXPECT_TRUE(refresh->isEnabled());
+  EXPECT_EQ(rows(view),
+            (std::vector<std::tuple<QString, QString, bool>>{{"postgres", "1 GB", false}, {"gedit", "700 MB", true}}));
+}
+
+TEST_F(MemoryOptimizerViewTest, QuitAsksFirstAndThenOnlyAsksTheApplicationToEnd) {
+  MemoryOptimizerView view(fixture.services());
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+  processEvents();
+  auto* quit = view.findChild<QPushButton*>(QStringLiteral("quitButton"));
+  ASSERT_NE(quit, nullptr);
+
+  QTest::mouseClick(quit, Qt::LeftButton);
+  auto* box = openConfirmation(&view);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "Quit Text Editor?");
+  EXPECT_TRUE(box->informativeText().contains("may be lost"));
+  answer(box, "cancelButton");
+  processEvents();
+  fixture.app().jobs().waitForIdle();
+  EXPECT_TRUE(fixture.session().terminated().empty());
+
+  QTest::mouseClick(quit, Qt::LeftButton);
+  answer(openConfirmation(&view), "confirmButton");
+  processEvents();
+  fixture.app().jobs().waitForIdle();
+  EXPECT_EQ(fixture.session().terminated(), (std::vector<platform::UserProcess>{{900, "/usr/bin/gedit"}}));
+  // The list shows the change only at its next reading.
+  EXPECT_EQ(rows(view).size(), 2u);
+}
+
+}  // namespace
+}  // namespace morvantide::ui

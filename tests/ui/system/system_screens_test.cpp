@@ -1,0 +1,200 @@
+// The smaller system screens on fake readers: what each shows while reading and after.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/stat_card_grid.h"
+#include "app/stat_card_view.h"
+#include "ui/system/battery_view.h"
+#include "ui/system/benchmarks_view.h"
+#include "ui/system/network_view.h"
+#include "ui/system/privacy_view.h"
+#include "ui/system/security_view.h"
+#include "ui/system/ssd_health_view.h"
+#include "ui/system/system_screen_fixture.h"
+#include "ui/system/vesk_assistant_view.h"
+
+namespace morvantide::ui {
+namespace {
+
+using morvantide::testing::processEvents;
+using morvantide::testing::waitUntil;
+
+class SystemScreensTest : public ::testing::Test {
+ protected:
+  testing::SystemScreenFixture fixture;
+
+  void settle() {
+    fixture.app().jobs().waitForIdle();
+    processEvents();
+  }
+
+  static QStringList cardTitles(QWidget& screen, const QString& grid) {
+    QStringList titles;
+    for (auto* card : screen.findChild<app::StatCardGrid*>(grid)->cards()) titles << card->title();
+    return titles;
+  }
+  static bool shown(QWidget& screen, const QString& name) {
+    auto* widget = screen.findChild<QWidget*>(name);
+    return widget != nullptr && !widget->isHidden();
+  }
+};
+
+TEST_F(SystemScreensTest, BatteryKeepsItsCardsWhileRefreshing) {
+  fixture.hardware().battery = {812, 5000, 5200, 4000, 30.12};
+  BatteryView view(fixture.services());
+  EXPECT_TRUE(shown(view, "busy"));
+  settle();
+  EXPECT_FALSE(shown(view, "busy"));
+  // The charge comes from the machine's own health monitor, which may or may not have a battery.
+  auto readingCards = [&] {
+    auto titles = cardTitles(view, "batteryCards");
+    titles.removeAll("Current Charge");
+    return titles;
+  };
+  EXPECT_EQ(readingCards(), (QStringList{"Battery Health", "Cycle Count", "Temperature"}));
+
+  QTest::mouseClick(view.findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
+  EXPECT_FALSE(shown(view, "busy"));
+  EXPECT_EQ(readingCards().size(), 3);
+  settle();
+  EXPECT_EQ(fixture.hardware().batteryReadings, 2);
+}
+
+TEST_F(SystemScreensTest, SsdHealthWarnsOnlyForABadStatusAndSaysPlainlyWhenThereIsNone) {
+  struct Case {
+    std::optional<std::string> status;
+    bool warning;
+    bool unknown;
+  };
+  for (const auto& [status, warning, unknown] :
+       {Case{"Verified", false, false}, Case{"Failing", true, false}, Case{std::nullopt, false, true}}) {
+    fixture.hardware().disk = {status, std::nullopt, 1'000, 250, true};
+    SSDHealthView view(fixture.services());
+    settle();
+    EXPECT_EQ(shown(view, "smartWarning"), warning) << status.value_or("(none)");
+    EXPECT_EQ(shown(view, "smartUnknown"), unknown) << status.value_or("(none)");
+    EXPECT_EQ(cardTitles(view, "diskCards").size(), status ? 3 : 2);
+  }
+}
+
+TEST_F(SystemScreensTest, NetworkSamplesWithRefreshDisabledThenShowsItsCards) {
+  fixture.network().counters = {{"wlan0", {1000, 2000}}};
+  fixture.network().wifi = "Home";
+  fixture.security().gate.close();
+  NetworkView view(fixture.services());
+  auto* refresh = view.findChild<QPushButton*>("refreshButton");
+  EXPECT_TRUE(shown(view, "busy"));
+  EXPECT_FALSE(refresh->isEnabled());
+  EXPECT_FALSE(shown(view, "noData"));
+  fixture.security().gate.open();
+  settle();
+  EXPECT_TRUE(refresh->isEnabled());
+  EXPECT_EQ(cardTitles(view, "networkCards"), (QStringList{"Download", "Upload", "Wi-Fi Network", "Active Interface"}));
+  EXPECT_EQ(view.findChild<app::StatCardGrid*>("networkCards")->cards().front()->value(), "Zero KB/s");
+}
+
+TEST_F(SystemScreensTest, SecurityShowsItsRowsAndWarnsOnlyWhenEncryptionIsOff) {
+  fixture.security().status = {std::nullopt, false, true};
+  fixture.security().gate.close();
+  SecurityView view(fixture.services());
+  EXPECT_TRUE(shown(view, "busy"));
+  EXPECT_FALSE(shown(view, "statusCard"));
+  EXPECT_FALSE(view.findChild<QPushButton*>("refreshButton")->isEnabled());
+  fixture.security().gate.open();
+  settle();
+  QStringList states;
+  for (auto* state : view.findChildren<QLabel*>("securityStateText")) states << state->text();
+  EXPECT_EQ(states, (QStringList{"Unknown", "Off", "On"}));
+  EXPECT_TRUE(shown(view, "encryptionWarning"));
+
+  fixture.security().status = {};
+  QTest::mouseClick(view.findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(shown(view, "encryptionWarning"));
+}
+
+TEST_F(SystemScreensTest, BenchmarksRunOnlyWhenAskedAndCannotBeStartedTwice) {
+  BenchmarksView view(fixture.services());
+  auto* run = view.findChild<QPushButton*>("runButton");
+  EXPECT_TRUE(shown(view, "noResult"));
+  settle();
+  EXPECT_FALSE(view.result()) << "nothing is measured on opening";
+
+  QTest::mouseClick(run, Qt::LeftButton);
+  EXPECT_EQ(run->text(), "Running\u2026");
+  EXPECT_FALSE(run->isEnabled());
+  EXPECT_TRUE(shown(view, "busy"));
+  settle();
+  EXPECT_EQ(run->text(), "Run Benchmark");
+  EXPECT_TRUE(run->isEnabled());
+  QStringList values;
+  for (auto* card : view.findChild<app::StatCardGrid*>("benchmarkCards")->cards()) values << card->value();
+  // The disk test could not make its file: both disk figures are 0.
+  ASSERT_EQ(values.size(), 3);
+  EXPECT_TRUE(values[0].endsWith("/s"));
+  EXPECT_EQ(values.mid(1), (QStringList{"0 MB/s", "0 MB/s"}));
+}
+
+TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {
+  fixture.session().setCurrentDesktops({"GNOME"});
+  fixture.session().addProgram("gnome-control-center", "/usr/bin/gnome-control-center");
+  fixture.session().addProgram("systemd-run", "/usr/bin/systemd-run");
+  fixture.session().addDesktopEntry("gnome-camera-panel.desktop");
+  PrivacyView view(fixture.services());
+  settle();
+  const auto cells = view.cells();
+  ASSERT_EQ(cells.size(), 9u);
+  EXPECT_EQ(cells.front()->text(), "Camera");
+  EXPECT_EQ(cells.back()->text(), "Full Disk Access");
+  EXPECT_TRUE(cells[0]->isEnabled());
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    EXPECT_FALSE(cells[i]->isEnabled()) << cells[i]->text().toStdString();
+    EXPECT_EQ(cells[i]->toolTip(), "Your desktop has no settings page for this.");
+  }
+
+  QTest::mouseClick(cells[1], Qt::LeftButton);
+  QTest::mouseClick(cells[0], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(fixture.commands().commandLines(),
+            (std::vector<std::vector<std::string>>{{"/usr/bin/systemd-run", "--user", "--no-block", "--collect",
+                                                    "--quiet", "--", "/usr/bin/gnome-control-center", "camera"}}));
+
+  // One column until two of the minimum width and the spacing fit.
+  EXPECT_EQ(view.columnsFor(455), 1);
+  EXPECT_EQ(view.columnsFor(456), 2);
+  EXPECT_EQ(view.columnsFor(1000), 4);
+}
+
+TEST_F(SystemScreensTest, TheAssistantAnswersEveryQuestionAsTypedAndForgetsOnLeaving) {
+  auto view = std::make_unique<VeskAssistantView>(fixture.services());
+  auto* field = view->findChild<QLineEdit*>("questionField");
+  auto* send = view->findChild<QPushButton*>("sendButton");
+  EXPECT_EQ(view->messages().size(), 1);
+
+  QTest::mouseClick(send, Qt::LeftButton);
+  EXPECT_EQ(view->messages().size(), 1) << "an empty field sends nothing";
+
+  field->setText("   ");
+  QTest::mouseClick(send, Qt::LeftButton);
+  field->setText("<b>battery</b>");
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_EQ(view->messages().size(), 5);
+  EXPECT_EQ(view->messages()[1], "You:    ");
+  EXPECT_TRUE(view->messages()[2].startsWith("I can answer questions about"));
+  EXPECT_EQ(view->messages()[3], "You: <b>battery</b>");
+  EXPECT_TRUE(field->text().isEmpty());
+  // Shown as typed, never as markup.
+  const auto bubbles = view->findChildren<QLabel*>("messageText");
+  ASSERT_EQ(bubbles.size(), 5);
+  EXPECT_EQ(bubbles[3]->textFormat(), Qt::PlainText);
+
+  view = std::make_unique<VeskAssistantView>(fixture.services());
+  EXPECT_EQ(view->messages().size(), 1);
+}
+
+}  // namespace
+}  // namespace morvantide::ui

@@ -1,0 +1,93 @@
+#include "ui/system/vesk_answers.h"
+
+#include <gtest/gtest.h>
+
+namespace morvantide::ui::vesk_answers {
+namespace {
+
+const QString kSecurity = QStringLiteral(
+    "Check the Security tab for live App verification/Disk encryption/Firewall status, and Malware Scan for a check of "
+    "your launch items. Both read real status from Linux, not estimates.");
+const QString kFallback = QStringLiteral(
+    "I can answer questions about storage, memory, CPU, junk files, security, or battery \u2014 all using this "
+    "computer's real current numbers. Try one of those, or open the relevant tab directly from the sidebar.");
+
+services::SystemHealthSnapshot snapshot() {
+  services::SystemHealthSnapshot figures;
+  figures.storageUsedFraction = 0.537;
+  figures.storageFreeBytes = 1'500'000'000;
+  figures.memoryUsedFraction = 0.29;
+  figures.cpuUsageFraction = 0.999;
+  figures.batteryFraction = 0.856;
+  figures.isCharging = true;
+  figures.junkFilesBytes = 20'000'000;
+  return figures;
+}
+
+TEST(VeskAnswers, KnownItemsFirstThenTheFirstTopicThenTheFallback) {
+  const QString storage = QStringLiteral(
+      "Storage is 53% used, with 1.5 GB free. Open Storage Analyzer to see which folders are using the most space.");
+  const QString memory = QStringLiteral(
+      "Memory is 28% used right now. If that feels high, Memory Optimizer shows which apps are using the most and lets "
+      "you quit them safely.");
+  const QString processor = QStringLiteral(
+      "CPU usage is currently 99%. CPU Monitor shows live per-process usage if something specific is spiking it.");
+  const QString junk = QStringLiteral(
+      "Smart Clean found 20 MB of caches and logs in your home folder last scan. Nothing gets deleted permanently "
+      "\u2014 Smart Clean moves things to the Trash so you can always recover them.");
+  const QString battery =
+      QStringLiteral("Battery is at 85% and charging. The Battery tab also shows cycle count and health percentage.");
+  const std::pair<const char*, QString> cases[] = {
+      // The knowledge base answers before every topic, whatever else the question holds.
+      {"what is DERIVEDDATA",
+       QStringLiteral("Safe to delete. Xcode's DerivedData holds build artifacts and indexes for "
+                      "your projects. Always safe to delete \u2014 Xcode rebuilds it on your "
+                      "next build, though that next build will be slower than usual.")},
+      {"is my docker folder safe?", QStringLiteral("Worth a second look before deleting. Docker Desktop's data can "
+                                                   "include images and containers you still want. I'd be cautious "
+                                                   "here \u2014 review what's listed before removing; unlike most "
+                                                   "caches, this can hold actual data you built and haven't pushed "
+                                                   "anywhere else.")},
+      // Topics in their order, words found anywhere, in any letter case.
+      {"my memory and my disk", storage},
+      {"out of SPACE?", storage},
+      {"how much ram", memory},
+      {"that program folder", memory},
+      {"why so SLOW", processor},
+      {"clean up", junk},
+      {"is this unsafe", kSecurity},
+      {"any malware?", kSecurity},
+      {"battery", battery},
+      {"hello there", kFallback},
+      {"   ", kFallback},
+  };
+  for (const auto& [question, answer] : cases)
+    EXPECT_EQ(respond(QString::fromUtf8(question), snapshot()), answer) << question;
+}
+
+TEST(VeskAnswers, BatteryAnswerFollowsChargingAndAMissingBattery) {
+  auto figures = snapshot();
+  figures.isCharging = false;
+  EXPECT_EQ(respond("battery?", figures),
+            "Battery is at 85%. The Battery tab also shows cycle count and health percentage.");
+  figures.batteryFraction.reset();
+  EXPECT_EQ(respond("battery?", figures),
+            "I couldn't read a battery on this computer \u2014 likely a desktop without one.");
+}
+
+TEST(VeskAnswers, FiguresThatAreNoNumbersAreNotShownAsOne) {
+  auto figures = services::SystemHealthSnapshot::zero();
+  figures.storageUsedFraction = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(respond("disk", figures).startsWith("Storage is \u2014 used, with Zero KB free."));
+  EXPECT_TRUE(respond("cpu", services::SystemHealthSnapshot::zero()).startsWith("CPU usage is currently 0%."));
+}
+
+TEST(VeskAnswers, TheGreetingNamesThisComputer) {
+  EXPECT_EQ(greeting(),
+            "Hi, I'm Vesk. Ask me things like \"is it safe to delete com.apple.bird\" or \"what is DerivedData\", or "
+            "ask about your storage, memory, CPU, junk files, or security \u2014 I'll use this computer's real "
+            "numbers, not guesses.");
+}
+
+}  // namespace
+}  // namespace morvantide::ui::vesk_answers

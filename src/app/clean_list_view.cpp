@@ -12,7 +12,6 @@
 #include "app/elided_label.h"
 #include "app/glass_card.h"
 #include "app/list_screen_frame.h"
-#include "app/row_check_box.h"
 #include "app/styled_label.h"
 #include "app/symbol_badge.h"
 #include "app/symbol_view.h"
@@ -219,7 +218,7 @@ QWidget* CleanListView::makeCard(const CleanItemGroup& group) {
 QWidget* CleanListView::makeRow(const CleanableItem& item) {
   const QString name = toQString(item.name());
   const QString size = toQString(formatByteCount(item.sizeBytes));
-  auto* toggle = new RowCheckBox;
+  auto* toggle = new QCheckBox;
   toggle->setObjectName(QStringLiteral("itemToggle"));
   toggle->setChecked(item.isSelected);
   toggle->setAccessibleName(describesRows_ ? name + QStringLiteral(", ") + size : name);

@@ -12,6 +12,7 @@
 #include "app/elided_label.h"
 #include "app/glass_card.h"
 #include "app/list_screen_frame.h"
+#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/symbol_badge.h"
 #include "app/symbol_view.h"
@@ -176,7 +177,7 @@ QWidget* CleanListView::makeCard(const CleanItemGroup& group) {
     row->setContentsMargins(0, 8, 0, 0);
     row->setSpacing(6);
     row->addWidget(new SymbolView("exclamationmark.triangle.fill", VeskPalette::amber, kChevronSize), 0, Qt::AlignTop);
-    auto* text = plainLabel(toQString(*warning), TextStyle::caption, Foreground::secondary);
+    auto* text = plainLabel(toQString(adaptToPlatform(*warning)), TextStyle::caption, Foreground::secondary);
     text->setObjectName(QStringLiteral("categoryWarningText"));
     text->setWordWrap(true);
     row->addWidget(text, 1);

@@ -182,7 +182,7 @@ std::unique_ptr<DesktopSession> systemDesktopSession(const FileSystem& fs, const
   auto dataFolders = split(std::getenv("XDG_DATA_DIRS"), ':');
   if (dataFolders.empty()) dataFolders = {"/usr/local/share", "/usr/share"};
   for (const auto& folder : dataFolders) {
-    // The specification allows absolute folders only.
+    // The base-directory rules allow absolute folders only.
     if (folder.front() == '/') layout.applicationFolders.push_back(std::filesystem::path(folder) / "applications");
   }
   for (const auto& folder : split(std::getenv("PATH"), ':')) {

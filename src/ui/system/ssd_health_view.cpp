@@ -14,7 +14,6 @@
 #include "ui/system/system_screen_parts.h"
 
 namespace morvantide::ui {
-namespace {}  // namespace
 
 SSDHealthView::SSDHealthView(const app::ScreenServices& services, QWidget* parent)
     : app::ToolScreenFrame(

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/application_style.h"
 #include "app/icon_registry.h"
 #include "app/single_instance_guard.h"
 #include "ui/screen_table.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
   // The window is not the application: closing it decides for itself whether the run ends.
   QApplication::setQuitOnLastWindowClosed(false);
+  morvantide::app::installApplicationStyle();
   morvantide::app::IconRegistry::installFallbacks();
 
   morvantide::app::SingleInstanceGuard guard(morvantide::app::SingleInstanceGuard::defaultSocketPath());

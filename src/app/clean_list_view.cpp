@@ -12,7 +12,7 @@
 #include "app/elided_label.h"
 #include "app/glass_card.h"
 #include "app/list_screen_frame.h"
-#include "app/row_check_box.h"
+#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/symbol_badge.h"
 #include "app/symbol_view.h"
@@ -177,7 +177,7 @@ QWidget* CleanListView::makeCard(const CleanItemGroup& group) {
     row->setContentsMargins(0, 8, 0, 0);
     row->setSpacing(6);
     row->addWidget(new SymbolView("exclamationmark.triangle.fill", VeskPalette::amber, kChevronSize), 0, Qt::AlignTop);
-    auto* text = plainLabel(toQString(*warning), TextStyle::caption, Foreground::secondary);
+    auto* text = plainLabel(toQString(adaptToPlatform(*warning)), TextStyle::caption, Foreground::secondary);
     text->setObjectName(QStringLiteral("categoryWarningText"));
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -219,7 +219,7 @@ QWidget* CleanListView::makeCard(const CleanItemGroup& group) {
 QWidget* CleanListView::makeRow(const CleanableItem& item) {
   const QString name = toQString(item.name());
   const QString size = toQString(formatByteCount(item.sizeBytes));
-  auto* toggle = new RowCheckBox;
+  auto* toggle = new QCheckBox;
   toggle->setObjectName(QStringLiteral("itemToggle"));
   toggle->setChecked(item.isSelected);
   toggle->setAccessibleName(describesRows_ ? name + QStringLiteral(", ") + size : name);

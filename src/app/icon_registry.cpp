@@ -28,13 +28,15 @@ constexpr Names<1> kDocGear{"document-properties"};
 constexpr Names<2> kTrashSquare{"user-trash", "edit-delete"};
 constexpr Names<1> kPower{"system-shutdown"};
 constexpr Names<2> kMemoryChip{"media-flash-memory-stick", "media-flash"};
-constexpr Names<2> kCpu{"preferences-devices-cpu", "cpu"};
+// Breeze's "cpu" icons are full-colour pictures; its processor chip is the one drawn in one colour.
+constexpr Names<1> kCpu{"show-gpu-effects"};
 constexpr Names<2> kBattery{"battery-100", "battery-full"};
 constexpr Names<1> kInternalDrive{"drive-harddisk"};
 constexpr Names<2> kNetwork{"network-wired", "network-workgroup"};
 constexpr Names<2> kHandRaised{"hand", "security-medium"};
 constexpr Names<2> kLockShield{"object-locked", "security-high"};
-constexpr Names<1> kLadybug{"tools-report-bug"};
+// No theme here draws an insect in one colour (Breeze's bug is a framed picture): our own.
+constexpr Names<1> kLadybug{"morvantide-ladybug"};
 constexpr Names<1> kScissors{"edit-cut"};
 constexpr Names<1> kUturn{"edit-undo"};
 constexpr Names<2> kClipboardList{"edit-paste", "view-history"};
@@ -79,7 +81,7 @@ constexpr Names<2> kChevronDown{"go-down-symbolic", "go-down"};
 // The App Uninstaller, Startup Manager and Malware Scan.
 constexpr Names<2> kAppFill{"window", "application-x-executable"};
 constexpr Names<2> kPauseCircle{"media-playback-paused", "media-playback-pause"};
-constexpr Names<1> kLadybugFill{"tools-report-bug"};
+constexpr Names<1> kLadybugFill{"morvantide-ladybug"};
 constexpr Names<2> kCheckmarkSeal{"approved", "emblem-ok-symbolic"};
 
 // The system screens: headers, stat cards, status rows and the privacy shortcuts.
@@ -247,6 +249,10 @@ void installFallbacks() {
   // A theme that inherits from another (most do) never reaches the fallback theme, so Breeze's
   // folders are also searched by name once the theme has failed.
   QStringList paths = QIcon::fallbackSearchPaths();
+  // The symbols the application draws itself, where no theme has a fitting one, searched once
+  // the themes have failed.
+  const QString ownSymbols = QStringLiteral(":/morvantide/symbols");
+  if (!paths.contains(ownSymbols)) paths.prepend(ownSymbols);
   const auto themes = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons/breeze"),
                                                 QStandardPaths::LocateDirectory);
   for (const auto& theme : themes) {

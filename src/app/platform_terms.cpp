@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 30> kTerms{{
+constexpr std::array<PlatformTerm, 32> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -41,6 +41,12 @@ constexpr std::array<PlatformTerm, 30> kTerms{{
      "revoke access yourself."},
     // The disk benchmark writes to the cache folder, on the home folder's volume.
     {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
+    // Cleaning leaves saved passwords alone wherever they are kept here; the knowledge base's
+    // entries about the keychain files themselves keep their name.
+    {"passwords in Keychain are not touched",
+     "passwords in your desktop's keyring and in the browser's own password store are not touched"},
+    {"Passwords in Keychain are not touched",
+     "Passwords in your desktop's keyring and in the browser's own password store are not touched"},
     {"this specific Mac", "this specific computer"},
     {"Reveal in Finder", "Show in File Manager"},
     {"Show in Finder", "Show in File Manager"},

@@ -9,7 +9,8 @@ namespace morvantide::app {
 class SettingsView;
 
 // The application's Settings window: the Settings form on the application background, titled
-// "Settings". Closing it hides it; the application keeps the one window and shows it again.
+// "Settings". It opens as tall as the form, or as the screen allows, and the form scrolls.
+// Closing it hides it; the application keeps the one window and shows it again.
 class SettingsWindow final : public QWidget {
   Q_OBJECT
 
@@ -22,6 +23,8 @@ class SettingsWindow final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void fitToScreen();
+
   SettingsView* form_;
 };
 

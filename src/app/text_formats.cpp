@@ -24,6 +24,15 @@ QString abbreviatedDateFormat(const QLocale& locale) {
   return format.trimmed();
 }
 
+// The locale's short time with any seconds taken out, with the separator before them: the C
+// locale's "HH:mm:ss" becomes "HH:mm"; "h:mm AP" stays as it is.
+QString timeWithoutSecondsFormat(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  static const QRegularExpression seconds(QStringLiteral("[^\\w']?s{1,2}(?:[.,]z+)?"));
+  format.remove(seconds);
+  return format.trimmed();
+}
+
 }  // namespace
 
 std::int64_t percentNumber(double fraction) {
@@ -41,11 +50,11 @@ QString percentText(double fraction) { return QString::number(percentNumber(frac
 QString abbreviatedDateTimeText(SystemTime time, const QLocale& locale) {
   const auto local = localDateTime(time);
   return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ") +
-         locale.toString(local.time(), QLocale::ShortFormat);
+         locale.toString(local.time(), timeWithoutSecondsFormat(locale));
 }
 
 QString shortTimeText(SystemTime time, const QLocale& locale) {
-  return locale.toString(localDateTime(time).time(), QLocale::ShortFormat);
+  return locale.toString(localDateTime(time).time(), timeWithoutSecondsFormat(locale));
 }
 
 QString numericDateText(SystemTime time, const QLocale& locale) {

@@ -26,7 +26,7 @@ using SystemTime = std::chrono::system_clock::time_point;
 // A date with its abbreviated month and the time without seconds, in the locale's order and the
 // local time zone: "Jan 5, 2025, 3:42 PM" in American English.
 QString abbreviatedDateTimeText(SystemTime time, const QLocale& locale = QLocale());
-// The time of day without seconds: "3:42 PM".
+// The time of day in hours and minutes, in the locale's order and separators: "3:42 PM", "15:42".
 QString shortTimeText(SystemTime time, const QLocale& locale = QLocale());
 // The date in the locale's numeric style, no time: "1/5/25".
 QString numericDateText(SystemTime time, const QLocale& locale = QLocale());

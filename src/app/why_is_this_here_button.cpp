@@ -11,6 +11,7 @@
 
 #include "app/elided_label.h"
 #include "app/icon_registry.h"
+#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
@@ -110,7 +111,7 @@ void WhyIsThisHereButton::showExplanation() {
   verdictRow->addWidget(verdict, 1);
   column->addLayout(verdictRow);
 
-  auto* explanation = plainLabel(toQString(entry.explanation), TextStyle::callout, popup);
+  auto* explanation = plainLabel(toQString(adaptToPlatform(entry.explanation)), TextStyle::callout, popup);
   explanation->setObjectName(QStringLiteral("whyExplanation"));
   explanation->setWordWrap(true);
   column->addWidget(explanation);

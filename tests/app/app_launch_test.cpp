@@ -4,11 +4,13 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <string>
 #include <vector>
 
 #include "app/settings_view.h"
+#include "app/settings_window.h"
 #include "platform/defaults_keys.h"
 #include "support/app_fixture.h"
 
@@ -152,6 +154,13 @@ TEST(App, TheSettingsWindowIsMadeOnceAndShownAgain) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), "Settings");
   EXPECT_GE(window->minimumSizeHint().width(), SettingsView::smallestWidth);
+  // It fits the screen it opens on, and what does not fit is a scroll away.
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_LE(window->height(), available.height());
+  auto* last = window->findChild<QWidget*>(QStringLiteral("checkForUpdatesNowButton"));
+  ASSERT_NE(last, nullptr);
+  window->form().ensureWidgetVisible(last);
+  EXPECT_LE(last->mapTo(window, QPoint(0, last->height())).y(), window->height());
   window->close();
   EXPECT_FALSE(window->isVisible());
   app.showSettingsWindow();

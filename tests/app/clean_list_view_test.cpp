@@ -11,6 +11,7 @@
 
 #include "app/elided_label.h"
 #include "app/glass_card.h"
+#include "app/platform_terms.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -91,7 +92,10 @@ TEST_F(CleanListViewTest, ShowsOneCardPerCategoryWithItsCountTotalAndWarningAndI
   EXPECT_EQ(caches->findChild<QWidget*>(QStringLiteral("categoryWarning")), nullptr);
   EXPECT_EQ(shown[2]->findChild<QWidget*>(QStringLiteral("categoryWarning")), nullptr);
   ASSERT_NE(shown[1]->findChild<QWidget*>(QStringLiteral("categoryWarning")), nullptr);
-  EXPECT_EQ(text(shown[1], "categoryWarningText").toStdString(), *engine::rebuildWarning(CleanCategory::browserData));
+  // It names where passwords are kept here.
+  EXPECT_EQ(text(shown[1], "categoryWarningText").toStdString(),
+            adaptToPlatform(*engine::rebuildWarning(CleanCategory::browserData)));
+  EXPECT_TRUE(text(shown[1], "categoryWarningText").contains(QStringLiteral("keyring")));
 }
 
 TEST_F(CleanListViewTest, AHeaderClosesAndOpensItsCardKeepingTheWarningTicksAndTheChoiceAcrossNewItems) {

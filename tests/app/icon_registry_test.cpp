@@ -75,14 +75,23 @@ TEST(IconRegistry, EverySymbolInUseResolvesToAnIconEvenFromAThemeWithoutIt) {
     EXPECT_FALSE(QIcon::fromTheme(name).isNull()) << symbol << " -> " << name.toStdString();
     EXPECT_TRUE(drawsSomething(IconRegistry::tintedPixmap(symbol, Qt::red, 22).toImage())) << symbol;
   }
-  // A symbol drawn in one colour takes the tint; one the theme draws in colours keeps them.
-  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("scissors", Qt::red, 22).toImage(), [](const QColor& pixel) {
-    return pixel.red() > 200 && pixel.green() < 50 && pixel.blue() < 50;
-  }));
-  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("cpu", Qt::red, 22).toImage(),
-                       [](const QColor& pixel) { return pixel.green() > pixel.red(); }));
+  // One the theme draws in colours keeps them.
+  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("exclamationmark.triangle.fill", Qt::red, 22).toImage(),
+                       [](const QColor& pixel) { return pixel.green() > 60; }));
   EXPECT_TRUE(IconRegistry::icon("no.such.symbol").isNull());
   QIcon::setThemeName(theme);
+}
+
+TEST(IconRegistry, EverySectionSymbolIsDrawnInItsTintAtTheSidebarsAndTheHeadersSizes) {
+  const auto onlyRed = [](const QColor& pixel) { return pixel.red() > 200 && pixel.green() < 50 && pixel.blue() < 50; };
+  const auto otherThanRed = [&](const QColor& pixel) { return !onlyRed(pixel); };
+  for (const auto section : allCases<SidebarSection>()) {
+    for (const int size : {18, 32}) {
+      const QImage image = IconRegistry::tintedPixmap(systemImage(section), Qt::red, size).toImage();
+      EXPECT_TRUE(hasPixel(image, onlyRed)) << systemImage(section) << " at " << size;
+      EXPECT_FALSE(hasPixel(image, otherThanRed)) << systemImage(section) << " at " << size << " keeps colours";
+    }
+  }
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "this one. Where your desktop has a settings page for it, a button jumps straight there so you can review and "
        "revoke access yourself."},
       {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
+      {"passwords in Keychain are not touched",
+       "passwords in your desktop's keyring and in the browser's own password store are not touched"},
+      {"Passwords in Keychain are not touched",
+       "Passwords in your desktop's keyring and in the browser's own password store are not touched"},
       {"this specific Mac", "this specific computer"},
       {"Reveal in Finder", "Show in File Manager"},
       {"Show in Finder", "Show in File Manager"},
@@ -102,6 +106,12 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
        "Linux keeps its system files out of a user's reach \u2014 and Morvantide stays out of them too. It only ever "
        "touches your own home folder, never system folders or other accounts, and nothing is ever permanently "
        "deleted. All metrics shown are measured directly from this computer's hardware."},
+      {"Sites may load slower on first visit and you may need to sign in again \u2014 passwords in Keychain are not "
+       "touched.",
+       "Sites may load slower on first visit and you may need to sign in again \u2014 passwords in your desktop's "
+       "keyring and in the browser's own password store are not touched."},
+      // What the knowledge base says of the keychain files themselves names them as they are.
+      {"Keychain files store saved passwords and credentials.", "Keychain files store saved passwords and credentials."},
       {"Browses your own Trash (~/.Trash).", "Browses your own Trash (~/.local/share/Trash)."},
       {"Reading ~/.Trash\u2026", "Reading ~/.local/share/Trash\u2026"},
       // Our own section names merely contain the word.

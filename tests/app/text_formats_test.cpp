@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace morvantide::app {
 namespace {
@@ -37,10 +38,27 @@ TEST(DateTexts, FollowTheLocaleInTheLocalTimeZone) {
   // Newer locale data puts a narrow space before "PM"; either is the locale's own.
   const auto spaced = [](QString text) { return text.replace(QChar(0x202F), QLatin1Char(' ')); };
   EXPECT_EQ(spaced(abbreviatedDateTimeText(time, american)), QStringLiteral("Jan 5, 2025, 3:42 PM"));
-  EXPECT_EQ(spaced(shortTimeText(time, american)), QStringLiteral("3:42 PM"));
   EXPECT_EQ(numericDateText(time, american), QStringLiteral("1/5/25"));
   const QLocale german(QLocale::German, QLocale::Germany);
   EXPECT_EQ(abbreviatedDateTimeText(time, german), QStringLiteral("5. Jan. 2025, 15:42"));
+  EXPECT_EQ(abbreviatedDateTimeText(time, QLocale::c()).right(7), QStringLiteral(", 15:42"));
+}
+
+TEST(DateTexts, TheShortTimeHasHoursAndMinutesButNeverSecondsInEveryLocale) {
+  // 15:42:30 in Berlin.
+  const auto time = SystemTime(std::chrono::seconds(1736088150));
+  const auto spaced = [](QString text) { return text.replace(QChar(0x202F), QLatin1Char(' ')); };
+  const std::pair<QLocale, QString> cases[] = {
+      {QLocale::c(), QStringLiteral("15:42")},
+      {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("3:42 PM")},
+      {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("15:42")},
+  };
+  for (const auto& [locale, expected] : cases) EXPECT_EQ(spaced(shortTimeText(time, locale)), expected) << locale.name().toStdString();
+  // Whatever the locale's own pattern, the seconds change nothing.
+  for (const auto& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    EXPECT_EQ(shortTimeText(time, locale), shortTimeText(time - std::chrono::seconds(30), locale))
+        << locale.name().toStdString();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/elided_label.h"
+#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/vesk_palette.h"
@@ -50,6 +51,7 @@ TEST(WhyIsThisHereButton, TellsFromTheKnowledgeBaseWhatTheItemIsAndWhetherItIsSa
       {"DerivedData", CleanCategory::userLogs, "Safe to delete", "checkmark.circle.fill", VeskPalette::emerald},
       {"com.example.unknown", CleanCategory::tempFiles, "Safe to delete", "checkmark.circle.fill",
        VeskPalette::emerald},
+      {"data_1", CleanCategory::browserData, "Safe to delete", "checkmark.circle.fill", VeskPalette::emerald},
   };
   for (const auto& c : cases) {
     QWidget row;
@@ -59,7 +61,9 @@ TEST(WhyIsThisHereButton, TellsFromTheKnowledgeBaseWhatTheItemIsAndWhetherItIsSa
     auto* popup = open(*button);
     ASSERT_NE(popup, nullptr) << c.name;
     const auto entry = kb::explain(c.name, c.category);
-    EXPECT_EQ(textOf(popup, "whyExplanation").toStdString(), entry.explanation) << c.name;
+    // Said in this system's terms: the browser's explanation names the keyring, not Keychain.
+    EXPECT_EQ(textOf(popup, "whyExplanation").toStdString(), adaptToPlatform(entry.explanation)) << c.name;
+    EXPECT_FALSE(textOf(popup, "whyExplanation").contains(QStringLiteral("Keychain"))) << c.name;
     EXPECT_EQ(textOf(popup, "whyVerdict"), QString::fromLatin1(c.verdict)) << c.name;
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("whyVerdict"))->palette().color(QPalette::WindowText),
               c.colour())

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/application_style.h"
 #include "app/icon_registry.h"
 #include "screenshots/scene_tour.h"
 #include "ui/screen_table.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  morvantide::app::installApplicationStyle();
   morvantide::app::IconRegistry::installFallbacks();
   QApplication::setPalette(QApplication::style()->standardPalette());
 

@@ -12,7 +12,6 @@
 #include "app/busy_view.h"
 #include "app/elided_label.h"
 #include "app/reveal_button.h"
-#include "app/row_check_box.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
@@ -179,7 +178,7 @@ void LargeFileFinderView::rebuildList() {
     row->setObjectName(QStringLiteral("largeFileRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(8, 4, 8, 4);
-    auto* toggle = new app::RowCheckBox;
+    auto* toggle = new QCheckBox;
     toggle->setObjectName(QStringLiteral("fileToggle"));
     toggle->setAccessibleName(app::toQString(file.name()));
     toggle->setChecked(selected_.contains(file.id));

@@ -1,6 +1,7 @@
 #include "platform/linux/linux_desktop_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 
@@ -92,6 +93,21 @@ TEST_F(LinuxDesktopSessionTest, ListsTheMenuApplicationsWithTheirProgramsResolve
   EXPECT_FALSE(found.findProgram("notexecutable"));
   EXPECT_FALSE(found.findProgram("usr/bin/browser"));
   EXPECT_EQ(found.currentDesktops(), (std::vector<std::string>{"ubuntu", "GNOME"}));
+}
+
+// The user's own application folder is written by any program the user runs: what lies there
+// is read without blocking and without taking more than an entry's worth of memory.
+TEST_F(LinuxDesktopSessionTest, PassesOverOversizedAndNonRegularEntries) {
+  writeProgram(bin / "editor");
+  writeFile(user / "editor.desktop", entry("Editor", "editor"));
+  // A valid entry at the start of a file of many megabytes (sparse: it takes no room on disk).
+  writeFile(user / "huge.desktop", entry("Huge", "editor"));
+  fs::resize_file(user / "huge.desktop", std::uintmax_t{16} << 20);
+  ASSERT_EQ(::mkfifo((user / "pipe.desktop").c_str(), 0600), 0);
+  makeSymlink("/dev/zero", user / "zero.desktop");
+  writeFile(user / "binary.desktop", std::string("\0\xff[Desktop Entry]\n\0\x01" "Exec=\x80\n", 27));
+
+  EXPECT_EQ(session().desktopApplications(), (std::vector<DesktopApplication>{{"Editor", bin / "editor"}}));
 }
 
 TEST_F(LinuxDesktopSessionTest, ListsOnlyTheCurrentUsersProcessesThatRunAProgram) {

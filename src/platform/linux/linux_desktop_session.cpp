@@ -60,12 +60,14 @@ void eachDesktopFile(const FileSystem& fs, const std::filesystem::path& folder, 
   }
 }
 
+// A desktop entry is a few kilobytes, one with every translation of its keys well under this;
+// anything larger in a folder that other programs of the user write to is not read.
+constexpr std::int64_t kMaxEntryBytes = std::int64_t{1} << 20;
+
 std::optional<std::string> readThroughLinks(const FileSystem& fs, const std::filesystem::path& path) {
   const auto resolved = fs.resolve(path);
   if (!resolved) return std::nullopt;
-  auto text = fs.readFile(*resolved);
-  if (!text) return std::nullopt;
-  return std::move(*text);
+  return readSmallFile(fs, *resolved, kMaxEntryBytes);
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ struct UserProcess {
   std::int32_t id = 0;
   // The program it runs, with every link resolved.
   std::filesystem::path executable;
+  // When it started, in clock ticks since the machine started: identifiers are reused, the pair
+  // of identifier and start names one process.
+  std::uint64_t startTime = 0;
 
   bool operator==(const UserProcess&) const = default;
 };
@@ -52,8 +55,9 @@ class DesktopSession {
   virtual std::vector<UserProcess> userProcesses() const = 0;
   // The identifier of this process.
   virtual std::int32_t ownProcessId() const = 0;
-  // Sends SIGTERM, and never any other signal, to `process` when it still runs
-  // `process.executable` as the current user; true when the signal was sent. The process decides
+  // Sends SIGTERM, and never any other signal, to `process` when it is still that process (the
+  // same identifier and start) and runs `process.executable` as the current user; true when the
+  // signal was sent. The process decides
   // for itself whether and when it ends.
   virtual bool terminate(const UserProcess& process) const = 0;
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 
@@ -75,6 +76,21 @@ std::filesystem::path resolvedPath(const FileSystem& fs, const std::filesystem::
   const auto standard = standardPath(path);
   auto resolved = fs.resolve(standard);
   return resolved ? standardPath(*resolved) : standard;
+}
+
+std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesystem::path& path,
+                                         std::int64_t maxBytes) {
+  auto file = fs.openRegularFile(path);
+  if (!file || file->status().size > maxBytes) return std::nullopt;
+  std::string contents;
+  std::array<std::byte, 64 * 1024> buffer{};
+  for (;;) {
+    auto count = file->read(buffer);
+    if (!count) return std::nullopt;
+    if (*count == 0) return contents;
+    if (contents.size() + *count > static_cast<std::size_t>(maxBytes)) return std::nullopt;
+    contents.append(reinterpret_cast<const char*>(buffer.data()), *count);
+  }
 }
 
 std::filesystem::path physicalPath(const FileSystem& fs, const std::filesystem::path& path) {

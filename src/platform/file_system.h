@@ -166,6 +166,12 @@ std::filesystem::path resolvedPath(const FileSystem& fs, const std::filesystem::
 // is (a link is the link). /home/bob/Caches/x with Caches a link to /srv is /srv/x.
 std::filesystem::path physicalPath(const FileSystem& fs, const std::filesystem::path& path);
 
+// The whole content of the regular file at `path` (opened as openRegularFile does), at most
+// `maxBytes` long; none when it cannot be read or is longer, even if it grows while it is read.
+// For files of outside origin that are small when they are what they claim to be.
+std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesystem::path& path,
+                                         std::int64_t maxBytes);
+
 // Writes the file so that readers see the old or the new contents, never a mix: a new file
 // beside it, flushed, then renamed over it. On failure the old file is untouched and the new
 // one removed. While it writes, it holds a shared lock on the folder, so that

@@ -1,6 +1,7 @@
 #include "platform/linux/linux_desktop_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 
@@ -10,7 +11,7 @@ void PrintTo(const DesktopApplication& application, std::ostream* out) {
   *out << "{" << application.name << ", " << application.program << "}";
 }
 void PrintTo(const UserProcess& process, std::ostream* out) {
-  *out << "{" << process.id << ", " << process.executable << "}";
+  *out << "{" << process.id << ", " << process.executable << ", " << process.startTime << "}";
 }
 
 namespace {
@@ -49,9 +50,12 @@ class LinuxDesktopSessionTest : public ::testing::Test {
     return LinuxDesktopSession(systemFileSystem(), layout);
   }
 
+  // A process started `id * 10` ticks after boot.
   void process(int id, std::string_view uid, const std::optional<fs::path>& program) {
     const auto folder = root / "proc" / std::to_string(id);
     writeFile(folder / "status", "Name:\tx\nUmask:\t0022\nUid:\t" + std::string(uid) + "\t0\t0\t0\nGid:\t1000\n");
+    writeFile(folder / "stat", std::to_string(id) + " (x) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 " +
+                                   std::to_string(id * 10) + " 1 2\n");
     if (program) makeSymlink(*program, folder / "exe");
   }
 };
@@ -94,6 +98,21 @@ TEST_F(LinuxDesktopSessionTest, ListsTheMenuApplicationsWithTheirProgramsResolve
   EXPECT_EQ(found.currentDesktops(), (std::vector<std::string>{"ubuntu", "GNOME"}));
 }
 
+// The user's own application folder is written by any program the user runs: what lies there
+// is read without blocking and without taking more than an entry's worth of memory.
+TEST_F(LinuxDesktopSessionTest, PassesOverOversizedAndNonRegularEntries) {
+  writeProgram(bin / "editor");
+  writeFile(user / "editor.desktop", entry("Editor", "editor"));
+  // A valid entry at the start of a file of many megabytes (sparse: it takes no room on disk).
+  writeFile(user / "huge.desktop", entry("Huge", "editor"));
+  fs::resize_file(user / "huge.desktop", std::uintmax_t{16} << 20);
+  ASSERT_EQ(::mkfifo((user / "pipe.desktop").c_str(), 0600), 0);
+  makeSymlink("/dev/zero", user / "zero.desktop");
+  writeFile(user / "binary.desktop", std::string("\0\xff[Desktop Entry]\n\0\x01" "Exec=\x80\n", 27));
+
+  EXPECT_EQ(session().desktopApplications(), (std::vector<DesktopApplication>{{"Editor", bin / "editor"}}));
+}
+
 TEST_F(LinuxDesktopSessionTest, ListsOnlyTheCurrentUsersProcessesThatRunAProgram) {
   writeProgram(bin / "editor");
   process(300, "1000", bin / "editor");
@@ -104,7 +123,11 @@ TEST_F(LinuxDesktopSessionTest, ListsOnlyTheCurrentUsersProcessesThatRunAProgram
   writeFile(root / "proc/self/status", "Uid:\t1000\n");
   writeFile(root / "proc/meminfo", "MemTotal: 1 kB\n");
 
-  EXPECT_EQ(session().userProcesses(), (std::vector<UserProcess>{{42, bin / "editor"}, {300, bin / "editor"}}));
+  process(46, "1000", bin / "editor");
+  writeFile(root / "proc/46/stat", "46 (x) S 1\n");  // no start to read
+
+  EXPECT_EQ(session().userProcesses(),
+            (std::vector<UserProcess>{{42, bin / "editor", 420}, {300, bin / "editor", 3000}}));
 }
 
 TEST(LinuxDesktopSession, ReadsTheRealUserIdOfAProcessStatus) {
@@ -112,6 +135,24 @@ TEST(LinuxDesktopSession, ReadsTheRealUserIdOfAProcessStatus) {
   EXPECT_EQ(LinuxDesktopSession::realUserId("Name:\tbash\nUid:    501 501 501 501\n"), 501u);
   EXPECT_FALSE(LinuxDesktopSession::realUserId("Name:\tbash\nGid:\t0\n"));
   EXPECT_FALSE(LinuxDesktopSession::realUserId("Uid:\t-1\n"));
+}
+
+TEST(LinuxDesktopSession, ReadsTheStartTimeOfAProcessStat) {
+  const std::string_view fields = " S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 ";
+  struct Case {
+    std::string text;
+    std::optional<std::uint64_t> start;
+  };
+  for (const auto& [text, start] : std::vector<Case>{
+           {"1234 (firefox-esr)" + std::string(fields) + "987654 4096 512\n", 987654},
+           // A command name may hold blanks and parentheses; the last ")" ends it.
+           {"77 (a) b (c d)" + std::string(fields) + "55\n", 55},
+           {"77 (x) S 1 2 3\n", std::nullopt},
+           {"77 (x)" + std::string(fields) + "-5 1\n", std::nullopt},
+           {"77 x S", std::nullopt},
+       }) {
+    EXPECT_EQ(LinuxDesktopSession::startTime(text), start) << text;
+  }
 }
 
 }  // namespace

@@ -60,12 +60,14 @@ void eachDesktopFile(const FileSystem& fs, const std::filesystem::path& folder, 
   }
 }
 
+// A desktop entry is a few kilobytes, one with every translation of its keys well under this;
+// anything larger in a folder that other programs of the user write to is not read.
+constexpr std::int64_t kMaxEntryBytes = std::int64_t{1} << 20;
+
 std::optional<std::string> readThroughLinks(const FileSystem& fs, const std::filesystem::path& path) {
   const auto resolved = fs.resolve(path);
   if (!resolved) return std::nullopt;
-  auto text = fs.readFile(*resolved);
-  if (!text) return std::nullopt;
-  return std::move(*text);
+  return readSmallFile(fs, *resolved, kMaxEntryBytes);
 }
 
 }  // namespace
@@ -141,14 +143,37 @@ std::optional<std::uint32_t> LinuxDesktopSession::realUserId(std::string_view st
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> LinuxDesktopSession::ownedExecutable(std::int32_t id) const {
+std::optional<std::uint64_t> LinuxDesktopSession::startTime(std::string_view statText) {
+  const auto nameEnd = statText.rfind(')');
+  if (nameEnd == std::string_view::npos) return std::nullopt;
+  statText.remove_prefix(nameEnd + 1);
+  // The state is the third field and the start the twenty-second.
+  constexpr int kFieldsAfterName = 20;
+  std::string_view field;
+  for (int i = 0; i < kFieldsAfterName; ++i) {
+    while (!statText.empty() && statText.front() == ' ') statText.remove_prefix(1);
+    const auto end = statText.find(' ');
+    field = statText.substr(0, end);
+    statText.remove_prefix(end == std::string_view::npos ? statText.size() : end);
+  }
+  while (!field.empty() && (field.back() == '\n' || field.back() == '\r')) field.remove_suffix(1);
+  std::uint64_t ticks = 0;
+  const auto [last, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
+  if (field.empty() || error != std::errc() || last != field.data() + field.size()) return std::nullopt;
+  return ticks;
+}
+
+std::optional<UserProcess> LinuxDesktopSession::ownedProcess(std::int32_t id) const {
   const auto folder = layout_.processes / std::to_string(id);
   const auto status = fs_.readFile(folder / "status");
   if (!status || realUserId(*status) != layout_.userId) return std::nullopt;
   // Kernel threads run no program, and another user's program cannot be read.
   auto executable = fs_.resolve(folder / "exe");
   if (!executable) return std::nullopt;
-  return std::move(*executable);
+  const auto stat = fs_.readFile(folder / "stat");
+  const auto started = stat ? startTime(*stat) : std::nullopt;
+  if (!started) return std::nullopt;
+  return UserProcess{id, std::move(*executable), *started};
 }
 
 std::vector<UserProcess> LinuxDesktopSession::userProcesses() const {
@@ -158,7 +183,7 @@ std::vector<UserProcess> LinuxDesktopSession::userProcesses() const {
   for (const auto& entry : *entries) {
     const auto id = processId(entry.name);
     if (!id) continue;
-    if (auto executable = ownedExecutable(*id)) processes.push_back({*id, std::move(*executable)});
+    if (auto process = ownedProcess(*id)) processes.push_back(std::move(*process));
   }
   std::sort(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   return processes;
@@ -170,7 +195,7 @@ bool LinuxDesktopSession::terminate(const UserProcess& process) const {
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, process.id, 0));
   if (pidfd < 0) return false;
   // Checked after the pidfd is held: from here on the identifier cannot name another process.
-  const bool same = ownedExecutable(process.id) == process.executable;
+  const bool same = ownedProcess(process.id) == process;
   const bool sent = same && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0;
   ::close(pidfd);
   return sent;

@@ -38,18 +38,22 @@ class LinuxDesktopSession final : public DesktopSession {
   std::optional<std::filesystem::path> findProgram(std::string_view name) const override;
   std::vector<UserProcess> userProcesses() const override;
   std::int32_t ownProcessId() const override { return layout_.ownProcessId; }
-  // Opens the process by its identifier first (a pidfd) and checks its user and program after,
-  // so the signal reaches the process that was checked even if the identifier is reused.
+  // Opens the process by its identifier first (a pidfd) and checks its user, program and start
+  // after, so the signal reaches the process that was checked even if the identifier is reused.
   bool terminate(const UserProcess& process) const override;
 
   // The real user id on the "Uid:" line of a /proc/[pid]/status text.
   static std::optional<std::uint32_t> realUserId(std::string_view statusText);
+  // The start time, in clock ticks since boot, of a /proc/[pid]/stat text: its 22nd field, counted
+  // after the command name in parentheses, which may itself hold blanks and parentheses.
+  static std::optional<std::uint64_t> startTime(std::string_view statText);
 
  private:
   // The program a desktop entry's first Exec argument names, resolved.
   std::optional<std::filesystem::path> resolveProgram(const std::string& program) const;
-  // What the process with this identifier runs, when its real user is the current user.
-  std::optional<std::filesystem::path> ownedExecutable(std::int32_t id) const;
+  // The process with this identifier, when its real user is the current user and its program
+  // and start can be read.
+  std::optional<UserProcess> ownedProcess(std::int32_t id) const;
 
   const FileSystem& fs_;
   Layout layout_;

@@ -16,6 +16,9 @@ namespace morvantide::services {
 struct RunningApplication {
   std::int32_t processIdentifier = 0;
   std::string name;
+  // When that process started (see platform::UserProcess): a later process that was given the
+  // same identifier is not this application.
+  std::uint64_t processStartTime = 0;
 
   bool operator==(const RunningApplication&) const = default;
 };

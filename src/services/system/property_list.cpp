@@ -172,19 +172,9 @@ std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
 std::optional<PropertyList> PropertyList::read(const platform::FileSystem& fs, const std::filesystem::path& path) {
   // The link is followed here; the file it leads to is opened without following anything more,
   // and only when it is a regular file (a FIFO or device is refused without blocking).
-  auto file = fs.openRegularFile(platform::resolvedPath(fs, path));
-  if (!file || file->status().size > maxFileBytes) return std::nullopt;
-  std::string bytes;
-  std::array<std::byte, 64 * 1024> buffer{};
-  for (;;) {
-    auto count = file->read(buffer);
-    if (!count) return std::nullopt;
-    if (*count == 0) break;
-    // A file that grows while it is read is still never read past the limit.
-    if (bytes.size() + *count > static_cast<std::size_t>(maxFileBytes)) return std::nullopt;
-    bytes.append(reinterpret_cast<const char*>(buffer.data()), *count);
-  }
-  return parse(bytes);
+  const auto bytes = platform::readSmallFile(fs, platform::resolvedPath(fs, path), maxFileBytes);
+  if (!bytes) return std::nullopt;
+  return parse(*bytes);
 }
 
 void* PropertyList::valueOf(std::string_view key) const {

@@ -62,13 +62,16 @@ bool isExcludedProgram(std::string_view fileName) {
 
 std::vector<RunningApplication> quittable(const platform::DesktopSession& session) {
   std::vector<RunningApplication> applications;
-  for (auto& [process, name] : eligible(session)) applications.push_back({process.id, std::move(name)});
+  for (auto& [process, name] : eligible(session)) applications.push_back({process.id, std::move(name), process.startTime});
   return applications;
 }
 
 bool quit(const platform::DesktopSession& session, const RunningApplication& application) {
   for (const auto& [process, name] : eligible(session)) {
-    if (process.id == application.processIdentifier && name == application.name) return session.terminate(process);
+    if (process.id == application.processIdentifier && process.startTime == application.processStartTime &&
+        name == application.name) {
+      return session.terminate(process);
+    }
   }
   return false;
 }

@@ -24,8 +24,8 @@ bool isExcludedProgram(std::string_view fileName);
 // menu entry (the first entry of its program).
 std::vector<RunningApplication> quittable(const platform::DesktopSession& session);
 
-// Asks `application` to quit with SIGTERM, when its process is still a quittable application of
-// that name; true when the request was sent. Never forces it.
+// Asks `application` to quit with SIGTERM, when its process (identifier and start) still runs and
+// is a quittable application of that name; true when the request was sent. Never forces it.
 bool quit(const platform::DesktopSession& session, const RunningApplication& application);
 
 }  // namespace running_applications

@@ -85,7 +85,11 @@ TEST_F(RunningApplicationsTest, QuitSignalsOnlyAProcessThatIsStillThatApplicatio
   EXPECT_FALSE(running_applications::quit(session, {12, "Text Editor"}));
   session.setProcesses({{900, "/usr/bin/not-in-the-menus"}});
   EXPECT_FALSE(running_applications::quit(session, {900, "Text Editor"}));
+  // The editor ended and a later editor was given its identifier: that one was never offered.
+  session.setProcesses({{900, "/usr/bin/gedit", 5000}});
+  EXPECT_FALSE(running_applications::quit(session, {900, "Text Editor", 4000}));
   EXPECT_EQ(session.terminated().size(), 1u);
+  EXPECT_EQ(running_applications::quittable(session), (std::vector<RunningApplication>{{900, "Text Editor", 5000}}));
 }
 
 }  // namespace

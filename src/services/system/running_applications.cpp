@@ -20,13 +20,15 @@ constexpr auto kExcludedNames = std::to_array<std::string_view>(
      "systemd", "init", "dbus-daemon", "dbus-broker", "dbus-broker-launch", "X", "Xorg", "Xwayland", "Xvfb",
      "gnome-shell", "mutter", "kwin_wayland", "kwin_wayland_wrapper", "kwin_x11", "ksmserver", "plasmashell", "weston",
      "sway", "Hyprland", "labwc", "wayfire", "xfwm4", "xfdesktop", "cinnamon", "pipewire", "pipewire-pulse",
-     "wireplumber", "pulseaudio", "jackd"});
+     "wireplumber", "pulseaudio", "jackd",
+     // Agents that hold the session's keys and answer its password prompts.
+     "ssh-agent", "gpg-agent", "gnome-keyring-daemon", "kwalletd5", "kwalletd6", "lxpolkit"});
 
 // Programs that are never offered, by the start of their file name: interpreters of every
 // version, and the families of session services.
 constexpr auto kExcludedPrefixes = std::to_array<std::string_view>(
     {"python", "perl", "ruby", "node", "java", "lua", "php", "electron", "gnome-session", "startplasma",
-     "xfce4-session", "xdg-desktop-portal", "at-spi", "gvfs", "gdm-", "pipewire-"});
+     "xfce4-session", "xdg-desktop-portal", "at-spi", "gvfs", "gdm-", "pipewire-", "polkit-"});
 
 // The user's quittable processes with the names of their applications.
 std::vector<std::pair<platform::UserProcess, std::string>> eligible(const platform::DesktopSession& session) {

@@ -66,7 +66,10 @@ TEST_F(RunningApplicationsTest, ExcludesLaunchersInterpretersAndTheSessionByFile
                            "wireplumber",
                            "pulseaudio",
                            "gnome-session-binary",
-                           "xdg-desktop-portal-kde"}) {
+                           "xdg-desktop-portal-kde",
+                           "ssh-agent",
+                           "gnome-keyring-daemon",
+                           "polkit-kde-authentication-agent-1"}) {
     EXPECT_TRUE(running_applications::isExcludedProgram(name)) << name;
   }
   for (const auto* name : {"gedit", "firefox-esr", "dolphin", "shotwell", "systemd-something-else", "bashful"}) {

@@ -141,7 +141,7 @@ TEST_F(AutomationViewTest, ShowsTheScheduleAsTheSchedulerReportsItWhenOpened) {
     EXPECT_FALSE(pickerShown(*screen));
   }
   enableWithFixture();
-  defaults().set(autoScanIntervalDays, std::int64_t{30});
+  ASSERT_TRUE(defaults().set(autoScanIntervalDays, std::int64_t{30}));
   auto screen = openScreen();
   EXPECT_TRUE(toggle(*screen)->isChecked());
   EXPECT_TRUE(pickerShown(*screen));
@@ -182,7 +182,7 @@ TEST_F(AutomationViewTest, TheToggleSchedulesAtTheStoredFrequencyAndSettlesOnWha
 
 TEST_F(AutomationViewTest, AFrequencyChangeWhileOnSchedulesOnceWithTheNewInterval) {
   enableWithFixture();
-  defaults().set(autoScanIntervalDays, std::int64_t{12});
+  ASSERT_TRUE(defaults().set(autoScanIntervalDays, std::int64_t{12}));
   auto screen = openScreen();
   // A value of no option selects none.
   EXPECT_EQ(frequency(*screen)->currentIndex(), -1);
@@ -201,7 +201,7 @@ TEST_F(AutomationViewTest, AFrequencyChangeWhileOnSchedulesOnceWithTheNewInterva
 
   // A change made elsewhere (the Settings window) while on schedules too; while off it is only
   // stored.
-  defaults().set(autoScanIntervalDays, std::int64_t{1});
+  ASSERT_TRUE(defaults().set(autoScanIntervalDays, std::int64_t{1}));
   morvantide::testing::processEvents();
   settle(*screen);
   EXPECT_EQ(frequency(*screen)->currentText(), QStringLiteral("Daily"));
@@ -209,7 +209,7 @@ TEST_F(AutomationViewTest, AFrequencyChangeWhileOnSchedulesOnceWithTheNewInterva
   QTest::mouseClick(toggle(*screen), Qt::LeftButton);
   settle(*screen);
   const auto whenOff = launches_->intervals().size();
-  defaults().set(autoScanIntervalDays, std::int64_t{7});
+  ASSERT_TRUE(defaults().set(autoScanIntervalDays, std::int64_t{7}));
   morvantide::testing::processEvents();
   settle(*screen);
   EXPECT_EQ(launches_->intervals().size(), whenOff);

@@ -12,6 +12,7 @@
 #include "platform/testing/fake_full_disk_access_probe.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
+#include "support/screen_services_overrides.h"
 #include "support/scripted_junk_backend.h"
 #include "support/scripted_smart_scan.h"
 
@@ -79,40 +80,11 @@ class CleaningScreenFixture {
 
  private:
   app::ScreenServices withCleaningEngines(const app::ScreenServices& base) {
-    return app::ScreenServices{
-        .environment = base.environment,
-        .fileSystem = base.fileSystem,
-        .defaults = base.defaults,
-        .notifier = base.notifier,
-        .auditLog = base.auditLog,
-        .trash = base.trash,
-        .workspace = base.workspace,
-        .commandRunner = base.commandRunner,
-        .desktopSession = base.desktopSession,
-        .fileChooser = base.fileChooser,
-        .jobs = jobs_,
-        .scanCoordinator = coordinator_,
-        .cleanupHistory = base.cleanupHistory,
-        .fullDiskAccess = access_,
-        .automation = base.automation,
-        .storageHistory = base.storageHistory,
-        .fileShredder = base.fileShredder,
-        .updates = base.updates,
-        .healthMonitor = monitor_,
-        .scanState = scanState_,
-        .hardwareStatus = base.hardwareStatus,
-        .networkStats = base.networkStats,
-        .processStats = base.processStats,
-        .securityStatus = base.securityStatus,
-        .systemInfo = base.systemInfo,
-        .benchmarks = base.benchmarks,
-        .malwareScanner = base.malwareScanner,
-        .makeStorageScanner = base.makeStorageScanner,
-        .makeTrashBrowser = base.makeTrashBrowser,
-        .makeAppInventory = base.makeAppInventory,
-        .makeLaunchItemManager = base.makeLaunchItemManager,
-        .makeContinuousTimer = base.makeContinuousTimer,
-    };
+    return withOverrides(base, {.jobs = &jobs_,
+                                .scanCoordinator = &coordinator_,
+                                .fullDiskAccess = &access_,
+                                .healthMonitor = &monitor_,
+                                .scanState = &scanState_});
   }
 
   AppFixture app_;

@@ -11,6 +11,7 @@
 #include "platform/testing/faulty_file_system.h"
 #include "services/system/scripted_environment.h"
 #include "support/app_fixture.h"
+#include "support/screen_services_overrides.h"
 
 namespace morvantide::ui::testing {
 
@@ -156,40 +157,15 @@ class SystemScreenFixture {
 
  private:
   app::ScreenServices withFakes(const app::ScreenServices& base) {
-    return app::ScreenServices{
-        .environment = base.environment,
-        .fileSystem = base.fileSystem,
-        .defaults = base.defaults,
-        .notifier = base.notifier,
-        .auditLog = base.auditLog,
-        .trash = base.trash,
-        .workspace = base.workspace,
-        .commandRunner = commands_,
-        .desktopSession = session_,
-        .fileChooser = base.fileChooser,
-        .jobs = base.jobs,
-        .scanCoordinator = base.scanCoordinator,
-        .cleanupHistory = base.cleanupHistory,
-        .fullDiskAccess = base.fullDiskAccess,
-        .automation = base.automation,
-        .storageHistory = base.storageHistory,
-        .fileShredder = base.fileShredder,
-        .updates = base.updates,
-        .healthMonitor = base.healthMonitor,
-        .scanState = base.scanState,
-        .hardwareStatus = hardware_,
-        .networkStats = network_,
-        .processStats = processes_,
-        .securityStatus = security_,
-        .systemInfo = systemInfo_,
-        .benchmarks = benchmarks_,
-        .malwareScanner = base.malwareScanner,
-        .makeStorageScanner = base.makeStorageScanner,
-        .makeTrashBrowser = base.makeTrashBrowser,
-        .makeAppInventory = base.makeAppInventory,
-        .makeLaunchItemManager = base.makeLaunchItemManager,
-        .makeContinuousTimer = [this] { return timers_.make(); },
-    };
+    return morvantide::testing::withOverrides(base, {.commandRunner = &commands_,
+                                                     .desktopSession = &session_,
+                                                     .hardwareStatus = &hardware_,
+                                                     .networkStats = &network_,
+                                                     .processStats = &processes_,
+                                                     .securityStatus = &security_,
+                                                     .systemInfo = &systemInfo_,
+                                                     .benchmarks = &benchmarks_,
+                                                     .makeContinuousTimer = [this] { return timers_.make(); }});
   }
 
   morvantide::testing::AppFixture app_;

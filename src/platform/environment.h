@@ -31,6 +31,10 @@ class Environment {
   virtual std::filesystem::path configHome() const = 0;
   // $XDG_CACHE_HOME, else ~/.cache.
   virtual std::filesystem::path cacheHome() const = 0;
+  // $XDG_STATE_HOME, else ~/.local/state.
+  virtual std::filesystem::path stateHome() const = 0;
+  // $XDG_RUNTIME_DIR, standard form; none when it is not set.
+  virtual std::optional<std::filesystem::path> runtimeDirectory() const = 0;
   // The process arguments, program name first.
   virtual std::vector<std::string> arguments() const = 0;
   // The real user id of the process.

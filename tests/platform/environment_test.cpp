@@ -103,7 +103,8 @@ TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
   const auto tmp = dir / "tmp";
   std::filesystem::create_directories(tmp);
   std::filesystem::permissions(tmp, std::filesystem::perms::owner_all);
-  const char* names[] = {"HOME", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+  const char* names[] = {"HOME",           "TMPDIR",         "XDG_DATA_HOME",  "XDG_CONFIG_HOME",
+                         "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
   std::vector<std::optional<std::string>> saved;
   for (const char* name : names) {
     const char* value = std::getenv(name);
@@ -114,6 +115,8 @@ TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
   ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // ignored: not absolute
   ::unsetenv("XDG_CACHE_HOME");
+  ::setenv("XDG_STATE_HOME", (dir / "state/").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", "run/user/0", 1);  // ignored: not absolute
   const SystemEnvironment env(systemFileSystem(), {});
   for (const char* name : names) ::setenv(name, "/elsewhere", 1);
 
@@ -122,6 +125,8 @@ TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
   EXPECT_EQ(env.dataHome(), dir / "data");
   EXPECT_EQ(env.configHome(), dir / "home/.config");
   EXPECT_EQ(env.cacheHome(), dir / "home/.cache");
+  EXPECT_EQ(env.stateHome(), dir / "state");
+  EXPECT_EQ(env.runtimeDirectory(), std::nullopt);
   for (std::size_t i = 0; i < saved.size(); ++i) {
     if (saved[i]) {
       ::setenv(names[i], saved[i]->c_str(), 1);

@@ -1,8 +1,11 @@
 #include "engine/cleaning/junk_scanner.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
@@ -17,71 +20,62 @@ std::size_t componentCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
 }
 
+// The private temporary folder as the gate takes it, with its trailing "/".
+std::optional<std::string> temporaryDirectoryText(const BaseFolders& bases) {
+  if (!bases.temporary) return std::nullopt;
+  return bases.temporary->string() + "/";
+}
+
+bool isClaimed(const std::string& name, const std::vector<std::string>& claimedNames) {
+  return std::any_of(claimedNames.begin(), claimedNames.end(), [&](const std::string& claimed) {
+    return ::fnmatch(claimed.c_str(), name.c_str(), 0) == 0;
+  });
+}
+
 }  // namespace
 
-JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash)
-    : home_(platform::standardPath(env.homeDirectory())), fs_(fs), env_(env), trash_(trash) {}
+JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash,
+                         const LocationProfile& profile)
+    : home_(platform::standardPath(env.homeDirectory())), fs_(fs), env_(env), trash_(trash), profile_(profile) {}
 
-std::vector<JunkScanner::CategoryRoot> JunkScanner::browserRoots(const fs::path& library) const {
-  using enum CleanCategory;
-  std::vector<CategoryRoot> roots{
-      {browserData, library / "Caches/com.apple.Safari", false},
-      {browserData, library / "Safari/LocalStorage", true},
-      {browserData, library / "Caches/com.apple.Safari/WebKitCache", false},
-      {browserData, library / "Caches/Google/Chrome", true},
-      {browserData, library / "Application Support/Google/Chrome/Default/Service Worker/CacheStorage", true},
-      {browserData, library / "Caches/Microsoft Edge", true},
-  };
-  // Every entry of the profiles folder, whatever its kind, hidden ones included; a profiles
-  // folder that cannot be listed adds nothing.
-  const auto profiles = library / "Application Support/Firefox/Profiles";
-  if (auto entries = fs_.list(profiles)) {
-    for (const auto& entry : *entries) roots.push_back({browserData, profiles / entry.name / "cache2", false});
+std::vector<std::string> JunkScanner::claimedNames(const JunkRow& row, const fs::path& folder,
+                                                   const BaseFolders& bases) const {
+  std::vector<Location> claims{profile_.downloads, profile_.desktop};
+  claims.insert(claims.end(), profile_.contentFolders.begin(), profile_.contentFolders.end());
+  for (const auto& other : profile_.junk) {
+    if (&other != &row) claims.push_back(other.location);
+  }
+  std::vector<std::string> names;
+  for (const auto& claim : claims) {
+    const auto located = locate(bases, claim);
+    if (!located || !platform::isStrictlyInside(*located, folder)) continue;
+    auto name = platform::standardPath(*located).lexically_relative(folder).begin()->string();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide, bool includeDeep,
+                                                          const BaseFolders& bases) const {
+  std::vector<CategoryRoot> roots;
+  for (const auto& row : profile_.junk) {
+    if ((row.scope == RowScope::systemWide && !includeSystemWide) || (row.scope == RowScope::deep && !includeDeep)) {
+      continue;
+    }
+    for (auto& directory : expand(fs_, bases, row.location)) {
+      auto claimed = row.mode == ItemMode::unclaimedChildren ? claimedNames(row, directory, bases)
+                                                             : std::vector<std::string>{};
+      roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed)});
+    }
   }
   return roots;
 }
 
 std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide, bool includeDeep,
                                                           const std::optional<std::string>& temporaryDirectory) const {
-  using enum CleanCategory;
-  const auto& home = home_;
-  const auto library = home / "Library";
-  std::vector<CategoryRoot> roots{
-      {userCaches, library / "Caches", true},
-      {userLogs, library / "Logs", true},
-      {xcodeDerivedData, library / "Developer/Xcode/DerivedData", true},
-      {xcodeArchives, library / "Developer/Xcode/Archives", true},
-      {packageManagerCaches, home / ".npm/_cacache", false},
-      {packageManagerCaches, library / "Caches/Homebrew", false},
-      {packageManagerCaches, home / ".cache/pip", false},
-  };
-  if (const auto folder = SafetyPolicy::usableTemporaryFolder(temporaryDirectory)) {
-    roots.push_back({tempFiles, *folder, true});
-  }
-  const auto browser = browserRoots(library);
-  roots.insert(roots.end(), browser.begin(), browser.end());
-  if (includeSystemWide) {
-    for (const auto root : SafetyPolicy::systemWideCleanRoots) {
-      const bool logs = root.find("Logs") != std::string_view::npos;
-      roots.push_back({logs ? userLogs : userCaches, fs::path(root), true});
-    }
-  }
-  if (includeDeep) {
-    const std::vector<CategoryRoot> deep{
-        {packageManagerCaches, home / ".cache/yarn", false},
-        {packageManagerCaches, library / "Caches/CocoaPods", false},
-        {packageManagerCaches, home / ".gradle/caches", false},
-        {packageManagerCaches, library / "Caches/org.swift.swiftpm", false},
-        {xcodeDerivedData, library / "Developer/CoreSimulator/Caches", true},
-        {xcodeDerivedData, library / "Developer/Xcode/iOS DeviceSupport", true},
-        {packageManagerCaches, home / ".android/cache", false},
-        {packageManagerCaches, library / "Application Support/Code/Cache", false},
-        {packageManagerCaches, library / "Application Support/Code/CachedData", false},
-        {packageManagerCaches, library / "Application Support/Cursor/Cache", false},
-    };
-    roots.insert(roots.end(), deep.begin(), deep.end());
-  }
-  return roots;
+  auto bases = BaseFolders::of(fs_, env_);
+  bases.temporary = SafetyPolicy::usableTemporaryFolder(temporaryDirectory);
+  return roots(includeSystemWide, includeDeep, bases);
 }
 
 std::int64_t JunkScanner::itemSize(const fs::path& path) const {
@@ -97,10 +91,12 @@ std::int64_t JunkScanner::itemSize(const fs::path& path) const {
 std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includeDeep,
                                              const CategoryCallback& onCategoryStart, std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  // Read once per scan: the roots and every gate question of this scan use the same folder.
-  const auto temporary = env_.temporaryDirectory();
+  // Read once per scan: the roots and every gate question of this scan use the same folders.
+  const auto bases = BaseFolders::of(fs_, env_);
+  const NeverTouchList neverTouch(profile_, bases, fs_);
+  const auto temporary = temporaryDirectoryText(bases);
   const auto allowed = [&](const fs::path& path) {
-    return SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporary);
+    return SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporary, neverTouch);
   };
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
@@ -113,7 +109,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
 
   std::vector<Finding> findings;
   bool stopped = false;
-  for (const auto& root : roots(includeSystemWide, includeDeep, temporary)) {
+  for (const auto& root : roots(includeSystemWide, includeDeep, bases)) {
     if (stop.stop_requested()) break;
     if (!allowed(root.directory)) continue;
     if (onCategoryStart) onCategoryStart(root.category);
@@ -132,7 +128,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
         stopped = true;
         break;
       }
-      if (platform::isHiddenName(entry.name)) continue;
+      if (platform::isHiddenName(entry.name) || isClaimed(entry.name, root.claimedNames)) continue;
       const auto path = root.directory / entry.name;
       if (!allowed(path)) continue;
       if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, root.category, size), depth});
@@ -212,7 +208,9 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
 CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
   // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
-  if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, env_.temporaryDirectory())) {
+  const auto bases = BaseFolders::of(fs_, env_);
+  if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporaryDirectoryText(bases),
+                                         NeverTouchList(profile_, bases, fs_))) {
     return CleanOutcome::blocked;
   }
   return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;

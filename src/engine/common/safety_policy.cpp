@@ -33,11 +33,14 @@ std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<s
 
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory) {
+  return isCleanablePath(url, home, includeSystemWide, temporaryDirectory, NeverTouchList::macOS());
+}
+
+bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+                     const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch) {
   if (!isAbsolute(url)) return false;
   const std::string path = platform::standardPath(url).string();
-  for (const auto protectedPart : neverTouchSubstrings) {
-    if (path.find(protectedPart) != std::string::npos) return false;
-  }
+  if (neverTouch.protects(path)) return false;
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
   if (isInsideFolder(path, home)) return true;
   // The temporary folder itself and what lies below it, component-wise.
@@ -68,19 +71,33 @@ bool isStorageContentPath(const std::filesystem::path& url, const std::filesyste
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory) {
-  if (!isCleanablePath(url, home, includeSystemWide, temporaryDirectory)) return false;
+  return isCleanableLocation(fs, url, home, includeSystemWide, temporaryDirectory, NeverTouchList::macOS());
+}
+
+bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, bool includeSystemWide,
+                         const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch) {
+  if (!isCleanablePath(url, home, includeSystemWide, temporaryDirectory, neverTouch)) return false;
   std::optional<std::string> temporary;
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
     temporary = platform::resolvedPath(fs, *folder).string() + "/";
   }
   return isCleanablePath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home), includeSystemWide,
-                         temporary);
+                         temporary, neverTouch);
 }
 
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home) {
   return isStorageContentPath(url, home) &&
          isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
+}
+
+bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                              const std::filesystem::path& home, const NeverTouchList& neverTouch) {
+  if (!isAbsolute(url) || neverTouch.protects(platform::standardPathText(url))) return false;
+  const auto physical = platform::physicalPath(fs, url);
+  return !neverTouch.protects(physical.native()) && isStorageContentPath(url, home) &&
+         isStorageContentPath(physical, platform::resolvedPath(fs, home));
 }
 
 bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,

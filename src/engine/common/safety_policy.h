@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/common/cleanable_item.h"
+#include "engine/common/never_touch_list.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
@@ -28,11 +29,14 @@ inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
     "/Library/Caches", "/Library/Logs", "/Library/Logs/DiagnosticReports",
 };
 
-// True when a cleaning feature may move `url`: never for a protected path; otherwise for a path
-// strictly inside the home folder (never home itself, never /home/bob2 for /home/bob, nothing
-// when home is "/"), inside
-// the private temporary folder or that folder itself (see usableTemporaryFolder; none: no
-// rule), or, with the flag, one of the system-wide roots or a path below one (component-wise).
+// True when a cleaning feature may move `url`: never for a path `neverTouch` protects;
+// otherwise for a path strictly inside the home folder (never home itself, never /home/bob2 for
+// /home/bob, nothing when home is "/"), inside the private temporary folder or that folder
+// itself (see usableTemporaryFolder; none: no rule), or, with the flag, one of the system-wide
+// roots or a path below one (component-wise).
+bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+                     const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch);
+// isCleanablePath with the macOS layout's never-touch list.
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory);
 
@@ -42,11 +46,18 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 // folders the gate allows. This one asks `fs` to resolve the links.
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const std::filesystem::path& home, bool includeSystemWide,
+                         const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch);
+// isCleanableLocation with the macOS layout's never-touch list.
+bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory);
 
 // isStorageContentPath for where the entry really lies (see isCleanableLocation).
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home);
+// isStorageContentLocation for a move: also never a path `neverTouch` protects, by either name.
+bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                              const std::filesystem::path& home, const NeverTouchList& neverTouch);
 
 // The private temporary folder (given with its trailing "/") in standard form, or none when the
 // string cannot name one: absent, empty, relative, or the root, which would match everything.

@@ -42,7 +42,12 @@ SystemEnvironment::SystemEnvironment(const FileSystem& fs, std::vector<std::stri
       tmpdir_(variable("TMPDIR")),
       dataHome_(xdgFolder("XDG_DATA_HOME", home_, ".local/share")),
       configHome_(xdgFolder("XDG_CONFIG_HOME", home_, ".config")),
-      cacheHome_(xdgFolder("XDG_CACHE_HOME", home_, ".cache")) {}
+      cacheHome_(xdgFolder("XDG_CACHE_HOME", home_, ".cache")),
+      stateHome_(xdgFolder("XDG_STATE_HOME", home_, ".local/state")) {
+  if (auto runtime = variable("XDG_RUNTIME_DIR"); runtime && runtime->front() == '/') {
+    runtimeDirectory_ = standardPath(*runtime);
+  }
+}
 
 std::optional<std::string> SystemEnvironment::temporaryDirectory() const {
   return privateTemporaryDirectory(fs_, tmpdir_, home_, userId());

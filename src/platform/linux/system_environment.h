@@ -17,6 +17,8 @@ class SystemEnvironment final : public Environment {
   std::filesystem::path dataHome() const override { return dataHome_; }
   std::filesystem::path configHome() const override { return configHome_; }
   std::filesystem::path cacheHome() const override { return cacheHome_; }
+  std::filesystem::path stateHome() const override { return stateHome_; }
+  std::optional<std::filesystem::path> runtimeDirectory() const override { return runtimeDirectory_; }
   std::vector<std::string> arguments() const override { return arguments_; }
   std::uint32_t userId() const override;
   SystemTime now() const override;
@@ -31,6 +33,8 @@ class SystemEnvironment final : public Environment {
   std::filesystem::path dataHome_;
   std::filesystem::path configHome_;
   std::filesystem::path cacheHome_;
+  std::filesystem::path stateHome_;
+  std::optional<std::filesystem::path> runtimeDirectory_;
 };
 
 // A suspend-aware sleep on CLOCK_BOOTTIME that wakes at once when `stop` is requested.

@@ -11,7 +11,8 @@ namespace morvantide::platform::testing {
 // by the requested duration (or returns false without advancing when stop is requested).
 class FakeEnvironment final : public Environment {
  public:
-  // Home is `home`; the XDG folders default to home/.local/share, home/.config, home/.cache.
+  // Home is `home`; the XDG folders default to home/.local/share, home/.config, home/.cache,
+  // home/.local/state; there is no runtime folder.
   explicit FakeEnvironment(std::filesystem::path home);
 
   std::filesystem::path homeDirectory() const override { return home_; }
@@ -19,6 +20,8 @@ class FakeEnvironment final : public Environment {
   std::filesystem::path dataHome() const override { return dataHome_; }
   std::filesystem::path configHome() const override { return configHome_; }
   std::filesystem::path cacheHome() const override { return cacheHome_; }
+  std::filesystem::path stateHome() const override { return stateHome_; }
+  std::optional<std::filesystem::path> runtimeDirectory() const override { return runtimeDirectory_; }
   std::vector<std::string> arguments() const override { return arguments_; }
   std::uint32_t userId() const override { return userId_; }
   SystemTime now() const override;
@@ -29,6 +32,9 @@ class FakeEnvironment final : public Environment {
   void setTemporaryDirectory(std::optional<std::string> folder) { temporary_ = std::move(folder); }
   void setDataHome(std::filesystem::path folder) { dataHome_ = std::move(folder); }
   void setConfigHome(std::filesystem::path folder) { configHome_ = std::move(folder); }
+  void setCacheHome(std::filesystem::path folder) { cacheHome_ = std::move(folder); }
+  void setStateHome(std::filesystem::path folder) { stateHome_ = std::move(folder); }
+  void setRuntimeDirectory(std::optional<std::filesystem::path> folder) { runtimeDirectory_ = std::move(folder); }
   void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
   void setUserId(std::uint32_t uid) { userId_ = uid; }
   void setNow(SystemTime time);
@@ -46,6 +52,8 @@ class FakeEnvironment final : public Environment {
   std::filesystem::path dataHome_;
   std::filesystem::path configHome_;
   std::filesystem::path cacheHome_;
+  std::filesystem::path stateHome_;
+  std::optional<std::filesystem::path> runtimeDirectory_;
   std::vector<std::string> arguments_{"morvantide"};
   std::uint32_t userId_ = 0;
   std::function<void()> onSleep_;

@@ -18,6 +18,8 @@ class ScriptedEnvironment final : public platform::Environment {
   std::filesystem::path dataHome() const override { return fake_.dataHome(); }
   std::filesystem::path configHome() const override { return fake_.configHome(); }
   std::filesystem::path cacheHome() const override { return fake_.cacheHome(); }
+  std::filesystem::path stateHome() const override { return fake_.stateHome(); }
+  std::optional<std::filesystem::path> runtimeDirectory() const override { return fake_.runtimeDirectory(); }
   std::vector<std::string> arguments() const override { return fake_.arguments(); }
   std::uint32_t userId() const override { return fake_.userId(); }
   platform::SystemTime now() const override { return fake_.now(); }

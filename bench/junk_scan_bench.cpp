@@ -14,6 +14,7 @@
 
 #include "engine/cleaning/junk_scanner.h"
 #include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_held_file_probe.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -86,7 +87,8 @@ void runScans(benchmark::State& state, const fs::path& home, std::optional<std::
   platform::testing::FakeEnvironment env(home);
   env.setTemporaryDirectory(std::move(temporary));
   platform::FreedesktopTrash trash(platform::systemFileSystem(), env);  // never used: nothing is cleaned
-  engine::JunkScanner scanner(platform::systemFileSystem(), env, trash);
+  const platform::testing::FakeHeldFileProbe held;
+  engine::JunkScanner scanner(platform::systemFileSystem(), env, trash, held);
   std::size_t items = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {

@@ -12,7 +12,7 @@
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/linux_desktop_session.h"
 #include "platform/linux/posix_command_runner.h"
-#include "platform/linux/readable_file_probe.h"
+#include "platform/linux/proc_held_file_probe.h"
 #include "platform/linux/system_environment.h"
 #include "platform/linux/systemd_launch_scheduler.h"
 #include "services/system/linux_hardware_status_reader.h"
@@ -42,7 +42,8 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.auditLog = std::make_unique<platform::JournalAuditLog>();
   services.notifier = std::make_unique<platform::FreedesktopNotifier>();
   services.commandRunner = std::make_unique<platform::PosixCommandRunner>();
-  services.fullDiskAccessProbe = std::make_unique<platform::ReadableFileProbe>(*services.environment);
+  services.fullDiskAccessProbe = std::make_unique<platform::UnavailableFullDiskAccessProbe>();
+  services.heldFileProbe = std::make_unique<platform::ProcHeldFileProbe>();
   services.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
   // Linux programs carry no signature to check: no program counts as unsigned.
   services.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
@@ -54,6 +55,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
+  services.locations = &engine::linuxLayout();
   services.storageStrategy = engine::ScanStrategy::parallel;
   services.hasSystemTray = QSystemTrayIcon::isSystemTrayAvailable();
   return services;
@@ -64,14 +66,16 @@ AppServices::AppServices(PlatformServices platform)
       defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome())),
       trash_(*platform_.fileSystem, *platform_.environment),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
-      junkScanner_(*platform_.fileSystem, *platform_.environment, trash_),
+      junkScanner_(*platform_.fileSystem, *platform_.environment, trash_, *platform_.heldFileProbe,
+                   *platform_.locations),
       scanCoordinator_(junkScanner_, *platform_.environment, *platform_.auditLog),
       cleanupHistory_(*platform_.fileSystem, *platform_.environment),
       trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier),
       backgroundScan_(defaults_, *platform_.environment, scanCoordinator_, fullDiskAccess_, *platform_.notifier),
       automation_(*platform_.launchScheduler, platform_.executable),
       storageHistory_(*platform_.fileSystem, *platform_.environment),
-      runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier),
+      runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier, {},
+                    *platform_.locations),
       fileShredder_(*platform_.fileSystem),
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
@@ -92,7 +96,8 @@ AppServices::AppServices(PlatformServices platform)
 
 SmartScanEngines AppServices::smartScanEngines() {
   // One communication scanner serves both of its phases.
-  auto communication = std::make_shared<engine::CommunicationScanner>(*platform_.fileSystem, *platform_.environment);
+  auto communication = std::make_shared<engine::CommunicationScanner>(*platform_.fileSystem, *platform_.environment,
+                                                                      *platform_.locations);
   return SmartScanEngines{
       .fileSystem = *platform_.fileSystem,
       .environment = *platform_.environment,
@@ -133,7 +138,7 @@ AppScanState::Services scanStateServices(AppServices& services, JobRunner& jobs)
 
 std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
   return std::make_unique<engine::StorageScanner>(*platform_.fileSystem, *platform_.environment, defaults_, trash_,
-                                                  *platform_.auditLog, platform_.storageStrategy);
+                                                  *platform_.auditLog, platform_.storageStrategy, *platform_.locations);
 }
 
 std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
@@ -142,7 +147,7 @@ std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager(
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
-  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment);
+  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment, *platform_.locations);
 }
 
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {

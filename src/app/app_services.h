@@ -17,6 +17,7 @@
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/cleaning/trash_digest_checker.h"
+#include "engine/common/location_profile.h"
 #include "engine/storage/file_shredder.h"
 #include "engine/storage/runaway_space_monitor.h"
 #include "engine/storage/storage_history_store.h"
@@ -29,6 +30,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
+#include "platform/held_file_probe.h"
 #include "platform/launch_scheduler.h"
 #include "platform/machine_facts.h"
 #include "platform/notifier.h"
@@ -57,6 +59,8 @@ struct PlatformServices {
   std::unique_ptr<platform::Notifier> notifier;
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
+  // What running programs hold open, which keeps their temporary files from being cleaned.
+  std::unique_ptr<platform::HeldFileProbe> heldFileProbe;
   // What the launch-item check asks of a program: its quarantine mark and its signature.
   std::unique_ptr<platform::QuarantineProbe> quarantineProbe;
   std::unique_ptr<platform::SignatureProbe> signatureProbe;
@@ -79,6 +83,8 @@ struct PlatformServices {
   std::filesystem::path executable;
   // Whether the desktop has a tray to show the application's icon in.
   bool hasSystemTray = false;
+  // Where this platform keeps junk, the user's folders and what is never touched.
+  const engine::LocationProfile* locations = &engine::macOSLayout();
   // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
   // so it goes with a `fileSystem` that is this machine's, and `serial` with any other.
   engine::ScanStrategy storageStrategy = engine::ScanStrategy::parallel;

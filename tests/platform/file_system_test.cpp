@@ -13,6 +13,7 @@ namespace {
 using morvantide::testing::makeDirectory;
 using morvantide::testing::makeSymlink;
 using morvantide::testing::readFile;
+using morvantide::testing::setAccessAndModificationTime;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 
@@ -42,6 +43,23 @@ TEST(FileSystemTest, OpensOnlyARegularFileForWritingInPlaceAndNeverBlocks) {
   ASSERT_TRUE((*file)->syncData().ok());
   // Written over in place: nothing truncated, nothing appended.
   EXPECT_EQ(readFile(dir / "file.txt"), "012abc6789");
+}
+
+TEST(FileSystemTest, ListingAFolderLeavesItsAccessDateAsItWas) {
+  // The temporary-files rule takes a folder read within a day for one in use; a scan of it
+  // must not make it so.
+  TempDir dir;
+  const FileSystem& fs = systemFileSystem();
+  writeFile(dir / "folder/file", "x");
+  const auto then = std::chrono::system_clock::now() - std::chrono::hours(72);
+  setAccessAndModificationTime(dir / "folder", then);
+
+  const auto entries = fs.list(dir / "folder");
+  ASSERT_TRUE(entries.ok());
+  EXPECT_EQ(entries->size(), 1U);
+  const auto status = fs.status(dir / "folder", FollowLinks::no);
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(status->accessed), std::chrono::floor<std::chrono::seconds>(then));
 }
 
 }  // namespace

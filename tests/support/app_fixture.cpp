@@ -7,6 +7,7 @@
 
 #include "platform/testing/fake_continuous_timer.h"
 #include "platform/testing/fake_desktop_session.h"
+#include "platform/testing/fake_held_file_probe.h"
 
 namespace morvantide::testing {
 
@@ -37,6 +38,7 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
+  platform.heldFileProbe = std::make_unique<platform::testing::FakeHeldFileProbe>();
   // The quarantine mark is asked through the scripted runner, which starts nothing.
   platform.quarantineProbe = std::make_unique<platform::XattrCommandQuarantineProbe>(*platform.commandRunner);
   platform.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();

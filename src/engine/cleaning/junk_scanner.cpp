@@ -3,8 +3,10 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
+#include "engine/cleaning/temporary_entry_rule.h"
 #include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "platform/paths.h"
@@ -26,6 +28,26 @@ std::optional<std::string> temporaryDirectoryText(const BaseFolders& bases) {
   return bases.temporary->string() + "/";
 }
 
+// The private temporary folder as it is named and where it really lies.
+struct TemporaryFolder {
+  fs::path named;
+  fs::path located;
+
+  static std::optional<TemporaryFolder> of(const platform::FileSystem& fs, const BaseFolders& bases) {
+    if (!bases.temporary) return std::nullopt;
+    return TemporaryFolder{*bases.temporary, platform::resolvedPath(fs, *bases.temporary)};
+  }
+
+  // True when `path` lies in the folder by its name or where it really lies.
+  bool holds(const platform::FileSystem& fs, const fs::path& path) const {
+    return platform::isStrictlyInside(path, named) || platform::isStrictlyInside(platform::physicalPath(fs, path), located);
+  }
+  // True when the entries of `folder` lie in the folder: it is the folder or lies in it.
+  bool holdsEntriesOf(const platform::FileSystem& fs, const fs::path& folder) const {
+    return platform::isSameOrInside(folder, named) || platform::isSameOrInside(platform::resolvedPath(fs, folder), located);
+  }
+};
+
 bool isClaimed(const std::string& name, const std::vector<std::string>& claimedNames) {
   return std::any_of(claimedNames.begin(), claimedNames.end(), [&](const std::string& claimed) {
     return ::fnmatch(claimed.c_str(), name.c_str(), 0) == 0;
@@ -35,8 +57,14 @@ bool isClaimed(const std::string& name, const std::vector<std::string>& claimedN
 }  // namespace
 
 JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash,
-                         const LocationProfile& profile)
-    : home_(platform::standardPath(env.homeDirectory())), fs_(fs), env_(env), trash_(trash), profile_(profile) {}
+                         const platform::HeldFileProbe& held, const LocationProfile& profile)
+    : home_(platform::standardPath(env.homeDirectory())),
+      fs_(fs),
+      env_(env),
+      trash_(trash),
+      held_(held),
+      profile_(profile) {}
+
 
 std::vector<std::string> JunkScanner::claimedNames(const JunkRow& row, const fs::path& folder,
                                                    const BaseFolders& bases) const {
@@ -73,7 +101,7 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
 
 std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide, bool includeDeep,
                                                           const std::optional<std::string>& temporaryDirectory) const {
-  auto bases = BaseFolders::of(fs_, env_);
+  auto bases = BaseFolders::of(fs_, env_, profile_);
   bases.temporary = SafetyPolicy::usableTemporaryFolder(temporaryDirectory);
   return roots(includeSystemWide, includeDeep, bases);
 }
@@ -92,7 +120,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
                                              const CategoryCallback& onCategoryStart, std::stop_token stop) {
   std::lock_guard lock(mutex_);
   // Read once per scan: the roots and every gate question of this scan use the same folders.
-  const auto bases = BaseFolders::of(fs_, env_);
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
   const auto temporary = temporaryDirectoryText(bases);
   const auto allowed = [&](const fs::path& path) {
@@ -106,8 +134,20 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (inserted) it->second = itemSize(path);
     return it->second;
   };
-
+  // What programs hold is read once, when the first temporary entry is met.
+  const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
+  std::optional<std::set<platform::FileId>> held;
+  const auto now = env_.now();
+  const auto isIdle = [&](const fs::path& path) {
+    if (!held) held = held_.heldFiles();
+    return TemporaryEntryRule::isIdle(fs_, path, now, *held);
+  };
   std::vector<Finding> findings;
+  const auto offer = [&](const fs::path& path, CleanCategory category, std::size_t depth, bool temporary) {
+    if (SafetyPolicy::holdsProtectedPlace(fs_, path, neverTouch) || (temporary && !isIdle(path))) return;
+    if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, category, size), depth});
+  };
+
   bool stopped = false;
   for (const auto& root : roots(includeSystemWide, includeDeep, bases)) {
     if (stop.stop_requested()) break;
@@ -116,11 +156,10 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (!platform::exists(fs_, root.directory)) continue;
     const std::size_t depth = componentCount(root.directory);
     if (!root.listChildrenIndividually) {
-      if (const auto size = sizeOf(root.directory); size >= 1) {
-        findings.push_back({CleanableItem(root.directory, root.category, size), depth});
-      }
+      offer(root.directory, root.category, depth, temporaryFolder && temporaryFolder->holds(fs_, root.directory));
       continue;
     }
+    const bool temporaryEntries = temporaryFolder && temporaryFolder->holdsEntriesOf(fs_, root.directory);
     auto entries = fs_.list(root.directory);
     if (!entries) continue;  // an unreadable folder counts as empty
     for (const auto& entry : *entries) {
@@ -130,8 +169,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
       }
       if (platform::isHiddenName(entry.name) || isClaimed(entry.name, root.claimedNames)) continue;
       const auto path = root.directory / entry.name;
-      if (!allowed(path)) continue;
-      if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, root.category, size), depth});
+      if (allowed(path)) offer(path, root.category, depth, temporaryEntries);
     }
     if (stopped) break;
   }
@@ -208,9 +246,17 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
 CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
   // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
-  const auto bases = BaseFolders::of(fs_, env_);
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
+  const NeverTouchList neverTouch(profile_, bases, fs_);
   if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporaryDirectoryText(bases),
-                                         NeverTouchList(profile_, bases, fs_))) {
+                                         neverTouch) ||
+      SafetyPolicy::holdsProtectedPlace(fs_, path, neverTouch)) {
+    return CleanOutcome::blocked;
+  }
+  // A temporary entry may have come into use since the scan offered it.
+  const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
+  if (temporaryFolder && temporaryFolder->holds(fs_, path) &&
+      !TemporaryEntryRule::isIdle(fs_, path, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }
   return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;

@@ -14,6 +14,7 @@
 #include "engine/common/locations.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/held_file_probe.h"
 #include "platform/trash.h"
 
 namespace morvantide::engine {
@@ -42,9 +43,11 @@ class JunkScanner final : public JunkScanBackend {
   };
 
   // The folders are those of `profile` for the environment's user, read afresh at every scan and
-  // clean (the private temporary folder among them); moves go to `trash`.
+  // clean (the private temporary folder among them); moves go to `trash`. An entry of the
+  // temporary folder is offered and moved only while it is idle (TemporaryEntryRule), by what
+  // `held` says running programs hold.
   JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash,
-              const LocationProfile& profile = macOSLayout());
+              const platform::HeldFileProbe& held, const LocationProfile& profile = macOSLayout());
 
   // The junk items, largest first; items of equal size keep the order in which they were
   // found. No byte is reported twice (see withoutOverlaps). A stop request, checked before each
@@ -56,8 +59,9 @@ class JunkScanner final : public JunkScanBackend {
   // Logs nothing.
   std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide = false);
 
-  // `blocked` when the gate refuses the path (nothing is touched), `failed` when the move to
-  // the Trash fails (the item stays where it was), `trashed` otherwise.
+  // `blocked` when the gate refuses the path or it lies in the temporary folder and is not idle
+  // (nothing is touched), `failed` when the move to the Trash fails (the item stays where it
+  // was), `trashed` otherwise.
   CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override;
 
   // The roots a scan walks, in the order of the layout's rows: those of every scan, and those
@@ -87,6 +91,7 @@ class JunkScanner final : public JunkScanBackend {
   const platform::FileSystem& fs_;
   const platform::Environment& env_;
   platform::Trash& trash_;
+  const platform::HeldFileProbe& held_;
   const LocationProfile& profile_;
   std::mutex mutex_;
 };

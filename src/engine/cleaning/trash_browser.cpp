@@ -7,6 +7,7 @@
 
 #include "core/saturating_sum.h"
 #include "core/text_order.h"
+#include "engine/common/locations.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 #include "platform/tree_walker.h"
@@ -87,7 +88,9 @@ std::optional<std::tm> deletionDateIn(std::string_view contents) {
 
 std::string TrashBrowser::TrashedItem::name() const { return platform::lastComponent(url); }
 
-TrashBrowser::TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env) : fs_(fs), env_(env) {}
+TrashBrowser::TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env,
+                           const LocationProfile& profile)
+    : fs_(fs), env_(env), profile_(profile) {}
 
 std::filesystem::path TrashBrowser::filesFolder() const {
   return platform::standardPath(platform::homeTrashDirectory(env_) / "files");
@@ -163,7 +166,8 @@ bool TrashBrowser::restoreToDesktop(const TrashedItem& item) {
   if (!source) return false;
   const std::string name = platform::lastComponent(*source);
   // A no-replace move: an entry of the same name on the Desktop makes the restore fail.
-  if (!fs_.moveNoReplace(*source, env_.homeDirectory() / "Desktop" / name)) return false;
+  const auto desktop = locate(BaseFolders::of(fs_, env_, profile_), profile_.desktop);
+  if (!desktop || !fs_.moveNoReplace(*source, *desktop / name)) return false;
   (void)fs_.removeEntry(infoFile(name));
   return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/location_profile.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "core/uuid.h"
@@ -53,7 +54,9 @@ class TrashBrowser {
   // The age in days the File Recovery screen and the weekly digest ask about.
   static constexpr int defaultAgingDays = 30;
 
-  TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env);
+  // Restores to the Desktop folder of `profile` for the environment's user.
+  TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env,
+               const LocationProfile& profile = macOSLayout());
 
   // The entries of files/, hidden names left out, sorted by name ignoring letter case (equal
   // names keep their listing order). Empty when the Trash is missing or cannot be read.
@@ -63,7 +66,7 @@ class TrashBrowser {
   // and their total size. An entry without a date never counts.
   AgingSummary agingSummary(int olderThanDays = defaultAgingDays);
 
-  // Moves the entry to home/Desktop under its own name, never replacing anything there, and
+  // Moves the entry to the Desktop folder under its own name, never replacing anything there, and
   // removes its info file. Only a top-level entry of files/ is moved, as for deleteForever.
   // False when the item is no such entry or the move failed, and then both the entry and
   // whatever sits on the Desktop are untouched.
@@ -84,6 +87,7 @@ class TrashBrowser {
 
   const platform::FileSystem& fs_;
   const platform::Environment& env_;
+  const LocationProfile& profile_;
   std::mutex mutex_;
 };
 

@@ -19,7 +19,7 @@ enum class BaseFolder {
   state,      // $XDG_STATE_HOME
   runtime,    // $XDG_RUNTIME_DIR, where it is set
   temporary,  // the private temporary folder, where there is one
-  // The user's own folders (xdg-user-dirs).
+  // The user's own folders (xdg-user-dirs); they stay last.
   desktop,
   documents,
   downloads,

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/common/safety_policy.h"
@@ -19,13 +20,26 @@ std::optional<fs::path> usableFolder(const fs::path& folder, const fs::path& hom
   return standard;
 }
 
+bool isUserFolder(BaseFolder base) { return base >= BaseFolder::desktop; }
+
+bool usesUserFolders(const LocationProfile& profile) {
+  std::vector<Location> locations{profile.downloads, profile.desktop};
+  locations.insert(locations.end(), profile.contentFolders.begin(), profile.contentFolders.end());
+  if (profile.mail) locations.push_back(*profile.mail);
+  for (const auto& row : profile.junk) locations.push_back(row.location);
+  for (const auto& place : profile.neverTouch) locations.push_back(place.location);
+  for (const auto& folder : profile.watchedFolders) locations.push_back(folder.location);
+  return std::any_of(locations.begin(), locations.end(), [](const Location& at) { return isUserFolder(at.base); });
+}
+
 bool componentMatches(const std::string& name, const std::string& pattern) {
   return isPattern(pattern) ? ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0 : name == pattern;
 }
 
 }  // namespace
 
-BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Environment& env) {
+BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Environment& env,
+                            const LocationProfile& profile) {
   BaseFolders bases;
   bases.home = platform::standardPath(env.homeDirectory());
   bases.cache = usableFolder(env.cacheHome(), bases.home);
@@ -34,7 +48,8 @@ BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Envi
   bases.state = usableFolder(env.stateHome(), bases.home);
   if (const auto runtime = env.runtimeDirectory()) bases.runtime = usableFolder(*runtime, bases.home);
   bases.temporary = SafetyPolicy::usableTemporaryFolder(env.temporaryDirectory());
-  bases.user = platform::readUserFolders(fs, env.configHome(), bases.home);
+  bases.user = usesUserFolders(profile) ? platform::readUserFolders(fs, env.configHome(), bases.home)
+                                        : platform::defaultUserFolders(bases.home);
   return bases;
 }
 

@@ -24,10 +24,12 @@ struct BaseFolders {
   platform::UserFolders user;
 
   // The folders as `env` and, for the user folders, $XDG_CONFIG_HOME/user-dirs.dirs on `fs` give
-  // them at the moment of the call. An XDG folder (and the runtime folder) that is home itself
-  // or one of its ancestors is none: its entries would be the user's own files. The temporary
-  // folder is the environment's private one (see SafetyPolicy::usableTemporaryFolder).
-  static BaseFolders of(const platform::FileSystem& fs, const platform::Environment& env);
+  // them at the moment of the call; the file is read only when `profile` has a location in a
+  // user folder (the English names otherwise). An XDG folder (and the runtime folder) that is
+  // home itself or one of its ancestors is none: its entries would be the user's own files. The
+  // temporary folder is the environment's private one (see SafetyPolicy::usableTemporaryFolder).
+  static BaseFolders of(const platform::FileSystem& fs, const platform::Environment& env,
+                        const LocationProfile& profile);
 
   // Only a home folder: the folders of a layout that builds everything from home.
   static BaseFolders inHome(const std::filesystem::path& home);

@@ -41,13 +41,25 @@ fs::path resolvedPattern(const platform::FileSystem& fs, const fs::path& pattern
   return rest.empty() ? resolved : resolved / rest;
 }
 
+bool componentMatches(std::string_view name, const std::string& pattern) {
+  return isPattern(pattern) ? ::fnmatch(pattern.c_str(), std::string(name).c_str(), 0) == 0 : name == pattern;
+}
+
+// True when the first components of `path` match all of `pattern`.
 bool startsWith(const std::vector<std::string_view>& path, const std::vector<std::string>& pattern) {
   if (path.size() < pattern.size()) return false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const auto& part = pattern[i];
-    if (isPattern(part) ? ::fnmatch(part.c_str(), std::string(path[i]).c_str(), 0) != 0 : path[i] != part) {
-      return false;
-    }
+    if (!componentMatches(path[i], pattern[i])) return false;
+  }
+  return true;
+}
+
+// True when all of `path` matches the first components of `pattern`: the path may hold what the
+// pattern names.
+bool startsWith(const std::vector<std::string>& pattern, const std::vector<std::string_view>& path) {
+  if (pattern.size() < path.size()) return false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (!componentMatches(path[i], pattern[i])) return false;
   }
   return true;
 }
@@ -79,19 +91,30 @@ const NeverTouchList& NeverTouchList::macOS() {
   return list;
 }
 
+bool NeverTouchList::Place::holds(const std::vector<std::string_view>& path) const {
+  return startsWith(path, place) &&
+         std::none_of(openings.begin(), openings.end(), [&](const Components& opening) { return startsWith(path, opening); });
+}
+
 bool NeverTouchList::protects(std::string_view path) const {
   for (const auto& part : substrings_) {
     if (path.find(part) != std::string_view::npos) return true;
   }
+  return isInsidePlace(path);
+}
+
+bool NeverTouchList::isInsidePlace(std::string_view path) const {
   if (places_.empty()) return false;
   const auto parts = splitComponents(path);
-  for (const auto& place : places_) {
-    if (!startsWith(parts, place.place)) continue;
-    const bool opened = std::any_of(place.openings.begin(), place.openings.end(),
-                                    [&](const Components& opening) { return startsWith(parts, opening); });
-    if (!opened) return true;
-  }
-  return false;
+  return std::any_of(places_.begin(), places_.end(), [&](const Place& place) { return place.holds(parts); });
+}
+
+bool NeverTouchList::holdsPlace(std::string_view path) const {
+  if (places_.empty()) return false;
+  const auto parts = splitComponents(path);
+  return std::any_of(places_.begin(), places_.end(), [&](const Place& place) {
+    return parts.size() < place.place.size() && startsWith(place.place, parts);
+  });
 }
 
 }  // namespace morvantide::engine

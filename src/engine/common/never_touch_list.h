@@ -31,12 +31,19 @@ class NeverTouchList {
   // True when `path` (in standard form) holds one of the substrings, or is a protected place or
   // lies below one and not below one of that place's openings.
   bool protects(std::string_view path) const;
+  // protects without the substrings. For walks, which leave such folders out.
+  bool isInsidePlace(std::string_view path) const;
+  // True when a protected place may lie below `path`: moving the folder would move it along.
+  bool holdsPlace(std::string_view path) const;
 
  private:
   using Components = std::vector<std::string>;
   struct Place {
     Components place;
     std::vector<Components> openings;
+
+    // True when the path is the place or lies below it, and not below one of its openings.
+    bool holds(const std::vector<std::string_view>& path) const;
   };
 
   std::vector<std::string> substrings_;

@@ -92,12 +92,18 @@ bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesys
          isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
 }
 
+bool holdsProtectedPlace(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const NeverTouchList& neverTouch) {
+  return neverTouch.holdsPlace(platform::standardPathText(url)) ||
+         neverTouch.holdsPlace(platform::physicalPath(fs, url).native());
+}
+
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home, const NeverTouchList& neverTouch) {
   if (!isAbsolute(url) || neverTouch.protects(platform::standardPathText(url))) return false;
   const auto physical = platform::physicalPath(fs, url);
-  return !neverTouch.protects(physical.native()) && isStorageContentPath(url, home) &&
-         isStorageContentPath(physical, platform::resolvedPath(fs, home));
+  return !neverTouch.protects(physical.native()) && !holdsProtectedPlace(fs, url, neverTouch) &&
+         isStorageContentPath(url, home) && isStorageContentPath(physical, platform::resolvedPath(fs, home));
 }
 
 bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,

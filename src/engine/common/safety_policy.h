@@ -52,10 +52,16 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
                          const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory);
 
+// True when a protected place of `neverTouch` may lie below `url`, by its name or where it
+// really lies: the entry is fine to list, but moving it would move the place along.
+bool holdsProtectedPlace(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const NeverTouchList& neverTouch);
+
 // isStorageContentPath for where the entry really lies (see isCleanableLocation).
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home);
-// isStorageContentLocation for a move: also never a path `neverTouch` protects, by either name.
+// isStorageContentLocation for a move: also never a path `neverTouch` protects or that holds a
+// protected place, by either name.
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home, const NeverTouchList& neverTouch);
 

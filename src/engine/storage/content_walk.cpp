@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/common/locations.h"
 #include "engine/common/safety_policy.h"
 #include "platform/parallel_tree_listing.h"
 #include "platform/paths.h"
@@ -45,15 +46,20 @@ bool walkReaches(const PlacedRoot& walked, const std::filesystem::path& location
 
 }  // namespace
 
-std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home) {
+ContentFolders::ContentFolders(const std::filesystem::path& home)
+    : ContentFolders(home, contentFolders(macOSLayout(), BaseFolders::inHome(home))) {}
+
+std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const ContentFolders& content) {
   // The walks never follow a link below a content folder, so two of them meet only where the
   // folders themselves lead to the same place or one into the other.
   std::vector<PlacedRoot> placed;
-  for (const auto name : contentFolderNames) {
-    const auto path = home / name;
+  for (const auto& path : content.folders) {
     const auto status = fs.status(path, platform::FollowLinks::yes);
     if (!status) continue;
     PlacedRoot root{{path, {}}, platform::resolvedPath(fs, path), status->device, status->inode};
+    if (content.neverTouch.isInsidePlace(path.native()) || content.neverTouch.isInsidePlace(root.location.native())) {
+      continue;
+    }
     const bool walkedAlready = std::any_of(placed.begin(), placed.end(), [&](const PlacedRoot& earlier) {
       return (earlier.device == root.device && earlier.inode == root.inode) || walkReaches(earlier, root.location);
     });
@@ -72,11 +78,16 @@ std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const std:
 
 namespace {
 
-// The folders that the walks leave out, as the walks spell them.
-using LeftOutFolders = std::vector<std::string>;
+// The folders that the walks leave out: those an earlier content folder's walk has been in, as
+// the walks spell them, and the protected places.
+struct LeftOutFolders {
+  std::vector<std::string> walkedAlready;
+  const NeverTouchList& neverTouch;
+};
 
 bool isLeftOut(const LeftOutFolders& folders, std::string_view folder) {
-  return std::find(folders.begin(), folders.end(), folder) != folders.end();
+  const auto& walked = folders.walkedAlready;
+  return std::find(walked.begin(), walked.end(), folder) != walked.end() || folders.neverTouch.isInsidePlace(folder);
 }
 
 // Runs a tree walk with the given visitor and stop token.
@@ -122,13 +133,13 @@ platform::ParallelWalkOptions parallelOptions() {
 
 }  // namespace
 
-bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
+bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& content, const Visitor& visit,
                         std::stop_token stop, ScanStrategy strategy, const LargeFileListedHandler& early) {
   std::vector<std::filesystem::path> roots;
-  LeftOutFolders leftOut;
-  for (auto& root : contentRoots(fs, home)) {
+  LeftOutFolders leftOut{{}, content.neverTouch};
+  for (auto& root : contentRoots(fs, content)) {
     roots.push_back(std::move(root.path));
-    for (const auto& folder : root.leftOut) leftOut.push_back(folder.native());
+    for (const auto& folder : root.leftOut) leftOut.walkedAlready.push_back(folder.native());
   }
   // The parallel strategy lists every content root at once, on one set of threads, while the
   // roots are visited one after another.
@@ -151,7 +162,7 @@ bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::p
   // Files met so far that have more than one name.
   std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
   const Visitor contentFile = [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-    if (!SafetyPolicy::isStorageContentPath(path, home)) return;
+    if (!SafetyPolicy::isStorageContentPath(path, content.home)) return;
     if (status.type != platform::FileType::regular) return;
     if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
     visit(path, status);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/common/locations.h"
+#include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "engine/storage/content_walk.h"
 #include "platform/parallel_tree_walker.h"
@@ -23,13 +25,20 @@ void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
 
 StorageScanner::StorageScanner(const platform::FileSystem& fs, const platform::Environment& env,
                                platform::DefaultsStore& defaults, platform::Trash& trash, platform::AuditLog& log,
-                               ScanStrategy strategy)
+                               ScanStrategy strategy, const LocationProfile& profile)
     : home_(platform::standardPath(env.homeDirectory())),
       fs_(fs),
+      env_(env),
+      profile_(profile),
       strategy_(strategy),
       cache_(defaults, fs, env),
       trash_(trash),
       logger_(log) {}
+
+ContentWalk::ContentFolders StorageScanner::contentFolders() const {
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
+  return {home_, engine::contentFolders(profile_, bases), NeverTouchList(profile_, bases, fs_)};
+}
 
 StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size_t limit, std::stop_token stop) {
   std::lock_guard lock(mutex_);
@@ -37,8 +46,9 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   auto children = fs_.list(home_);
   if (!children) return result;
   std::vector<std::filesystem::path> urls;
+  const auto& shown = profile_.shownHiddenEntries;
   for (const auto& child : *children) {
-    if (platform::isHiddenName(child.name)) continue;
+    if (platform::isHiddenName(child.name) && std::find(shown.begin(), shown.end(), child.name) == shown.end()) continue;
     auto url = home_ / child.name;
     if (SafetyPolicy::isStorageContentPath(url, home_)) urls.push_back(std::move(url));
   }
@@ -87,7 +97,7 @@ std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, s
   std::lock_guard lock(mutex_);
   std::vector<LargeFile> found;
   ContentWalk::forEachContentFile(
-      fs_, home_,
+      fs_, contentFolders(),
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (status.size >= minSizeBytes) found.emplace_back(path, status.size);
       },
@@ -100,16 +110,18 @@ std::vector<DuplicateGroup> StorageScanner::findDuplicates(std::int64_t maxGroup
                                                            const DuplicateProgressHandler& onProgress,
                                                            std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  return DuplicateFinder(fs_, home_, strategy_).findDuplicates(maxGroups, onProgress, std::move(stop));
+  return DuplicateFinder(fs_, contentFolders(), strategy_).findDuplicates(maxGroups, onProgress, std::move(stop));
 }
 
 std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,
                                                          std::string_view source) {
   std::lock_guard lock(mutex_);
   std::vector<std::filesystem::path> notMoved;
+  if (urls.empty()) return notMoved;
+  const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
   for (const auto& url : urls) {
     const std::string shown = url.string();
-    if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_)) {
+    if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_, neverTouch)) {
       notMoved.push_back(url);
       logger_.record(source, shown, 0, CleanOutcome::blocked);
       continue;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/common/clean_operation_logger.h"
+#include "engine/common/location_profile.h"
+#include "engine/storage/content_walk.h"
 #include "engine/storage/duplicate_finder.h"
 #include "engine/storage/folder_size_cache.h"
 #include "engine/storage/scan_strategy.h"
@@ -46,16 +48,19 @@ class StorageScanner {
   static constexpr std::size_t defaultLargeFileLimit = 50;
   static constexpr std::int64_t defaultMaxGroups = 100;
 
-  // Measures the environment's home folder. Both strategies give the same results; `parallel`
-  // reads the machine's own file system directly and passes `fs` by for its walks, so whoever
-  // builds the scanner on another file system (a fake in a test) chooses `serial`.
+  // Measures the environment's home folder; the content folders, the hidden entries shown and
+  // the never-touch list of moves are those of `profile`. Both strategies give the same results;
+  // `parallel` reads the machine's own file system directly and passes `fs` by for its walks, so
+  // whoever builds the scanner on another file system (a fake in a test) chooses `serial`.
   StorageScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::DefaultsStore& defaults,
-                 platform::Trash& trash, platform::AuditLog& log, ScanStrategy strategy);
+                 platform::Trash& trash, platform::AuditLog& log, ScanStrategy strategy,
+                 const LocationProfile& profile = macOSLayout());
 
   const std::filesystem::path& home() const { return home_; }
 
-  // The visible entries directly in home with their allocated sizes (folders walked in full,
-  // hidden entries below them included), largest first, equal sizes in name order, entries of
+  // The visible entries directly in home, and the hidden ones the layout shows, with their
+  // allocated sizes (folders walked in full, hidden entries below them included), largest first,
+  // equal sizes in name order, entries of
   // size 0 left out, at most `limit`. A size measured within the hour is taken from the cache
   // while the entry's modification date is unchanged; a new measurement is stored. On
   // cancellation the entries measured so far are returned with `complete` false; an entry
@@ -75,14 +80,20 @@ class StorageScanner {
                                              std::stop_token stop = {});
 
   // Moves each path inside home to the Trash and logs one line per item under `source`:
-  // "trashed" with its logical size, "blocked" (outside home) or "failed" with 0 bytes. Returns
+  // "trashed" with its logical size, "blocked" (outside home, or protected by the layout's
+  // never-touch list) or "failed" with 0 bytes. Returns
   // the paths that were not moved, in input order; every other input was moved.
   std::vector<std::filesystem::path> trash(const std::vector<std::filesystem::path>& urls,
                                            std::string_view source = "Storage");
 
  private:
+  // The content folders of the layout as the user's folders are now.
+  ContentWalk::ContentFolders contentFolders() const;
+
   std::filesystem::path home_;
   const platform::FileSystem& fs_;
+  const platform::Environment& env_;
+  const LocationProfile& profile_;
   ScanStrategy strategy_;
   FolderSizeCache cache_;
   platform::Trash& trash_;

@@ -173,8 +173,19 @@ Result<FileStatus> PosixFileSystem::status(const std::filesystem::path& path, Fo
 }
 
 Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem::path& folder) const {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return lastError("opendir", folder);
+  // Read without marking the folder as read: a folder of the temporary folder counts as in use
+  // while it was read within a day, and our own scans must not make it so. Only the owner (or
+  // root) may ask for that; anyone else reads it the ordinary way.
+  constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  int fd = ::open(folder.c_str(), flags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::open(folder.c_str(), flags);
+  if (fd < 0) return lastError("opendir", folder);
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const auto error = lastError("opendir", folder);
+    ::close(fd);
+    return error;
+  }
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
   std::vector<DirectoryEntry> entries;
   errno = 0;

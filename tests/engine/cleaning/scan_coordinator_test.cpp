@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/cleaning/junk_scanner.h"
+#include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/temp_dir.h"
@@ -230,7 +231,8 @@ class ScanCoordinatorCleanTest : public ::testing::Test {
   platform::testing::FakeEnvironment env_{home()};
   platform::testing::RecordingAuditLog log_;
   platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
-  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_};
+  platform::testing::FakeHeldFileProbe held_;
+  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_, held_};
   ScanCoordinator coordinator_{scanner_, env_, log_};
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_environment.h"
+#include "support/linux_home.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/trash.h"
 #include "support/temp_dir.h"
@@ -281,6 +282,15 @@ TEST_F(TrashBrowserTest, RestoreMovesToTheDesktopWithoutEverReplacing) {
   // The same item again: its entry is gone.
   EXPECT_FALSE(browser.restoreToDesktop(report));
   EXPECT_EQ(readFile(desktop / "report.txt"), "from the trash");
+}
+
+TEST_F(TrashBrowserTest, OnLinuxRestoreGoesToTheDesktopThatUserDirsNames) {
+  const morvantide::testing::LinuxHome linuxHome(home);
+  TrashBrowser onLinux(fileSystem, env, linuxLayout());
+  trashed("report.txt", "from the trash", localTime(2026, 2, 1, 8, 0));
+  EXPECT_TRUE(onLinux.restoreToDesktop(*find("report.txt")));
+  EXPECT_EQ(readFile(linuxHome.desktop / "report.txt"), "from the trash");
+  EXPECT_FALSE(fs::exists(desktop / "report.txt"));
 }
 
 TEST_F(TrashBrowserTest, RestoreMovesOnlyTopLevelEntriesOfTheTrash) {

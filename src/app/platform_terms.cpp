@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 32> kTerms{{
+constexpr std::array<PlatformTerm, 43> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -47,6 +47,32 @@ constexpr std::array<PlatformTerm, 32> kTerms{{
      "passwords in your desktop's keyring and in the browser's own password store are not touched"},
     {"Passwords in Keychain are not touched",
      "Passwords in your desktop's keyring and in the browser's own password store are not touched"},
+    // The places of the Linux layout where the texts name those of a Mac; what has no place there
+    // is said to be missing.
+    {"Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, VS Code, and Cursor caches.",
+     "Yarn, Gradle, Cargo, Go, Composer, Android, VS Code, Cursor, ccache, clangd and JetBrains caches."},
+    {"Xcode DerivedData", "Build Caches"},
+    {"Your next Xcode build will be a full rebuild", "Your next build will be a full rebuild"},
+    {"Xcode build artifacts and indexes for one of your projects. Safe to delete \u2014 Xcode rebuilds it on your "
+     "next build, which will take longer than usual.",
+     "Build artifacts and indexes that your compiler or IDE keeps for your projects. Safe to delete \u2014 they are "
+     "rebuilt on your next build, which will take longer than usual."},
+    {"named after that app's bundle identifier", "named after that app"},
+    {"\"is it safe to delete com.apple.bird\" or \"what is DerivedData\"",
+     "\"is it safe to delete ~/.npm/_cacache\" or \"what is node_modules\""},
+    {"com.apple.bird is the iCloud Drive sync daemon's cache. It's safe to delete \u2014 macOS rebuilds it "
+     "automatically, and your iCloud files themselves aren't affected since they live on Apple's servers and sync "
+     "back down.",
+     "com.apple.bird is the iCloud Drive cache of a Mac. Linux has no such folder, so nothing of it is on this "
+     "computer."},
+    {"Xcode's DerivedData holds build artifacts and indexes for your projects. Always safe to delete \u2014 Xcode "
+     "rebuilds it on your next build, though that next build will be slower than usual.",
+     "DerivedData is where Xcode builds on a Mac; Linux has none. Here ccache, clangd and your IDE keep build "
+     "artifacts and indexes in ~/.cache \u2014 Deep Clean lists them, and they are rebuilt on your next build, "
+     "though that next build will be slower than usual."},
+    {"Menu Bar Quick Clean", "Tray Quick Clean"},
+    {"Pictures, Movies, and Music", "Pictures, Videos, and Music"},
+    {"Pictures, Movies, Music", "Pictures, Videos, Music"},
     {"this specific Mac", "this specific computer"},
     {"Reveal in Finder", "Show in File Manager"},
     {"Show in Finder", "Show in File Manager"},

@@ -175,7 +175,20 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
   }
 
   {
-    auto* rows = addSection(column, form, QStringLiteral("Full Disk Access"), "fullDiskAccessSection");
+    auto* section = addSection(column, form, QStringLiteral("Full Disk Access"), "fullDiskAccessSection");
+    // Where the system has no such permission, the section says in one line what happens instead.
+    if (!services_.fullDiskAccess.isAvailable()) {
+      auto* instead = caption(toQString(kFullDiskAccessOnLinux), form);
+      instead->setObjectName(QStringLiteral("fullDiskAccessInstead"));
+      section->addWidget(instead);
+    }
+    auto* permission = new QWidget(form);
+    permission->setObjectName(QStringLiteral("fullDiskAccessPermission"));
+    permission->setVisible(services_.fullDiskAccess.isAvailable());
+    auto* rows = new QVBoxLayout(permission);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(section->spacing());
+    section->addWidget(permission);
     fullDiskAccess_ = toggle(QStringLiteral("Also scan shared system caches and logs"), "fullDiskAccessToggle", form);
     rows->addWidget(fullDiskAccess_);
     auto* status = new QWidget(form);

@@ -49,6 +49,30 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "passwords in your desktop's keyring and in the browser's own password store are not touched"},
       {"Passwords in Keychain are not touched",
        "Passwords in your desktop's keyring and in the browser's own password store are not touched"},
+      {"Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, VS Code, and Cursor caches.",
+       "Yarn, Gradle, Cargo, Go, Composer, Android, VS Code, Cursor, ccache, clangd and JetBrains caches."},
+      {"Xcode DerivedData", "Build Caches"},
+      {"Your next Xcode build will be a full rebuild", "Your next build will be a full rebuild"},
+      {"Xcode build artifacts and indexes for one of your projects. Safe to delete \u2014 Xcode rebuilds it on your "
+       "next build, which will take longer than usual.",
+       "Build artifacts and indexes that your compiler or IDE keeps for your projects. Safe to delete \u2014 they are "
+       "rebuilt on your next build, which will take longer than usual."},
+      {"named after that app's bundle identifier", "named after that app"},
+      {"\"is it safe to delete com.apple.bird\" or \"what is DerivedData\"",
+       "\"is it safe to delete ~/.npm/_cacache\" or \"what is node_modules\""},
+      {"com.apple.bird is the iCloud Drive sync daemon's cache. It's safe to delete \u2014 macOS rebuilds it "
+       "automatically, and your iCloud files themselves aren't affected since they live on Apple's servers and sync "
+       "back down.",
+       "com.apple.bird is the iCloud Drive cache of a Mac. Linux has no such folder, so nothing of it is on this "
+       "computer."},
+      {"Xcode's DerivedData holds build artifacts and indexes for your projects. Always safe to delete \u2014 Xcode "
+       "rebuilds it on your next build, though that next build will be slower than usual.",
+       "DerivedData is where Xcode builds on a Mac; Linux has none. Here ccache, clangd and your IDE keep build "
+       "artifacts and indexes in ~/.cache \u2014 Deep Clean lists them, and they are rebuilt on your next build, "
+       "though that next build will be slower than usual."},
+      {"Menu Bar Quick Clean", "Tray Quick Clean"},
+      {"Pictures, Movies, and Music", "Pictures, Videos, and Music"},
+      {"Pictures, Movies, Music", "Pictures, Videos, Music"},
       {"this specific Mac", "this specific computer"},
       {"Reveal in Finder", "Show in File Manager"},
       {"Show in Finder", "Show in File Manager"},
@@ -120,6 +144,15 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
       // Only whole words: a name that starts with a term is not that term.
       {"Finders keepers, Macintosh", "Finders keepers, Macintosh"},
       {"Nothing to change \u2014 really\u2026", "Nothing to change \u2014 really\u2026"},
+      // The Linux layout's places, and the source label that history rows keep as it was stored.
+      {"Your next Xcode build will be a full rebuild instead of incremental \u2014 expect it to take noticeably "
+       "longer.",
+       "Your next build will be a full rebuild instead of incremental \u2014 expect it to take noticeably longer."},
+      {"A per-app cache folder, named after that app's bundle identifier. Apps use caches",
+       "A per-app cache folder, named after that app. Apps use caches"},
+      {"Menu Bar Quick Clean", "Tray Quick Clean"},
+      {"Files 100 MB or larger inside Desktop, Documents, Downloads, Pictures, Movies, and Music.",
+       "Files 100 MB or larger inside Desktop, Documents, Downloads, Pictures, Videos, and Music."},
       {"Installs a real LaunchAgent in ~/Library/LaunchAgents that opens Morvantide on the schedule below.",
        "Installs a real systemd user timer in ~/.config/systemd/user that opens Morvantide on the schedule below."},
   };

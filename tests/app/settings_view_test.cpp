@@ -143,6 +143,23 @@ TEST_F(SettingsViewTest, TheAccessRowShowsTheLastCheckAndIsCheckedAgainWhenAsked
   EXPECT_TRUE(fixture_.workspace().opened.empty());
 }
 
+TEST_F(SettingsViewTest, WhereTheSystemHasNoSuchPermissionTheSectionSaysInOneLineWhatHappensInstead) {
+  auto form = makeForm();
+  EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("fullDiskAccessInstead")), nullptr);
+  EXPECT_FALSE(find<QWidget>(*form, "fullDiskAccessPermission")->isHidden());
+
+  probe_->setAvailable(false);
+  form = makeForm();
+  auto* instead = find<QLabel>(*form, "fullDiskAccessInstead");
+  EXPECT_TRUE(instead->isVisible());
+  EXPECT_EQ(instead->text(), QStringLiteral("Linux has no Full Disk Access: Morvantide cleans your home folder and your "
+                                            "private temporary folder, never the system's shared caches and logs or "
+                                            "other users' files."));
+  // No switch, status or button for a permission that is not there.
+  EXPECT_TRUE(find<QWidget>(*form, "fullDiskAccessPermission")->isHidden());
+  EXPECT_FALSE(toggle(*form, "fullDiskAccessToggle")->isVisible());
+}
+
 TEST_F(SettingsViewTest, TwoFormsFollowEachOthersChangesAndTheStores) {
   auto first = makeForm();
   auto second = makeForm();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/icon_registry.h"
+#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
@@ -44,7 +45,9 @@ class EntryLabel final : public QWidget {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* sourceLabel = plainLabel(app::toQString(entry.source), app::TextStyle::body, app::Foreground::primary);
+    // The stored label as this desktop names the feature ("Menu Bar Quick Clean" is the tray's).
+    auto* sourceLabel =
+        plainLabel(app::toQString(app::adaptToPlatform(entry.source)), app::TextStyle::body, app::Foreground::primary);
     sourceLabel->setObjectName(QStringLiteral("historySource"));
     sourceLabel->setWeight(QFont::Medium);
     auto* date = plainLabel(app::abbreviatedDateTimeText(entry.date), app::TextStyle::caption,

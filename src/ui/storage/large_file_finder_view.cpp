@@ -18,9 +18,12 @@
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
 #include "core/saturating_sum.h"
+#include "ui/storage/storage_screen_texts.h"
 
 namespace morvantide::ui {
 namespace {
+
+using storage_texts::fixed;
 
 using app::Foreground;
 using app::StyledLabel;
@@ -37,7 +40,7 @@ struct LargeFileFinderView::MoveResult {
 LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QWidget* parent)
     : app::ListScreenFrame(
           QStringLiteral("Large File Finder"),
-          QStringLiteral("Files 100 MB or larger inside Desktop, Documents, Downloads, Pictures, Movies, and Music."),
+          fixed("Files 100 MB or larger inside Desktop, Documents, Downloads, Pictures, Movies, and Music."),
           parent),
       services_(services),
       scanner_(services.makeStorageScanner()) {
@@ -47,7 +50,7 @@ LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QW
   stop->setObjectName(QStringLiteral("stopButton"));
   connect(stop, &QPushButton::clicked, this, [this] { scanJob_.requestStop(); });
   // Both belong to the screen until the frame's content area takes them in.
-  busy_ = new app::BusyView(QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"),
+  busy_ = new app::BusyView(fixed("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"),
                             app::BusyView::defaultMinimumHeight, stop, this);
   busy_->hide();
   busy_->setObjectName(QStringLiteral("scanningView"));

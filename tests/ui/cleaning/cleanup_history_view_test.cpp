@@ -84,7 +84,8 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
     app::SystemTime date;
   };
   const Row rows[] = {
-      {"Menu Bar Quick Clean", QStringLiteral("1 item(s) \u2014 Zero KB"), kNoon - hours(1)},
+      // Stored under the label history rows have always had, shown as the tray's quick clean.
+      {"Tray Quick Clean", QStringLiteral("1 item(s) \u2014 Zero KB"), kNoon - hours(1)},
       {"Smart Clean", QStringLiteral("3 item(s) \u2014 1.5 MB"), kNoon - hours(2)},
       {"Deep Clean", QStringLiteral("1 item(s) \u2014 10 bytes"), kNoon - hours(100)},
   };
@@ -96,6 +97,7 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
     EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("historyDate"))->text(),
               app::abbreviatedDateTimeText(rows[i].date));
   }
+  EXPECT_EQ(screen->entries().front().source, "Menu Bar Quick Clean");
   // The three oldest of the 203 entries are not listed.
   EXPECT_EQ(screen->entries().back().date, kNoon - hours(297));
 

@@ -122,10 +122,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   // Read once per scan: the roots and every gate question of this scan use the same folders.
   const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
-  const auto temporary = temporaryDirectoryText(bases);
-  const auto allowed = [&](const fs::path& path) {
-    return SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporary, neverTouch);
-  };
+  const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
   std::unordered_map<std::string, std::int64_t> measured;
@@ -143,15 +140,15 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     return TemporaryEntryRule::isIdle(fs_, path, now, *held);
   };
   std::vector<Finding> findings;
-  const auto offer = [&](const fs::path& path, CleanCategory category, std::size_t depth, bool temporary) {
-    if (SafetyPolicy::holdsProtectedPlace(fs_, path, neverTouch) || (temporary && !isIdle(path))) return;
+  const auto offer = [&](const fs::path& path, CleanCategory category, std::size_t depth, bool inTemporary) {
+    if (!area.allowsWhole(path) || (inTemporary && !isIdle(path))) return;
     if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, category, size), depth});
   };
 
   bool stopped = false;
   for (const auto& root : roots(includeSystemWide, includeDeep, bases)) {
     if (stop.stop_requested()) break;
-    if (!allowed(root.directory)) continue;
+    if (!area.allows(root.directory)) continue;
     if (onCategoryStart) onCategoryStart(root.category);
     if (!platform::exists(fs_, root.directory)) continue;
     const std::size_t depth = componentCount(root.directory);
@@ -169,7 +166,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
       }
       if (platform::isHiddenName(entry.name) || isClaimed(entry.name, root.claimedNames)) continue;
       const auto path = root.directory / entry.name;
-      if (allowed(path)) offer(path, root.category, depth, temporaryEntries);
+      offer(path, root.category, depth, temporaryEntries);
     }
     if (stopped) break;
   }
@@ -248,11 +245,8 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystem
   const auto path = platform::standardPath(item.url);
   const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
-  if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporaryDirectoryText(bases),
-                                         neverTouch) ||
-      SafetyPolicy::holdsProtectedPlace(fs_, path, neverTouch)) {
-    return CleanOutcome::blocked;
-  }
+  const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
+  if (!area.allowsWhole(path)) return CleanOutcome::blocked;
   // A temporary entry may have come into use since the scan offered it.
   const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
   if (temporaryFolder && temporaryFolder->holds(fs_, path) &&

@@ -77,13 +77,37 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch) {
-  if (!isCleanablePath(url, home, includeSystemWide, temporaryDirectory, neverTouch)) return false;
-  std::optional<std::string> temporary;
+  return CleanableArea(fs, home, includeSystemWide, temporaryDirectory, neverTouch).allows(url);
+}
+
+CleanableArea::CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home,
+                             bool includeSystemWide, const std::optional<std::string>& temporaryDirectory,
+                             const NeverTouchList& neverTouch)
+    : fs_(fs),
+      home_(home),
+      resolvedHome_(platform::resolvedPath(fs, home)),
+      includeSystemWide_(includeSystemWide),
+      temporary_(temporaryDirectory),
+      neverTouch_(neverTouch) {
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
-    temporary = platform::resolvedPath(fs, *folder).string() + "/";
+    resolvedTemporary_ = platform::resolvedPath(fs, *folder).string() + "/";
   }
-  return isCleanablePath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home), includeSystemWide,
-                         temporary, neverTouch);
+}
+
+bool CleanableArea::allows(const std::filesystem::path& url, const std::filesystem::path& physical) const {
+  return isCleanablePath(url, home_, includeSystemWide_, temporary_, neverTouch_) &&
+         isCleanablePath(physical, resolvedHome_, includeSystemWide_, resolvedTemporary_, neverTouch_);
+}
+
+bool CleanableArea::allows(const std::filesystem::path& url) const {
+  return isAbsolute(url) && allows(url, platform::physicalPath(fs_, url));
+}
+
+bool CleanableArea::allowsWhole(const std::filesystem::path& url) const {
+  if (!isAbsolute(url)) return false;
+  const auto physical = platform::physicalPath(fs_, url);
+  return allows(url, physical) && !neverTouch_.holdsPlace(platform::standardPathText(url)) &&
+         !neverTouch_.holdsPlace(physical.native());
 }
 
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,

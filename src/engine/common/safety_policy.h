@@ -57,6 +57,30 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
 bool holdsProtectedPlace(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const NeverTouchList& neverTouch);
 
+// The gate of isCleanableLocation for one scan or one clean: the home and temporary folders are
+// resolved once, when it is made, so that each question resolves only the asked path's folders.
+class CleanableArea {
+ public:
+  CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home, bool includeSystemWide,
+                const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch);
+
+  // isCleanableLocation: whether `url` may be listed for items, or moved.
+  bool allows(const std::filesystem::path& url) const;
+  // allows, and no protected place lies below `url`: whether it may be offered and moved whole.
+  bool allowsWhole(const std::filesystem::path& url) const;
+
+ private:
+  bool allows(const std::filesystem::path& url, const std::filesystem::path& physical) const;
+
+  const platform::FileSystem& fs_;
+  std::filesystem::path home_;
+  std::filesystem::path resolvedHome_;
+  bool includeSystemWide_;
+  std::optional<std::string> temporary_;
+  std::optional<std::string> resolvedTemporary_;
+  const NeverTouchList& neverTouch_;
+};
+
 // isStorageContentPath for where the entry really lies (see isCleanableLocation).
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home);

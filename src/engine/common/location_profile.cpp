@@ -34,6 +34,14 @@ std::string flatpakFolder(std::string_view id, std::string_view folder) {
   return ".var/app/" + std::string(id) + "/" + std::string(folder);
 }
 
+// The rows that only a deep scan walks.
+void appendDeep(std::vector<JunkRow>& junk, std::vector<JunkRow> deep) {
+  for (auto& row : deep) {
+    row.scope = RowScope::deep;
+    junk.push_back(std::move(row));
+  }
+}
+
 LocationProfile makeMacOSLayout() {
   LocationProfile profile;
   profile.junk = {
@@ -71,10 +79,7 @@ LocationProfile makeMacOSLayout() {
       {{home, "Library/Application Support/Code/CachedData"}, whole, packageManagerCaches},
       {{home, "Library/Application Support/Cursor/Cache"}, whole, packageManagerCaches},
   };
-  for (auto row : deep) {
-    row.scope = RowScope::deep;
-    profile.junk.push_back(std::move(row));
-  }
+  appendDeep(profile.junk, deep);
   profile.neverTouchSubstrings = designNeverTouchSubstrings();
   for (const auto* name : {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"}) {
     profile.contentFolders.push_back({home, name});
@@ -125,10 +130,7 @@ LocationProfile makeLinuxLayout() {
       {{cache, "clangd/index"}, whole, xcodeDerivedData},
       {{cache, "JetBrains"}, children, xcodeDerivedData},
   };
-  for (auto row : deep) {
-    row.scope = RowScope::deep;
-    junk.push_back(std::move(row));
-  }
+  appendDeep(junk, deep);
 
   profile.neverTouchSubstrings = designNeverTouchSubstrings();
   // The settings folder is the programs' own, except the cache folders above that some keep in it.

@@ -131,7 +131,8 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::leftoverTraces(std::strin
   for (const auto& location : kTraceLocations) {
     const fs::path url =
         library / location.folder / (std::string(bundleIdentifier) + std::string(location.suffix));
-    if (!platform::exists(fs_, url)) continue;
+    // What the uninstall would refuse to move is not offered.
+    if (!platform::exists(fs_, url) || !mayMove(url)) continue;
     traces.emplace_back(url, std::string(location.label), directorySize(url));
   }
   return traces;

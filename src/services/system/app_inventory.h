@@ -94,14 +94,15 @@ class AppInventory {
   // locations (caches, preferences, saved window state, container, application support, logs,
   // website data). An identifier that could lead anywhere but one name inside each location
   // (empty, ".", "..", a leading dot, or any character besides letters, digits, '.', '-' and
-  // '_') has none, and the disk is not looked at.
+  // '_') has none, and the disk is not looked at. A location the uninstall would not move is left
+  // out.
   std::vector<LeftoverTrace> leftoverTraces(std::string_view bundleIdentifier);
 
   // Moves the app and then each trace to the Trash, logging one line per target under
   // "App Uninstaller": "trashed", "blocked" or "failed", each with 0 bytes. A target is moved
   // only when it lies (also with the links in its folders resolved) strictly inside the
   // applications folder or the home folder, and is none of home/Library and the trace
-  // locations' folders. Returns the targets that were not moved, in order; every other target
+  // locations' folders, nor a path that junk cleaning never touches. Returns the targets that were not moved, in order; every other target
   // was moved.
   std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces);
 

@@ -7,16 +7,36 @@
 #include "services/system/property_list.h"
 
 namespace morvantide::services {
+namespace {
 
 namespace fs = std::filesystem;
+
+// NAME.plist or NAME.plist.disabled, not hidden: the names the listing gives.
+bool isAgentFileName(const std::string& name) {
+  if (platform::isHiddenName(name)) return false;
+  fs::path base = name;
+  if (base.extension() == LaunchItemManager::disabledExtension) base.replace_extension();
+  return base.extension() == ".plist" && !base.stem().empty();
+}
+
+}  // namespace
 
 LaunchItemManager::LaunchItemManager(const platform::FileSystem& fs, const platform::Environment& env,
                                      const platform::CommandRunner& runner, platform::Trash& trash)
     : fs_(fs), env_(env), runner_(runner), trash_(trash) {}
 
+fs::path LaunchItemManager::agentsFolder() const {
+  return platform::standardPath(env_.homeDirectory() / "Library" / "LaunchAgents");
+}
+
+bool LaunchItemManager::mayChange(const LaunchItem& item) const {
+  return isAgentFileName(platform::lastComponent(item.url)) &&
+         engine::SafetyPolicy::isEntryDirectlyIn(fs_, item.url, agentsFolder(), env_.homeDirectory());
+}
+
 std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::items() {
   std::lock_guard lock(mutex_);
-  const fs::path folder = platform::standardPath(env_.homeDirectory() / "Library" / "LaunchAgents");
+  const fs::path folder = agentsFolder();
   auto entries = fs_.list(folder);
   if (!entries) return {};
   std::vector<LaunchItem> items;
@@ -39,21 +59,24 @@ std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::items() {
 
 bool LaunchItemManager::setDisabled(const LaunchItem& item, bool disabled) {
   std::lock_guard lock(mutex_);
-  fs::path base = item.url;
-  if (item.isDisabled) base.replace_extension();
-  fs::path target = base;
+  if (!mayChange(item)) return false;
+  const fs::path from = platform::standardPath(item.url);
+  // The state is the file's name, whatever the item says.
+  fs::path target = from;
+  if (from.extension() == disabledExtension) target.replace_extension();
   if (disabled) {
     target += disabledExtension;
     runLaunchctl("unload", item.url);
   }
   // A no-replace move: renaming onto a name that is taken fails and leaves both files as they are.
-  if (item.url != target && !fs_.moveNoReplace(item.url, target)) return false;
+  if (from != target && !fs_.moveNoReplace(from, target)) return false;
   if (!disabled) runLaunchctl("load", target);
   return true;
 }
 
 bool LaunchItemManager::remove(const LaunchItem& item) {
   std::lock_guard lock(mutex_);
+  if (!mayChange(item)) return false;
   runLaunchctl("unload", item.url);
   return trash_.moveToTrash(item.url).ok();
 }

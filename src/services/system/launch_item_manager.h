@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/uuid.h"
+#include "engine/common/safety_policy.h"
 #include "platform/command_runner.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -53,16 +54,20 @@ class LaunchItemManager {
   std::vector<LaunchItem> items();
 
   // Disabling unloads the agent, then renames NAME.plist to NAME.plist.disabled; enabling renames
-  // it back, then loads it. A rename never replaces an existing file. True when the file ends up
+  // it back, then loads it. Only an agent file directly in the agents folder, as that folder
+  // really lies, is changed (neither unloaded nor renamed otherwise: false). A rename never replaces an existing file. True when the file ends up
   // under the wanted name (an item already in that state is only unloaded or loaded again); false
   // when the rename failed, after the unload when disabling, before any load when enabling.
   bool setDisabled(const LaunchItem& item, bool disabled);
 
   // Unloads the agent by its path as it lies and moves its file to the Trash; true when it was
-  // moved. Nothing is deleted.
+  // moved. Only an agent file directly in the agents folder is touched. Nothing is deleted.
   bool remove(const LaunchItem& item);
 
  private:
+  std::filesystem::path agentsFolder() const;
+  // Whether the item is an agent file directly in the agents folder, as the folder really lies.
+  bool mayChange(const LaunchItem& item) const;
   void runLaunchctl(std::string_view verb, const std::filesystem::path& plist) const;
 
   const platform::FileSystem& fs_;

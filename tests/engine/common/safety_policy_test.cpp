@@ -88,6 +88,8 @@ TEST(SafetyPolicyTest, GateTable) {
       {"leftover in home", uninstall, "/Users/bob/Library/Preferences/x.plist", true},
       {"home itself", uninstall, "/Users/bob", false},
       {"another user's home", uninstall, "/Users/bob2/x", false},
+      {"never-touch leftover in home", uninstall, "/Users/bob/Library/Application Support/com.apple.TCC", false},
+      {"inside a bundle in /Applications", uninstall, "/Applications/X.app/Contents/MacOS/X", false},
       // Storage content.
       {"file in home", storage, "/Users/bob/Movies/a.mov", true},
       {"home itself", storage, "/Users/bob", false},
@@ -122,6 +124,9 @@ TEST(SafetyPolicyTest, ARootHomeOrApplicationsFolderAllowsNothing) {
     EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, "//")) << path;
     EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, "/home/bob", "/")) << path;
     EXPECT_FALSE(SafetyPolicy::isStorageContentPath(path, "/")) << path;
+    EXPECT_FALSE(SafetyPolicy::isEntryDirectlyIn(platform::systemFileSystem(), path,
+                                                 std::filesystem::path(path).parent_path(), "/"))
+        << path;
   }
   EXPECT_TRUE(SafetyPolicy::isCleanablePath("/Library/Caches/x", "/", true, std::nullopt));
 }

@@ -74,11 +74,13 @@ bool LaunchItemManager::setDisabled(const LaunchItem& item, bool disabled) {
   return true;
 }
 
-bool LaunchItemManager::remove(const LaunchItem& item) {
+std::optional<std::int64_t> LaunchItemManager::remove(const LaunchItem& item) {
   std::lock_guard lock(mutex_);
-  if (!mayChange(item)) return false;
+  if (!mayChange(item)) return std::nullopt;
   runLaunchctl("unload", item.url);
-  return trash_.moveToTrash(item.url).ok();
+  const auto status = fs_.status(item.url, platform::FollowLinks::no);
+  if (!status || !trash_.moveToTrash(item.url)) return std::nullopt;
+  return status->allocatedSize;
 }
 
 void LaunchItemManager::runLaunchctl(std::string_view verb, const fs::path& plist) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -43,6 +45,8 @@ class LaunchItemManager {
   // The extension a disabled agent's file gets, and the tool that loads and unloads agents.
   static constexpr std::string_view disabledExtension = ".disabled";
   static constexpr std::string_view launchctl = "/bin/launchctl";
+  // The source named in the cleanup history for what the Startup Manager moves to the Trash.
+  static constexpr std::string_view historySource = "Startup Manager";
 
   LaunchItemManager(const platform::FileSystem& fs, const platform::Environment& env,
                     const platform::CommandRunner& runner, platform::Trash& trash);
@@ -60,9 +64,10 @@ class LaunchItemManager {
   // when the rename failed, after the unload when disabling, before any load when enabling.
   bool setDisabled(const LaunchItem& item, bool disabled);
 
-  // Unloads the agent by its path as it lies and moves its file to the Trash; true when it was
-  // moved. Only an agent file directly in the agents folder is touched. Nothing is deleted.
-  bool remove(const LaunchItem& item);
+  // Unloads the agent by its path as it lies and moves its file to the Trash. The allocated size
+  // of what moved; none when nothing moved. Only an agent file directly in the agents folder is
+  // touched. Nothing is deleted.
+  std::optional<std::int64_t> remove(const LaunchItem& item);
 
  private:
   std::filesystem::path agentsFolder() const;

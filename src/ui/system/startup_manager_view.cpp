@@ -74,8 +74,15 @@ void StartupManagerView::switchItem(const LaunchItem& item, bool enabled) {
 }
 
 void StartupManagerView::remove(const LaunchItem& item) {
+  // The move and its history entry belong together: both run on the worker, so nothing that
+  // moved goes unrecorded, whatever happens to the screen meanwhile.
   services_.jobs.run(
-      this, [manager = manager_, item](std::stop_token) { return manager->remove(item); },
+      this,
+      [manager = manager_, &history = services_.cleanupHistory, item](std::stop_token) {
+        const auto bytes = manager->remove(item);
+        if (bytes) history.record(services::LaunchItemManager::historySource, {item.label}, *bytes);
+        return bytes.has_value();
+      },
       [this, id = item.id](bool removed) {
         if (removed) dropRow(id);
       });

@@ -134,7 +134,8 @@ TEST_F(LaunchItemManagerTest, ARenameOntoATakenNameFailsAndLeavesBothFiles) {
 TEST_F(LaunchItemManagerTest, RemovingUnloadsByThePathAsItLiesAndTrashesTheFile) {
   agent("x.plist.disabled", "com.example.x");
   const Item item = only();
-  EXPECT_TRUE(manager.remove(item));
+  const auto bytes = morvantide::testing::allocatedSize(item.url);
+  EXPECT_EQ(manager.remove(item), bytes);
   EXPECT_FALSE(fs::exists(item.url));
   EXPECT_TRUE(fs::exists(home / ".local/share/Trash/files/x.plist.disabled"));
   EXPECT_EQ(runner.commandLines(), (Commands{{"/bin/launchctl", "unload", item.url.string()}}));

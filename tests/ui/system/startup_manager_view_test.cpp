@@ -207,5 +207,27 @@ TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashAndDropsOnlyItsRow)
   EXPECT_EQ(shown(view), (std::vector<Shown>{{"beta helper", "power", true}, {"com.zeta.agent", "power", true}}));
 }
 
+TEST_F(StartupManagerViewTest, AnItemMovedToTheTrashIsRecordedInTheHistory) {
+  const auto alpha = agent("alpha.plist.disabled", "Alpha");
+  const auto helper = agent("helper.plist", "beta helper");
+  const auto alphaBytes = morvantide::testing::allocatedSize(alpha);
+  GatedTrash trash(fixture.services().trash());
+  trash.refused.insert(helper);
+  const auto services = servicesWith(fixture.services().fileSystem(), trash);
+  StartupManagerView view(services);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+
+  QTest::mouseClick(row(view, "Alpha")->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+  QTest::mouseClick(row(view, "beta helper")->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+  settle();
+  // One entry for what moved; the refused move records nothing.
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "Startup Manager");
+  EXPECT_EQ(entries[0].itemNames, Names{"Alpha"});
+  EXPECT_EQ(entries[0].totalBytes, alphaBytes);
+}
+
 }  // namespace
 }  // namespace morvantide::ui

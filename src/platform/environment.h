@@ -31,6 +31,20 @@ class Environment {
   virtual std::filesystem::path configHome() const = 0;
   // $XDG_CACHE_HOME, else ~/.cache.
   virtual std::filesystem::path cacheHome() const = 0;
+  // $XDG_STATE_HOME, else ~/.local/state.
+  virtual std::filesystem::path stateHome() const { return homeDirectory() / ".local/state"; }
+  // The folders of $XDG_DATA_DIRS, else /usr/local/share and /usr/share; none where the
+  // surroundings name none.
+  virtual std::vector<std::filesystem::path> dataDirectories() const { return {}; }
+  // The folders of $XDG_CONFIG_DIRS, else /etc/xdg; none where the surroundings name none.
+  virtual std::vector<std::filesystem::path> configDirectories() const { return {}; }
+  // The absolute folders of $PATH, in order; none where the surroundings name none.
+  virtual std::vector<std::filesystem::path> searchPath() const { return {}; }
+  // The names of $XDG_CURRENT_DESKTOP ("GNOME", "KDE", ...), in its order; empty when unset.
+  virtual std::vector<std::string> currentDesktops() const { return {}; }
+  // The locale of messages ($LC_ALL, else $LC_MESSAGES, else $LANG, e.g. "de_DE.UTF-8"); empty
+  // when none is set.
+  virtual std::string messagesLocale() const { return {}; }
   // The process arguments, program name first.
   virtual std::vector<std::string> arguments() const = 0;
   // The real user id of the process.

@@ -103,7 +103,9 @@ TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
   const auto tmp = dir / "tmp";
   std::filesystem::create_directories(tmp);
   std::filesystem::permissions(tmp, std::filesystem::perms::owner_all);
-  const char* names[] = {"HOME", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+  const char* names[] = {"HOME",           "TMPDIR",          "XDG_DATA_HOME", "XDG_CONFIG_HOME",     "XDG_CACHE_HOME",
+                         "XDG_STATE_HOME", "XDG_DATA_DIRS",   "XDG_CONFIG_DIRS", "PATH", "XDG_CURRENT_DESKTOP",
+                         "LC_ALL",         "LC_MESSAGES",     "LANG"};
   std::vector<std::optional<std::string>> saved;
   for (const char* name : names) {
     const char* value = std::getenv(name);
@@ -114,6 +116,15 @@ TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
   ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // ignored: not absolute
   ::unsetenv("XDG_CACHE_HOME");
+  ::unsetenv("XDG_STATE_HOME");
+  // Relative folders and empty parts of a list are passed over; a list that names none falls back.
+  ::setenv("XDG_DATA_DIRS", "/opt/share:relative/share::/var/lib/flatpak/exports/share/", 1);
+  ::unsetenv("XDG_CONFIG_DIRS");
+  ::setenv("PATH", "bin:", 1);
+  ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
+  ::unsetenv("LC_ALL");
+  ::setenv("LC_MESSAGES", "de_DE.UTF-8", 1);
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
   const SystemEnvironment env(systemFileSystem(), {});
   for (const char* name : names) ::setenv(name, "/elsewhere", 1);
 
@@ -122,6 +133,13 @@ TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
   EXPECT_EQ(env.dataHome(), dir / "data");
   EXPECT_EQ(env.configHome(), dir / "home/.config");
   EXPECT_EQ(env.cacheHome(), dir / "home/.cache");
+  EXPECT_EQ(env.stateHome(), dir / "home/.local/state");
+  using Folders = std::vector<std::filesystem::path>;
+  EXPECT_EQ(env.dataDirectories(), (Folders{"/opt/share", "/var/lib/flatpak/exports/share"}));
+  EXPECT_EQ(env.configDirectories(), Folders{"/etc/xdg"});
+  EXPECT_EQ(env.searchPath(), (Folders{"/usr/local/bin", "/usr/bin", "/bin"}));
+  EXPECT_EQ(env.currentDesktops(), (std::vector<std::string>{"ubuntu", "GNOME"}));
+  EXPECT_EQ(env.messagesLocale(), "de_DE.UTF-8");
   for (std::size_t i = 0; i < saved.size(); ++i) {
     if (saved[i]) {
       ::setenv(names[i], saved[i]->c_str(), 1);

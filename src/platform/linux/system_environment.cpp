@@ -33,7 +33,27 @@ std::filesystem::path xdgFolder(const char* name, const std::filesystem::path& h
   return home / fallback;
 }
 
+std::vector<std::string> nameList(const std::optional<std::string>& value) {
+  std::vector<std::string> names;
+  std::string_view text = value ? std::string_view(*value) : std::string_view();
+  while (!text.empty()) {
+    const auto end = text.find(':');
+    if (const auto name = text.substr(0, end); !name.empty()) names.emplace_back(name);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return names;
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> folderList(const std::optional<std::string>& value,
+                                              std::vector<std::filesystem::path> fallback) {
+  std::vector<std::filesystem::path> folders;
+  for (const auto& name : nameList(value)) {
+    if (name.front() == '/') folders.push_back(standardPath(name));
+  }
+  return folders.empty() ? fallback : folders;
+}
 
 SystemEnvironment::SystemEnvironment(const FileSystem& fs, std::vector<std::string> arguments)
     : fs_(fs),
@@ -42,7 +62,13 @@ SystemEnvironment::SystemEnvironment(const FileSystem& fs, std::vector<std::stri
       tmpdir_(variable("TMPDIR")),
       dataHome_(xdgFolder("XDG_DATA_HOME", home_, ".local/share")),
       configHome_(xdgFolder("XDG_CONFIG_HOME", home_, ".config")),
-      cacheHome_(xdgFolder("XDG_CACHE_HOME", home_, ".cache")) {}
+      cacheHome_(xdgFolder("XDG_CACHE_HOME", home_, ".cache")),
+      stateHome_(xdgFolder("XDG_STATE_HOME", home_, ".local/state")),
+      dataDirectories_(folderList(variable("XDG_DATA_DIRS"), {"/usr/local/share", "/usr/share"})),
+      configDirectories_(folderList(variable("XDG_CONFIG_DIRS"), {"/etc/xdg"})),
+      searchPath_(folderList(variable("PATH"), {"/usr/local/bin", "/usr/bin", "/bin"})),
+      currentDesktops_(nameList(variable("XDG_CURRENT_DESKTOP"))),
+      messagesLocale_(variable("LC_ALL").value_or(variable("LC_MESSAGES").value_or(variable("LANG").value_or("")))) {}
 
 std::optional<std::string> SystemEnvironment::temporaryDirectory() const {
   return privateTemporaryDirectory(fs_, tmpdir_, home_, userId());

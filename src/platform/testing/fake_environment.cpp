@@ -9,6 +9,7 @@ FakeEnvironment::FakeEnvironment(std::filesystem::path home)
       dataHome_(home_ / ".local/share"),
       configHome_(home_ / ".config"),
       cacheHome_(home_ / ".cache"),
+      stateHome_(home_ / ".local/state"),
       // A fixed, readable starting point: 2026-03-01 12:00:00 UTC.
       now_(std::chrono::system_clock::from_time_t(1772366400)) {}
 

@@ -11,7 +11,8 @@ namespace morvantide::platform::testing {
 // by the requested duration (or returns false without advancing when stop is requested).
 class FakeEnvironment final : public Environment {
  public:
-  // Home is `home`; the XDG folders default to home/.local/share, home/.config, home/.cache.
+  // Home is `home`; the XDG folders default to home/.local/share, home/.config, home/.cache and
+  // home/.local/state.
   explicit FakeEnvironment(std::filesystem::path home);
 
   std::filesystem::path homeDirectory() const override { return home_; }
@@ -19,6 +20,12 @@ class FakeEnvironment final : public Environment {
   std::filesystem::path dataHome() const override { return dataHome_; }
   std::filesystem::path configHome() const override { return configHome_; }
   std::filesystem::path cacheHome() const override { return cacheHome_; }
+  std::filesystem::path stateHome() const override { return stateHome_; }
+  std::vector<std::filesystem::path> dataDirectories() const override { return dataDirectories_; }
+  std::vector<std::filesystem::path> configDirectories() const override { return configDirectories_; }
+  std::vector<std::filesystem::path> searchPath() const override { return searchPath_; }
+  std::vector<std::string> currentDesktops() const override { return currentDesktops_; }
+  std::string messagesLocale() const override { return messagesLocale_; }
   std::vector<std::string> arguments() const override { return arguments_; }
   std::uint32_t userId() const override { return userId_; }
   SystemTime now() const override;
@@ -29,6 +36,13 @@ class FakeEnvironment final : public Environment {
   void setTemporaryDirectory(std::optional<std::string> folder) { temporary_ = std::move(folder); }
   void setDataHome(std::filesystem::path folder) { dataHome_ = std::move(folder); }
   void setConfigHome(std::filesystem::path folder) { configHome_ = std::move(folder); }
+  // The system's folders and the session's facts: none until a test sets them, so that nothing
+  // of the machine is read.
+  void setDataDirectories(std::vector<std::filesystem::path> folders) { dataDirectories_ = std::move(folders); }
+  void setConfigDirectories(std::vector<std::filesystem::path> folders) { configDirectories_ = std::move(folders); }
+  void setSearchPath(std::vector<std::filesystem::path> folders) { searchPath_ = std::move(folders); }
+  void setCurrentDesktops(std::vector<std::string> desktops) { currentDesktops_ = std::move(desktops); }
+  void setMessagesLocale(std::string locale) { messagesLocale_ = std::move(locale); }
   void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
   void setUserId(std::uint32_t uid) { userId_ = uid; }
   void setNow(SystemTime time);
@@ -46,6 +60,12 @@ class FakeEnvironment final : public Environment {
   std::filesystem::path dataHome_;
   std::filesystem::path configHome_;
   std::filesystem::path cacheHome_;
+  std::filesystem::path stateHome_;
+  std::vector<std::filesystem::path> dataDirectories_;
+  std::vector<std::filesystem::path> configDirectories_;
+  std::vector<std::filesystem::path> searchPath_;
+  std::vector<std::string> currentDesktops_;
+  std::string messagesLocale_;
   std::vector<std::string> arguments_{"morvantide"};
   std::uint32_t userId_ = 0;
   std::function<void()> onSleep_;

@@ -23,10 +23,12 @@ TEST(DesktopEntry, ReadsTheKeysOfTheEntryGroupOnly) {
       "Exec=/usr/bin/other\n"
       "Hidden=true\n");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(*entry, (DesktopEntry{.type = "Application",
-                                  .name = "Text Editor",
-                                  .exec = {"/usr/bin/editor", "--new-window", "%U"},
-                                  .noDisplay = true}));
+  DesktopEntry expected;
+  expected.type = "Application";
+  expected.name = "Text Editor";
+  expected.exec = {"/usr/bin/editor", "--new-window", "%U"};
+  expected.noDisplay = true;
+  EXPECT_EQ(*entry, expected);
 
   EXPECT_FALSE(parseDesktopEntry("[Desktop Action new]\nExec=x\n"));
   // Broken quoting starts nothing.

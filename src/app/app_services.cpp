@@ -52,6 +52,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
+  services.desktopLocations = engine::DesktopLocations::linuxDesktop(*services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
@@ -75,7 +76,7 @@ AppServices::AppServices(PlatformServices platform)
       fileShredder_(*platform_.fileSystem),
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
-                      *platform_.signatureProbe, platform_.systemLibrary) {
+                      *platform_.signatureProbe, platform_.desktopLocations) {
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
@@ -136,9 +137,16 @@ std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
                                                   *platform_.auditLog, platform_.storageStrategy);
 }
 
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history) {
+  return [&history](const std::string& label, std::int64_t bytes) {
+    history.record(services::LaunchItemManager::historySource, {label}, bytes);
+  };
+}
+
 std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
-  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
-                                                       *platform_.commandRunner, trash_);
+  return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
+                                                       *platform_.environment, *platform_.commandRunner, trash_,
+                                                       recordingStartupMoves(cleanupHistory_));
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
@@ -146,9 +154,9 @@ std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
 }
 
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
-  return std::make_unique<services::AppInventory>(std::nullopt, *platform_.fileSystem, *platform_.environment,
-                                                  *platform_.commandRunner, trash_, *platform_.auditLog,
-                                                  platform_.applicationsFolder);
+  return std::make_unique<services::AppInventory>(platform_.desktopLocations, *platform_.fileSystem,
+                                                  *platform_.environment, *platform_.commandRunner,
+                                                  *platform_.machineFacts, trash_, *platform_.auditLog);
 }
 
 }  // namespace morvantide::app

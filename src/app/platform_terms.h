@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,5 +32,8 @@ std::span<const PlatformTerm> platformTerms();
 // names that merely contain a term ("Duplicate Finder", "Large File Finder") are kept. Every
 // other character, "—" and "…" included, stays as written.
 std::string adaptToPlatform(std::string_view text);
+
+// adaptToPlatform's text as the screens show it.
+QString platformText(std::string_view text);
 
 }  // namespace morvantide::app

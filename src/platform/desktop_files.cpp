@@ -61,6 +61,18 @@ std::optional<std::string> readDesktopFile(const FileSystem& fs, const std::file
   return readSmallFile(fs, *resolved, kMaxEntryBytes);
 }
 
+std::optional<std::filesystem::path> findOnPath(const FileSystem& fs,
+                                                const std::vector<std::filesystem::path>& searchPath,
+                                                std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  for (const auto& folder : searchPath) {
+    const auto candidate = folder / name;
+    const auto status = fs.status(candidate, FollowLinks::yes);
+    if (status && status->type == FileType::regular && (status->mode & 0111) != 0) return candidate;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::filesystem::path> applicationFolders(const Environment& env) {
   std::vector<std::filesystem::path> folders{env.dataHome() / "applications"};
   for (const auto& folder : env.dataDirectories()) folders.push_back(folder / "applications");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/environment.h"
@@ -35,6 +36,12 @@ std::vector<DesktopFile> findDesktopFiles(const FileSystem& fs, const std::vecto
 // The text of a desktop file, links followed, when it is a regular file of at most a megabyte: a
 // huge file or a FIFO in a folder other programs write to is passed over instead of read.
 std::optional<std::string> readDesktopFile(const FileSystem& fs, const std::filesystem::path& path);
+
+// The executable regular file (links followed) of this name in the first of `searchPath` that has
+// one; none for a name with a "/" or when no folder has it.
+std::optional<std::filesystem::path> findOnPath(const FileSystem& fs,
+                                                const std::vector<std::filesystem::path>& searchPath,
+                                                std::string_view name);
 
 // The application folders of the XDG rules, the one that wins first: $XDG_DATA_HOME/applications,
 // then each of $XDG_DATA_DIRS.

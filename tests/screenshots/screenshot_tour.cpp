@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
   // The fixture's applications and system Library folders stand beside its home, as /Applications
   // and /Library stand beside the homes of a Mac.
   const auto fixture = std::filesystem::path(qEnvironmentVariable("HOME").toStdString()).parent_path();
-  platform.applicationsFolder = fixture / "Applications";
-  platform.systemLibrary = fixture / "Library";
+  platform.desktopLocations = morvantide::engine::DesktopLocations::macOS(fixture / "Applications", fixture / "Library");
   morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
   app.start();
   app.mainWindow()->resize(1280, 800);

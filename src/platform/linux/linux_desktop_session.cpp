@@ -50,13 +50,7 @@ bool LinuxDesktopSession::hasDesktopEntry(std::string_view desktopFileId) const 
 }
 
 std::optional<std::filesystem::path> LinuxDesktopSession::findProgram(std::string_view name) const {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  for (const auto& folder : layout_.searchPath) {
-    const auto candidate = folder / name;
-    const auto status = fs_.status(candidate, FollowLinks::yes);
-    if (status && status->type == FileType::regular && (status->mode & 0111) != 0) return candidate;
-  }
-  return std::nullopt;
+  return findOnPath(fs_, layout_.searchPath, name);
 }
 
 std::optional<std::filesystem::path> LinuxDesktopSession::resolveProgram(const std::string& program) const {

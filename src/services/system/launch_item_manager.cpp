@@ -4,7 +4,9 @@
 
 #include "core/text_order.h"
 #include "platform/paths.h"
+#include "services/system/autostart_entries.h"
 #include "services/system/property_list.h"
+#include "services/system/user_units.h"
 
 namespace morvantide::services {
 namespace {
@@ -22,8 +24,31 @@ bool isAgentFileName(const std::string& name) {
 }  // namespace
 
 LaunchItemManager::LaunchItemManager(const platform::FileSystem& fs, const platform::Environment& env,
-                                     const platform::CommandRunner& runner, platform::Trash& trash)
-    : fs_(fs), env_(env), runner_(runner), trash_(trash) {}
+                                     const platform::CommandRunner& runner, platform::Trash& trash,
+                                     OnTrashed onTrashed)
+    : locations_(engine::DesktopLocations::macOS(engine::SafetyPolicy::applicationsFolder, "/Library")),
+      fs_(fs),
+      env_(env),
+      runner_(runner),
+      trash_(trash),
+      onTrashed_(std::move(onTrashed)) {}
+
+LaunchItemManager::LaunchItemManager(engine::DesktopLocations locations, const platform::FileSystem& fs,
+                                     const platform::Environment& env, const platform::CommandRunner& runner,
+                                     platform::Trash& trash, OnTrashed onTrashed)
+    : locations_(std::move(locations)),
+      fs_(fs),
+      env_(env),
+      runner_(runner),
+      trash_(trash),
+      onTrashed_(std::move(onTrashed)) {
+  if (locations_.layout == engine::DesktopLocations::Layout::linuxDesktop) {
+    autostart_ = std::make_unique<AutostartEntries>(fs_, env_, trash_, locations_);
+    units_ = std::make_unique<UserUnits>(fs_, runner_, locations_);
+  }
+}
+
+LaunchItemManager::~LaunchItemManager() = default;
 
 fs::path LaunchItemManager::agentsFolder() const {
   return platform::standardPath(env_.homeDirectory() / "Library" / "LaunchAgents");
@@ -36,6 +61,20 @@ bool LaunchItemManager::mayChange(const LaunchItem& item) const {
 
 std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::items() {
   std::lock_guard lock(mutex_);
+  std::vector<LaunchItem> items;
+  if (autostart_) {
+    items = autostart_->items();
+    auto units = units_->items();
+    items.insert(items.end(), std::make_move_iterator(units.begin()), std::make_move_iterator(units.end()));
+  } else {
+    items = agents();
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const LaunchItem& a, const LaunchItem& b) { return caseInsensitiveLess(a.label, b.label); });
+  return items;
+}
+
+std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::agents() {
   const fs::path folder = agentsFolder();
   auto entries = fs_.list(folder);
   if (!entries) return {};
@@ -52,14 +91,16 @@ std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::items() {
     if (const auto plist = PropertyList::read(fs_, url)) label = plist->text("Label");
     items.emplace_back(url, label ? std::move(*label) : base.stem().string(), isDisabled);
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const LaunchItem& a, const LaunchItem& b) { return caseInsensitiveLess(a.label, b.label); });
   return items;
 }
 
 bool LaunchItemManager::setDisabled(const LaunchItem& item, bool disabled) {
   std::lock_guard lock(mutex_);
-  if (!mayChange(item)) return false;
+  if (autostart_) {
+    if (item.kind == ItemKind::userUnit) return units_->setEnabled(item, !disabled);
+    return autostart_->setEnabled(item, !disabled, onTrashed_);
+  }
+  if (item.kind != ItemKind::launchAgent || !mayChange(item)) return false;
   const fs::path from = platform::standardPath(item.url);
   // The state is the file's name, whatever the item says.
   fs::path target = from;
@@ -74,13 +115,15 @@ bool LaunchItemManager::setDisabled(const LaunchItem& item, bool disabled) {
   return true;
 }
 
-std::optional<std::int64_t> LaunchItemManager::remove(const LaunchItem& item) {
+bool LaunchItemManager::remove(const LaunchItem& item) {
   std::lock_guard lock(mutex_);
-  if (!mayChange(item)) return std::nullopt;
+  if (autostart_) return autostart_->remove(item, onTrashed_);
+  if (item.kind != ItemKind::launchAgent || !mayChange(item)) return false;
   runLaunchctl("unload", item.url);
   const auto status = fs_.status(item.url, platform::FollowLinks::no);
-  if (!status || !trash_.moveToTrash(item.url)) return std::nullopt;
-  return status->allocatedSize;
+  if (!status || !trash_.moveToTrash(item.url)) return false;
+  if (onTrashed_) onTrashed_(item.label, status->allocatedSize);
+  return true;
 }
 
 void LaunchItemManager::runLaunchctl(std::string_view verb, const fs::path& plist) const {

@@ -18,13 +18,15 @@ namespace morvantide::ui {
 using InstalledApp = services::AppInventory::InstalledApp;
 using LeftoverTrace = services::AppInventory::LeftoverTrace;
 
-// What an app's last-opened badge says, and its colour.
-struct LastOpenedInfo {
+// What a badge of an app's row says, and its colour.
+struct Badge {
   QString text;
   engine::PaletteColor tint = engine::PaletteColor::emerald;
 
-  bool operator==(const LastOpenedInfo&) const = default;
+  bool operator==(const Badge&) const = default;
 };
+// The last-opened badge.
+using LastOpenedInfo = Badge;
 
 // The number of days between the calendar dates of two local times: 23:00 yesterday to 01:00
 // today is one day, whatever the clock did in between. Negative when `to` is the earlier date.
@@ -51,6 +53,12 @@ std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool
 // where they would need a translator.
 bool showsArchitectureBadge(const InstalledApp& app, bool appleSiliconHost);
 
+// Who installed an app, as its row says it; none for a bundle, which says nothing of it.
+std::optional<Badge> kindBadge(const InstalledApp& app);
+
+// The app's size as a row and the sheet show it: "—" where it cannot be known.
+QString sizeText(const InstalledApp& app);
+
 // What an uninstall moved, as the cleanup history records it.
 struct MovedItems {
   std::vector<std::string> names;
@@ -59,8 +67,8 @@ struct MovedItems {
   bool operator==(const MovedItems&) const = default;
 };
 
-// The app (by name) and then each trace (by its label) that is not among `notMoved`, with the
-// sum of their sizes.
+// The app (by name, where the uninstall moves it) and then each trace (by its label) that is not
+// among `notMoved`, with the sum of their sizes.
 MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
                       const std::vector<std::filesystem::path>& notMoved);
 

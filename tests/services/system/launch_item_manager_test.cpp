@@ -134,8 +134,7 @@ TEST_F(LaunchItemManagerTest, ARenameOntoATakenNameFailsAndLeavesBothFiles) {
 TEST_F(LaunchItemManagerTest, RemovingUnloadsByThePathAsItLiesAndTrashesTheFile) {
   agent("x.plist.disabled", "com.example.x");
   const Item item = only();
-  const auto bytes = morvantide::testing::allocatedSize(item.url);
-  EXPECT_EQ(manager.remove(item), bytes);
+  EXPECT_TRUE(manager.remove(item));
   EXPECT_FALSE(fs::exists(item.url));
   EXPECT_TRUE(fs::exists(home / ".local/share/Trash/files/x.plist.disabled"));
   EXPECT_EQ(runner.commandLines(), (Commands{{"/bin/launchctl", "unload", item.url.string()}}));

@@ -216,7 +216,7 @@ TEST_F(AppUninstallerViewTest, ListsTheBundlesByNameWithSizeIdentifierAndHowLong
   const auto& editor = view.apps()[1];
   EXPECT_GT(editor.sizeBytes, 20'000);
   EXPECT_EQ(row(view, "Editor")->findChild<app::StyledLabel*>(QStringLiteral("appSize"))->text().toStdString(),
-            formatByteCount(editor.sizeBytes));
+            formatByteCount(*editor.sizeBytes));
 
   QTest::mouseClick(row(view, "Music")->findChild<app::RevealButton*>(QStringLiteral("revealButton")),
                     Qt::LeftButton);
@@ -266,7 +266,7 @@ TEST_F(AppUninstallerViewTest, TheIntelFilterShowsOnlyOnArmMachinesWithTheCountO
     const bool intel = name == "Legacy" || name == "Old Tool" || name == "Retro";
     ASSERT_EQ(badge != nullptr, intel) << name;
     if (intel) {
-      EXPECT_EQ(badge->text(), QStringLiteral("Intel only \u2014 runs via Rosetta"));
+      EXPECT_EQ(badge->text(), QStringLiteral("Intel only \u2014 needs an emulator on this computer"));
     }
   }
   testing::clickCheckBox(intelOnly);
@@ -293,7 +293,7 @@ TEST_F(AppUninstallerViewTest, UninstallingMovesTheAppAndItsLeftoversToTheTrashA
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application", "[Leftover Files (2)]", "Cache", "Preferences"}));
   const std::int64_t total = sheet->totalBytes();
-  EXPECT_EQ(total, sheet->app().sizeBytes + sheet->traces()[0].sizeBytes + sheet->traces()[1].sizeBytes);
+  EXPECT_EQ(total, *sheet->app().sizeBytes + sheet->traces()[0].sizeBytes + sheet->traces()[1].sizeBytes);
   EXPECT_EQ(sheet->findChild<app::StyledLabel*>(QStringLiteral("totalText"))->text().toStdString(),
             "Total: " + formatByteCount(total));
 

@@ -62,8 +62,9 @@ class StartupManagerViewTest : public ::testing::Test {
   app::ScreenServices servicesWith(const platform::FileSystem& fileSystem, platform::Trash& trash) {
     app::ScreenServices services = fixture.screenServices();
     services.makeLaunchItemManager = [this, &fileSystem, &trash] {
-      return std::make_unique<services::LaunchItemManager>(fileSystem, fixture.services().environment(),
-                                                           fixture.services().commandRunner(), trash);
+      return std::make_unique<services::LaunchItemManager>(
+          fileSystem, fixture.services().environment(), fixture.services().commandRunner(), trash,
+          app::recordingStartupMoves(fixture.services().cleanupHistory()));
     };
     return services;
   }
@@ -118,7 +119,7 @@ TEST_F(StartupManagerViewTest, ListsTheAgentsByLabelWithTheirStateOrSaysThereAre
     ASSERT_TRUE(loaded(view));
     EXPECT_EQ(view.shownContent()->objectName(), QStringLiteral("emptyText"));
     EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->text(),
-              QStringLiteral("No per-user LaunchAgents found."));
+              QStringLiteral("No startup items found."));
   }
 
   agent("com.zeta.agent.plist", "com.zeta.agent");

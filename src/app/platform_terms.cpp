@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 41> kTerms{{
+constexpr std::array<PlatformTerm, 42> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -58,6 +58,7 @@ constexpr std::array<PlatformTerm, 41> kTerms{{
      "Checks every autostart entry and systemd service (per-user and system-wide) for programs downloaded from the "
      "internet \u2014 a real, lightweight persistence check, not a full antivirus engine."},
     {"No unsigned or quarantined launch items found.", "No launch items run a program downloaded from the internet."},
+    {"Morvantide can remove it from Startup Manager.", "Morvantide can switch it off or remove it in Startup Manager."},
     {"Morvantide does not modify system LaunchDaemons.",
      "Morvantide does not modify system services or autostart entries."},
     // The disk benchmark writes to the cache folder, on the home folder's volume.

@@ -61,6 +61,7 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "Checks every autostart entry and systemd service (per-user and system-wide) for programs downloaded from the "
        "internet \u2014 a real, lightweight persistence check, not a full antivirus engine."},
       {"No unsigned or quarantined launch items found.", "No launch items run a program downloaded from the internet."},
+      {"Morvantide can remove it from Startup Manager.", "Morvantide can switch it off or remove it in Startup Manager."},
       {"Morvantide does not modify system LaunchDaemons.",
        "Morvantide does not modify system services or autostart entries."},
       {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},

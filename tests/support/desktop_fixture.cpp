@@ -101,14 +101,14 @@ void DesktopFixture::buildApplications(platform::SystemTime now) {
   };
   writeFile(systemFlatpak / "exports/share/applications/org.example.Player.desktop",
             flatpakEntry("Music Player", "org.example.Player", "player"));
-  writeFile(userFlatpak / "exports/share/applications/org.example.Notes.desktop",
-            flatpakEntry("Notes", "org.example.Notes", "notes"));
+  writeFile(userFlatpak / "exports/share/applications/org.example.Notebook.desktop",
+            flatpakEntry("Notebook", "org.example.Notebook", "notebook"));
   const fs::path playerDeploy = systemFlatpak / "app/org.example.Player/x86_64/stable/active";
-  const fs::path notesDeploy = userFlatpak / "app/org.example.Notes/x86_64/stable/active";
+  const fs::path notebookDeploy = userFlatpak / "app/org.example.Notebook/x86_64/stable/active";
   writeProgram(playerDeploy / "files/bin/player");
-  writeProgram(notesDeploy / "files/bin/notes");
+  writeProgram(notebookDeploy / "files/bin/notebook");
   setDates(playerDeploy / "files/bin/player", now, days(100), days(90));
-  flatpaks = {{"org.example.Player", false, 157'286'400, playerDeploy}, {"org.example.Notes", true, 52'428'800, notesDeploy}};
+  flatpaks = {{"org.example.Player", false, 157'286'400, playerDeploy}, {"org.example.Notebook", true, 52'428'800, notebookDeploy}};
 
   // The user's own: an AppImage and a program of their own, each with an entry of theirs.
   std::string image(4096, '\0');
@@ -132,7 +132,7 @@ void DesktopFixture::buildApplications(platform::SystemTime now) {
   writeFile(dataHome() / "todo/list.db", "buy milk");
   writeFile(configHome() / "todo-list/window.ini", "[w]\n");
   writeFile(home_ / ".var/app/org.example.Player/config/player.conf", "volume=7\n");
-  writeFile(home_ / ".var/app/org.example.Notes/data/notes.db", "notes");
+  writeFile(home_ / ".var/app/org.example.Notebook/data/notebook.db", "pages");
   writeFile(stateHome() / "bash/history", "ls\n");
   writeFile(dataHome() / "keyrings/login.keyring", "secret");
   writeFile(configHome() / "google-chrome/Default/Preferences", "{}");

@@ -83,7 +83,7 @@ TEST_F(DesktopAppInventoryTest, ListsEachApplicationOfTheMenusWithWhoInstalledIt
       {"Calculator", Kind::package, 8'192 * 1024, 200, false, "sudo apt remove calculator"},
       {"Image Editor", Kind::package, 40'960 * 1024, 3, false, "sudo apt remove imageeditor"},
       {"Music Player", Kind::flatpak, 157'286'400, 90, false, "flatpak uninstall org.example.Player"},
-      {"Notes", Kind::flatpak, 52'428'800, std::nullopt, false, "flatpak uninstall --user org.example.Notes"},
+      {"Notebook", Kind::flatpak, 52'428'800, std::nullopt, false, "flatpak uninstall --user org.example.Notebook"},
       {"Shell Snippet", Kind::system, std::nullopt, std::nullopt, false, std::nullopt},
       {"Sketch", Kind::appImage, allocatedSize(desktop.appImage()), 45, true, std::nullopt},
       // Never started since it was installed: no date of a use.

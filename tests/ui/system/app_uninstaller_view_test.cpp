@@ -456,7 +456,7 @@ TEST_F(DesktopAppUninstallerViewTest, ListsEachApplicationWithWhoInstalledItAndI
   ASSERT_TRUE(loaded(view));
   const std::vector<std::pair<std::string, QString>> kinds{
       {"Calculator", QStringLiteral("Package")},       {"Image Editor", QStringLiteral("Package")},
-      {"Music Player", QStringLiteral("Flatpak")},     {"Notes", QStringLiteral("Flatpak")},
+      {"Music Player", QStringLiteral("Flatpak")},     {"Notebook", QStringLiteral("Flatpak")},
       {"Shell Snippet", QStringLiteral("Installed for all users")},
       {"Sketch", QStringLiteral("AppImage")},          {"Text Editor", QStringLiteral("Package")},
       {"To-Do List", QStringLiteral("Your own")},      {"Vendor Tool", QStringLiteral("Installed for all users")},

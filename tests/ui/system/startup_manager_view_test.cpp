@@ -185,10 +185,11 @@ TEST_F(StartupManagerViewTest, AFailedSwitchShowsTheStoredStateAgainWithoutReadi
   EXPECT_TRUE(fs::exists(alpha));
 }
 
-TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashAndDropsOnlyItsRow) {
+TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashRecordsItAndDropsOnlyItsRow) {
   agent("com.zeta.agent.plist", "com.zeta.agent");
   const auto alpha = agent("alpha.plist.disabled", "Alpha");
   const auto helper = agent("helper.plist", "beta helper");
+  const auto alphaBytes = morvantide::testing::allocatedSize(alpha);
   GatedTrash trash(fixture.services().trash());
   trash.refused.insert(helper);
   const auto services = servicesWith(fixture.services().fileSystem(), trash);
@@ -207,23 +208,7 @@ TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashAndDropsOnlyItsRow)
   EXPECT_TRUE(fs::exists(helper));
   EXPECT_EQ(ids(view), (std::vector<Uuid>{before[1], before[2]}));
   EXPECT_EQ(shown(view), (std::vector<Shown>{{"beta helper", "power", true}, {"com.zeta.agent", "power", true}}));
-}
-
-TEST_F(StartupManagerViewTest, AnItemMovedToTheTrashIsRecordedInTheHistory) {
-  const auto alpha = agent("alpha.plist.disabled", "Alpha");
-  const auto helper = agent("helper.plist", "beta helper");
-  const auto alphaBytes = morvantide::testing::allocatedSize(alpha);
-  GatedTrash trash(fixture.services().trash());
-  trash.refused.insert(helper);
-  const auto services = servicesWith(fixture.services().fileSystem(), trash);
-  StartupManagerView view(services);
-  view.show();
-  ASSERT_TRUE(loaded(view));
-
-  QTest::mouseClick(row(view, "Alpha")->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
-  QTest::mouseClick(row(view, "beta helper")->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
-  settle();
-  // One entry for what moved; the refused move records nothing.
+  // What moved is in the history, as every move to the Trash is; the refused one is not.
   const auto entries = fixture.services().cleanupHistory().recentEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Startup Manager");

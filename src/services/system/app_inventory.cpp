@@ -225,7 +225,7 @@ std::vector<fs::path> AppInventory::containerFolders() const {
     for (const auto& trace : locations_.traceFolders) folders.push_back(trace.folder);
     folders.push_back(locations_.flatpakAppData);
     folders.push_back(locations_.flatpakAppData.parent_path());
-    folders.push_back(locations_.applicationFolders.front());
+    if (!locations_.applicationFolders.empty()) folders.push_back(locations_.applicationFolders.front());
   }
   return folders;
 }

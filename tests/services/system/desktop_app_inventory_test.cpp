@@ -10,7 +10,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "services/system/app_inventory.h"
 #include "services/system/desktop_app_catalog.h"
-#include "support/desktop_fixture.h"
+#include "services/system/desktop_services_fixture.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::services {
@@ -27,23 +27,11 @@ using Lines = std::vector<std::string>;
 
 constexpr std::chrono::hours days(int count) { return std::chrono::hours(24 * count); }
 
-class DesktopAppInventoryTest : public ::testing::Test {
+class DesktopAppInventoryTest : public ::testing::Test, protected testing::DesktopServicesFixture {
  protected:
-  morvantide::testing::TempDir dir;
-  fs::path home = platform::standardPath(dir / "home");
-  platform::testing::FakeEnvironment env{home};
-  morvantide::testing::DesktopFixture desktop{home, platform::standardPath(dir / "system"), env.now()};
-  engine::DesktopLocations locations = configured();
-  morvantide::testing::DesktopToolRunner runner{desktop, locations};
   platform::testing::FakeMachineFacts facts;
-  platform::FreedesktopTrash trash{platform::systemFileSystem(), env};
   platform::testing::RecordingAuditLog log;
   AppInventory inventory{locations, platform::systemFileSystem(), env, runner, facts, trash, log};
-
-  engine::DesktopLocations configured() {
-    desktop.configure(env);
-    return desktop.locations(env);
-  }
 
   std::map<std::string, App> byName() {
     std::map<std::string, App> apps;

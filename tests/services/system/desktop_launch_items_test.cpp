@@ -11,7 +11,7 @@
 #include "services/system/launch_item_manager.h"
 #include "services/system/malware_scanner.h"
 #include "services/system/user_units.h"
-#include "support/desktop_fixture.h"
+#include "services/system/desktop_services_fixture.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::services {
@@ -25,23 +25,11 @@ using Item = LaunchItemManager::LaunchItem;
 using Kind = LaunchItemManager::ItemKind;
 using Commands = std::vector<std::vector<std::string>>;
 
-class DesktopLaunchItemsTest : public ::testing::Test {
+class DesktopLaunchItemsTest : public ::testing::Test, protected testing::DesktopServicesFixture {
  protected:
-  morvantide::testing::TempDir dir;
-  fs::path home = platform::standardPath(dir / "home");
-  platform::testing::FakeEnvironment env{home};
-  morvantide::testing::DesktopFixture desktop{home, platform::standardPath(dir / "system"), env.now()};
-  engine::DesktopLocations locations = configured();
-  morvantide::testing::DesktopToolRunner runner{desktop, locations};
-  platform::FreedesktopTrash trash{platform::systemFileSystem(), env};
   std::vector<std::pair<std::string, std::int64_t>> trashed;
   LaunchItemManager manager{locations, platform::systemFileSystem(), env, runner, trash,
                             [this](const std::string& label, std::int64_t bytes) { trashed.emplace_back(label, bytes); }};
-
-  engine::DesktopLocations configured() {
-    desktop.configure(env);
-    return desktop.locations(env);
-  }
 
   Item item(const std::string& label) {
     for (const auto& each : manager.items()) {

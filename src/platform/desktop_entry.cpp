@@ -229,7 +229,7 @@ std::vector<std::string> withoutFieldCodes(const std::vector<std::string>& argum
       } else if (isFieldCode(argument[i + 1])) {
         ++i;
       } else {
-        // Not a code the specification knows: kept as written.
+        // Not a field code of the Desktop Entry rules: kept as written.
         plain.push_back(argument[i]);
         onlyCodes = false;
       }

@@ -35,7 +35,7 @@ struct DesktopEntry {
   bool operator==(const DesktopEntry&) const = default;
 };
 
-// The locale keys a locale's Name[...] may carry, best first, as the specification matches
+// The locale keys a locale's Name[...] may carry, best first, as the Desktop Entry rules match
 // them: "de_DE.UTF-8@euro" gives de_DE@euro, de_DE, de@euro, de. None for "", "C" and "POSIX".
 std::vector<std::string> localeKeys(std::string_view locale);
 

@@ -27,11 +27,11 @@ void writeProgram(const fs::path& path, const std::string& contents = "#!/bin/sh
 
 // Sets both dates of a file: written `written` ago, last read `read` ago.
 void setDates(const fs::path& path, platform::SystemTime now, std::chrono::hours written, std::chrono::hours read) {
-  const auto spec = [](platform::SystemTime time) {
+  const auto stamp = [](platform::SystemTime time) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
   };
-  const timespec times[2] = {spec(now - read), spec(now - written)};
+  const timespec times[2] = {stamp(now - read), stamp(now - written)};
   if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
     throw std::runtime_error("cannot date " + path.string());
   }

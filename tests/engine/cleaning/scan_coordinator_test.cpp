@@ -257,5 +257,84 @@ TEST_F(ScanCoordinatorCleanTest, AnItemHandedTwiceIsMovedAndCountedOnce) {
                                                            std::to_string(item.sizeBytes) + " B freed"}));
 }
 
+// The real scanner, whose first scan a test holds after it has read the disk and before it
+// hands its items back.
+class HeldAfterReading final : public JunkScanBackend {
+ public:
+  explicit HeldAfterReading(JunkScanner& real) : real_(real) {}
+
+  Items scan(bool includeSystemWide, bool includeDeep, const CategoryCallback& onCategoryStart,
+             std::stop_token stop) override {
+    auto items = real_.scan(includeSystemWide, includeDeep, onCategoryStart, stop);
+    std::unique_lock lock(mutex_);
+    const bool first = ++scans_ == 1;
+    changed_.notify_all();
+    if (first) changed_.wait(lock, [this] { return !held_; });
+    return items;
+  }
+  CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override {
+    return real_.cleanSingle(item, includeSystemWide);
+  }
+
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    changed_.notify_all();
+  }
+  int scans() const {
+    std::lock_guard lock(mutex_);
+    return scans_;
+  }
+  bool waitForScans(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return scans_ >= count; });
+  }
+
+ private:
+  JunkScanner& real_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = true;
+  int scans_ = 0;
+};
+
+TEST_F(ScanCoordinatorCleanTest, AScanAskedForAfterACleanNeverGetsWhatTheCleanMovedFromAScanThatBeganBefore) {
+  const auto cache = fileItem(home() / "Library/Caches/com.example", 2);
+  HeldAfterReading held(scanner_);
+  ScanCoordinator coordinator(held, env_, log_);
+  std::future<Items> before;
+  std::future<Items> after;
+  struct Release {
+    HeldAfterReading& held;
+    ~Release() { held.release(); }
+  } release{held};
+
+  // This scan has read the disk and found the cache; it is held before it answers.
+  before = std::async(std::launch::async, [&] { return coordinator.junkScan({.forceRefresh = true}); });
+  ASSERT_TRUE(held.waitForScans(1));
+  EXPECT_TRUE(coordinator.clean({CleanableItem(cache.url, CleanCategory::userCaches, cache.sizeBytes)}, false,
+                                "Smart Clean")
+                  .empty());
+  ASSERT_FALSE(std::filesystem::exists(cache.url));
+
+  // Asked after the clean has returned: it must not join the scan from before the clean.
+  after = std::async(std::launch::async, [&] { return coordinator.junkScan({.forceRefresh = true}); });
+  ASSERT_TRUE(waitUntil([&] { return held.scans() == 2 || coordinator.joinedCallers() == 1; }));
+  held.release();
+  const auto urls = [](const Items& items) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& item : items) out.push_back(item.url);
+    return out;
+  };
+  EXPECT_EQ(urls(before.get()), std::vector<std::filesystem::path>{cache.url}) << "the earlier caller's own scan";
+  EXPECT_TRUE(after.get().empty()) << "the cache is in the Trash";
+  EXPECT_EQ(held.scans(), 2);
+  // The newer scan is the one stored.
+  EXPECT_TRUE(coordinator.junkScan().empty());
+  EXPECT_EQ(held.scans(), 2);
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -16,7 +16,7 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& requ
   std::uint64_t startGeneration = 0;
   {
     std::unique_lock lock(mutex_);
-    if (!request.forceRefresh && cache_ && cache_->key == key && env_.monotonicNow() - cache_->fetchedAt < cacheTTL) {
+    if (!request.forceRefresh && cache_ && cache_->key == key && env_.bootTimeNow() - cache_->fetchedAt < cacheTTL) {
       return cache_->items;
     }
     // A scan that began before the last clean ended may list what that clean moved: a request
@@ -58,7 +58,7 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& requ
   std::lock_guard lock(mutex_);
   forgetInFlight(key, startGeneration);
   if (!stop.stop_requested() && startGeneration == cleanGeneration_) {
-    cache_ = CacheEntry{items, key, env_.monotonicNow()};
+    cache_ = CacheEntry{items, key, env_.bootTimeNow()};
   }
   return items;
 }

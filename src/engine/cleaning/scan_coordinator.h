@@ -37,7 +37,8 @@ class ScanCoordinator {
  public:
   using CategoryCallback = JunkScanBackend::CategoryCallback;
 
-  // Age (on the environment's monotonic clock) below which a stored scan is served.
+  // Age (on the environment's boot-time clock, so a suspended machine's sleep counts) below which
+  // a stored scan is served.
   static constexpr std::chrono::seconds cacheTTL{300};
 
   ScanCoordinator(JunkScanBackend& scanner, const platform::Environment& env, platform::AuditLog& log);
@@ -74,7 +75,7 @@ class ScanCoordinator {
   struct CacheEntry {
     std::vector<CleanableItem> items;
     Key key;
-    platform::MonotonicTime fetchedAt;
+    platform::BootTime fetchedAt;
   };
   using SharedScan = std::shared_future<std::vector<CleanableItem>>;
   struct InFlightScan {

@@ -5,7 +5,7 @@
 namespace morvantide::platform {
 
 // The environment of this process: $HOME (else the password database), $TMPDIR, the XDG
-// variables, the real clocks and a suspend-aware sleep (a CLOCK_BOOTTIME timerfd). Every
+// variables, the locale variables, the real clocks and a suspend-aware sleep (a CLOCK_BOOTTIME timerfd). Every
 // variable is read once, when the object is made, so that all its answers come from one reading;
 // whether $TMPDIR's folder is private is checked on every call.
 class SystemEnvironment final : public Environment {
@@ -18,9 +18,11 @@ class SystemEnvironment final : public Environment {
   std::filesystem::path configHome() const override { return configHome_; }
   std::filesystem::path cacheHome() const override { return cacheHome_; }
   std::vector<std::string> arguments() const override { return arguments_; }
+  std::string collationLocale() const override { return collationLocale_; }
   std::uint32_t userId() const override;
   SystemTime now() const override;
   MonotonicTime monotonicNow() const override;
+  BootTime bootTimeNow() const override;
   bool sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const override;
 
  private:
@@ -31,6 +33,7 @@ class SystemEnvironment final : public Environment {
   std::filesystem::path dataHome_;
   std::filesystem::path configHome_;
   std::filesystem::path cacheHome_;
+  std::string collationLocale_;
 };
 
 // A suspend-aware sleep on CLOCK_BOOTTIME that wakes at once when `stop` is requested.

@@ -94,6 +94,7 @@ AppInventory::AppInventory(std::optional<fs::path> home, const platform::FileSys
     : home_(platform::standardPath(home ? *home : env.homeDirectory())),
       applications_(platform::standardPath(applications)),
       fs_(fs),
+      env_(env),
       runner_(runner),
       trash_(trash),
       logger_(log) {}
@@ -118,8 +119,10 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
     if (lastOpened) (void)fs_.setAccessed(url, *lastOpened);
     apps.emplace_back(url, std::move(bundle.identifier), size, lastOpened, detectArchitecture(bundle.executable));
   }
-  std::stable_sort(apps.begin(), apps.end(),
-                   [](const InstalledApp& a, const InstalledApp& b) { return caseInsensitiveLess(a.name(), b.name()); });
+  std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](
+                                                 const InstalledApp& a, const InstalledApp& b) {
+    return order(a.name(), b.name());
+  });
   return apps;
 }
 

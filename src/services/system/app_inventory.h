@@ -85,8 +85,8 @@ class AppInventory {
   const std::filesystem::path& home() const { return home_; }
 
   // The entries of the applications folder whose extension is exactly "app" (hidden entries
-  // left out, subfolders not entered), sorted by name ignoring case (equal names keep the listing
-  // order). Each bundle's executable is examined with "/usr/bin/file -b", one app after
+  // left out, subfolders not entered), sorted by name in the user's order (NameOrder; equal names
+  // keep the listing order). Each bundle's executable is examined with "/usr/bin/file -b", one app after
   // another. Empty when the folder cannot be listed.
   std::vector<InstalledApp> installedApps();
 
@@ -113,6 +113,7 @@ class AppInventory {
   std::filesystem::path home_;
   std::filesystem::path applications_;
   const platform::FileSystem& fs_;
+  const platform::Environment& env_;
   const platform::CommandRunner& runner_;
   platform::Trash& trash_;
   engine::CleanOperationLogger logger_;

@@ -32,8 +32,10 @@ std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::items() {
     if (const auto plist = PropertyList::read(fs_, url)) label = plist->text("Label");
     items.emplace_back(url, label ? std::move(*label) : base.stem().string(), isDisabled);
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const LaunchItem& a, const LaunchItem& b) { return caseInsensitiveLess(a.label, b.label); });
+  std::stable_sort(items.begin(), items.end(), [order = NameOrder(env_.collationLocale())](
+                                                   const LaunchItem& a, const LaunchItem& b) {
+    return order(a.label, b.label);
+  });
   return items;
 }
 

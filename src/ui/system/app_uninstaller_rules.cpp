@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/text_order.h"
 
 namespace morvantide::ui {
 namespace {
@@ -39,16 +38,16 @@ int intelAppCount(const std::vector<InstalledApp>& apps) {
 }
 
 std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool sortByLeastRecentlyUsed,
-                                     bool showIntelOnly) {
+                                     bool showIntelOnly, const NameOrder& names) {
   std::vector<InstalledApp> shown;
   for (const auto& app : apps) {
     if (!showIntelOnly || app.architecture == AppArchitecture::intel) shown.push_back(app);
   }
   if (!sortByLeastRecentlyUsed) return shown;
-  std::stable_sort(shown.begin(), shown.end(), [](const InstalledApp& a, const InstalledApp& b) {
+  std::stable_sort(shown.begin(), shown.end(), [&names](const InstalledApp& a, const InstalledApp& b) {
     if (a.lastOpenedDate && b.lastOpenedDate) return *a.lastOpenedDate < *b.lastOpenedDate;
     if (a.lastOpenedDate || b.lastOpenedDate) return !a.lastOpenedDate;
-    return caseInsensitiveLess(a.name(), b.name());
+    return names(a.name(), b.name());
   });
   return shown;
 }

@@ -137,6 +137,14 @@ TEST_F(ScanCoordinatorTest, ServedBelowThreeHundredSecondsAndScannedAgainAtThree
   EXPECT_EQ(scanner_.scans(), 2);
 }
 
+TEST_F(ScanCoordinatorTest, TimeTheMachineSpentSuspendedAgesAStoredScan) {
+  const auto stored = coordinator_.junkScan();
+  // A night's sleep: the wall clock and the boot-time clock move on, the monotonic one does not.
+  env_.suspend(8h);
+  EXPECT_NE(ids(coordinator_.junkScan()), ids(stored));
+  EXPECT_EQ(scanner_.scans(), 2);
+}
+
 TEST_F(ScanCoordinatorTest, AnotherKeyIsNotServedAndReplacesTheOneSlot) {
   coordinator_.junkScan();
   const auto deep = coordinator_.junkScan({.includeDeep = true});

@@ -48,6 +48,23 @@ TEST(SingleInstanceGuard, ALaterStartAsksTheFirstToShowItsWindowAndEnds) {
             QFile::Permissions());
 }
 
+TEST(SingleInstanceGuard, AStartThatLeavesTheRunningInstanceAsItIsEndsWithoutAskingForItsWindow) {
+  TempDir dir;
+  SingleInstanceGuard first(socketIn(dir));
+  int activations = 0;
+  QObject::connect(&first, &SingleInstanceGuard::activationRequested, [&] { ++activations; });
+  ASSERT_FALSE(first.handOverOrListen());
+  auto later = std::async(std::launch::async, [socket = socketIn(dir)] {
+    SingleInstanceGuard guard(socket);
+    return guard.handOverOrListen(SingleInstanceGuard::HandOver::leaveAsIs);
+  });
+  ASSERT_TRUE(waitUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10'000));
+  EXPECT_TRUE(later.get());
+  // A plain start after it is still heard, so the quiet one's connection carried no request.
+  EXPECT_TRUE(startAnother(socketIn(dir)));
+  ASSERT_TRUE(waitUntil([&] { return activations == 1; }));
+}
+
 TEST(SingleInstanceGuard, ASocketFileLeftByACrashedInstanceDoesNotStopTheNextStart) {
   TempDir dir;
   QFile leftover(socketIn(dir));

@@ -21,10 +21,11 @@ using morvantide::testing::waitUntil;
 QString socketIn(const TempDir& dir) { return QString::fromStdString((dir / "morvantide.socket").string()); }
 
 // A later start runs in its own thread: its blocking hand-over needs the first one's event loop.
-bool startAnother(const QString& socket) {
-  auto later = std::async(std::launch::async, [socket] {
+bool startAnother(const QString& socket,
+                  SingleInstanceGuard::HandOver request = SingleInstanceGuard::HandOver::showWindow) {
+  auto later = std::async(std::launch::async, [socket, request] {
     SingleInstanceGuard guard(socket);
-    return guard.handOverOrListen();
+    return guard.handOverOrListen(request);
   });
   waitUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10'000);
   return later.get();
@@ -54,15 +55,12 @@ TEST(SingleInstanceGuard, AStartThatLeavesTheRunningInstanceAsItIsEndsWithoutAsk
   int activations = 0;
   QObject::connect(&first, &SingleInstanceGuard::activationRequested, [&] { ++activations; });
   ASSERT_FALSE(first.handOverOrListen());
-  auto later = std::async(std::launch::async, [socket = socketIn(dir)] {
-    SingleInstanceGuard guard(socket);
-    return guard.handOverOrListen(SingleInstanceGuard::HandOver::leaveAsIs);
-  });
-  ASSERT_TRUE(waitUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10'000));
-  EXPECT_TRUE(later.get());
+  EXPECT_TRUE(startAnother(socketIn(dir), SingleInstanceGuard::HandOver::leaveAsIs));
   // A plain start after it is still heard, so the quiet one's connection carried no request.
   EXPECT_TRUE(startAnother(socketIn(dir)));
   ASSERT_TRUE(waitUntil([&] { return activations == 1; }));
+  morvantide::testing::processEvents();
+  EXPECT_EQ(activations, 1);
 }
 
 TEST(SingleInstanceGuard, ASocketFileLeftByACrashedInstanceDoesNotStopTheNextStart) {

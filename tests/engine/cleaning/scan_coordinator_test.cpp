@@ -18,26 +18,17 @@ namespace {
 using namespace std::chrono_literals;
 using Items = std::vector<CleanableItem>;
 
-// A scanner whose scans a test can hold until it lets them go. Every scan returns new items
-// (new ids), so tests can tell one scan's result from another's.
-class HeldScanner final : public JunkScanBackend {
+// Counts the scans that reach it and keeps them there while it is held.
+class ScanGate {
  public:
-  Items scan(bool, bool, const CategoryCallback& onCategoryStart, std::stop_token) override {
-    int number = 0;
-    {
-      std::lock_guard lock(mutex_);
-      number = ++scans_;
-    }
-    changed_.notify_all();
-    if (onCategoryStart) onCategoryStart(CleanCategory::userCaches);
+  // Counts one more scan and waits while held; returns the scan's number, from 1.
+  int arrive() {
     std::unique_lock lock(mutex_);
+    const int number = ++scans_;
+    changed_.notify_all();
     changed_.wait(lock, [this] { return !held_; });
-    return {CleanableItem("/home/bob/Library/Caches/scan-" + std::to_string(number), CleanCategory::userCaches,
-                          4096 * number)};
+    return number;
   }
-
-  CleanOutcome cleanSingle(const CleanableItem&, bool) override { return CleanOutcome::trashed; }
-
   void hold() {
     std::lock_guard lock(mutex_);
     held_ = true;
@@ -53,7 +44,7 @@ class HeldScanner final : public JunkScanBackend {
     std::lock_guard lock(mutex_);
     return scans_;
   }
-  // Waits until `count` scans have started.
+  // Waits until `count` scans have arrived.
   bool waitForScans(int count) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 10s, [&] { return scans_ >= count; });
@@ -66,16 +57,30 @@ class HeldScanner final : public JunkScanBackend {
   int scans_ = 0;
 };
 
+// A scanner whose scans a test can hold until it lets them go. Every scan returns new items
+// (new ids), so tests can tell one scan's result from another's.
+class HeldScanner final : public JunkScanBackend, public ScanGate {
+ public:
+  Items scan(bool, bool, const CategoryCallback& onCategoryStart, std::stop_token) override {
+    if (onCategoryStart) onCategoryStart(CleanCategory::userCaches);
+    const int number = arrive();
+    return {CleanableItem("/home/bob/Library/Caches/scan-" + std::to_string(number), CleanCategory::userCaches,
+                          4096 * number)};
+  }
+
+  CleanOutcome cleanSingle(const CleanableItem&, bool) override { return CleanOutcome::trashed; }
+};
+
 // Holds the scanner while it lives; declared after the futures of a test, so that a failing
 // test lets its scans go before it waits for them.
 class Hold {
  public:
-  explicit Hold(HeldScanner& scanner) : scanner_(scanner) { scanner_.hold(); }
+  explicit Hold(ScanGate& scanner) : scanner_(scanner) { scanner_.hold(); }
   ~Hold() { scanner_.release(); }
   void release() { scanner_.release(); }
 
  private:
-  HeldScanner& scanner_;
+  ScanGate& scanner_;
 };
 
 bool waitUntil(const std::function<bool()>& condition) {
@@ -265,47 +270,24 @@ TEST_F(ScanCoordinatorCleanTest, AnItemHandedTwiceIsMovedAndCountedOnce) {
                                                            std::to_string(item.sizeBytes) + " B freed"}));
 }
 
-// The real scanner, whose first scan a test holds after it has read the disk and before it
-// hands its items back.
-class HeldAfterReading final : public JunkScanBackend {
+// The real scanner, whose scans a test can hold after they have read the disk and before they
+// hand their items back.
+class HeldAfterReading final : public JunkScanBackend, public ScanGate {
  public:
   explicit HeldAfterReading(JunkScanner& real) : real_(real) {}
 
   Items scan(bool includeSystemWide, bool includeDeep, const CategoryCallback& onCategoryStart,
              std::stop_token stop) override {
     auto items = real_.scan(includeSystemWide, includeDeep, onCategoryStart, stop);
-    std::unique_lock lock(mutex_);
-    const bool first = ++scans_ == 1;
-    changed_.notify_all();
-    if (first) changed_.wait(lock, [this] { return !held_; });
+    arrive();
     return items;
   }
   CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override {
     return real_.cleanSingle(item, includeSystemWide);
   }
 
-  void release() {
-    {
-      std::lock_guard lock(mutex_);
-      held_ = false;
-    }
-    changed_.notify_all();
-  }
-  int scans() const {
-    std::lock_guard lock(mutex_);
-    return scans_;
-  }
-  bool waitForScans(int count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return scans_ >= count; });
-  }
-
  private:
   JunkScanner& real_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = true;
-  int scans_ = 0;
 };
 
 TEST_F(ScanCoordinatorCleanTest, AScanAskedForAfterACleanNeverGetsWhatTheCleanMovedFromAScanThatBeganBefore) {
@@ -314,10 +296,7 @@ TEST_F(ScanCoordinatorCleanTest, AScanAskedForAfterACleanNeverGetsWhatTheCleanMo
   ScanCoordinator coordinator(held, env_, log_);
   std::future<Items> before;
   std::future<Items> after;
-  struct Release {
-    HeldAfterReading& held;
-    ~Release() { held.release(); }
-  } release{held};
+  Hold hold(held);
 
   // This scan has read the disk and found the cache; it is held before it answers.
   before = std::async(std::launch::async, [&] { return coordinator.junkScan({.forceRefresh = true}); });
@@ -330,7 +309,7 @@ TEST_F(ScanCoordinatorCleanTest, AScanAskedForAfterACleanNeverGetsWhatTheCleanMo
   // Asked after the clean has returned: it must not join the scan from before the clean.
   after = std::async(std::launch::async, [&] { return coordinator.junkScan({.forceRefresh = true}); });
   ASSERT_TRUE(waitUntil([&] { return held.scans() == 2 || coordinator.joinedCallers() == 1; }));
-  held.release();
+  hold.release();
   const auto urls = [](const Items& items) {
     std::vector<std::filesystem::path> out;
     for (const auto& item : items) out.push_back(item.url);

@@ -23,8 +23,8 @@ class TintedButton final : public QPushButton {
 
   // The colour it is drawn in now.
   QColor tint() const;
-  // What a filled button is drawn with: its fill (VeskPalette::legibleFill of the tint) and its
-  // text colour.
+  // What a filled button is drawn with now: its face (VeskPalette::legibleFill of the tint, a shade
+  // darker while pressed) and its text colour.
   QColor fill() const;
   QColor textColour() const;
 

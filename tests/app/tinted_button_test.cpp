@@ -40,6 +40,8 @@ TEST(TintedButton, AFilledButtonsTextReadsWellOnEveryAccentInBothAppearances) {
                           ThemedColor(std::function<QColor()>(accent)));
       EXPECT_GE(VeskPalette::contrastRatio(button.fill(), button.textColour()), VeskPalette::minimumTextContrast)
           << accent().name().toStdString();
+      // The face is drawn in that very colour, not shaded by the style.
+      EXPECT_EQ(rendered(button).pixelColor(6, 16).rgb(), button.fill().rgb()) << accent().name().toStdString();
     }
   }
   VeskPalette::setAppearanceOverride(std::nullopt);

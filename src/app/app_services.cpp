@@ -32,6 +32,30 @@ std::filesystem::path ownExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
+// Tells the user, in a notification and in the journal, that the settings file could not be used
+// and what became of it. A file moved aside is told of once, by the start that moved it: the next
+// start finds no file or a good one. One that could not be moved is told of at every start.
+void tellOfUnusableSettings(const platform::DefaultsStore& defaults, platform::Notifier& notifier,
+                            platform::AuditLog& log) {
+  const auto& unusable = defaults.unusableFile();
+  if (!unusable) return;
+  const std::string file = defaults.file().string();
+  if (unusable->movedTo) {
+    const std::string aside = unusable->movedTo->string();
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason + "); moved to " +
+                              aside + ", the default settings are in use");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide started with its default settings. Your settings file was kept as " + aside + "."});
+  } else {
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason +
+                              ") nor moved aside (" + unusable->movedTo.error().message +
+                              "); the default settings are in use and no change is saved in this run");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide uses its default settings and saves no change until " + file +
+                       " is mended or removed."});
+  }
+}
+
 }  // namespace
 
 PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
@@ -61,7 +85,8 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
 
 AppServices::AppServices(PlatformServices platform)
     : platform_(std::move(platform)),
-      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome())),
+      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome()),
+                platform_.environment->now()),
       trash_(*platform_.fileSystem, *platform_.environment),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
       junkScanner_(*platform_.fileSystem, *platform_.environment, trash_),
@@ -76,6 +101,7 @@ AppServices::AppServices(PlatformServices platform)
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
                       *platform_.signatureProbe, platform_.systemLibrary) {
+  tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);

@@ -6,8 +6,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <string>
 #include <optional>
+#include <string>
 
 #include "app/icon_registry.h"
 #include "app/styled_label.h"

@@ -8,12 +8,12 @@
 
 namespace morvantide::app {
 
-// What the application says where the design's texts speak of signed or automatic installs of
-// updates.
+// What the application says of updates in place of texts about signed or automatic installs,
+// which the package manager does here.
 inline constexpr std::string_view kPackageManagerUpdateNote =
     "Morvantide tells you when a new version is available; your package manager installs it.";
 
-// What the application says where the design offers to open the Full Disk Access pane, which this
+// What the application says in place of the offer to open the Full Disk Access pane, which this
 // desktop does not have.
 inline constexpr std::string_view kFullDiskAccessNote =
     "Linux has no Full Disk Access setting to open. Morvantide reads only what your user account may "

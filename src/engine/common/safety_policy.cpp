@@ -104,11 +104,10 @@ bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::pa
   return platform::physicalPath(fs, entry).parent_path() == platform::resolvedPath(fs, home) / below;
 }
 
-bool isAppCacheNoise(const std::filesystem::path& url) {
-  std::string path = platform::standardPathText(url);
-  std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
-  return path.find("/cache/") != std::string::npos || path.find("/caches/") != std::string::npos ||
-         path.ends_with("/cache") || path.ends_with("/caches");
+bool isCacheFolderName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "cache" || lower == "caches";
 }
 
 }  // namespace SafetyPolicy

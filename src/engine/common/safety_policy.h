@@ -78,9 +78,10 @@ bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::pa
 // True for a path strictly inside the home folder (nothing when home is "/").
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home);
 
-// True when the path (in any letter case) has a folder named cache or caches in it, or ends
-// with one: such folders are rebuilt by their apps and are not storage worth listing.
-bool isAppCacheNoise(const std::filesystem::path& url);
+// True for the names cache and caches in any letter case: folders that their apps rebuild, not
+// storage worth listing. Only the name counts, not the folders above it: a home folder below one
+// named cache is still the user's.
+bool isCacheFolderName(std::string_view name);
 
 }  // namespace SafetyPolicy
 

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,6 +45,16 @@ std::vector<std::string> nameList(const std::optional<std::string>& value) {
   return names;
 }
 
+// The locale of one category as POSIX chooses it: LC_ALL over the category's own variable over
+// LANG. The name is taken as it is: ICU knows the languages whether or not the system has their
+// locales installed.
+std::string localeOf(const char* category) {
+  for (const char* name : {"LC_ALL", category, "LANG"}) {
+    if (auto value = variable(name)) return *value;
+  }
+  return "C";
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> folderList(const std::optional<std::string>& value,
@@ -68,7 +79,8 @@ SystemEnvironment::SystemEnvironment(const FileSystem& fs, std::vector<std::stri
       configDirectories_(folderList(variable("XDG_CONFIG_DIRS"), {"/etc/xdg"})),
       searchPath_(folderList(variable("PATH"), {"/usr/local/bin", "/usr/bin", "/bin"})),
       currentDesktops_(nameList(variable("XDG_CURRENT_DESKTOP"))),
-      messagesLocale_(variable("LC_ALL").value_or(variable("LC_MESSAGES").value_or(variable("LANG").value_or("")))) {}
+      messagesLocale_(localeOf("LC_MESSAGES")),
+      collationLocale_(localeOf("LC_COLLATE")) {}
 
 std::optional<std::string> SystemEnvironment::temporaryDirectory() const {
   return privateTemporaryDirectory(fs_, tmpdir_, home_, userId());
@@ -76,6 +88,13 @@ std::optional<std::string> SystemEnvironment::temporaryDirectory() const {
 std::uint32_t SystemEnvironment::userId() const { return ::getuid(); }
 SystemTime SystemEnvironment::now() const { return std::chrono::system_clock::now(); }
 MonotonicTime SystemEnvironment::monotonicNow() const { return std::chrono::steady_clock::now(); }
+
+BootTime SystemEnvironment::bootTimeNow() const {
+  timespec now{};
+  // CLOCK_BOOTTIME is always there on the kernels this runs on; reading it cannot fail.
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  return BootTime(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 bool SystemEnvironment::sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const {
   return sleepCountingSuspend(duration, stop);

@@ -5,7 +5,7 @@
 namespace morvantide::platform {
 
 // The environment of this process: $HOME (else the password database), $TMPDIR, the XDG
-// variables, the real clocks and a suspend-aware sleep (a CLOCK_BOOTTIME timerfd). Every
+// variables, the locale variables, the real clocks and a suspend-aware sleep (a CLOCK_BOOTTIME timerfd). Every
 // variable is read once, when the object is made, so that all its answers come from one reading;
 // whether $TMPDIR's folder is private is checked on every call.
 class SystemEnvironment final : public Environment {
@@ -24,9 +24,11 @@ class SystemEnvironment final : public Environment {
   std::vector<std::string> currentDesktops() const override { return currentDesktops_; }
   std::string messagesLocale() const override { return messagesLocale_; }
   std::vector<std::string> arguments() const override { return arguments_; }
+  std::string collationLocale() const override { return collationLocale_; }
   std::uint32_t userId() const override;
   SystemTime now() const override;
   MonotonicTime monotonicNow() const override;
+  BootTime bootTimeNow() const override;
   bool sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const override;
 
  private:
@@ -43,6 +45,7 @@ class SystemEnvironment final : public Environment {
   std::vector<std::filesystem::path> searchPath_;
   std::vector<std::string> currentDesktops_;
   std::string messagesLocale_;
+  std::string collationLocale_;
 };
 
 // The absolute folders of a colon-separated list such as $XDG_DATA_DIRS or $PATH, in order, in

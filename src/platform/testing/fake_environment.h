@@ -7,7 +7,7 @@
 
 namespace morvantide::platform::testing {
 
-// An environment whose folders and clocks a test sets. Sleeping advances both clocks at once
+// An environment whose folders and clocks a test sets. Sleeping advances every clock at once
 // by the requested duration (or returns false without advancing when stop is requested).
 class FakeEnvironment final : public Environment {
  public:
@@ -27,9 +27,11 @@ class FakeEnvironment final : public Environment {
   std::vector<std::string> currentDesktops() const override { return currentDesktops_; }
   std::string messagesLocale() const override { return messagesLocale_; }
   std::vector<std::string> arguments() const override { return arguments_; }
+  std::string collationLocale() const override { return collationLocale_; }
   std::uint32_t userId() const override { return userId_; }
   SystemTime now() const override;
   MonotonicTime monotonicNow() const override;
+  BootTime bootTimeNow() const override;
   bool sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const override;
 
   // The private temporary folder; give it with its trailing "/" or none.
@@ -45,9 +47,13 @@ class FakeEnvironment final : public Environment {
   void setMessagesLocale(std::string locale) { messagesLocale_ = std::move(locale); }
   void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
   void setUserId(std::uint32_t uid) { userId_ = uid; }
+  void setCollationLocale(std::string locale) { collationLocale_ = std::move(locale); }
   void setNow(SystemTime time);
-  // Moves both clocks forward.
+  // Moves every clock forward.
   void advance(std::chrono::nanoseconds duration) const;
+  // The machine sleeps for `duration`: the wall clock and the boot-time clock move on, the
+  // monotonic clock stands still.
+  void suspend(std::chrono::nanoseconds duration) const;
   // Runs at the start of every sleep, before the sleep looks at its stop token: lets a test
   // cancel a loop while it sleeps.
   void setOnSleep(std::function<void()> hook) { onSleep_ = std::move(hook); }
@@ -68,10 +74,12 @@ class FakeEnvironment final : public Environment {
   std::string messagesLocale_;
   std::vector<std::string> arguments_{"morvantide"};
   std::uint32_t userId_ = 0;
+  std::string collationLocale_ = "C";
   std::function<void()> onSleep_;
   mutable std::mutex mutex_;
   mutable SystemTime now_;
   mutable MonotonicTime monotonic_{};
+  mutable BootTime bootTime_{};
   mutable std::vector<std::chrono::nanoseconds> sleeps_;
 };
 

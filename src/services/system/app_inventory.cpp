@@ -117,8 +117,10 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
   std::lock_guard lock(mutex_);
   auto apps = locations_.layout == Layout::macOS ? bundles()
                                                  : DesktopAppCatalog(fs_, env_, runner_, facts_, locations_).applications();
-  std::stable_sort(apps.begin(), apps.end(),
-                   [](const InstalledApp& a, const InstalledApp& b) { return caseInsensitiveLess(a.name(), b.name()); });
+  std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](
+                                                 const InstalledApp& a, const InstalledApp& b) {
+    return order(a.name(), b.name());
+  });
   return apps;
 }
 

@@ -136,7 +136,7 @@ class AppInventory {
   // entries left out, subfolders not entered). Each bundle's executable is examined with
   // "/usr/bin/file -b", one app after another. Empty when the folder cannot be listed.
   // A Linux desktop's: the applications of its desktop entries (see DesktopAppCatalog).
-  // Sorted by name ignoring case; equal names keep the listing order.
+  // Sorted by name in the user's order (NameOrder); equal names keep the listing order.
   std::vector<InstalledApp> installedApps();
 
   // What the app with this bundle identifier left in home/Library, in the fixed order of the

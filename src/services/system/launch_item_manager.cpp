@@ -69,8 +69,10 @@ std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::items() {
   } else {
     items = agents();
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const LaunchItem& a, const LaunchItem& b) { return caseInsensitiveLess(a.label, b.label); });
+  std::stable_sort(items.begin(), items.end(), [order = NameOrder(env_.collationLocale())](
+                                                   const LaunchItem& a, const LaunchItem& b) {
+    return order(a.label, b.label);
+  });
   return items;
 }
 

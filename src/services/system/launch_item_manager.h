@@ -86,7 +86,7 @@ class LaunchItemManager {
   ~LaunchItemManager();
 
   // A Mac's: the files NAME.plist and NAME.plist.disabled in home/Library/LaunchAgents (hidden names left
-  // out), sorted by label ignoring case (equal labels keep the listing order). A file that cannot
+  // out), sorted by label in the user's order (NameOrder; equal labels keep the listing order). A file that cannot
   // be read as a property list still lists, under its file name. Empty when the folder is missing
   // or cannot be listed. A Linux desktop's: the autostart entries, then the units, together sorted
   // by label ignoring case.

@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "core/byte_count_format.h"
-#include "core/text_order.h"
 
 namespace morvantide::ui {
 namespace {
@@ -40,16 +39,16 @@ int intelAppCount(const std::vector<InstalledApp>& apps) {
 }
 
 std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool sortByLeastRecentlyUsed,
-                                     bool showIntelOnly) {
+                                     bool showIntelOnly, const NameOrder& names) {
   std::vector<InstalledApp> shown;
   for (const auto& app : apps) {
     if (!showIntelOnly || app.architecture == AppArchitecture::intel) shown.push_back(app);
   }
   if (!sortByLeastRecentlyUsed) return shown;
-  std::stable_sort(shown.begin(), shown.end(), [](const InstalledApp& a, const InstalledApp& b) {
+  std::stable_sort(shown.begin(), shown.end(), [&names](const InstalledApp& a, const InstalledApp& b) {
     if (a.lastOpenedDate && b.lastOpenedDate) return *a.lastOpenedDate < *b.lastOpenedDate;
     if (a.lastOpenedDate || b.lastOpenedDate) return !a.lastOpenedDate;
-    return caseInsensitiveLess(a.name(), b.name());
+    return names(a.name(), b.name());
   });
   return shown;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_order.h"
 #include "engine/common/clean_category.h"
 #include "platform/environment.h"
 #include "services/system/app_inventory.h"
@@ -43,11 +44,11 @@ LastOpenedInfo lastOpenedInfo(const std::optional<platform::SystemTime>& lastOpe
 int intelAppCount(const std::vector<InstalledApp>& apps);
 
 // What the App Uninstaller lists: with `showIntelOnly`, only the Intel-only apps; with
-// `sortByLeastRecentlyUsed`, the apps never seen opened first (by name, ignoring case), then the
+// `sortByLeastRecentlyUsed`, the apps never seen opened first (in the order of `names`), then the
 // others from the longest unused to the latest used; otherwise the inventory's order. Apps that
 // compare equal keep the inventory's order.
 std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool sortByLeastRecentlyUsed,
-                                     bool showIntelOnly);
+                                     bool showIntelOnly, const NameOrder& names);
 
 // Whether an app carries the "Intel only" badge: only Intel-only apps, and only on an arm64 host,
 // where they would need a translator.

@@ -108,7 +108,7 @@ bool AppUninstallerView::isAppleSiliconHost() {
 }
 
 std::vector<InstalledApp> AppUninstallerView::shownApps() const {
-  return sortedApps(apps_, sortByLeastRecentlyUsed_, showIntelOnly_);
+  return sortedApps(apps_, sortByLeastRecentlyUsed_, showIntelOnly_, NameOrder(services_.environment.collationLocale()));
 }
 
 void AppUninstallerView::showApps(std::vector<InstalledApp> apps) {

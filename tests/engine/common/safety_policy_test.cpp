@@ -29,7 +29,7 @@ bool judge(const GateCase& c) {
     case Rule::cleanable: return SafetyPolicy::isCleanablePath(c.path, kHome, c.systemWide, c.temporary);
     case Rule::uninstall: return SafetyPolicy::isUninstallTarget(c.path, kHome);
     case Rule::storage: return SafetyPolicy::isStorageContentPath(c.path, kHome);
-    case Rule::noise: return SafetyPolicy::isAppCacheNoise(c.path);
+    case Rule::noise: return SafetyPolicy::isCacheFolderName(std::filesystem::path(c.path).filename().native());
   }
   return false;
 }
@@ -94,13 +94,14 @@ TEST(SafetyPolicyTest, GateTable) {
       {"file in home", storage, "/Users/bob/Movies/a.mov", true},
       {"home itself", storage, "/Users/bob", false},
       {"another user's home", storage, "/Users/bob2/a.mov", false},
-      // Cache noise, in any letter case.
+      // Cache folders by their name, in any letter case; the folders above do not count.
       {"Cache folder", noise, "/Users/bob/Projects/Cache", true},
-      {"inside Caches", noise, "/Users/bob/Library/Caches/x", true},
-      {"inside a lower-case cache", noise, "/Users/bob/build/cache/obj", true},
-      {"upper-case CACHES at the end", noise, "/Users/bob/CACHES", true},
+      {"lower-case caches", noise, "/Users/bob/build/caches", true},
+      {"upper-case CACHES", noise, "/Users/bob/CACHES", true},
+      {"inside a cache folder", noise, "/Users/bob/Library/Caches/x", false},
       {"cachet is a word, not a cache", noise, "/Users/bob/Projects/cachet", false},
       {"a name ending in cache", noise, "/Users/bob/webcache", false},
+      {"a name going on after caches", noise, "/Users/bob/Caches2", false},
   };
   for (const auto& c : cases) EXPECT_EQ(judge(c), c.expected) << c.what << ": " << c.path;
 }

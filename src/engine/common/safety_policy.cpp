@@ -31,6 +31,10 @@ std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<s
   return folder;
 }
 
+bool isNeverTouched(const std::filesystem::path& url) {
+  return NeverTouchList::macOS().protects(platform::standardPathText(url));
+}
+
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory) {
   return isCleanablePath(url, home, includeSystemWide, temporaryDirectory, NeverTouchList::macOS());
@@ -59,7 +63,7 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
                        const std::filesystem::path& applications) {
-  if (!isAbsolute(url)) return false;
+  if (!isAbsolute(url) || isNeverTouched(url)) return false;
   const auto path = platform::standardPath(url);
   return isInsideFolder(path, applications) || isInsideFolder(path, home);
 }
@@ -137,11 +141,21 @@ bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::
                            platform::resolvedPath(fs, applications));
 }
 
-bool isAppCacheNoise(const std::filesystem::path& url) {
-  std::string path = platform::standardPathText(url);
-  std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
-  return path.find("/cache/") != std::string::npos || path.find("/caches/") != std::string::npos ||
-         path.ends_with("/cache") || path.ends_with("/caches");
+bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::path& url,
+                       const std::filesystem::path& folder, const std::filesystem::path& home) {
+  if (!isAbsolute(url) || !isAbsolute(folder)) return false;
+  const auto entry = platform::standardPath(url);
+  const auto standardFolder = platform::standardPath(folder);
+  if (entry.parent_path() != standardFolder || !isInsideFolder(standardFolder, home)) return false;
+  // Below the home folder as it really lies, the folder must be where its path says.
+  const auto below = standardFolder.lexically_relative(platform::standardPath(home));
+  return platform::physicalPath(fs, entry).parent_path() == platform::resolvedPath(fs, home) / below;
+}
+
+bool isCacheFolderName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "cache" || lower == "caches";
 }
 
 }  // namespace SafetyPolicy

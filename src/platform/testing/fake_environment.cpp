@@ -23,6 +23,11 @@ MonotonicTime FakeEnvironment::monotonicNow() const {
   return monotonic_;
 }
 
+BootTime FakeEnvironment::bootTimeNow() const {
+  std::lock_guard lock(mutex_);
+  return bootTime_;
+}
+
 void FakeEnvironment::setNow(SystemTime time) {
   std::lock_guard lock(mutex_);
   now_ = time;
@@ -32,6 +37,13 @@ void FakeEnvironment::advance(std::chrono::nanoseconds duration) const {
   std::lock_guard lock(mutex_);
   now_ += std::chrono::duration_cast<SystemTime::duration>(duration);
   monotonic_ += std::chrono::duration_cast<MonotonicTime::duration>(duration);
+  bootTime_ += duration;
+}
+
+void FakeEnvironment::suspend(std::chrono::nanoseconds duration) const {
+  std::lock_guard lock(mutex_);
+  now_ += std::chrono::duration_cast<SystemTime::duration>(duration);
+  bootTime_ += duration;
 }
 
 bool FakeEnvironment::sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const {

@@ -11,7 +11,8 @@ using enum BaseFolder;
 using enum CleanCategory;
 using enum ItemMode;
 
-std::vector<std::string> designNeverTouchSubstrings() {
+// What both layouts refuse wherever it stands in a path.
+std::vector<std::string> sharedNeverTouchSubstrings() {
   return {SafetyPolicy::neverTouchSubstrings.begin(), SafetyPolicy::neverTouchSubstrings.end()};
 }
 
@@ -80,7 +81,7 @@ LocationProfile makeMacOSLayout() {
       {{home, "Library/Application Support/Cursor/Cache"}, whole, packageManagerCaches},
   };
   appendDeep(profile.junk, deep);
-  profile.neverTouchSubstrings = designNeverTouchSubstrings();
+  profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
   for (const auto* name : {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"}) {
     profile.contentFolders.push_back({home, name});
   }
@@ -132,7 +133,7 @@ LocationProfile makeLinuxLayout() {
   };
   appendDeep(junk, deep);
 
-  profile.neverTouchSubstrings = designNeverTouchSubstrings();
+  profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
   // The settings folder is the programs' own, except the cache folders above that some keep in it.
   ProtectedLocation settings{{config, ""}, {}};
   for (const auto& row : junk) {

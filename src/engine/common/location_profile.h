@@ -99,7 +99,7 @@ struct LocationProfile {
   std::vector<std::string> shownHiddenEntries;
 };
 
-// The folders of a Mac: ~/Library, the design's roots and names. Tests written for it keep it.
+// The folders of a Mac: ~/Library and the home folder's English names. Tests written for it keep it.
 const LocationProfile& macOSLayout();
 
 // The folders of a Linux desktop: the XDG base folders, the user folders of xdg-user-dirs and

@@ -25,7 +25,7 @@ class NeverTouchList {
   // place whose base folder is absent protects nothing.
   NeverTouchList(const LocationProfile& profile, const BaseFolders& bases, const platform::FileSystem& fs);
 
-  // The macOS layout's list: the design's substrings, whatever the home folder.
+  // The macOS layout's list: its substrings alone, whatever the home folder.
   static const NeverTouchList& macOS();
 
   // True when `path` (in standard form) holds one of the substrings, or is a protected place or

@@ -66,18 +66,29 @@ JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environ
       profile_(profile) {}
 
 
+std::vector<fs::path> JunkScanner::userFolders(const BaseFolders& bases) const {
+  std::vector<Location> locations{profile_.downloads, profile_.desktop};
+  locations.insert(locations.end(), profile_.contentFolders.begin(), profile_.contentFolders.end());
+  std::vector<fs::path> folders;
+  for (const auto& location : locations) {
+    auto located = locate(bases, location);
+    if (located && platform::standardPath(*located) != bases.home) folders.push_back(platform::standardPath(*located));
+  }
+  return folders;
+}
+
 std::vector<std::string> JunkScanner::claimedNames(const JunkRow& row, const fs::path& folder,
-                                                   const BaseFolders& bases) const {
-  std::vector<Location> claims{profile_.downloads, profile_.desktop};
-  claims.insert(claims.end(), profile_.contentFolders.begin(), profile_.contentFolders.end());
+                                                   const BaseFolders& bases,
+                                                   const std::vector<fs::path>& userFolders) const {
+  std::vector<fs::path> claims = userFolders;
   for (const auto& other : profile_.junk) {
-    if (&other != &row) claims.push_back(other.location);
+    if (&other == &row) continue;
+    if (auto located = locate(bases, other.location)) claims.push_back(platform::standardPath(*located));
   }
   std::vector<std::string> names;
   for (const auto& claim : claims) {
-    const auto located = locate(bases, claim);
-    if (!located || !platform::isStrictlyInside(*located, folder)) continue;
-    auto name = platform::standardPath(*located).lexically_relative(folder).begin()->string();
+    if (!platform::isStrictlyInside(claim, folder)) continue;
+    auto name = claim.lexically_relative(folder).begin()->string();
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
   }
   return names;
@@ -85,13 +96,19 @@ std::vector<std::string> JunkScanner::claimedNames(const JunkRow& row, const fs:
 
 std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide, bool includeDeep,
                                                           const BaseFolders& bases) const {
+  const auto users = userFolders(bases);
+  const auto inUserFolder = [&](const fs::path& directory) {
+    return std::any_of(users.begin(), users.end(), [&](const fs::path& user) { return platform::isSameOrInside(directory, user); });
+  };
   std::vector<CategoryRoot> roots;
   for (const auto& row : profile_.junk) {
     if ((row.scope == RowScope::systemWide && !includeSystemWide) || (row.scope == RowScope::deep && !includeDeep)) {
       continue;
     }
     for (auto& directory : expand(fs_, bases, row.location)) {
-      auto claimed = row.mode == ItemMode::unclaimedChildren ? claimedNames(row, directory, bases)
+      // A cache folder set to a user folder (or into one) would offer the user's own files.
+      if (inUserFolder(directory)) continue;
+      auto claimed = row.mode == ItemMode::unclaimedChildren ? claimedNames(row, directory, bases, users)
                                                              : std::vector<std::string>{};
       roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed)});
     }

@@ -66,7 +66,8 @@ class JunkScanner final : public JunkScanBackend {
 
   // The roots a scan walks, in the order of the layout's rows: those of every scan, and those
   // of the system-wide and the deep scans when asked for; a row with patterns gives one root per
-  // match. `temporaryDirectory` none: no temporary-files root.
+  // match; none that is a user folder or lies in one. `temporaryDirectory` none: no
+  // temporary-files root.
   std::vector<CategoryRoot> roots(bool includeSystemWide, bool includeDeep,
                                   const std::optional<std::string>& temporaryDirectory) const;
 
@@ -79,9 +80,12 @@ class JunkScanner final : public JunkScanBackend {
 
  private:
   std::vector<CategoryRoot> roots(bool includeSystemWide, bool includeDeep, const BaseFolders& bases) const;
-  // The names of `folder`'s entries that another row or a user folder lies in (or is).
+  // The user folders of the layout, in standard form, but for those that are home itself.
+  std::vector<std::filesystem::path> userFolders(const BaseFolders& bases) const;
+  // The names of `folder`'s entries that another row or one of `userFolders` lies in (or is).
   std::vector<std::string> claimedNames(const JunkRow& row, const std::filesystem::path& folder,
-                                        const BaseFolders& bases) const;
+                                        const BaseFolders& bases,
+                                        const std::vector<std::filesystem::path>& userFolders) const;
   CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;
   // The allocated size of an entry offered as one item: a folder's whole tree, a file its own;
   // 0 for a symbolic link and when nothing is there, so neither is ever offered.

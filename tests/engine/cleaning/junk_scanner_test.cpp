@@ -455,12 +455,20 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
   EXPECT_THAT(seen(scanner_.scan(false, true)), ::testing::UnorderedElementsAreArray(deep));
 }
 
-TEST_F(LinuxJunkScannerTest, ACacheFolderThatHoldsAUserFolderIsNotOffered) {
+TEST_F(LinuxJunkScannerTest, NoUserFolderIsTakenForACacheWhereverTheSettingsPutThem) {
   // A Downloads folder that user-dirs.dirs puts below the cache folder is the user's, not a cache.
   testing::writeFile(home_.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/.cache/dl/Downloads\"\n");
   home_.file(home_.cache / "dl/Downloads/report.pdf", 2);
   const auto other = home_.file(home_.cache / "other/x", 1);
   EXPECT_EQ(seen(scanner_.scan()), (std::vector<Seen>{{".cache/other", userCaches, other}}));
+
+  // A cache or state folder set to a user folder, or into one: its entries are the user's.
+  home_.file(home_.documents / "thesis/draft.odt", 2);
+  home_.file(home_.documents / "pip/notes.txt", 1);
+  home_.file(home_.documents / "state/app.log", 1);
+  env_.setCacheHome(home_.documents);
+  env_.setStateHome(home_.documents / "state");
+  EXPECT_EQ(seen(scanner_.scan(false, true)), std::vector<Seen>{});
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ storage_trashed() {  # name days-ago
 }
 file_of "$trash/files/Invoice March.pdf" 240000 random
 storage_trashed "Invoice March.pdf" 3
+# An invoice of the same name from Downloads, which the Trash calls "Invoice March.pdf.2".
+file_of "$trash/files/Invoice March.pdf.2" 180000 random
+printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Downloads/Invoice%20March.pdf" \
+  "$(date -d '20 days ago' +%Y-%m-%dT%H:%M:%S)" >"$trash/info/Invoice March.pdf.2.trashinfo"
 file_of "$trash/files/Old Project/src/main.c" 12000 random
 file_of "$trash/files/Old Project/assets/logo.png" 480000 random
 storage_trashed "Old Project" 45

@@ -69,6 +69,7 @@ App::~App() {
 
 void App::start() {
   delegate_.applicationDidFinishLaunching();
+  jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
   menuBarExtra_->show();
   showMainWindow();
 }

@@ -51,7 +51,8 @@ class App final : public QObject {
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
 
-  // Finishes launching: the delegate's launch step, the tray icon, then the main window.
+  // Finishes launching: the delegate's launch step, the tidying up after earlier runs (off the
+  // GUI thread), the tray icon, then the main window.
   void start();
   // Shows the main window, making a new one when there is none, and brings it to the front.
   void showMainWindow();

@@ -32,6 +32,21 @@ std::filesystem::path ownExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
+// Tells the user once what became of a history whose file could not be used as it opened:
+// moved aside for a new one (a notification and a journal line), or kept in memory for this
+// run only (a journal line).
+void reportStore(platform::Notifier& notifier, platform::AuditLog& log, std::string_view identifier,
+                 std::string_view what, const std::optional<std::filesystem::path>& setAside, bool onDisk) {
+  if (setAside) {
+    const std::string title = "The " + std::string(what) + " could not be read";
+    notifier.post({std::string(identifier), title,
+                   "It was kept as " + setAside->string() + ", and a new one was started."});
+    log.write("store", std::string(what) + ": the file could not be read; moved to " + setAside->string() +
+                           " and a new one started");
+  }
+  if (!onDisk) log.write("store", std::string(what) + ": the file cannot be used; this run keeps it in memory only");
+}
+
 }  // namespace
 
 PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
@@ -62,12 +77,12 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
 AppServices::AppServices(PlatformServices platform)
     : platform_(std::move(platform)),
       defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome())),
-      trash_(*platform_.fileSystem, *platform_.environment),
+      trash_(*platform_.fileSystem, *platform_.environment, platform_.mountInfo),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
       junkScanner_(*platform_.fileSystem, *platform_.environment, trash_),
       scanCoordinator_(junkScanner_, *platform_.environment, *platform_.auditLog),
       cleanupHistory_(*platform_.fileSystem, *platform_.environment),
-      trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier),
+      trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier, platform_.mountInfo),
       backgroundScan_(defaults_, *platform_.environment, scanCoordinator_, fullDiskAccess_, *platform_.notifier),
       automation_(*platform_.launchScheduler, platform_.executable),
       storageHistory_(*platform_.fileSystem, *platform_.environment),
@@ -88,6 +103,17 @@ AppServices::AppServices(PlatformServices platform)
       files, facts, *platform_.environment,
       [&session = *platform_.desktopSession] { return services::running_applications::quittable(session); });
   systemInfo_ = std::make_unique<services::LinuxSystemInfoReader>(files, facts);
+}
+
+void AppServices::tidyUpAfterEarlierRuns() {
+  if (const int removed = trash_.removeUnfinishedMoves(); removed > 0) {
+    platform_.auditLog->write("trash", "removed " + std::to_string(removed) +
+                                           " info files that moves cut short left without their entry");
+  }
+  reportStore(*platform_.notifier, *platform_.auditLog, "cleanup-history-set-aside", "cleanup history",
+              cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());
+  reportStore(*platform_.notifier, *platform_.auditLog, "storage-history-set-aside", "folder size history",
+              storageHistory_.setAsideFile(), storageHistory_.isOnDisk());
 }
 
 SmartScanEngines AppServices::smartScanEngines() {
@@ -142,7 +168,7 @@ std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager(
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
-  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment);
+  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment, platform_.mountInfo);
 }
 
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {

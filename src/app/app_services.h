@@ -69,6 +69,9 @@ struct PlatformServices {
   const platform::MachineFacts* machineFacts = nullptr;
   // Where the inspection readers find /proc, /sys and /etc: "/" on this machine.
   std::filesystem::path kernelRoot = "/";
+  // The kernel's table of the mounts this process sees, where the Trashes of other file systems
+  // are found.
+  std::filesystem::path mountInfo{platform::kMountInfoFile};
   // A timer on the continuous clock, one for each loop that waits on it.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
   // The folder whose application bundles the App Uninstaller lists and may move.
@@ -127,6 +130,12 @@ class AppServices {
   const services::MalwareScanner& malwareScanner() const { return malwareScanner_; }
   std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
   bool hasSystemTray() const { return platform_.hasSystemTray; }
+
+  // What a run does once at its start (blocks: through the job runner): removes what moves to
+  // the Trash of an earlier run that was killed left behind, and tells the user, by a
+  // notification and a journal line, of a history whose file could not be read and was moved
+  // aside for a new one.
+  void tidyUpAfterEarlierRuns();
 
   // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
   SmartScanEngines smartScanEngines();

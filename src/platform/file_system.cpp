@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -119,6 +120,21 @@ Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& pa
     return status;
   }
   return {};
+}
+
+Result<std::filesystem::path> moveAside(const FileSystem& fs, const std::filesystem::path& path, const std::tm& now) {
+  constexpr int kMaxAttempts = 1000;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                now.tm_hour, now.tm_min, now.tm_sec);
+  const std::string base = path.string() + ".broken-" + stamp;
+  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+    std::filesystem::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    auto moved = fs.moveNoReplace(path, aside);
+    if (moved) return aside;
+    if (moved.error().code != EEXIST) return moved.error();
+  }
+  return systemError(EEXIST, "no free name beside " + path.string());
 }
 
 void removeLeftoversOfAtomicWrites(const FileSystem& fs, const std::filesystem::path& path) {

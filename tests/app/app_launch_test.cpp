@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +14,9 @@
 #include "app/settings_view.h"
 #include "app/settings_window.h"
 #include "platform/defaults_keys.h"
+#include "platform/testing/recording_audit_log.h"
+#include "platform/testing/recording_notifier.h"
+#include "platform/trash.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -166,6 +171,50 @@ TEST(App, TheSettingsWindowIsMadeOnceAndShownAgain) {
   app.showSettingsWindow();
   EXPECT_EQ(app.settingsWindow(), window);
   EXPECT_TRUE(window->isVisible());
+}
+
+TEST(App, ItsStartTidiesUpAfterAKilledRunAndTellsOnceOfAHistoryThatWasSetAside) {
+  morvantide::testing::TempDir home;
+  const auto data = home / ".local/share";
+  morvantide::testing::writeFile(data / "morvantide/cleanup-history.sqlite", "not a database");
+  // A run killed between writing an info file and moving its entry.
+  const auto infoFile = data / "Trash/info/a.log.trashinfo";
+  const std::string info = platform::FreedesktopTrash::infoFileContents(home / "a.log", {});
+  morvantide::testing::writeFile(home / "a.log", "still in place");
+  morvantide::testing::writeFile(infoFile, info);
+  if (const pid_t child = ::fork(); child == 0) {
+    auto note = platform::TrashMoveJournal(platform::systemFileSystem(), data / "morvantide/trash-moves")
+                    .begin(infoFile, home / "a.log", info);
+    ::_exit(note ? 0 : 1);
+  } else {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
+
+  RecordingScreensForApp screens;
+  {
+    auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+    auto& notifier = static_cast<platform::testing::RecordingNotifier&>(*platform.notifier);
+    auto& log = static_cast<platform::testing::RecordingAuditLog&>(*platform.auditLog);
+    App app(std::move(platform), screens.table());
+    app.start();
+    ASSERT_TRUE(morvantide::testing::waitUntil([&] { return log.lines().size() == 2; }));
+    ASSERT_EQ(notifier.posted().size(), 1u);
+    EXPECT_EQ(notifier.posted()[0].identifier, "cleanup-history-set-aside");
+    EXPECT_EQ(notifier.posted()[0].title, "The cleanup history could not be read");
+    const auto aside = app.services().cleanupHistory().setAsideFile();
+    ASSERT_TRUE(aside);
+    EXPECT_NE(notifier.posted()[0].body.find(aside->string()), std::string::npos);
+    EXPECT_EQ(morvantide::testing::readFile(*aside), "not a database");
+    EXPECT_EQ(log.lines()[0].category, "trash");
+    EXPECT_EQ(log.lines()[1].category, "store");
+    EXPECT_FALSE(std::filesystem::exists(infoFile));
+    EXPECT_EQ(morvantide::testing::readFile(home / "a.log"), "still in place");
+  }
+  // The next start finds the new history: nothing to tell.
+  App restarted(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  EXPECT_EQ(restarted.services().cleanupHistory().setAsideFile(), std::nullopt);
+  EXPECT_TRUE(restarted.services().cleanupHistory().isOnDisk());
 }
 
 TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {

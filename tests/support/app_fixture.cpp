@@ -48,6 +48,8 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
   platform.applicationsFolder = home / "Applications";
   platform.systemLibrary = home / "System/Library";
+  // No mount table: the home Trash is the only one, whatever this machine has mounted.
+  platform.mountInfo = home / "mountinfo";
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }

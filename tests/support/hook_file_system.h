@@ -9,14 +9,17 @@
 namespace morvantide::testing {
 
 // The real file system, with hooks that run (on the thread that makes the call) when a given
-// folder is listed, any file is opened for reading or any file is renamed over another: lets a
-// test cancel, hold up or end a walk, a search or a write at a known point.
+// folder is listed, any file is opened for reading, any file is renamed over another or any
+// entry is moved: lets a test cancel, hold up or end a walk, a search, a write or a move at a
+// known point.
 class HookFileSystem final : public platform::testing::ForwardingFileSystem {
  public:
   std::filesystem::path trigger;
   std::function<void()> onList;
   std::function<void(const std::filesystem::path&)> onOpen;
   std::function<void(const std::filesystem::path& from)> onReplace;
+  // Runs before the move.
+  std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> onMove;
 
   Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
     if (onList && platform::standardPath(folder) == trigger) onList();
@@ -29,6 +32,10 @@ class HookFileSystem final : public platform::testing::ForwardingFileSystem {
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
     if (onReplace) onReplace(from);
     return ForwardingFileSystem::replace(from, to);
+  }
+  Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    if (onMove) onMove(from, to);
+    return ForwardingFileSystem::moveNoReplace(from, to);
   }
 };
 

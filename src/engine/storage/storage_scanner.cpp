@@ -104,10 +104,11 @@ std::vector<DuplicateGroup> StorageScanner::findDuplicates(std::int64_t maxGroup
 }
 
 std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,
-                                                         std::string_view source) {
+                                                         std::string_view source, const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
   std::vector<std::filesystem::path> notMoved;
-  for (const auto& url : urls) {
+  for (std::size_t index = 0; index < urls.size(); ++index) {
+    const auto& url = urls[index];
     const std::string shown = url.string();
     if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_)) {
       notMoved.push_back(url);
@@ -124,6 +125,7 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
       size = status->size;
     }
     if (trash_.moveToTrash(gated)) {
+      if (onMoved) onMoved(index);
       logger_.record(source, shown, size, CleanOutcome::trashed);
     } else {
       notMoved.push_back(url);

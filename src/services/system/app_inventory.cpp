@@ -137,12 +137,14 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::leftoverTraces(std::strin
   return traces;
 }
 
-std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces) {
+std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                                              const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
   std::vector<fs::path> targets{app.url};
   for (const auto& trace : traces) targets.push_back(trace.url);
   std::vector<fs::path> notMoved;
-  for (const auto& target : targets) {
+  for (std::size_t index = 0; index < targets.size(); ++index) {
+    const auto& target = targets[index];
     const std::string shown = target.string();
     if (!mayMove(target)) {
       notMoved.push_back(target);
@@ -151,6 +153,7 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
     }
     // The path the gate judged is the one moved.
     if (trash_.moveToTrash(platform::standardPath(target))) {
+      if (onMoved) onMoved(index);
       logger_.record(logSource, shown, 0, CleanOutcome::trashed);
     } else {
       notMoved.push_back(target);

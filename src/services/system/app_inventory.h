@@ -97,13 +97,17 @@ class AppInventory {
   // '_') has none, and the disk is not looked at.
   std::vector<LeftoverTrace> leftoverTraces(std::string_view bundleIdentifier);
 
+  // Told right after each target moved to the Trash: 0 for the app, 1 + i for traces[i].
+  using MovedCallback = std::function<void(std::size_t target)>;
+
   // Moves the app and then each trace to the Trash, logging one line per target under
   // "App Uninstaller": "trashed", "blocked" or "failed", each with 0 bytes. A target is moved
   // only when it lies (also with the links in its folders resolved) strictly inside the
   // applications folder or the home folder, and is none of home/Library and the trace
   // locations' folders. Returns the targets that were not moved, in order; every other target
   // was moved.
-  std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces);
+  std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                                               const MovedCallback& onMoved = {});
 
  private:
   AppArchitecture detectArchitecture(const std::optional<std::filesystem::path>& executable) const;

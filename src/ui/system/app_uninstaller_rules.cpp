@@ -57,22 +57,10 @@ bool showsArchitectureBadge(const InstalledApp& app, bool appleSiliconHost) {
   return appleSiliconHost && app.architecture == AppArchitecture::intel;
 }
 
-MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
-                      const std::vector<std::filesystem::path>& notMoved) {
-  const auto moved = [&](const std::filesystem::path& url) {
-    return std::find(notMoved.begin(), notMoved.end(), url) == notMoved.end();
-  };
-  MovedItems items;
-  if (moved(app.url)) {
-    items.names.push_back(app.name());
-    items.totalBytes += app.sizeBytes;
-  }
-  for (const auto& trace : traces) {
-    if (!moved(trace.url)) continue;
-    items.names.push_back(trace.label);
-    items.totalBytes += trace.sizeBytes;
-  }
-  return items;
+RecordedTarget recordedTarget(const InstalledApp& app, const std::vector<LeftoverTrace>& traces, std::size_t target) {
+  if (target == 0) return {app.name(), app.sizeBytes};
+  const auto& trace = traces.at(target - 1);
+  return {trace.label, trace.sizeBytes};
 }
 
 }  // namespace morvantide::ui

@@ -189,8 +189,9 @@ QWidget* FileRecoveryView::makeRow(const TrashedItem& item) {
   name->setObjectName(QStringLiteral("itemName"));
   place->addWidget(name);
   if (item.originalPath) {
-    auto* folder = new app::ElidedLabel(app::toQString(item.originalPath->parent_path().string()),
-                                        app::TextStyle::caption, app::Foreground::secondary, Qt::ElideMiddle, row);
+    auto* folder = new app::ElidedLabel(
+        storage_texts::trashedFromText(item.originalPath->parent_path(), services_.environment.homeDirectory()),
+        app::TextStyle::caption, app::Foreground::secondary, Qt::ElideMiddle, row);
     folder->setObjectName(QStringLiteral("itemFolder"));
     place->addWidget(folder);
   }

@@ -137,9 +137,8 @@ TEST_F(FileRecoveryViewTest, ShowsEachEntryOfEveryTrashByTheNameAndFolderItWasTr
   EXPECT_EQ(rowNames(view), (std::vector<std::string>{"film.mkv", "report.txt", "report.txt"}));
   std::vector<QString> folders;
   for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemFolder"))) folders.push_back(label->fullText());
-  EXPECT_EQ(folders, (std::vector<QString>{app::toQString((disk / "Videos").string()),
-                                           app::toQString((home / "Documents").string()),
-                                           app::toQString((home / "Desktop").string())}));
+  EXPECT_EQ(folders, (std::vector<QString>{QStringLiteral("~/disk/Videos"), QStringLiteral("~/Documents"),
+                                           QStringLiteral("~/Desktop")}));
   const auto dates = view.findChildren<app::StyledLabel*>(QStringLiteral("itemDate"));
   ASSERT_EQ(dates.size(), 3);
   EXPECT_EQ(dates[0]->text(), app::abbreviatedDateTimeText(fixture.environment().fromLocalTime(deleted)));

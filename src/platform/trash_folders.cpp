@@ -52,14 +52,15 @@ std::vector<std::filesystem::path> TrashFolders::candidatesAt(const std::filesys
   return candidates;
 }
 
-bool TrashFolders::isOwnFolder(const std::filesystem::path& folder, bool make) const {
+std::optional<FileStatus> TrashFolders::ownFolder(const std::filesystem::path& folder, bool make) const {
   auto status = fs_.status(folder, FollowLinks::no);
   if (!status && make && status.error().code == ENOENT) {
     // Made 0700; then looked at again, so that whatever took the name meanwhile is judged as it is.
     (void)fs_.createDirectories(folder);
     status = fs_.status(folder, FollowLinks::no);
   }
-  return status && status->type == FileType::directory && status->owner == env_.userId();
+  if (!status || status->type != FileType::directory || status->owner != env_.userId()) return std::nullopt;
+  return *status;
 }
 
 std::optional<TrashFolder> TrashFolders::topTrashFor(const std::filesystem::path& path, std::uint64_t device) const {
@@ -76,7 +77,7 @@ std::optional<TrashFolder> TrashFolders::topTrashFor(const std::filesystem::path
   const auto top = fs_.status(*topdir, FollowLinks::yes);
   if (!top || top->device != device) return std::nullopt;
   for (const auto& candidate : candidatesAt(*topdir)) {
-    if (isOwnFolder(candidate, true)) return TrashFolder{candidate, *topdir};
+    if (ownFolder(candidate, true)) return TrashFolder{candidate, *topdir};
   }
   return std::nullopt;
 }
@@ -99,9 +100,8 @@ std::vector<TrashFolder> TrashFolders::all() const {
   for (const auto& mount : readMounts(fs_, mountInfo_)) {
     if (isPseudoFileSystem(mount.type)) continue;
     for (const auto& candidate : candidatesAt(mount.mountPoint)) {
-      if (!isOwnFolder(candidate, false)) continue;
+      const auto status = ownFolder(candidate, false);
       // The same file system mounted twice shows one Trash twice.
-      const auto status = fs_.status(candidate, FollowLinks::no);
       if (!status || !seen.insert({status->device, status->inode}).second) continue;
       trashes.push_back({candidate, mount.mountPoint});
     }

@@ -61,8 +61,9 @@ class TrashFolders {
   // The Trash at the top of the file system `device` that holds the entry at `path`, made when
   // missing; none when it has none this user may use or make.
   std::optional<TrashFolder> topTrashFor(const std::filesystem::path& path, std::uint64_t device) const;
-  // True when `folder` is a real folder (no link) of this user; made first when missing and `make`.
-  bool isOwnFolder(const std::filesystem::path& folder, bool make) const;
+  // The status of `folder` when it is a real folder (no link) of this user; made first when
+  // missing and `make`.
+  std::optional<FileStatus> ownFolder(const std::filesystem::path& folder, bool make) const;
 
   const FileSystem& fs_;
   const Environment& env_;

@@ -38,6 +38,22 @@ std::optional<NoteText> parseNote(std::string_view text) {
   return NoteText{std::move(*infoFile), std::move(*original), std::string(text.substr(second + 1))};
 }
 
+// Removes the info file the note names when the move it notes never happened: the info file
+// holds what the note says was written, its entry is not in its Trash's files/, and the original
+// is still in place. True when it removed it.
+bool removeIfLeftBehind(const FileSystem& fs, const NoteText& note) {
+  // Only the info file of a Trash: NAME.trashinfo in info/, beside the files/ its entry goes to.
+  const std::string infoName = note.infoFile.filename().string();
+  const auto infoFolder = note.infoFile.parent_path();
+  if (infoName.size() <= kInfoSuffix.size() || !infoName.ends_with(kInfoSuffix) || infoFolder.filename() != "info") {
+    return false;
+  }
+  const auto entry = infoFolder.parent_path() / "files" / infoName.substr(0, infoName.size() - kInfoSuffix.size());
+  const auto moved = fs.status(entry, FollowLinks::no);
+  if (moved || moved.error().code != ENOENT || !fs.status(note.original, FollowLinks::no)) return false;
+  return readSmallFile(fs, note.infoFile, kMaxNoteBytes) == note.contents && fs.removeEntry(note.infoFile).ok();
+}
+
 }  // namespace
 
 TrashMoveJournal::Note::Note(const FileSystem& fs, FileLock lock, std::filesystem::path file)
@@ -81,21 +97,7 @@ int TrashMoveJournal::removeUnfinishedMoves() const {
     const auto file = folder_ / name.name;
     const auto text = readSmallFile(fs_, file, kMaxNoteBytes);
     const auto note = text ? parseNote(*text) : std::nullopt;
-    if (note) {
-      // Only the info file of a Trash: NAME.trashinfo in info/, beside the files/ its entry goes to.
-      const std::string infoName = note->infoFile.filename().string();
-      const auto infoFolder = note->infoFile.parent_path();
-      if (infoName.size() > kInfoSuffix.size() && infoName.ends_with(kInfoSuffix) && infoFolder.filename() == "info") {
-        const auto entry =
-            infoFolder.parent_path() / "files" / infoName.substr(0, infoName.size() - kInfoSuffix.size());
-        const auto moved = fs_.status(entry, FollowLinks::no);
-        const bool neverMoved = !moved && moved.error().code == ENOENT && fs_.status(note->original, FollowLinks::no);
-        if (neverMoved && readSmallFile(fs_, note->infoFile, kMaxNoteBytes) == note->contents &&
-            fs_.removeEntry(note->infoFile)) {
-          ++removed;
-        }
-      }
-    }
+    if (note && removeIfLeftBehind(fs_, *note)) ++removed;
     (void)fs_.removeEntry(file);
   }
   return removed;

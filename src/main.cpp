@@ -8,6 +8,7 @@
 #include "app/application_style.h"
 #include "app/icon_registry.h"
 #include "app/single_instance_guard.h"
+#include "engine/cleaning/automation_scheduler.h"
 #include "ui/screen_table.h"
 
 int main(int argc, char** argv) {
@@ -25,8 +26,14 @@ int main(int argc, char** argv) {
   morvantide::app::installApplicationStyle();
   morvantide::app::IconRegistry::installFallbacks();
 
+  // A start by the automation schedule leaves a running instance as it is: the user may be at work
+  // in its window.
+  using HandOver = morvantide::app::SingleInstanceGuard::HandOver;
   morvantide::app::SingleInstanceGuard guard(morvantide::app::SingleInstanceGuard::defaultSocketPath());
-  if (guard.handOverOrListen()) return 0;
+  if (guard.handOverOrListen(morvantide::engine::AutomationScheduler::isScheduledStart(arguments) ? HandOver::leaveAsIs
+                                                                                                 : HandOver::showWindow)) {
+    return 0;
+  }
 
   morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
   QObject::connect(&guard, &morvantide::app::SingleInstanceGuard::activationRequested, &app,

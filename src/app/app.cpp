@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "app/feed_updater.h"
+#include "app/key_shortcuts.h"
 
 #ifndef MORVANTIDE_VERSION
 #define MORVANTIDE_VERSION "0.0.0"
@@ -71,6 +72,11 @@ void App::start() {
   delegate_.applicationDidFinishLaunching();
   jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
   menuBarExtra_->show();
+  if (engine::AutomationScheduler::isScheduledStart(services_.environment().arguments())) {
+    // Started in the background: the window comes up without taking the user's focus.
+    openMainWindow(false);
+    return;
+  }
   showMainWindow();
 }
 
@@ -84,23 +90,30 @@ MainWindow::Tasks App::windowTasks() {
   return tasks;
 }
 
-void App::showMainWindow() {
+void App::showMainWindow() { openMainWindow(true); }
+
+void App::openMainWindow(bool takeFocus) {
   if (window_ == nullptr) {
     window_ = new MainWindow(screenServices_, screens_, windowTasks());
     window_->setAttribute(Qt::WA_DeleteOnClose);
     if (menuBarExtra_->usesTray()) {
-      // The tray's menu has no shortcuts; the window keeps the one for its settings.
+      // The tray's menu has no shortcuts; the window keeps the keys for its settings and quitting.
       auto* settings = new QAction(window_);
-      settings->setShortcut(QKeySequence::Preferences);
+      settings->setShortcut(KeyShortcuts::settings());
       connect(settings, &QAction::triggered, this, &App::showSettingsWindow);
-      window_->addAction(settings);
+      auto* quitting = new QAction(window_);
+      quitting->setShortcut(KeyShortcuts::quit());
+      connect(quitting, &QAction::triggered, this, &App::quit);
+      window_->addActions({settings, quitting});
     } else {
       menuBarExtra_->addMenuTo(window_->menuBar(), window_);
       // Without a tray to come back from, closing the window ends the run.
       connect(window_, &MainWindow::closed, this, &App::quit);
     }
   }
+  window_->setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
   window_->show();
+  if (!takeFocus) return;
   window_->raise();
   window_->activateWindow();
 }

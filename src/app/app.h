@@ -52,7 +52,8 @@ class App final : public QObject {
   ~App() override;
 
   // Finishes launching: the delegate's launch step, the tidying up after earlier runs (off the
-  // GUI thread), the tray icon, then the main window.
+  // GUI thread), the tray icon, then the main window, which does not take the focus when the
+  // automation schedule started the run.
   void start();
   // Shows the main window, making a new one when there is none, and brings it to the front.
   void showMainWindow();
@@ -81,6 +82,9 @@ class App final : public QObject {
 
  private:
   MainWindow::Tasks windowTasks();
+  // Makes the main window when there is none and shows it, brought to the front with the focus
+  // or, without `takeFocus`, left where the window manager puts a window that is not active.
+  void openMainWindow(bool takeFocus);
 
   AppServices services_;
   // Declared after the engines so that it is destroyed first: its jobs use them until they end.

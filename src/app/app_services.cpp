@@ -4,6 +4,7 @@
 
 #include <QSystemTrayIcon>
 
+#include "engine/cleaning/cleanup_recording.h"
 #include "engine/cleaning/communication_scanner.h"
 #include "platform/linux/boot_time_timer.h"
 #include "platform/linux/desktop_workspace.h"
@@ -32,19 +33,42 @@ std::filesystem::path ownExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
-// Tells the user once what became of a history whose file could not be used as it opened:
-// moved aside for a new one (a notification and a journal line), or kept in memory for this
-// run only (a journal line).
-void reportStore(platform::Notifier& notifier, platform::AuditLog& log, std::string_view identifier,
-                 std::string_view what, const std::optional<std::filesystem::path>& setAside, bool onDisk) {
-  if (setAside) {
-    const std::string title = "The " + std::string(what) + " could not be read";
-    notifier.post({std::string(identifier), title,
-                   "It was kept as " + setAside->string() + ", and a new one was started."});
-    log.write("store", std::string(what) + ": the file could not be read; moved to " + setAside->string() +
-                           " and a new one started");
+// Tells the user, in a notification and in the journal, that the settings file could not be used
+// and what became of it. A file moved aside is told of once, by the start that moved it: the next
+// start finds no file or a good one. One that could not be moved is told of at every start.
+void tellOfUnusableSettings(const platform::DefaultsStore& defaults, platform::Notifier& notifier,
+                            platform::AuditLog& log) {
+  const auto& unusable = defaults.unusableFile();
+  if (!unusable) return;
+  const std::string file = defaults.file().string();
+  if (unusable->movedTo) {
+    const std::string aside = unusable->movedTo->string();
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason + "); moved to " +
+                              aside + ", the default settings are in use");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide started with its default settings. Your settings file was kept as " + aside + "."});
+  } else {
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason +
+                              ") nor moved aside (" + unusable->movedTo.error().message +
+                              "); the default settings are in use and no change is saved in this run");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide uses its default settings and saves no change until " + file +
+                       " is mended or removed."});
   }
-  if (!onDisk) log.write("store", std::string(what) + ": the file cannot be used; this run keeps it in memory only");
+}
+
+// Tells the user what became of a history whose file could not be used as it opened: moved
+// aside for a new one (a notification and a journal line; the next start finds the new one), or
+// kept in memory for this run only (a journal line).
+void tellOfUnusableHistory(platform::Notifier& notifier, platform::AuditLog& log, std::string_view identifier,
+                           std::string_view what, const std::optional<std::filesystem::path>& setAside, bool onDisk) {
+  if (setAside) {
+    const std::string aside = setAside->string();
+    log.write("store", std::string(what) + " could not be read; moved to " + aside + ", a new one is in use");
+    notifier.post({std::string(identifier), "Your " + std::string(what) + " could not be read",
+                   "Morvantide started a new one. The old file was kept as " + aside + "."});
+  }
+  if (!onDisk) log.write("store", std::string(what) + " cannot be used; this run keeps it in memory only");
 }
 
 }  // namespace
@@ -67,6 +91,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
+  services.desktopLocations = engine::DesktopLocations::linuxDesktop(*services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
@@ -76,7 +101,8 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
 
 AppServices::AppServices(PlatformServices platform)
     : platform_(std::move(platform)),
-      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome())),
+      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome()),
+                platform_.environment->now()),
       trash_(*platform_.fileSystem, *platform_.environment, platform_.mountInfo),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
       junkScanner_(*platform_.fileSystem, *platform_.environment, trash_),
@@ -90,7 +116,7 @@ AppServices::AppServices(PlatformServices platform)
       fileShredder_(*platform_.fileSystem),
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
-                      *platform_.signatureProbe, platform_.systemLibrary) {
+                      *platform_.signatureProbe, platform_.desktopLocations) {
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
@@ -110,10 +136,11 @@ void AppServices::tidyUpAfterEarlierRuns() {
     platform_.auditLog->write("trash", "removed " + std::to_string(removed) +
                                            " info files that moves cut short left without their entry");
   }
-  reportStore(*platform_.notifier, *platform_.auditLog, "cleanup-history-set-aside", "cleanup history",
-              cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());
-  reportStore(*platform_.notifier, *platform_.auditLog, "storage-history-set-aside", "folder size history",
-              storageHistory_.setAsideFile(), storageHistory_.isOnDisk());
+  tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
+  tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "cleanup-history-unusable", "cleanup history",
+                        cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());
+  tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "storage-history-unusable", "folder size history",
+                        storageHistory_.setAsideFile(), storageHistory_.isOnDisk());
 }
 
 SmartScanEngines AppServices::smartScanEngines() {
@@ -162,9 +189,18 @@ std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
                                                   *platform_.auditLog, platform_.storageStrategy);
 }
 
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history,
+                                                             const platform::Environment& env) {
+  // Each removal is a clean of its own, of one item.
+  return [&history, &env](const std::string& label, std::int64_t bytes) {
+    engine::CleanupRecording(history, env, services::LaunchItemManager::historySource).moved(label, bytes);
+  };
+}
+
 std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
-  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
-                                                       *platform_.commandRunner, trash_);
+  return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
+                                                       *platform_.environment, *platform_.commandRunner, trash_,
+                                                       recordingStartupMoves(cleanupHistory_, *platform_.environment));
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
@@ -172,9 +208,9 @@ std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
 }
 
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
-  return std::make_unique<services::AppInventory>(std::nullopt, *platform_.fileSystem, *platform_.environment,
-                                                  *platform_.commandRunner, trash_, *platform_.auditLog,
-                                                  platform_.applicationsFolder);
+  return std::make_unique<services::AppInventory>(platform_.desktopLocations, *platform_.fileSystem,
+                                                  *platform_.environment, *platform_.commandRunner,
+                                                  *platform_.machineFacts, trash_, *platform_.auditLog);
 }
 
 }  // namespace morvantide::app

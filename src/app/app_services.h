@@ -74,10 +74,9 @@ struct PlatformServices {
   std::filesystem::path mountInfo{platform::kMountInfoFile};
   // A timer on the continuous clock, one for each loop that waits on it.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
-  // The folder whose application bundles the App Uninstaller lists and may move.
-  std::filesystem::path applicationsFolder{engine::SafetyPolicy::applicationsFolder};
-  // The system's Library folder, whose LaunchAgents and LaunchDaemons the launch-item check reads.
-  std::filesystem::path systemLibrary = "/Library";
+  // Where the App Uninstaller, the Startup Manager and the launch-item check find applications
+  // and what starts at login, and the tools they ask.
+  engine::DesktopLocations desktopLocations;
   // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
   // Whether the desktop has a tray to show the application's icon in.
@@ -133,8 +132,7 @@ class AppServices {
 
   // What a run does once at its start (blocks: through the job runner): removes what moves to
   // the Trash of an earlier run that was killed left behind, and tells the user, by a
-  // notification and a journal line, of a history whose file could not be read and was moved
-  // aside for a new one.
+  // notification and a journal line, of a settings or history file that could not be read.
   void tidyUpAfterEarlierRuns();
 
   // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
@@ -168,6 +166,11 @@ class AppServices {
   services::BenchmarkRunner benchmarks_;
   services::MalwareScanner malwareScanner_;
 };
+
+// What a launch-item manager tells of each file it moves to the Trash, recorded in `history` under
+// "Startup Manager".
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history,
+                                                             const platform::Environment& env);
 
 // What the shared scan state works with, over `services`: its smart scan runs the orchestrator
 // over engines made for each scan.

@@ -27,12 +27,12 @@ SingleInstanceGuard::SingleInstanceGuard(QString socketPath, QObject* parent)
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
-bool SingleInstanceGuard::handOverOrListen() {
+bool SingleInstanceGuard::handOverOrListen(HandOver request) {
   // Two starts at the same moment take turns, so only one of them ends up listening.
   QLockFile lock(socketPath_ + QStringLiteral(".lock"));
   lock.setStaleLockTime(0);
   if (!lock.tryLock(5000)) qWarning("Could not take the start-up lock; starting anyway.");
-  if (handOver()) return true;
+  if (handOver(request)) return true;
   // Nobody answers: a socket file left by an instance that crashed is in the way.
   QLocalServer::removeServer(socketPath_);
   if (!server_.listen(socketPath_)) {
@@ -41,12 +41,13 @@ bool SingleInstanceGuard::handOverOrListen() {
   return false;
 }
 
-bool SingleInstanceGuard::handOver() {
+bool SingleInstanceGuard::handOver(HandOver request) {
   QLocalSocket socket;
   socket.connectToServer(socketPath_);
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   // Once connected, an instance is running: even one that does not answer in time is not
   // replaced, since a second instance would only compete with it.
+  if (request == HandOver::leaveAsIs) return true;
   socket.write(activateMessage);
   if (socket.waitForBytesWritten(kConnectTimeoutMs)) socket.waitForReadyRead(kAnswerTimeoutMs);
   return true;

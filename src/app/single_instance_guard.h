@@ -22,10 +22,14 @@ class SingleInstanceGuard final : public QObject {
   explicit SingleInstanceGuard(QString socketPath, QObject* parent = nullptr);
   ~SingleInstanceGuard() override;
 
+  // What a later start asks of the running instance.
+  enum class HandOver { showWindow, leaveAsIs };
+
   // Takes the socket for this process, or hands over to the process that holds it. Returns true
-  // when another instance is running and was asked to show its window: this one should end.
-  // Otherwise this process listens from now on (or, should listening fail, runs unguarded).
-  bool handOverOrListen();
+  // when another instance is running (and, with HandOver::showWindow, was asked to show its
+  // window): this one should end. Otherwise this process listens from now on (or, should
+  // listening fail, runs unguarded).
+  bool handOverOrListen(HandOver request = HandOver::showWindow);
   bool isListening() const { return server_.isListening(); }
 
   // The message a later start sends.
@@ -36,7 +40,7 @@ class SingleInstanceGuard final : public QObject {
   void activationRequested();
 
  private:
-  bool handOver();
+  bool handOver(HandOver request);
   void acceptConnections();
 
   QString socketPath_;

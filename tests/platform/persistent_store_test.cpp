@@ -97,7 +97,7 @@ TEST(PersistentStore, AFileThatIsNoDatabaseOrADamagedOneIsMovedAsideAndANewOneMa
     // it goes along): a new database never takes it up.
     writeFile(file.string() + "-journal", "old journal");
     // A name already taken beside it is never replaced.
-    const auto aside = dir / "morvantide/notes.sqlite.broken-2026-03-01-130000";
+    const auto aside = dir / "morvantide/notes.sqlite.broken-2026-03-01";
     writeFile(aside, "an earlier one");
     {
       auto opened = openPersistentStore(systemFileSystem(), clock(), file, notesSchema());

@@ -46,8 +46,7 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
   platform.desktopSession = std::make_unique<platform::testing::FakeDesktopSession>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
-  platform.applicationsFolder = home / "Applications";
-  platform.systemLibrary = home / "System/Library";
+  platform.desktopLocations = engine::DesktopLocations::macOS(home / "Applications", home / "System/Library");
   // No mount table: the home Trash is the only one, whatever this machine has mounted.
   platform.mountInfo = home / "mountinfo";
   platform.executable = "/usr/bin/morvantide";

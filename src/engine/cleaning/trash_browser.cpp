@@ -74,8 +74,9 @@ std::vector<TrashBrowser::TrashedItem> TrashBrowser::listLocked() const {
       items.emplace_back(path, size, deleted, originalPathOf(info, trash, env_));
     }
   }
-  std::stable_sort(items.begin(), items.end(), [](const TrashedItem& a, const TrashedItem& b) {
-    return caseInsensitiveLess(a.originalName(), b.originalName());
+  std::stable_sort(items.begin(), items.end(), [order = NameOrder(env_.collationLocale())](
+                                                   const TrashedItem& a, const TrashedItem& b) {
+    return order(a.originalName(), b.originalName());
   });
   return items;
 }

@@ -70,9 +70,9 @@ class TrashBrowser {
   TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env,
                std::filesystem::path mountInfo = std::filesystem::path(platform::kMountInfoFile));
 
-  // The entries of every Trash's files/, hidden names left out, sorted by original name ignoring
-  // letter case (equal names keep their listing order, the home Trash's first). Empty when no
-  // Trash can be read.
+  // The entries of every Trash's files/, hidden names left out, sorted by original name in the
+  // user's order (NameOrder for the environment's collation locale; equal names keep their
+  // listing order, the home Trash's first). Empty when no Trash can be read.
   std::vector<TrashedItem> items();
 
   // How many entries were trashed before the same local time `olderThanDays` calendar days ago,

@@ -63,6 +63,11 @@ TEST_F(MemoryOptimizerViewTest, ListsTheHeaviestProcessesWithQuitOnlyForApplicat
 
 TEST_F(MemoryOptimizerViewTest, QuitAsksFirstAndThenOnlyAsksTheApplicationToEnd) {
   MemoryOptimizerView view(fixture.services());
+  // The header says what Quit does, as its question does, and promises nothing more.
+  const QString header = view.findChild<QLabel*>(QStringLiteral("screenDescription"))->text();
+  EXPECT_TRUE(header.contains("asks first")) << header.toStdString();
+  EXPECT_TRUE(header.contains("may be lost")) << header.toStdString();
+  EXPECT_FALSE(header.contains("immediately")) << header.toStdString();
   ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
   processEvents();
   auto* quit = view.findChild<QPushButton*>(QStringLiteral("quitButton"));

@@ -96,6 +96,18 @@ std::optional<PidStat> parsePidStat(std::string_view text) {
   return PidStat{text::replacingInvalidUtf8(text.substr(open + 1, close - open - 1)), *utime + *stime, *start, *rss};
 }
 
+std::string processName(const std::optional<std::filesystem::path>& program, std::string_view kernelName,
+                        const std::function<std::optional<std::string>()>& commandLine) {
+  if (program && !program->filename().empty()) return text::replacingInvalidUtf8(program->filename().string());
+  if (kernelName.size() < kernelNameLimit) return std::string(kernelName);
+  const auto line = commandLine().value_or(std::string());
+  // A title a process gave itself may hold blanks; its first word is still its program.
+  const std::string_view all(line);
+  const auto word = all.substr(0, all.find_first_of(std::string_view("\0 ", 2)));
+  const auto name = word.substr(word.rfind('/') == std::string_view::npos ? 0 : word.rfind('/') + 1);
+  return name.empty() ? std::string(kernelName) : text::replacingInvalidUtf8(name);
+}
+
 std::optional<DeviceNumber> rootDeviceNumber(std::string_view mountinfo) {
   std::optional<DeviceNumber> found;
   for (const auto line : text::lines(mountinfo)) {

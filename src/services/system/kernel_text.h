@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +49,15 @@ struct PidStat {
 // The name is what stands between the first "(" and the last ")", so a name holding blanks or
 // parentheses is read whole.
 std::optional<PidStat> parsePidStat(std::string_view text);
+
+// The longest name the kernel keeps for a process; a longer program name is cut to it.
+inline constexpr std::size_t kernelNameLimit = 15;
+// What a process is called: the file name of the program it runs (its /proc/[pid]/exe) when that
+// can be read; else the kernel's name when it is shorter than the limit, so whole; else the last
+// path component of the first word of its command line (/proc/[pid]/cmdline, arguments ending in
+// NUL), when there is one; else the kernel's name. `commandLine` is asked only when it decides.
+std::string processName(const std::optional<std::filesystem::path>& program, std::string_view kernelName,
+                        const std::function<std::optional<std::string>()>& commandLine);
 
 // A block device's major and minor number.
 struct DeviceNumber {

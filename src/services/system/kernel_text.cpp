@@ -85,15 +85,17 @@ std::optional<PidStat> parsePidStat(std::string_view text) {
   const std::size_t open = text.find('(');
   const std::size_t close = text.rfind(')');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
-  // After the name: state, ppid, ... utime (11), stime (12), ... starttime (19), vsize, rss (21).
+  // After the name: state, ppid (1), ... utime (11), stime (12), ... starttime (19), vsize, rss (21).
   const auto rest = text::fields(text.substr(close + 1), " \n");
   if (rest.size() < 22) return std::nullopt;
   const auto utime = text::parseUInt64(rest[11]);
   const auto stime = text::parseUInt64(rest[12]);
   const auto start = text::parseUInt64(rest[19]);
   const auto rss = text::parseInt64(rest[21]);
-  if (!utime || !stime || !start || !rss || *rss < 0) return std::nullopt;
-  return PidStat{text::replacingInvalidUtf8(text.substr(open + 1, close - open - 1)), *utime + *stime, *start, *rss};
+  const auto parent = text::parseInt32(rest[1]);
+  if (!utime || !stime || !start || !rss || *rss < 0 || !parent) return std::nullopt;
+  return PidStat{text::replacingInvalidUtf8(text.substr(open + 1, close - open - 1)), *utime + *stime, *start, *rss,
+                 *parent};
 }
 
 std::string processName(const std::optional<std::filesystem::path>& program, std::string_view kernelName,

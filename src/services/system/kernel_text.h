@@ -45,6 +45,8 @@ struct PidStat {
   std::uint64_t startTime = 0;
   // Resident pages.
   std::int64_t residentPages = 0;
+  // The process that started it, or took it over.
+  std::int32_t parentId = 0;
 };
 // The name is what stands between the first "(" and the last ")", so a name holding blanks or
 // parentheses is read whole.

@@ -64,7 +64,7 @@ std::vector<ProcessStatsReader::ProcessStat> LinuxProcessStatsReader::processes(
     const auto folder = std::filesystem::path("proc") / std::to_string(id);
     auto name = kernel_text::processName(files_.resolve(folder / "exe"), now.name,
                                          [&] { return files_.read(folder / "cmdline"); });
-    stats.push_back({id, std::move(name), memory, cpu, std::nullopt});
+    stats.push_back({id, std::move(name), memory, cpu, std::nullopt, now.parentId});
   }
   return stats;
 }

@@ -49,7 +49,9 @@ void MemoryOptimizerView::load() {
   loading_ = true;
   showProcesses();
   loadJob_ = services_.jobs.run(
-      this, [&reader = services_.processStats](std::stop_token) { return reader.topByMemory(processLimit); },
+      this, [&reader = services_.processStats](std::stop_token) {
+        return reader.topByMemoryPerApplication(processLimit);
+      },
       [this](std::vector<services::ProcessStatsReader::ProcessStat> processes) {
         processes_ = std::move(processes);
         loading_ = false;

@@ -53,10 +53,10 @@ TEST(LinuxProcessStatsReader, ShareIsTheTimeUsedBetweenTwoReadingsOverTheInterva
   platform::testing::FakeMachineFacts facts;
   const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, env);
 
-  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{1, "systemd", 2000 * 4096, 10, {}},
-                                              {42, "my (odd) name", 10 * 4096, 100, {}},
-                                              {77, "new", 10 * 4096, 15, {}},
-                                              {99, "newer", 3 * 4096, 5, {}}}));
+  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{1, "systemd", 2000 * 4096, 10, {}, 1},
+                                              {42, "my (odd) name", 10 * 4096, 100, {}, 1},
+                                              {77, "new", 10 * 4096, 15, {}, 1},
+                                              {99, "newer", 3 * 4096, 5, {}, 1}}));
   EXPECT_EQ(env.sleeps(), std::vector<std::chrono::nanoseconds>{std::chrono::seconds(1)});
 }
 
@@ -66,7 +66,7 @@ TEST(LinuxProcessStatsReader, WithoutProcessorTicksEveryShareIsZero) {
   platform::testing::FakeEnvironment env(root / "home");
   platform::testing::FakeMachineFacts facts;
   const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, env);
-  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{7, "sh", 4096, 0, {}}}));
+  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{7, "sh", 4096, 0, {}, 1}}));
 }
 
 TEST(LinuxProcessStatsReader, NamesAreTheProgramsFileNameNotTheKernelsShortenedOne) {

@@ -187,13 +187,19 @@ bool showsEncryptionWarning(const services::SecurityStatusReader::Status& status
 }
 
 std::vector<StatCard> benchmarkCards(const services::BenchmarkRunner::Result& result) {
+  // A disk figure that was not measured says so and why, never a speed of 0.
+  const auto disk = [](QString title, double rate, const std::optional<std::string>& failure,
+                       std::string_view symbol, Tint tint) {
+    if (failure) return StatCard{std::move(title), QStringLiteral("Could not run"), app::toQString(*failure), symbol, tint};
+    return StatCard{std::move(title), diskSpeedText(rate), std::nullopt, symbol, tint};
+  };
   return {
       {QStringLiteral("CPU Hashing Speed"), hashRateText(result.cpuHashesPerSecond),
        QStringLiteral("1 MB SHA-256 hashes per second"), "cpu", palette::amber},
-      {QStringLiteral("Disk Write Speed"), diskSpeedText(result.diskWriteMBPerSecond), std::nullopt, "arrow.up.doc",
-       palette::sapphire},
-      {QStringLiteral("Disk Read Speed"), diskSpeedText(result.diskReadMBPerSecond), std::nullopt, "arrow.down.doc",
-       palette::emerald},
+      disk(QStringLiteral("Disk Write Speed"), result.diskWriteMBPerSecond, result.diskWriteFailure, "arrow.up.doc",
+           palette::sapphire),
+      disk(QStringLiteral("Disk Read Speed"), result.diskReadMBPerSecond, result.diskReadFailure, "arrow.down.doc",
+           palette::emerald),
   };
 }
 

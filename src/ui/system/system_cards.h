@@ -85,7 +85,8 @@ std::vector<SecurityRow> securityRows(const services::SecurityStatusReader::Stat
 // True only when disk encryption was read and is off (unknown never warns).
 bool showsEncryptionWarning(const services::SecurityStatusReader::Status& status);
 
-// The Benchmarks screen's three cards.
+// The Benchmarks screen's three cards; a disk figure that could not be measured reads "Could not
+// run" over the reason.
 std::vector<StatCard> benchmarkCards(const services::BenchmarkRunner::Result& result);
 
 // The System Information rows, label and value; the serial number's row only when it was read

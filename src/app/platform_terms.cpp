@@ -26,7 +26,7 @@ constexpr std::array<PlatformTerm, 32> kTerms{{
      "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
      "estimates."},
     {"Read from diskutil \u2014 real SMART status for your startup disk.",
-     "Read from the kernel \u2014 real capacity and drive type for your startup disk."},
+     "Read from UDisks and the kernel \u2014 real SMART status for your startup disk."},
     {"Live status read directly from macOS \u2014 not cached or estimated.",
      "Live status read directly from Linux \u2014 not cached or estimated."},
     {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},

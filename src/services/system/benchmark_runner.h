@@ -23,8 +23,8 @@ class BenchmarkRunner {
   struct DiskFigures {
     double writeMBPerSecond = 0;
     double readMBPerSecond = 0;
-    std::optional<std::string> writeFailure;
-    std::optional<std::string> readFailure;
+    std::optional<std::string> writeFailure = std::nullopt;
+    std::optional<std::string> readFailure = std::nullopt;
 
     bool operator==(const DiskFigures&) const = default;
   };
@@ -35,8 +35,8 @@ class BenchmarkRunner {
     double diskWriteMBPerSecond = 0;
     double diskReadMBPerSecond = 0;
     // Why a disk figure could not be measured, as DiskFigures says; none when it was.
-    std::optional<std::string> diskWriteFailure;
-    std::optional<std::string> diskReadFailure;
+    std::optional<std::string> diskWriteFailure = std::nullopt;
+    std::optional<std::string> diskReadFailure = std::nullopt;
 
     bool operator==(const Result&) const = default;
   };

@@ -115,14 +115,18 @@ std::optional<DeviceNumber> rootDeviceNumber(std::string_view mountinfo) {
   for (const auto line : text::lines(mountinfo)) {
     const auto parts = text::fields(line, " ");
     if (parts.size() < 5 || parts[4] != "/") continue;
-    const std::size_t colon = parts[2].find(':');
-    if (colon == std::string_view::npos) continue;
-    const auto major = text::parseUInt64(parts[2].substr(0, colon));
-    const auto minor = text::parseUInt64(parts[2].substr(colon + 1));
-    if (!major || !minor || *major > 0xFFFFFFFFu || *minor > 0xFFFFFFFFu) continue;
-    found = DeviceNumber{static_cast<unsigned>(*major), static_cast<unsigned>(*minor)};
+    if (const auto device = parseDeviceNumber(parts[2])) found = device;
   }
   return found;
+}
+
+std::optional<DeviceNumber> parseDeviceNumber(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto major = text::parseUInt64(text.substr(0, colon));
+  const auto minor = text::parseUInt64(text.substr(colon + 1));
+  if (!major || !minor || *major > 0xFFFFFFFFu || *minor > 0xFFFFFFFFu) return std::nullopt;
+  return DeviceNumber{static_cast<unsigned>(*major), static_cast<unsigned>(*minor)};
 }
 
 std::optional<std::string> cpuModelName(std::string_view cpuinfo) {

@@ -68,6 +68,8 @@ struct DeviceNumber {
 
   bool operator==(const DeviceNumber&) const = default;
 };
+// A device number written "MAJOR:MINOR", as /proc and /sys write it.
+std::optional<DeviceNumber> parseDeviceNumber(std::string_view text);
 // The device of the file system mounted at "/" in /proc/self/mountinfo (the last such mount, the
 // one on top).
 std::optional<DeviceNumber> rootDeviceNumber(std::string_view mountinfo);

@@ -143,6 +143,15 @@ std::vector<StatCard> ssdCards(const services::HardwareStatusReader::DiskHealth&
                      *disk.isSolidState ? QStringLiteral("Solid State") : QStringLiteral("Spinning Disk"), std::nullopt,
                      "internaldrive", palette::amethyst});
   }
+  // What the drive's SMART data tells besides its status.
+  if (disk.temperatureCelsius) {
+    cards.push_back({QStringLiteral("Temperature"), temperatureText(*disk.temperatureCelsius), std::nullopt,
+                     "thermometer.medium", palette::amber});
+  }
+  if (disk.powerOnSeconds) {
+    cards.push_back({QStringLiteral("Power-On Time"), uptimeText(static_cast<double>(*disk.powerOnSeconds)),
+                     std::nullopt, "clock.arrow.circlepath", palette::slate});
+  }
   return cards;
 }
 

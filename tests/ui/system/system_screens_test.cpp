@@ -79,6 +79,15 @@ TEST_F(SystemScreensTest, SsdHealthWarnsOnlyForABadStatusAndSaysPlainlyWhenThere
     EXPECT_EQ(shown(view, "smartUnknown"), unknown) << status.value_or("(none)");
     EXPECT_EQ(cardTitles(view, "diskCards").size(), status ? 3 : 2);
   }
+  // The note says what is true on Linux: the status comes from the disk service, and its absence
+  // says nothing about the drive.
+  SSDHealthView view(fixture.services());
+  settle();
+  const auto note = view.findChild<QWidget*>("smartUnknown")->findChildren<QLabel*>();
+  QStringList texts;
+  for (const auto* label : note) texts << label->text();
+  EXPECT_TRUE(texts.join(' ').contains("UDisks")) << texts.join(' ').toStdString();
+  EXPECT_FALSE(texts.join(' ').contains("administrator")) << texts.join(' ').toStdString();
 }
 
 TEST_F(SystemScreensTest, NetworkSamplesWithRefreshDisabledThenShowsItsCards) {

@@ -25,12 +25,15 @@ int main(int argc, char** argv) {
   morvantide::app::installApplicationStyle();
   morvantide::app::IconRegistry::installFallbacks();
 
+  // A later start hands its arguments to the running one, which shows what they ask for.
+  QStringList handed;
+  for (std::size_t i = 1; i < arguments.size(); ++i) handed << QString::fromLocal8Bit(arguments[i].c_str());
   morvantide::app::SingleInstanceGuard guard(morvantide::app::SingleInstanceGuard::defaultSocketPath());
-  if (guard.handOverOrListen()) return 0;
+  if (guard.handOverOrListen(handed)) return 0;
 
   morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
   QObject::connect(&guard, &morvantide::app::SingleInstanceGuard::activationRequested, &app,
-                   &morvantide::app::App::showMainWindow);
+                   &morvantide::app::App::activate);
   app.start();
   return QApplication::exec();
 }

@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include "app/feed_updater.h"
 
 #ifndef MORVANTIDE_VERSION
@@ -60,7 +62,9 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
                                                        .showSettings = [this] { showSettingsWindow(); },
                                                        .quit = [this] { quit(); },
                                                    },
-                                                   services_.hasSystemTray())) {}
+                                                   services_.hasSystemTray())) {
+  connect(menuBarExtra_.get(), &MenuBarExtra::panelWindowClosed, this, &App::quitWhenNoWindowIsLeft);
+}
 
 App::~App() {
   // The window and its screens go before the runner waits for the last jobs to end.
@@ -70,7 +74,28 @@ App::~App() {
 void App::start() {
   delegate_.applicationDidFinishLaunching();
   menuBarExtra_->show();
-  showMainWindow();
+  const auto arguments = services_.environment().arguments();
+  if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
+    showPanel();
+  } else {
+    showMainWindow();
+  }
+}
+
+void App::activate(const QStringList& arguments) {
+  if (arguments.contains(QLatin1String(panelArgument))) {
+    showPanel();
+  } else {
+    showMainWindow();
+  }
+}
+
+void App::showPanel() { menuBarExtra_->showPanel(); }
+
+void App::quitWhenNoWindowIsLeft() {
+  if (menuBarExtra_->usesTray() || menuBarExtra_->isPanelWindowOpen()) return;
+  if (window_ != nullptr && window_->isVisible()) return;
+  quit();
 }
 
 MainWindow::Tasks App::windowTasks() {
@@ -95,8 +120,11 @@ void App::showMainWindow() {
       window_->addAction(settings);
     } else {
       menuBarExtra_->addMenuTo(window_->menuBar(), window_);
-      // Without a tray to come back from, closing the window ends the run.
-      connect(window_, &MainWindow::closed, this, &App::quit);
+      // Without a tray to come back from, closing the window ends the run, unless the panel's
+      // window is still open.
+      connect(window_, &MainWindow::closed, this, [this] {
+        if (!menuBarExtra_->isPanelWindowOpen()) quit();
+      });
     }
   }
   window_->show();

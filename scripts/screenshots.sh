@@ -122,41 +122,11 @@ ln "$home/Documents/Drafts/shared.log" "$home/Documents/shared-copy.log"
 # --- end of the storage screens' files ---
 
 # --- App Uninstaller, Startup Manager and Malware Scan ---
-# The tour reads the applications and the
-# system's Library beside the home, in place of /Applications and /Library. Bundles with their
-# last use set as their folder's access date, one (Editor) with leftovers in the Library beside
-# the cache and logs above; the user's launch agents, one disabled; the updater's program gets its
-# download mark from the Malware Scan's scene.
-apps=$fixture/Applications
-bundle() {  # name identifier|- executable-size days-since-opened
-  local contents=$apps/$1.app/Contents
-  mkdir -p "$contents/MacOS"
-  {
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n'
-    [[ $2 == - ]] || printf '<key>CFBundleIdentifier</key><string>%s</string>\n' "$2"
-    printf '<key>CFBundleExecutable</key><string>%s</string>\n</dict>\n</plist>\n' "$1"
-  } >"$contents/Info.plist"
-  file_of "$contents/MacOS/$1" "$3"
-  touch -a -d "$4 days ago" "$apps/$1.app"
-}
-bundle "Editor" com.example.editor 18000000 3
-bundle "Music" com.example.music 36000000 12
-bundle "Atlas Maps" com.example.atlas 9000000 47
-bundle "Photo Studio" com.example.photostudio 54000000 130
-bundle "Old Game" com.example.oldgame 72000000 400
-bundle "terminal helper" - 1200000 200
-file_of "$home/Library/Preferences/com.example.editor.plist" 4000
-agent() {  # file label program
-  mkdir -p "$home/Library/LaunchAgents"
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n<key>Label</key><string>%s</string>\n<key>Program</key><string>%s</string>\n</dict>\n</plist>\n' \
-    "$2" "$3" >"$home/Library/LaunchAgents/$1"
-}
-file_of "$home/Library/Application Support/Example/updater" 300000
-agent com.example.updater.plist com.example.updater "$home/Library/Application Support/Example/updater"
-agent com.example.music.helper.plist com.example.music.helper /usr/bin/true
-agent com.example.sync.plist com.example.sync /usr/bin/true
-agent org.example.backup.plist.disabled org.example.backup /usr/bin/true
-mkdir -p "$fixture/Library/LaunchAgents" "$fixture/Library/LaunchDaemons"
+# These read a Linux desktop: the tour builds the desktop of tests/support/desktop_fixture.h in
+# the home and in "system" beside it before the window opens (applications of every kind with
+# their leftovers, autostart entries on, off and overridden, user units, programs downloaded from
+# the internet), and answers dpkg-query, flatpak and systemctl as that desktop's own would.
+mkdir -p "$fixture/system"
 # --- end of the App Uninstaller, Startup Manager and Malware Scan ---
 
 # --- Tray panel and quick clean ---

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/feed_updater.h"
+#include "app/key_shortcuts.h"
 
 #ifndef MORVANTIDE_VERSION
 #define MORVANTIDE_VERSION "0.0.0"
@@ -75,7 +76,10 @@ void App::start() {
   delegate_.applicationDidFinishLaunching();
   menuBarExtra_->show();
   const auto arguments = services_.environment().arguments();
-  if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
+  if (engine::AutomationScheduler::isScheduledStart(arguments)) {
+    // Started in the background: the window comes up without taking the user's focus.
+    openMainWindow(false);
+  } else if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
     showPanel();
   } else {
     showMainWindow();
@@ -108,16 +112,21 @@ MainWindow::Tasks App::windowTasks() {
   return tasks;
 }
 
-void App::showMainWindow() {
+void App::showMainWindow() { openMainWindow(true); }
+
+void App::openMainWindow(bool takeFocus) {
   if (window_ == nullptr) {
     window_ = new MainWindow(screenServices_, screens_, windowTasks());
     window_->setAttribute(Qt::WA_DeleteOnClose);
     if (menuBarExtra_->usesTray()) {
-      // The tray's menu has no shortcuts; the window keeps the one for its settings.
+      // The tray's menu has no shortcuts; the window keeps the keys for its settings and quitting.
       auto* settings = new QAction(window_);
-      settings->setShortcut(QKeySequence::Preferences);
+      settings->setShortcut(KeyShortcuts::settings());
       connect(settings, &QAction::triggered, this, &App::showSettingsWindow);
-      window_->addAction(settings);
+      auto* quitting = new QAction(window_);
+      quitting->setShortcut(KeyShortcuts::quit());
+      connect(quitting, &QAction::triggered, this, &App::quit);
+      window_->addActions({settings, quitting});
     } else {
       menuBarExtra_->addMenuTo(window_->menuBar(), window_);
       // Without a tray to come back from, closing the window ends the run, unless the panel's
@@ -127,7 +136,9 @@ void App::showMainWindow() {
       });
     }
   }
+  window_->setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
   window_->show();
+  if (!takeFocus) return;
   window_->raise();
   window_->activateWindow();
 }

@@ -56,8 +56,9 @@ class App final : public QObject {
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
 
-  // Finishes launching: the delegate's launch step, the tray icon, then the main window, or the
-  // panel alone when the process was started with panelArgument.
+  // Finishes launching: the delegate's launch step, the tray icon, then the main window, which
+  // does not take the focus when the automation schedule started the run; or the panel alone
+  // when the process was started with panelArgument.
   void start();
   // What a later start of the application, with `arguments`, asks of this one: the panel when
   // they hold panelArgument, else the main window.
@@ -91,6 +92,9 @@ class App final : public QObject {
 
  private:
   MainWindow::Tasks windowTasks();
+  // Makes the main window when there is none and shows it, brought to the front with the focus
+  // or, without `takeFocus`, left where the window manager puts a window that is not active.
+  void openMainWindow(bool takeFocus);
   // Without a tray, ends the run once neither the main window nor the panel's window is open.
   void quitWhenNoWindowIsLeft();
 

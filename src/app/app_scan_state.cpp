@@ -52,8 +52,8 @@ std::int64_t recordMoved(engine::CleanupHistoryStore& history, const Items& item
 }
 
 // What the quick clean's confirmation promises to move: junk inside the home folder, browser data
-// left out. The scan finds more (browser caches, and with Full Disk Access the shared caches), and
-// the junk figure counts it; only the move is held to the promise.
+// left out. The scan finds more (browser caches, and with Full Disk Access the shared caches);
+// the junk figure counts only this, so that it never offers what a press would not move.
 Items promisedToQuickClean(const AppScanState::Services& services, Items items) {
   const auto home = services.environment.homeDirectory();
   std::erase_if(items, [&home](const CleanableItem& item) {
@@ -132,10 +132,11 @@ void AppScanState::runSmartScan(QObject* context, Done onDone) {
 
 void AppScanState::finishSmartScan(std::optional<SmartScanResult> result) {
   if (result) {
-    // The figure counts Mail and Downloads too until the next refresh writes the junk alone.
-    const auto reclaimable = result->reclaimableBytes();
+    // The scan's junk was filtered by safe mode as it ran; Mail and Downloads are not the quick
+    // clean's to move.
+    const auto quickCleanable = totalBytes(promisedToQuickClean(services_, result->junkItems));
     setSmartScanResult(std::move(result));
-    setMenuBarJunkBytes(reclaimable);
+    setMenuBarJunkBytes(quickCleanable);
   }
   setIsSmartScanning(false);
   setSmartScanPhase(std::nullopt);
@@ -229,7 +230,7 @@ void AppScanState::refreshMenuBarJunk(QObject* context, Done onDone) {
         const bool includeSystemWide = services.fullDiskAccess.isActiveForScanning();
         auto items = services.scanCoordinator.junkScan(
             {.includeSystemWide = includeSystemWide, .includeDeep = false, .forceRefresh = false}, {}, stop);
-        return totalBytes(safeModeFiltered(services, std::move(items)));
+        return totalBytes(promisedToQuickClean(services, safeModeFiltered(services, std::move(items))));
       },
       [this, done](std::int64_t bytes) {
         setMenuBarJunkBytes(bytes);

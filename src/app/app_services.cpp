@@ -33,6 +33,30 @@ std::filesystem::path ownExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
+// Tells the user, in a notification and in the journal, that the settings file could not be used
+// and what became of it. A file moved aside is told of once, by the start that moved it: the next
+// start finds no file or a good one. One that could not be moved is told of at every start.
+void tellOfUnusableSettings(const platform::DefaultsStore& defaults, platform::Notifier& notifier,
+                            platform::AuditLog& log) {
+  const auto& unusable = defaults.unusableFile();
+  if (!unusable) return;
+  const std::string file = defaults.file().string();
+  if (unusable->movedTo) {
+    const std::string aside = unusable->movedTo->string();
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason + "); moved to " +
+                              aside + ", the default settings are in use");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide started with its default settings. Your settings file was kept as " + aside + "."});
+  } else {
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason +
+                              ") nor moved aside (" + unusable->movedTo.error().message +
+                              "); the default settings are in use and no change is saved in this run");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide uses its default settings and saves no change until " + file +
+                       " is mended or removed."});
+  }
+}
+
 }  // namespace
 
 PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
@@ -54,6 +78,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
   services.driveHealth = std::make_unique<platform::UDisksDriveHealth>();
+  services.desktopLocations = engine::DesktopLocations::linuxDesktop(*services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
   services.storageStrategy = engine::ScanStrategy::parallel;
@@ -63,7 +88,8 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
 
 AppServices::AppServices(PlatformServices platform)
     : platform_(std::move(platform)),
-      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome())),
+      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome()),
+                platform_.environment->now()),
       trash_(*platform_.fileSystem, *platform_.environment),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
       junkScanner_(*platform_.fileSystem, *platform_.environment, trash_),
@@ -77,7 +103,8 @@ AppServices::AppServices(PlatformServices platform)
       fileShredder_(*platform_.fileSystem),
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
-                      *platform_.signatureProbe, platform_.systemLibrary) {
+                      *platform_.signatureProbe, platform_.desktopLocations) {
+  tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
@@ -138,9 +165,16 @@ std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
                                                   *platform_.auditLog, platform_.storageStrategy);
 }
 
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history) {
+  return [&history](const std::string& label, std::int64_t bytes) {
+    history.record(services::LaunchItemManager::historySource, {label}, bytes);
+  };
+}
+
 std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
-  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
-                                                       *platform_.commandRunner, trash_);
+  return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
+                                                       *platform_.environment, *platform_.commandRunner, trash_,
+                                                       recordingStartupMoves(cleanupHistory_));
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
@@ -148,9 +182,9 @@ std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
 }
 
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
-  return std::make_unique<services::AppInventory>(std::nullopt, *platform_.fileSystem, *platform_.environment,
-                                                  *platform_.commandRunner, trash_, *platform_.auditLog,
-                                                  platform_.applicationsFolder);
+  return std::make_unique<services::AppInventory>(platform_.desktopLocations, *platform_.fileSystem,
+                                                  *platform_.environment, *platform_.commandRunner,
+                                                  *platform_.machineFacts, trash_, *platform_.auditLog);
 }
 
 }  // namespace morvantide::app

@@ -74,10 +74,9 @@ struct PlatformServices {
   std::filesystem::path kernelRoot = "/";
   // A timer on the continuous clock, one for each loop that waits on it.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
-  // The folder whose application bundles the App Uninstaller lists and may move.
-  std::filesystem::path applicationsFolder{engine::SafetyPolicy::applicationsFolder};
-  // The system's Library folder, whose LaunchAgents and LaunchDaemons the launch-item check reads.
-  std::filesystem::path systemLibrary = "/Library";
+  // Where the App Uninstaller, the Startup Manager and the launch-item check find applications
+  // and what starts at login, and the tools they ask.
+  engine::DesktopLocations desktopLocations;
   // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
   // Whether the desktop has a tray to show the application's icon in.
@@ -162,6 +161,10 @@ class AppServices {
   services::BenchmarkRunner benchmarks_;
   services::MalwareScanner malwareScanner_;
 };
+
+// What a launch-item manager tells of each file it moves to the Trash, recorded in `history` under
+// "Startup Manager".
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history);
 
 // What the shared scan state works with, over `services`: its smart scan runs the orchestrator
 // over engines made for each scan.

@@ -21,6 +21,7 @@
 
 #include "app/app_delegate.h"
 #include "app/icon_registry.h"
+#include "app/key_shortcuts.h"
 #include "app/menu_bar_monitor_texts.h"
 #include "app/menu_bar_monitor_view.h"
 
@@ -233,11 +234,15 @@ QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
     if (actions_.showSettings) actions_.showSettings();
   });
   settings->setObjectName(QStringLiteral("settingsAction"));
-  // The window's own shortcut for its settings, where the menu sits in its menu bar.
-  if (confirmOver != nullptr) settings->setShortcut(QKeySequence::Preferences);
   menu->addAction(QStringLiteral("Open Morvantide"), view_, &MenuBarMonitorView::openMainWindow)
       ->setObjectName(QStringLiteral("openMorvantideAction"));
-  menu->addAction(QStringLiteral("Quit"), view_, &MenuBarMonitorView::quit)->setObjectName(QStringLiteral("quitAction"));
+  auto* quit = menu->addAction(QStringLiteral("Quit"), view_, &MenuBarMonitorView::quit);
+  quit->setObjectName(QStringLiteral("quitAction"));
+  // Where the menu sits in a window's menu bar, the window's keys for these, shown beside them.
+  if (confirmOver != nullptr) {
+    settings->setShortcut(KeyShortcuts::settings());
+    quit->setShortcut(KeyShortcuts::quit());
+  }
 
   const auto follow = [this, smartScan, quickClean, outcome] {
     const auto states =

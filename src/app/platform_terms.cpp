@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 32> kTerms{{
+constexpr std::array<PlatformTerm, 42> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -39,6 +39,28 @@ constexpr std::array<PlatformTerm, 32> kTerms{{
      "Your desktop decides which sandboxed apps see this data and doesn't expose it to other apps \u2014 including "
      "this one. Where your desktop has a settings page for it, a button jumps straight there so you can review and "
      "revoke access yourself."},
+    // Applications are desktop entries, startup items autostart entries and systemd units, and a
+    // download's mark is its origin attribute; Linux programs carry no signature to check.
+    {"Lists apps in /Applications", "Lists the applications of your desktop's menus"},
+    {"Reading /Applications\u2026", "Reading the applications\u2026"},
+    {"Intel only \u2014 runs via Rosetta", "Intel only \u2014 needs an emulator on this computer"},
+    {"Lists this account's own LaunchAgents (~/Library/LaunchAgents). System-wide LaunchDaemons aren't shown \u2014 "
+     "those require admin rights and affect every user. Disabling renames the file with a .disabled suffix, "
+     "reversible at any time; Remove moves it to the Trash.",
+     "Lists what starts when you log in: your autostart entries (~/.config/autostart), the system's, and your "
+     "systemd user services and timers. System services aren't shown \u2014 those require admin rights and affect "
+     "every user. Switching off a system entry writes an override in ~/.config/autostart, reversible at any time; "
+     "Remove moves your own entry to the Trash."},
+    {"Reading ~/Library/LaunchAgents\u2026", "Reading the startup items\u2026"},
+    {"No per-user LaunchAgents found.", "No startup items found."},
+    {"Checks every LaunchAgent and LaunchDaemon (per-user and system-wide) for unsigned or still-quarantined "
+     "executables \u2014 a real, lightweight persistence check, not a full antivirus engine.",
+     "Checks every autostart entry and systemd service (per-user and system-wide) for programs downloaded from the "
+     "internet \u2014 a real, lightweight persistence check, not a full antivirus engine."},
+    {"No unsigned or quarantined launch items found.", "No launch items run a program downloaded from the internet."},
+    {"Morvantide can remove it from Startup Manager.", "Morvantide can switch it off or remove it in Startup Manager."},
+    {"Morvantide does not modify system LaunchDaemons.",
+     "Morvantide does not modify system services or autostart entries."},
     // The disk benchmark writes to the cache folder, on the home folder's volume.
     {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
     // Cleaning leaves saved passwords alone wherever they are kept here; the knowledge base's
@@ -109,5 +131,7 @@ std::string adaptToPlatform(std::string_view text) {
   }
   return result;
 }
+
+QString platformText(std::string_view text) { return QString::fromStdString(adaptToPlatform(text)); }
 
 }  // namespace morvantide::app

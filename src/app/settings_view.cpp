@@ -19,6 +19,7 @@
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "platform/defaults_keys.h"
 
@@ -30,7 +31,7 @@ namespace keys = platform::defaults_keys;
 constexpr int kColumnWidth = 720;
 constexpr int kSymbolSize = 16;
 
-// A text of the design's with the terms of this desktop in place.
+// A text of the form with the terms of this desktop in place (see adaptToPlatform).
 QString adapted(std::string_view text) { return toQString(adaptToPlatform(text)); }
 
 StyledLabel* caption(const QString& text, QWidget* parent) {
@@ -264,7 +265,9 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
   bindToggle(fullDiskAccess_, keys::fullDiskAccessEnabled);
   connect(frequency_, &QComboBox::activated, this, &SettingsView::storeFrequency);
   connect(automaticUpdates_, &QCheckBox::clicked, this, [this](bool on) {
-    services_.updates.setAutomaticallyChecksForUpdates(on);
+    if (const auto status = services_.updates.setAutomaticallyChecksForUpdates(on); !status) {
+      tellSettingNotSaved(this, services_.defaults, status.error());
+    }
     // Before the updater exists the change is dropped, and the toggle goes back to what it reads.
     showSettings();
   });
@@ -345,9 +348,7 @@ void SettingsView::storeFrequency(int index) {
 
 void SettingsView::store(std::string_view key, platform::DefaultsValue value) {
   // The store keeps the value for this run whatever the write's outcome.
-  if (const auto status = services_.defaults.set(key, std::move(value)); !status) {
-    qWarning("The setting \"%s\" could not be saved: %s", std::string(key).c_str(), status.error().message.c_str());
-  }
+  (void)storeSetting(this, services_.defaults, key, std::move(value));
 }
 
 }  // namespace morvantide::app

@@ -56,12 +56,12 @@ SingleInstanceGuard::SingleInstanceGuard(QString socketPath, QObject* parent)
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
-bool SingleInstanceGuard::handOverOrListen(const QStringList& arguments) {
+bool SingleInstanceGuard::handOverOrListen(HandOver request, const QStringList& arguments) {
   // Two starts at the same moment take turns, so only one of them ends up listening.
   QLockFile lock(socketPath_ + QStringLiteral(".lock"));
   lock.setStaleLockTime(0);
   if (!lock.tryLock(5000)) qWarning("Could not take the start-up lock; starting anyway.");
-  if (handOver(arguments)) return true;
+  if (handOver(request, arguments)) return true;
   // Nobody answers: a socket file left by an instance that crashed is in the way.
   QLocalServer::removeServer(socketPath_);
   if (!server_.listen(socketPath_)) {
@@ -70,12 +70,13 @@ bool SingleInstanceGuard::handOverOrListen(const QStringList& arguments) {
   return false;
 }
 
-bool SingleInstanceGuard::handOver(const QStringList& arguments) {
+bool SingleInstanceGuard::handOver(HandOver request, const QStringList& arguments) {
   QLocalSocket socket;
   socket.connectToServer(socketPath_);
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   // Once connected, an instance is running: even one that does not answer in time is not
   // replaced, since a second instance would only compete with it.
+  if (request == HandOver::leaveAsIs) return true;
   socket.write(activationMessage(arguments));
   if (socket.waitForBytesWritten(kConnectTimeoutMs)) socket.waitForReadyRead(kAnswerTimeoutMs);
   return true;

@@ -24,11 +24,14 @@ class SingleInstanceGuard final : public QObject {
   explicit SingleInstanceGuard(QString socketPath, QObject* parent = nullptr);
   ~SingleInstanceGuard() override;
 
-  // Takes the socket for this process, or hands `arguments` (this start's, without the program)
-  // over to the process that holds it. Returns true when another instance is running and was
-  // handed them: this one should end. Otherwise this process listens from now on (or, should
-  // listening fail, runs unguarded).
-  bool handOverOrListen(const QStringList& arguments = {});
+  // What a later start asks of the running instance.
+  enum class HandOver { showWindow, leaveAsIs };
+
+  // Takes the socket for this process, or hands over to the process that holds it. Returns true
+  // when another instance is running (and, with HandOver::showWindow, was asked to show itself
+  // as `arguments`, this start's without the program, say): this one should end. Otherwise this
+  // process listens from now on (or, should listening fail, runs unguarded).
+  bool handOverOrListen(HandOver request = HandOver::showWindow, const QStringList& arguments = {});
   bool isListening() const { return server_.isListening(); }
 
   // The message a later start without arguments sends; one with arguments follows the word with a
@@ -40,7 +43,7 @@ class SingleInstanceGuard final : public QObject {
   void activationRequested(const QStringList& arguments);
 
  private:
-  bool handOver(const QStringList& arguments);
+  bool handOver(HandOver request, const QStringList& arguments);
   void acceptConnections();
 
   QString socketPath_;

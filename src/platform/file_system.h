@@ -92,6 +92,27 @@ class ReadableFile {
   FileStatus status_;
 };
 
+// A folder opened as a place to name entries in, reached without following any link; names
+// looked up, opened or removed in it stay in that very folder whatever later happens to the path
+// it was opened by. Closes itself.
+class FolderHandle {
+ public:
+  FolderHandle(int descriptor, std::filesystem::path path) : fd_(descriptor), path_(std::move(path)) {}
+  FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle();
+
+  // The path it was opened by; by now it may lead elsewhere or nowhere.
+  const std::filesystem::path& path() const { return path_; }
+  int descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
 // An open regular file whose bytes are written over in place; closes itself.
 class WritableFile {
  public:
@@ -148,6 +169,22 @@ class FileSystem {
   // Sets the access date of the entry at `path` itself (a link as the link), leaving its
   // modification date; fails where the user may not change the entry's dates.
   virtual Status setAccessed(const std::filesystem::path& path, SystemTime accessed) const = 0;
+
+  // Opens the folder at the standard absolute `path` without following a link at any of its
+  // components, the last included: a path through a link fails (ELOOP or ENOTDIR), and so does
+  // one that is not standard (EINVAL).
+  virtual Result<FolderHandle> openFolder(const std::filesystem::path& path) const = 0;
+  // What lstat says of the entry `name` in `folder`. A name is one component: never empty, ".",
+  // ".." or holding a "/" (EINVAL), in this and the calls below.
+  virtual Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const = 0;
+  // openRegularFileForWriting for the entry `name` in `folder`.
+  virtual Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                          const std::string& name) const = 0;
+  // Removes the entry `name` in `folder` (never a folder) when it is still the file `expected`
+  // (same device and inode); when the name has been given to another entry meanwhile, removes
+  // nothing and fails with ESTALE.
+  virtual Status removeFileIn(const FolderHandle& folder, const std::string& name,
+                              const FileStatus& expected) const = 0;
 };
 
 // The real file system of this machine.

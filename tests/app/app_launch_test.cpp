@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -103,6 +105,37 @@ TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
   QObject::connect(&app, &App::ending, [&] { ended = true; });
   window->close();
   EXPECT_TRUE(ended);
+}
+
+TEST(App, AStartByTheScheduleOpensTheWindowWithoutTakingTheFocus) {
+  for (const bool scheduled : {false, true}) {
+    SCOPED_TRACE(scheduled);
+    morvantide::testing::TempDir home;
+    RecordingScreensForApp screens;
+    std::vector<std::string> arguments{"morvantide"};
+    if (scheduled) arguments.emplace_back(engine::AutomationScheduler::scheduledStartArgument);
+    App app(morvantide::testing::fakePlatformServices(home.path(), arguments), screens.table());
+    app.start();
+    ASSERT_NE(app.mainWindow(), nullptr);
+    EXPECT_TRUE(app.mainWindow()->isVisible());
+    morvantide::testing::processEvents();
+    // What the window system is told: show the window without activating it. (The offscreen
+    // platform of the tests activates every window it shows, so the request is what is checked.)
+    EXPECT_EQ(app.mainWindow()->testAttribute(Qt::WA_ShowWithoutActivating), scheduled);
+    if (!scheduled) {
+      EXPECT_TRUE(app.mainWindow()->isActiveWindow());
+    }
+    // Its launch sequence runs all the same: the scheduled scan is what the start is for.
+    EXPECT_TRUE(morvantide::testing::waitUntil([&] {
+      return app.services().defaults().dateValue(platform::defaults_keys::trashDigestLastCheckDate).has_value();
+    }));
+    // Asked for later, the window comes forward.
+    app.showMainWindow();
+    morvantide::testing::processEvents();
+    EXPECT_FALSE(app.mainWindow()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(app.mainWindow()->isActiveWindow());
+    app.mainWindow()->hide();
+  }
 }
 
 TEST(App, WithoutATrayTheWindowsMenuBarHoldsTheTraysMenu) {
@@ -233,6 +266,55 @@ TEST(App, TheSettingsWindowIsMadeOnceAndShownAgain) {
   app.showSettingsWindow();
   EXPECT_EQ(app.settingsWindow(), window);
   EXPECT_TRUE(window->isVisible());
+}
+
+TEST(App, TheKeyboardQuitsTheRunAndClosesTheSettingsAsTheDesktopsDo) {
+  for (const bool tray : {false, true}) {
+    SCOPED_TRACE(tray);
+    morvantide::testing::TempDir home;
+    RecordingScreensForApp screens;
+    auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+    platform.hasSystemTray = tray;
+    App app(std::move(platform), screens.table());
+    app.start();
+    morvantide::testing::processEvents();
+    MainWindow* window = app.mainWindow();
+    ASSERT_TRUE(window->isActiveWindow());
+
+    if (!tray) {
+      // The window's menu shows each action's keys.
+      auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("morvantideMenu"));
+      ASSERT_NE(menu, nullptr);
+      const auto keysOf = [menu](const char* name) {
+        for (auto* action : menu->actions()) {
+          if (action->objectName() == QLatin1String(name)) return action->shortcut().toString();
+        }
+        return QStringLiteral("no such action");
+      };
+      EXPECT_EQ(keysOf("settingsAction"), QStringLiteral("Ctrl+,"));
+      EXPECT_EQ(keysOf("quitAction"), QStringLiteral("Ctrl+Q"));
+    }
+
+    // Ctrl+, opens the Settings window; Escape and Ctrl+W close it.
+    for (const auto& close : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+      morvantide::testing::processEvents();
+      auto* settings = app.settingsWindow();
+      ASSERT_NE(settings, nullptr);
+      ASSERT_TRUE(settings->isVisible());
+      ASSERT_TRUE(settings->isActiveWindow());
+      QTest::keySequence(settings, close);
+      morvantide::testing::processEvents();
+      EXPECT_FALSE(settings->isVisible()) << close.toString().toStdString();
+      window->activateWindow();
+      morvantide::testing::processEvents();
+    }
+
+    bool ended = false;
+    QObject::connect(&app, &App::ending, [&] { ended = true; });
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(ended);
+  }
 }
 
 TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {

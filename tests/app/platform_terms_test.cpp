@@ -44,6 +44,26 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "Your desktop decides which sandboxed apps see this data and doesn't expose it to other apps \u2014 including "
        "this one. Where your desktop has a settings page for it, a button jumps straight there so you can review and "
        "revoke access yourself."},
+      {"Lists apps in /Applications", "Lists the applications of your desktop's menus"},
+      {"Reading /Applications\u2026", "Reading the applications\u2026"},
+      {"Intel only \u2014 runs via Rosetta", "Intel only \u2014 needs an emulator on this computer"},
+      {"Lists this account's own LaunchAgents (~/Library/LaunchAgents). System-wide LaunchDaemons aren't shown "
+       "\u2014 those require admin rights and affect every user. Disabling renames the file with a .disabled suffix, "
+       "reversible at any time; Remove moves it to the Trash.",
+       "Lists what starts when you log in: your autostart entries (~/.config/autostart), the system's, and your "
+       "systemd user services and timers. System services aren't shown \u2014 those require admin rights and affect "
+       "every user. Switching off a system entry writes an override in ~/.config/autostart, reversible at any time; "
+       "Remove moves your own entry to the Trash."},
+      {"Reading ~/Library/LaunchAgents\u2026", "Reading the startup items\u2026"},
+      {"No per-user LaunchAgents found.", "No startup items found."},
+      {"Checks every LaunchAgent and LaunchDaemon (per-user and system-wide) for unsigned or still-quarantined "
+       "executables \u2014 a real, lightweight persistence check, not a full antivirus engine.",
+       "Checks every autostart entry and systemd service (per-user and system-wide) for programs downloaded from the "
+       "internet \u2014 a real, lightweight persistence check, not a full antivirus engine."},
+      {"No unsigned or quarantined launch items found.", "No launch items run a program downloaded from the internet."},
+      {"Morvantide can remove it from Startup Manager.", "Morvantide can switch it off or remove it in Startup Manager."},
+      {"Morvantide does not modify system LaunchDaemons.",
+       "Morvantide does not modify system services or autostart entries."},
       {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
       {"passwords in Keychain are not touched",
        "passwords in your desktop's keyring and in the browser's own password store are not touched"},

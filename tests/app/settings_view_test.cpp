@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <pwd.h>
@@ -19,6 +20,7 @@
 #include "app/elided_label.h"
 #include "platform/defaults_keys.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
+#include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -185,6 +187,28 @@ TEST_F(SettingsViewTest, TheUpdateToggleReadsOnAndDropsChangesUntilTheUpdaterExi
   EXPECT_FALSE(automatic->isChecked());
   find<QPushButton>(*form, "checkForUpdatesNowButton")->click();
   EXPECT_EQ(updater->checks, 1);
+}
+
+TEST(SettingsWrites, ASettingThatCannotBeSavedHoldsForTheRunAndTheUserIsToldWhy) {
+  platform::testing::FaultyFileSystem fs;
+  morvantide::testing::AppFixture fixture({"morvantide"}, [&](PlatformServices& platform) {
+    platform.fileSystem = &fs;
+    platform.storageStrategy = engine::ScanStrategy::serial;
+  });
+  SettingsView form(fixture.screenServices());
+  form.show();
+  processEvents();
+  fs.failAll(platform::testing::FsOperation::create, ENOSPC);
+  form.findChild<QCheckBox*>(QStringLiteral("notifyAfterScanToggle"))->click();
+  processEvents();
+  EXPECT_FALSE(fixture.services().defaults().boolValue(keys::notifyAfterScan));
+  auto* message = form.findChild<QMessageBox*>(QStringLiteral("writeFailedMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), QStringLiteral("The setting could not be saved."));
+  EXPECT_EQ(message->informativeText(),
+            QStringLiteral("“%1” could not be written: No space left on device. The change holds until "
+                           "Morvantide quits.")
+                .arg(QString::fromStdString(fixture.services().defaults().file().string())));
 }
 
 TEST_F(SettingsViewTest, TheScopeNamesTheAccountAndTheHomeFolder) {

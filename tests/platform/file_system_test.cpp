@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/posix_file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -43,6 +44,96 @@ TEST(FileSystemTest, OpensOnlyARegularFileForWritingInPlaceAndNeverBlocks) {
   // Written over in place: nothing truncated, nothing appended.
   EXPECT_EQ(readFile(dir / "file.txt"), "012abc6789");
 }
+
+// Both ways of keeping to a path without links: the kernel's, and the steps used where the
+// kernel has no openat2.
+class FolderWalkTest : public ::testing::TestWithParam<PosixFileSystem::FolderWalk> {
+ protected:
+  PosixFileSystem fs{GetParam()};
+  TempDir dir;
+};
+
+TEST_P(FolderWalkTest, OpensAFolderOnlyAlongAPathWithoutLinks) {
+  writeFile(dir / "real/inner/file.txt", "inside");
+  makeSymlink(dir / "real", dir / "link");
+  makeSymlink(dir / "real/inner", dir / "real/linked inner");
+  writeFile(dir / "plain file", "");
+
+  for (const auto& [path, code] : std::vector<std::pair<std::filesystem::path, int>>{
+           {dir / "link/inner", 0},  // ELOOP or ENOTDIR, as the kernel reports it
+           {dir / "link", 0},
+           {dir / "real/linked inner", 0},
+           {dir / "plain file", ENOTDIR},
+           {dir / "missing", ENOENT},
+           {dir / "real/../real/inner", EINVAL},
+           {dir / "real/inner/", EINVAL},
+           {"relative/inner", EINVAL},
+       }) {
+    const auto opened = fs.openFolder(path);
+    ASSERT_FALSE(opened.ok()) << path;
+    if (code != 0) {
+      EXPECT_EQ(opened.error().code, code) << path;
+    } else {
+      EXPECT_TRUE(opened.error().code == ELOOP || opened.error().code == ENOTDIR) << path << ": " << opened.error().message;
+    }
+  }
+  ASSERT_TRUE(fs.openFolder("/").ok());
+  auto folder = fs.openFolder(dir / "real/inner");
+  ASSERT_TRUE(folder.ok()) << folder.error().message;
+  EXPECT_EQ(folder->path(), dir / "real/inner");
+  const auto file = fs.statusIn(*folder, "file.txt");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file->type, FileType::regular);
+  EXPECT_EQ(file->size, 6);
+}
+
+TEST_P(FolderWalkTest, NamesInAnOpenFolderStayInItWhateverHappensToItsPath) {
+  writeFile(dir / "Documents/secret.txt", "mine");
+  writeFile(dir / "outside/secret.txt", "not mine");
+  auto folder = fs.openFolder(dir / "Documents");
+  ASSERT_TRUE(folder.ok()) << folder.error().message;
+  const auto mine = fs.statusIn(*folder, "secret.txt");
+  ASSERT_TRUE(mine.ok());
+
+  // The folder swapped for a link to another that holds the same name.
+  std::filesystem::rename(dir / "Documents", dir / "Moved");
+  makeSymlink(dir / "outside", dir / "Documents");
+  EXPECT_EQ(fs.statusIn(*folder, "secret.txt")->inode, mine->inode);
+  auto written = fs.openRegularFileForWritingIn(*folder, "secret.txt");
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ((*written)->status().inode, mine->inode);
+  ASSERT_TRUE((*written)->writeAt(0, bytesOf("MINE")).ok());
+
+  // Removal only while the name names the file expected.
+  const auto outside = fs.statusIn(*fs.openFolder(dir / "outside"), "secret.txt");
+  ASSERT_TRUE(outside.ok());
+  const auto stale = fs.removeFileIn(*folder, "secret.txt", *outside);
+  ASSERT_FALSE(stale.ok());
+  EXPECT_EQ(stale.error().code, ESTALE);
+  EXPECT_EQ(readFile(dir / "Moved/secret.txt"), "MINE");
+  ASSERT_TRUE(fs.removeFileIn(*folder, "secret.txt", *mine).ok());
+  EXPECT_FALSE(std::filesystem::exists(dir / "Moved/secret.txt"));
+  EXPECT_EQ(readFile(dir / "outside/secret.txt"), "not mine");
+
+  // A folder is never removed as a file; a name is one component, never a way out.
+  makeDirectory(dir / "Moved/sub");
+  const auto sub = fs.statusIn(*folder, "sub");
+  ASSERT_TRUE(sub.ok());
+  EXPECT_FALSE(fs.removeFileIn(*folder, "sub", *sub).ok());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Moved/sub"));
+  for (const char* name : {"", ".", "..", "sub/..", "../outside/secret.txt"}) {
+    EXPECT_EQ(fs.statusIn(*folder, name).error().code, EINVAL) << name;
+    EXPECT_EQ(fs.openRegularFileForWritingIn(*folder, name).error().code, EINVAL) << name;
+    EXPECT_EQ(fs.removeFileIn(*folder, name, *outside).error().code, EINVAL) << name;
+  }
+  EXPECT_EQ(readFile(dir / "outside/secret.txt"), "not mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, FolderWalkTest,
+                         ::testing::Values(PosixFileSystem::FolderWalk::kernel, PosixFileSystem::FolderWalk::steps),
+                         [](const auto& info) {
+                           return info.param == PosixFileSystem::FolderWalk::kernel ? "Kernel" : "Steps";
+                         });
 
 }  // namespace
 }  // namespace morvantide::platform

@@ -48,8 +48,7 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.desktopSession = std::make_unique<platform::testing::FakeDesktopSession>();
   platform.driveHealth = std::make_unique<platform::testing::FakeDriveHealth>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
-  platform.applicationsFolder = home / "Applications";
-  platform.systemLibrary = home / "System/Library";
+  platform.desktopLocations = engine::DesktopLocations::macOS(home / "Applications", home / "System/Library");
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }

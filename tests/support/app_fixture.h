@@ -34,7 +34,10 @@ class CountingUpdater final : public app::Updater {
   void start() override { ++starts; }
   void checkForUpdates() override { ++checks; }
   bool automaticallyChecksForUpdates() const override { return automatic; }
-  void setAutomaticallyChecksForUpdates(bool enabled) override { automatic = enabled; }
+  Status setAutomaticallyChecksForUpdates(bool enabled) override {
+    automatic = enabled;
+    return {};
+  }
 
   int starts = 0;
   int checks = 0;

@@ -13,7 +13,8 @@ namespace morvantide::testing {
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "morvantide-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // Where it really lies: code that follows no link refuses a fixture reached through one.
+  path_ = std::filesystem::canonical(pattern);
 }
 
 TempDir::~TempDir() {

@@ -123,8 +123,10 @@ std::vector<TrashBrowser::TrashedItem> TrashBrowser::listLocked() const {
     }
     items.emplace_back(path, size, deletionDate(child.name));
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const TrashedItem& a, const TrashedItem& b) { return caseInsensitiveLess(a.name(), b.name()); });
+  std::stable_sort(items.begin(), items.end(), [order = NameOrder(env_.collationLocale())](
+                                                   const TrashedItem& a, const TrashedItem& b) {
+    return order(a.name(), b.name());
+  });
   return items;
 }
 

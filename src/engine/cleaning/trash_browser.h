@@ -55,8 +55,8 @@ class TrashBrowser {
 
   TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env);
 
-  // The entries of files/, hidden names left out, sorted by name ignoring letter case (equal
-  // names keep their listing order). Empty when the Trash is missing or cannot be read.
+  // The entries of files/, hidden names left out, sorted by name in the user's order (NameOrder
+  // for the environment's collation locale; equal names keep their listing order). Empty when the Trash is missing or cannot be read.
   std::vector<TrashedItem> items();
 
   // How many entries were trashed before the same local time `olderThanDays` calendar days ago,

@@ -31,13 +31,16 @@ std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<s
   return folder;
 }
 
+bool isNeverTouched(const std::filesystem::path& url) {
+  const std::string path = platform::standardPathText(url);
+  return std::any_of(neverTouchSubstrings.begin(), neverTouchSubstrings.end(),
+                     [&](std::string_view part) { return path.find(part) != std::string::npos; });
+}
+
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory) {
-  if (!isAbsolute(url)) return false;
+  if (!isAbsolute(url) || isNeverTouched(url)) return false;
   const std::string path = platform::standardPath(url).string();
-  for (const auto protectedPart : neverTouchSubstrings) {
-    if (path.find(protectedPart) != std::string::npos) return false;
-  }
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
   if (isInsideFolder(path, home)) return true;
   // The temporary folder itself and what lies below it, component-wise.
@@ -56,7 +59,7 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
                        const std::filesystem::path& applications) {
-  if (!isAbsolute(url)) return false;
+  if (!isAbsolute(url) || isNeverTouched(url)) return false;
   const auto path = platform::standardPath(url);
   return isInsideFolder(path, applications) || isInsideFolder(path, home);
 }
@@ -90,11 +93,21 @@ bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::
                            platform::resolvedPath(fs, applications));
 }
 
-bool isAppCacheNoise(const std::filesystem::path& url) {
-  std::string path = platform::standardPathText(url);
-  std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
-  return path.find("/cache/") != std::string::npos || path.find("/caches/") != std::string::npos ||
-         path.ends_with("/cache") || path.ends_with("/caches");
+bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::path& url,
+                       const std::filesystem::path& folder, const std::filesystem::path& home) {
+  if (!isAbsolute(url) || !isAbsolute(folder)) return false;
+  const auto entry = platform::standardPath(url);
+  const auto standardFolder = platform::standardPath(folder);
+  if (entry.parent_path() != standardFolder || !isInsideFolder(standardFolder, home)) return false;
+  // Below the home folder as it really lies, the folder must be where its path says.
+  const auto below = standardFolder.lexically_relative(platform::standardPath(home));
+  return platform::physicalPath(fs, entry).parent_path() == platform::resolvedPath(fs, home) / below;
+}
+
+bool isCacheFolderName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "cache" || lower == "caches";
 }
 
 }  // namespace SafetyPolicy

@@ -23,6 +23,9 @@ inline constexpr std::array<std::string_view, 6> neverTouchSubstrings{
     "/LaunchAgents", "/LaunchDaemons", "/Application Support/com.apple.TCC", ".app/", "/PreferencePanes", "/Extensions",
 };
 
+// True for a path (standard form) holding one of the never-touch substrings.
+bool isNeverTouched(const std::filesystem::path& url);
+
 // The shared cache and log folders, cleaned only with the system-wide flag.
 inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
     "/Library/Caches", "/Library/Logs", "/Library/Logs/DiagnosticReports",
@@ -56,7 +59,7 @@ std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<s
 inline constexpr std::string_view applicationsFolder = "/Applications";
 
 // True for a path strictly inside the applications folder or strictly inside home (component-wise;
-// neither folder counts when it is "/").
+// neither folder counts when it is "/"), and never for a path that cleaning never touches.
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
                        const std::filesystem::path& applications = applicationsFolder);
 
@@ -65,12 +68,20 @@ bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::
                          const std::filesystem::path& home,
                          const std::filesystem::path& applications = applicationsFolder);
 
+// True when `url` names an entry directly in `folder`, a folder strictly inside home, where it
+// really lies: no link on the way below home (a home reached through a link is the home), so
+// that a folder made a link, to anywhere, hands nothing of where it leads to a rename or a move.
+// The entry itself may be a link; it is changed as the link. Asks `fs` to resolve the links.
+bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::path& url,
+                       const std::filesystem::path& folder, const std::filesystem::path& home);
+
 // True for a path strictly inside the home folder (nothing when home is "/").
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home);
 
-// True when the path (in any letter case) has a folder named cache or caches in it, or ends
-// with one: such folders are rebuilt by their apps and are not storage worth listing.
-bool isAppCacheNoise(const std::filesystem::path& url);
+// True for the names cache and caches in any letter case: folders that their apps rebuild, not
+// storage worth listing. Only the name counts, not the folders above it: a home folder below one
+// named cache is still the user's.
+bool isCacheFolderName(std::string_view name);
 
 }  // namespace SafetyPolicy
 

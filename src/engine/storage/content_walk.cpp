@@ -26,7 +26,7 @@ struct PlacedRoot {
 };
 
 // Whether the walk of `walked` comes to `location`: it is the walked folder's own location, or
-// lies below it with no folder on the way that the walk does not enter (hidden, cache noise or
+// lies below it with no folder on the way that the walk does not enter (hidden, a cache folder or
 // left out).
 bool walkReaches(const PlacedRoot& walked, const std::filesystem::path& location) {
   if (location == walked.location) return true;
@@ -35,7 +35,7 @@ bool walkReaches(const PlacedRoot& walked, const std::filesystem::path& location
   auto folder = walked.root.path;
   for (const auto& name : location.lexically_relative(walked.location)) {
     folder /= name;
-    if (platform::isHiddenName(name.native()) || SafetyPolicy::isAppCacheNoise(folder) ||
+    if (platform::isHiddenName(name.native()) || SafetyPolicy::isCacheFolderName(name.native()) ||
         std::find(leftOut.begin(), leftOut.end(), folder) != leftOut.end()) {
       return false;
     }
@@ -82,8 +82,11 @@ bool isLeftOut(const LeftOutFolders& folders, std::string_view folder) {
 // Runs a tree walk with the given visitor and stop token.
 using TreeWalk = std::function<void(const platform::WalkVisitor& visitor, std::stop_token walkerStop)>;
 
-// The content walk's own rules around a tree walk: hidden entries skipped, cache noise and the
+// The content walk's own rules around a tree walk: hidden entries skipped, cache folders and the
 // left-out folders pruned, the caller's request looked at every `cancellationInterval` entries.
+// Each rule looks at an entry's own name below its content folder: what lies above the content
+// folder (a home below a folder named cache) never counts, and an entry below a pruned folder is
+// never met.
 bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, const Visitor& visit,
                    const std::stop_token& stop) {
   // The tree walker stops at its own token; it is raised only at the checkpoints below, so the
@@ -95,13 +98,14 @@ bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, cons
     // Hidden entries are never met at all, so they do not count either. (The walks hand out
     // paths without a trailing separator: the name is what follows the last one.)
     const std::string_view text = path.native();
-    if (platform::isHiddenName(text.substr(text.rfind('/') + 1))) return platform::WalkAction::skip;
+    const std::string_view name = text.substr(text.rfind('/') + 1);
+    if (platform::isHiddenName(name)) return platform::WalkAction::skip;
     if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
       cancelled = true;
       walkerStop.request_stop();
       return platform::WalkAction::skip;
     }
-    if (SafetyPolicy::isAppCacheNoise(path)) return platform::WalkAction::skip;
+    if (SafetyPolicy::isCacheFolderName(name)) return platform::WalkAction::skip;
     if (status.type == platform::FileType::directory && isLeftOut(leftOut, text)) return platform::WalkAction::skip;
     visit(path, status);
     return platform::WalkAction::enter;
@@ -110,7 +114,7 @@ bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, cons
   return !cancelled;
 }
 
-// The parallel listing leaves hidden entries out and does not enter cache noise, exactly what
+// The parallel listing leaves hidden entries out and does not enter cache folders, exactly what
 // the rules skip. The caller's request does not end the listing: the visit goes on to its next
 // checkpoint as the serial walk does, and every folder it meets on the way must be listed in
 // full. The listing ends with the walk.
@@ -144,7 +148,8 @@ bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::p
     listing.emplace(
         roots,
         [leftOut](const std::filesystem::path& folder) {
-          return !SafetyPolicy::isAppCacheNoise(folder) && !isLeftOut(leftOut, folder.native());
+          return !SafetyPolicy::isCacheFolderName(platform::lastComponent(folder)) &&
+                 !isLeftOut(leftOut, folder.native());
         },
         options);
   }

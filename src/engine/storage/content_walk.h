@@ -45,9 +45,9 @@ using Visitor = std::function<void(const std::filesystem::path& path, const plat
 // Walks the content roots of `home` (contentRoots) in order, each depth-first with entries in
 // name order, never following a link, and calls `visit` for every regular file strictly inside
 // home, once per file.
-// Hidden entries are neither visited nor entered; an entry whose path is app cache noise
-// (SafetyPolicy::isAppCacheNoise: a folder or file named cache or caches in any letter case) is
-// neither visited nor entered. `stop` is looked at before each root and every
+// Hidden entries are neither visited nor entered; an entry below a content folder named cache or
+// caches in any letter case (SafetyPolicy::isCacheFolderName) is neither visited nor entered;
+// the folders above the content folders do not count. `stop` is looked at before each root and every
 // `cancellationInterval` entries met in a root (every entry that is not hidden counts). A file
 // with several names (hard links: same device and inode) is visited under the first name
 // walked only; a folder that two content folders lead to is walked once. Links, FIFOs, devices

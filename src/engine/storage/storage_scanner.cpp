@@ -31,8 +31,13 @@ StorageScanner::StorageScanner(const platform::FileSystem& fs, const platform::E
       trash_(trash),
       logger_(log) {}
 
-StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size_t limit, std::stop_token stop) {
+StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size_t limit, std::stop_token stop,
+                                                                      Sizes sizes) {
   std::lock_guard lock(mutex_);
+  const auto cachedSize = [&](const std::filesystem::path& url) -> std::optional<std::int64_t> {
+    if (sizes == Sizes::measuredAfresh) return std::nullopt;
+    return cache_.cachedSize(url);
+  };
   TopLevelFolders result;
   auto children = fs_.list(home_);
   if (!children) return result;
@@ -51,7 +56,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   if (parallel) {
     std::vector<std::filesystem::path> uncached;
     for (const auto& url : urls) {
-      cached.push_back(cache_.cachedSize(url));
+      cached.push_back(cachedSize(url));
       if (!cached.back()) uncached.push_back(url);
     }
     measuredUpFront = platform::allocatedTreeSizesInParallel(uncached, 0, stop);
@@ -63,7 +68,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
       result.complete = false;
       break;
     }
-    std::optional<std::int64_t> size = parallel ? cached[i] : cache_.cachedSize(url);
+    std::optional<std::int64_t> size = parallel ? cached[i] : cachedSize(url);
     if (!size) {
       const platform::TreeSize measured =
           parallel ? measuredUpFront[nextMeasured++] : platform::allocatedTreeSize(fs_, url, stop);

@@ -54,13 +54,22 @@ class StorageScanner {
 
   const std::filesystem::path& home() const { return home_; }
 
+  // Where the sizes of the home folder's entries come from.
+  enum class Sizes {
+    // A size measured within the hour, while the entry's modification date is unchanged (which
+    // says nothing of changes deeper down), else a new measurement.
+    cachedWithinTheHour,
+    // Every entry walked anew: what the user asks for when asking again.
+    measuredAfresh,
+  };
+
   // The visible entries directly in home with their allocated sizes (folders walked in full,
   // hidden entries below them included), largest first, equal sizes in name order, entries of
-  // size 0 left out, at most `limit`. A size measured within the hour is taken from the cache
-  // while the entry's modification date is unchanged; a new measurement is stored. On
-  // cancellation the entries measured so far are returned with `complete` false; an entry
-  // whose walk was cut short is neither listed nor cached.
-  TopLevelFolders largestTopLevelFolders(std::size_t limit = defaultTopLevelLimit, std::stop_token stop = {});
+  // size 0 left out, at most `limit`. Sizes come as `sizes` says; a new measurement is stored in
+  // the cache. On cancellation the entries measured so far are returned with `complete` false;
+  // an entry whose walk was cut short is neither listed nor cached.
+  TopLevelFolders largestTopLevelFolders(std::size_t limit = defaultTopLevelLimit, std::stop_token stop = {},
+                                         Sizes sizes = Sizes::cachedWithinTheHour);
 
   // The regular files of the content folders of at least `minSizeBytes` (logical length),
   // largest first, equal sizes in walk order, at most `limit`. A file with several names, or

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/paths.h"
 
 namespace morvantide::platform {
 namespace {
@@ -97,10 +101,11 @@ struct OpenedRegularFile {
   FileStatus status;
 };
 
-// Opens the path with `access` (O_RDONLY or O_WRONLY) when it is a regular file: never through a
-// link, never waiting on a FIFO or device, which are refused.
-Result<OpenedRegularFile> openRegular(const std::filesystem::path& path, int access) {
-  const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Opens `name` in the folder `dirFd` (AT_FDCWD: the path itself) with `access` (O_RDONLY or
+// O_WRONLY) when it is a regular file: never through a link, never waiting on a FIFO or device,
+// which are refused. `path` names it in errors.
+Result<OpenedRegularFile> openRegular(int dirFd, const char* name, const std::filesystem::path& path, int access) {
+  const int fd = ::openat(dirFd, name, access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return lastError("open", path);
   struct ::stat st{};
   if (::fstat(fd, &st) != 0) {
@@ -141,6 +146,30 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
     }
   }
   return {};
+}
+
+// A name of one entry in a folder: with a "/" or as "..", the *at calls would walk on from the
+// folder, through links too.
+Status checkEntryName(const std::string& name, const std::filesystem::path& folder) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return systemError(EINVAL, "not a name in a folder: " + (folder / name).string());
+  }
+  return {};
+}
+
+// Opens the folder at the standard absolute `path` one component at a time, each without
+// following a link.
+Result<FolderHandle> openFolderBySteps(const std::filesystem::path& path) {
+  int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lastError("open", "/");
+  for (const auto& part : path.relative_path()) {
+    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return systemError(error, "open " + path.string());
+    fd = next;
+  }
+  return FolderHandle(fd, path);
 }
 
 SystemTime timeFrom(const struct ::timespec& time) {
@@ -188,14 +217,14 @@ Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem:
 }
 
 Result<ReadableFile> PosixFileSystem::openRegularFile(const std::filesystem::path& path) const {
-  auto opened = openRegular(path, O_RDONLY);
+  auto opened = openRegular(AT_FDCWD, path.c_str(), path, O_RDONLY);
   if (!opened) return opened.error();
   return ReadableFile(opened->fd, opened->status);
 }
 
 Result<std::unique_ptr<WritableFile>> PosixFileSystem::openRegularFileForWriting(
     const std::filesystem::path& path) const {
-  auto opened = openRegular(path, O_WRONLY);
+  auto opened = openRegular(AT_FDCWD, path.c_str(), path, O_WRONLY);
   if (!opened) return opened.error();
   return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(opened->fd, opened->status));
 }
@@ -305,6 +334,50 @@ Result<FileLock> PosixFileSystem::lock(const std::filesystem::path& path, LockKi
     if (errno != EINTR) return lastError("lock", path);
   }
   return held;
+}
+
+Result<FolderHandle> PosixFileSystem::openFolder(const std::filesystem::path& path) const {
+  if (!path.is_absolute() || standardPathText(path) != path.native()) {
+    return systemError(EINVAL, "not a standard path: " + path.string());
+  }
+  if (walk_ == FolderWalk::kernel) {
+    struct ::open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0) return FolderHandle(static_cast<int>(fd), path);
+    // Older kernels do not know the call, and some sandboxes refuse calls they do not know.
+    if (errno != ENOSYS && errno != EPERM) return lastError("open", path);
+  }
+  return openFolderBySteps(path);
+}
+
+Result<FileStatus> PosixFileSystem::statusIn(const FolderHandle& folder, const std::string& name) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid.error();
+  struct ::stat st{};
+  if (::fstatat(folder.descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return lastError("stat", folder.path() / name);
+  }
+  return fileStatusFromStat(st);
+}
+
+Result<std::unique_ptr<WritableFile>> PosixFileSystem::openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                                   const std::string& name) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid.error();
+  auto opened = openRegular(folder.descriptor(), name.c_str(), folder.path() / name, O_WRONLY);
+  if (!opened) return opened.error();
+  return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(opened->fd, opened->status));
+}
+
+Status PosixFileSystem::removeFileIn(const FolderHandle& folder, const std::string& name,
+                                     const FileStatus& expected) const {
+  auto current = statusIn(folder, name);
+  if (!current) return current.error();
+  if (current->device != expected.device || current->inode != expected.inode) {
+    return systemError(ESTALE, "names another file now: " + (folder.path() / name).string());
+  }
+  if (::unlinkat(folder.descriptor(), name.c_str(), 0) != 0) return lastError("remove", folder.path() / name);
+  return {};
 }
 
 }  // namespace morvantide::platform

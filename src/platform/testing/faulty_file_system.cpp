@@ -124,4 +124,29 @@ Result<FileLock> FaultyFileSystem::lock(const std::filesystem::path& path, LockK
   return ForwardingFileSystem::lock(path, kind, wait);
 }
 
+Result<FolderHandle> FaultyFileSystem::openFolder(const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::openFolder, path)) return *error;
+  return ForwardingFileSystem::openFolder(path);
+}
+
+Result<FileStatus> FaultyFileSystem::statusIn(const FolderHandle& folder, const std::string& name) const {
+  if (auto error = injected(FsOperation::status, folder.path() / name)) return *error;
+  return ForwardingFileSystem::statusIn(folder, name);
+}
+
+Result<std::unique_ptr<WritableFile>> FaultyFileSystem::openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                                    const std::string& name) const {
+  const auto path = folder.path() / name;
+  if (auto error = injected(FsOperation::openForWriting, path)) return *error;
+  auto file = ForwardingFileSystem::openRegularFileForWritingIn(folder, name);
+  if (!file) return file.error();
+  return std::unique_ptr<WritableFile>(std::make_unique<FaultyWritableFile>(*this, path, std::move(*file)));
+}
+
+Status FaultyFileSystem::removeFileIn(const FolderHandle& folder, const std::string& name,
+                                      const FileStatus& expected) const {
+  if (auto error = injected(FsOperation::remove, folder.path() / name)) return *error;
+  return ForwardingFileSystem::removeFileIn(folder, name, expected);
+}
+
 }  // namespace morvantide::platform::testing

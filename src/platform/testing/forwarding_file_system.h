@@ -47,6 +47,17 @@ class ForwardingFileSystem : public FileSystem {
   Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override {
     return target_.lock(path, kind, wait);
   }
+  Result<FolderHandle> openFolder(const std::filesystem::path& path) const override { return target_.openFolder(path); }
+  Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const override {
+    return target_.statusIn(folder, name);
+  }
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                  const std::string& name) const override {
+    return target_.openRegularFileForWritingIn(folder, name);
+  }
+  Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override {
+    return target_.removeFileIn(folder, name, expected);
+  }
 
  private:
   const FileSystem& target_;

@@ -6,12 +6,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <string>
 
 #include "app/icon_registry.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "platform/trash.h"
 #include "ui/cleaning/cleanup_history_texts.h"
@@ -172,13 +174,20 @@ void CleanupHistoryView::exportHistory() {
       this, QStringLiteral("Export"), services_.environment.homeDirectory(), historyExportFileName(today),
       [this, text = std::move(text)](std::filesystem::path file) {
         // Written to the end even when the screen is left meanwhile. A failed write leaves the
-        // destination as it was and passes without a word.
+        // destination as it was, and the user is told why.
         services_.jobs.run(
             this,
-            [&fs = services_.fileSystem, file = std::move(file), text](std::stop_token) {
-              (void)platform::writeFileAtomically(fs, file, std::string_view(text.constData(), text.size()));
+            [&fs = services_.fileSystem, file, text](std::stop_token) -> std::optional<Error> {
+              const auto status = platform::writeFileAtomically(fs, file, std::string_view(text.constData(), text.size()));
+              if (!status) return status.error();
+              return std::nullopt;
             },
-            [] {});
+            [this, file](const std::optional<Error>& failure) {
+              if (failure) {
+                app::tellWriteFailed(this, QStringLiteral("The history could not be exported."),
+                                     app::fileNotWritten(file, *failure));
+              }
+            });
       });
 }
 

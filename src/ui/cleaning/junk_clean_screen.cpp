@@ -24,6 +24,7 @@
 #include "app/symbol_badge.h"
 #include "app/symbol_view.h"
 #include "app/tinted_button.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "core/saturating_sum.h"
 #include "platform/defaults_keys.h"
@@ -318,7 +319,7 @@ QWidget* JunkCleanScreen::makeFooter() {
     // Only the setting changes: the list is filtered anew at the next scan.
     connect(safeMode_, &QCheckBox::toggled, this, [this](bool on) {
       if (services_.defaults.boolValue(platform::defaults_keys::safeMode) != on) {
-        (void)services_.defaults.set(platform::defaults_keys::safeMode, on);
+        (void)app::storeSetting(this, services_.defaults, platform::defaults_keys::safeMode, on);
       }
     });
     row->addWidget(safeMode_);

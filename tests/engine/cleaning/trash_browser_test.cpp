@@ -143,6 +143,18 @@ TEST_F(TrashBrowserTest, ListsTopLevelEntriesWithSizeAndDateByNameIgnoringCase) 
   EXPECT_EQ(items[4].sizeBytes, static_cast<std::int64_t>((dir / "outside").string().size()));
 }
 
+TEST_F(TrashBrowserTest, NamesAreListedInTheAlphabetOfTheUsersLanguage) {
+  for (const char* name : {"Zoom", "Ärger", "apple", "Äpfel"}) writeFile(files / name, "x");
+  const auto listed = [this] {
+    std::vector<std::string> names;
+    for (const auto& item : browser.items()) names.push_back(item.name());
+    return names;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Äpfel", "apple", "Ärger", "Zoom"}));
+  env.setCollationLocale("sv_SE.UTF-8");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"apple", "Zoom", "Äpfel", "Ärger"}));
+}
+
 TEST_F(TrashBrowserTest, AMissingOrMalformedDeletionDateMeansNoDate) {
   const std::pair<const char*, bool> cases[] = {
       {"[Trash Info]\nPath=/x\nDeletionDate=2026-02-10T09:30:15\n", true},

@@ -115,7 +115,8 @@ TEST_F(DashboardViewTest, ShowsThePromptThenThePhaseThenTheSummaryOfTheScan) {
   EXPECT_TRUE(text(*view, "scanFooter").endsWith(QStringLiteral(" \u00b7 4 startup item(s)")));
   EXPECT_EQ(button(*view, "scanButton")->text(), QStringLiteral("Scan Again"));
   EXPECT_TRUE(button(*view, "moveToTrashButton")->isEnabled());
-  EXPECT_EQ(fixture.scanState().menuBarJunkBytes(), 71'000'000);
+  // The junk figure counts what the quick clean would move: the app cache, not the browser's.
+  EXPECT_EQ(fixture.scanState().menuBarJunkBytes(), 6'000'000);
 
   // A second scan keeps the buttons of the earlier result, "Move to Trash" disabled.
   fixture.smartScan().hold(true);

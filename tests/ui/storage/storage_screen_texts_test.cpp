@@ -25,7 +25,7 @@ TEST(StorageScreenTexts, TheDuplicateSearchsProgressLabelAndBar) {
   }
 }
 
-TEST(StorageScreenTexts, CountsAndSizesStandInTheDesignsSentences) {
+TEST(StorageScreenTexts, CountsAndSizesStandInTheirSentences) {
   engine::DuplicateGroup group({engine::LargeFile("/h/a", 3'000'000), engine::LargeFile("/h/b", 3'000'000),
                                 engine::LargeFile("/h/c", 3'000'000)});
   EXPECT_EQ(groupHeader(group), QStringLiteral("3 copies — 6 MB wasted"));

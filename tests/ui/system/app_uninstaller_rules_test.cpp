@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 using AppArchitecture = services::AppInventory::AppArchitecture;
 using engine::PaletteColor;
 
+const NameOrder kOrder("en_US.UTF-8");
+
 // A local time of the test's zone (Europe/Berlin: summer time from 29 March 2026, 02:00, to 25
 // October 2026, 03:00).
 platform::SystemTime local(int year, int month, int day, int hour, int minute = 0) {
@@ -110,12 +112,12 @@ TEST(AppUninstallerRules, LeastRecentlyUsedPutsTheUndatedFirstByNameThenTheOldes
   // As the inventory lists them: by name, ignoring case.
   const std::vector<InstalledApp> apps{app("Alpha", newer), app("beta"),         app("Delta", newer),
                                        app("gamma", older), app("omega", newer), app("Zeta")};
-  EXPECT_EQ(names(sortedApps(apps, true, false)),
+  EXPECT_EQ(names(sortedApps(apps, true, false, kOrder)),
             (std::vector<std::string>{"beta", "Zeta", "gamma", "Alpha", "Delta", "omega"}));
-  EXPECT_EQ(names(sortedApps(apps, false, false)),
+  EXPECT_EQ(names(sortedApps(apps, false, false, kOrder)),
             (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma", "omega", "Zeta"}));
   // Undated apps whose names differ only in case keep the inventory's order.
-  EXPECT_EQ(names(sortedApps({app("Notes"), app("notes"), app("NOTES")}, true, false)),
+  EXPECT_EQ(names(sortedApps({app("Notes"), app("notes"), app("NOTES")}, true, false, kOrder)),
             (std::vector<std::string>{"Notes", "notes", "NOTES"}));
 }
 
@@ -127,9 +129,9 @@ TEST(AppUninstallerRules, TheIntelFilterAndBadgeConcernIntelOnlyApps) {
       app("Plain", std::nullopt, AppArchitecture::unknown),    app("Tool", std::nullopt, AppArchitecture::intel)};
   EXPECT_EQ(intelAppCount(apps), 3);
   EXPECT_EQ(intelAppCount({}), 0);
-  EXPECT_EQ(names(sortedApps(apps, false, true)), (std::vector<std::string>{"Old", "Other", "Tool"}));
+  EXPECT_EQ(names(sortedApps(apps, false, true, kOrder)), (std::vector<std::string>{"Old", "Other", "Tool"}));
   // Filtered first, then ordered.
-  EXPECT_EQ(names(sortedApps(apps, true, true)), (std::vector<std::string>{"Old", "Tool", "Other"}));
+  EXPECT_EQ(names(sortedApps(apps, true, true, kOrder)), (std::vector<std::string>{"Old", "Tool", "Other"}));
   for (const auto& each : apps) {
     EXPECT_EQ(showsArchitectureBadge(each, true), each.architecture == AppArchitecture::intel) << each.name();
     EXPECT_FALSE(showsArchitectureBadge(each, false)) << each.name();

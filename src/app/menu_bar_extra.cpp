@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QCloseEvent>
 #include <QHideEvent>
 #include <QResizeEvent>
 #include <QMenu>
@@ -198,9 +198,7 @@ void MenuBarExtra::showPanel() {
 
 void MenuBarExtra::hidePanel() { panel_->hide(); }
 
-bool MenuBarExtra::isPanelWindowOpen() const {
-  return !popupPanel_ && panel_->isVisible();
-}
+bool MenuBarExtra::isPanelWindowOpen() const { return !popupPanel_ && panel_->isVisible(); }
 
 void MenuBarExtra::trayActivated(int reason) {
   if (reason != QSystemTrayIcon::Trigger) return;

@@ -19,6 +19,8 @@ constexpr qint64 kLongestMessage = 16 * 1024;
 
 const QByteArray kActivateWord = QByteArrayLiteral("activate");
 
+// The line a later start sends: the plain message without arguments, else the word and the
+// arguments as a JSON array.
 QByteArray activationMessage(const QStringList& arguments) {
   if (arguments.isEmpty()) return SingleInstanceGuard::activateMessage;
   // Compact JSON holds no line break: the message stays one line, whatever the arguments hold.

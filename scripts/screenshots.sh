@@ -165,6 +165,15 @@ held = b"n" * 120_000_000
 while os.path.exists("/proc/" + sys.argv[1]):
     time.sleep(1)' "$$" &
 fi
+# GNOME Settings' pages, for Privacy as a GNOME session sees it: a stand-in program beside the home
+# that opens nothing, and the entries of the pages the screen opens.
+mkdir -p "$fixture/bin" "$home/.local/share/applications"
+printf '#!/bin/sh\nexit 0\n' >"$fixture/bin/gnome-control-center"
+chmod +x "$fixture/bin/gnome-control-center"
+for panel in camera microphone applications; do
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=gnome-control-center %s\nNoDisplay=true\nOnlyShowIn=GNOME;\n' \
+    "$panel" "$panel" >"$home/.local/share/applications/gnome-$panel-panel.desktop"
+done
 # --- end of the system screens' fixture ---
 
 cleaning_aged

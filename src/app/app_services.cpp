@@ -16,6 +16,7 @@
 #include "platform/linux/readable_file_probe.h"
 #include "platform/linux/system_environment.h"
 #include "platform/linux/systemd_launch_scheduler.h"
+#include "platform/linux/udisks_drive_health.h"
 #include "services/system/linux_hardware_status_reader.h"
 #include "services/system/linux_network_stats_reader.h"
 #include "services/system/linux_process_stats_reader.h"
@@ -91,6 +92,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
+  services.driveHealth = std::make_unique<platform::UDisksDriveHealth>();
   services.desktopLocations = engine::DesktopLocations::linuxDesktop(*services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
@@ -120,7 +122,7 @@ AppServices::AppServices(PlatformServices platform)
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
-  hardwareStatus_ = std::make_unique<services::LinuxHardwareStatusReader>(files, facts);
+  hardwareStatus_ = std::make_unique<services::LinuxHardwareStatusReader>(files, facts, *platform_.driveHealth);
   securityStatus_ = std::make_unique<services::LinuxSecurityStatusReader>(files);
   networkStats_ = std::make_unique<services::LinuxNetworkStatsReader>(files, *platform_.commandRunner,
                                                                       *securityStatus_, *platform_.environment);

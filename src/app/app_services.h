@@ -26,6 +26,7 @@
 #include "platform/continuous_timer.h"
 #include "platform/defaults_store.h"
 #include "platform/desktop_session.h"
+#include "platform/drive_health.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
@@ -64,6 +65,8 @@ struct PlatformServices {
   std::unique_ptr<platform::Workspace> workspace;
   // The desktop's applications and the user's processes, for the Memory Optimizer's Quit.
   std::unique_ptr<platform::DesktopSession> desktopSession;
+  // The drives' SMART state, for SSD Health.
+  std::unique_ptr<platform::DriveHealthSource> driveHealth;
   std::unique_ptr<FileChooser> fileChooser;
   // Volume sizes, the time since start-up, the host name and the memory page size.
   const platform::MachineFacts* machineFacts = nullptr;

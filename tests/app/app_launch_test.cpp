@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -149,6 +152,70 @@ TEST(App, WithoutATrayTheWindowsMenuBarHoldsTheTraysMenu) {
   auto* menu = app.mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("morvantideMenu"));
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(app.mainWindow()->menuBar()->actions().contains(menu->menuAction()));
+}
+
+TEST(App, WithoutATrayStartedForThePanelShowsItAloneAndEndsWhenTheLastWindowCloses) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide", App::panelArgument}),
+          screens.table());
+  bool ended = false;
+  QObject::connect(&app, &App::ending, [&] { ended = true; });
+  app.start();
+  EXPECT_EQ(app.mainWindow(), nullptr);
+  auto& panel = app.menuBarExtra().panel();
+  EXPECT_TRUE(panel.isVisible());
+
+  // "Open Morvantide" opens the window beside it; the window closed, the panel keeps the run.
+  panel.findChild<QPushButton*>(QStringLiteral("openMorvantideButton"))->click();
+  ASSERT_NE(app.mainWindow(), nullptr);
+  EXPECT_TRUE(app.mainWindow()->isVisible());
+  app.mainWindow()->close();
+  morvantide::testing::processEvents();
+  EXPECT_FALSE(ended);
+  panel.close();
+  EXPECT_TRUE(ended);
+}
+
+TEST(App, ALaterStartShowsThePanelWhenItAsksForItAndTheWindowOtherwise) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  bool ended = false;
+  QObject::connect(&app, &App::ending, [&] { ended = true; });
+  app.start();
+  auto& panel = app.menuBarExtra().panel();
+  EXPECT_FALSE(panel.isVisible());
+  app.activate({QStringLiteral("--ignored"), QString::fromLatin1(App::panelArgument)});
+  EXPECT_TRUE(panel.isVisible());
+  // The panel closed, the window keeps the run.
+  panel.close();
+  EXPECT_FALSE(ended);
+  app.mainWindow()->hide();
+  app.activate({});
+  EXPECT_TRUE(app.mainWindow()->isVisible());
+}
+
+TEST(App, TheDesktopEntryOffersThePanelAsAnActionOfTheApplication) {
+  QFile file(QStringLiteral(MORVANTIDE_DESKTOP_ENTRY));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString group;
+  QMap<QString, QMap<QString, QString>> groups;
+  for (const auto& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QLatin1Char('['))) {
+      group = line.mid(1, line.size() - 2);
+    } else if (const auto equals = line.indexOf(QLatin1Char('=')); equals > 0) {
+      groups[group][line.left(equals)] = line.mid(equals + 1);
+    }
+  }
+  const QStringList actions = groups[QStringLiteral("Desktop Entry")][QStringLiteral("Actions")].split(
+      QLatin1Char(';'), Qt::SkipEmptyParts);
+  ASSERT_EQ(actions, QStringList{QStringLiteral("status-panel")});
+  const auto action = groups[QStringLiteral("Desktop Action status-panel")];
+  EXPECT_EQ(action[QStringLiteral("Name")], "Show Status Panel");
+  // The application's own program with the argument that opens the panel.
+  EXPECT_EQ(action[QStringLiteral("Exec")],
+            groups[QStringLiteral("Desktop Entry")][QStringLiteral("Exec")] + QLatin1Char(' ') + App::panelArgument);
 }
 
 TEST(App, WithATrayClosingTheWindowLeavesTheRunAndOpeningBuildsANewWindow) {

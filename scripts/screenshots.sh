@@ -131,6 +131,10 @@ storage_trashed() {  # name days-ago
 }
 file_of "$trash/files/Invoice March.pdf" 240000 random
 storage_trashed "Invoice March.pdf" 3
+# An invoice of the same name from Downloads, which the Trash calls "Invoice March.pdf.2".
+file_of "$trash/files/Invoice March.pdf.2" 180000 random
+printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Downloads/Invoice%20March.pdf" \
+  "$(date -d '20 days ago' +%Y-%m-%dT%H:%M:%S)" >"$trash/info/Invoice March.pdf.2.trashinfo"
 file_of "$trash/files/Old Project/src/main.c" 12000 random
 file_of "$trash/files/Old Project/assets/logo.png" 480000 random
 storage_trashed "Old Project" 45
@@ -184,6 +188,15 @@ held = b"n" * 120_000_000
 while os.path.exists("/proc/" + sys.argv[1]):
     time.sleep(1)' "$$" &
 fi
+# GNOME Settings' pages, for Privacy as a GNOME session sees it: a stand-in program beside the home
+# that opens nothing, and the entries of the pages the screen opens.
+mkdir -p "$fixture/bin" "$home/.local/share/applications"
+printf '#!/bin/sh\nexit 0\n' >"$fixture/bin/gnome-control-center"
+chmod +x "$fixture/bin/gnome-control-center"
+for panel in camera microphone applications; do
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=gnome-control-center %s\nNoDisplay=true\nOnlyShowIn=GNOME;\n' \
+    "$panel" "$panel" >"$home/.local/share/applications/gnome-$panel-panel.desktop"
+done
 # --- end of the system screens' fixture ---
 
 cleaning_aged

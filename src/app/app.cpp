@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include "app/feed_updater.h"
 #include "app/key_shortcuts.h"
 
@@ -61,7 +63,9 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
                                                        .showSettings = [this] { showSettingsWindow(); },
                                                        .quit = [this] { quit(); },
                                                    },
-                                                   services_.hasSystemTray())) {}
+                                                   services_.hasSystemTray())) {
+  connect(menuBarExtra_.get(), &MenuBarExtra::panelWindowClosed, this, &App::quitWhenNoWindowIsLeft);
+}
 
 App::~App() {
   // The window and its screens go before the runner waits for the last jobs to end.
@@ -70,13 +74,33 @@ App::~App() {
 
 void App::start() {
   delegate_.applicationDidFinishLaunching();
+  jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
   menuBarExtra_->show();
-  if (engine::AutomationScheduler::isScheduledStart(services_.environment().arguments())) {
+  const auto arguments = services_.environment().arguments();
+  if (engine::AutomationScheduler::isScheduledStart(arguments)) {
     // Started in the background: the window comes up without taking the user's focus.
     openMainWindow(false);
-    return;
+  } else if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
+    showPanel();
+  } else {
+    showMainWindow();
   }
-  showMainWindow();
+}
+
+void App::activate(const QStringList& arguments) {
+  if (arguments.contains(QLatin1String(panelArgument))) {
+    showPanel();
+  } else {
+    showMainWindow();
+  }
+}
+
+void App::showPanel() { menuBarExtra_->showPanel(); }
+
+void App::quitWhenNoWindowIsLeft() {
+  if (menuBarExtra_->usesTray() || menuBarExtra_->isPanelWindowOpen()) return;
+  if (window_ != nullptr && window_->isVisible()) return;
+  quit();
 }
 
 MainWindow::Tasks App::windowTasks() {
@@ -106,8 +130,11 @@ void App::openMainWindow(bool takeFocus) {
       window_->addActions({settings, quitting});
     } else {
       menuBarExtra_->addMenuTo(window_->menuBar(), window_);
-      // Without a tray to come back from, closing the window ends the run.
-      connect(window_, &MainWindow::closed, this, &App::quit);
+      // Without a tray to come back from, closing the window ends the run, unless the panel's
+      // window is still open.
+      connect(window_, &MainWindow::closed, this, [this] {
+        if (!menuBarExtra_->isPanelWindowOpen()) quit();
+      });
     }
   }
   window_->setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -38,24 +39,35 @@ void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::Backgrou
 // the tray with its panel, the Settings window, and the main window, which runs the launch
 // sequence once and the runaway-space monitor for as long as it exists. Where the desktop has a
 // tray, closing the main window leaves the run going there; where it has none, the tray's menu
-// sits in the main window's menu bar and closing the window ends the run. Nothing else is global;
-// screens get what they call through the screen services.
+// sits in the main window's menu bar, its panel opens as a window of its own, and closing the last
+// of those two windows ends the run. Nothing else is global; screens get what they call through
+// the screen services.
 class App final : public QObject {
   Q_OBJECT
 
  public:
   // How long quitting waits for a clean that is moving files to finish and record them.
   static constexpr std::chrono::seconds quitWaitForCleans{20};
+  // The argument (of the desktop entry's action) that asks for the tray's panel instead of the
+  // main window.
+  static constexpr const char* panelArgument = "-panel";
 
   // `screens` names the builder of each section's screen and must outlive the App.
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
 
-  // Finishes launching: the delegate's launch step, the tray icon, then the main window, which
-  // does not take the focus when the automation schedule started the run.
+  // Finishes launching: the delegate's launch step, the tidying up after earlier runs (off the
+  // GUI thread), the tray icon, then the main window, which does not take the focus when the
+  // automation schedule started the run; or the panel alone when the process was started with
+  // panelArgument.
   void start();
+  // What a later start of the application, with `arguments`, asks of this one: the panel when
+  // they hold panelArgument, else the main window.
+  void activate(const QStringList& arguments);
   // Shows the main window, making a new one when there is none, and brings it to the front.
   void showMainWindow();
+  // Shows the tray's panel: below the tray icon, or without a tray in its own window.
+  void showPanel();
   // Shows the Settings window, made the first time, and brings it to the front.
   void showSettingsWindow();
   // Ends the run, once a clean under way has moved its items and recorded them (waiting at most
@@ -84,6 +96,8 @@ class App final : public QObject {
   // Makes the main window when there is none and shows it, brought to the front with the focus
   // or, without `takeFocus`, left where the window manager puts a window that is not active.
   void openMainWindow(bool takeFocus);
+  // Without a tray, ends the run once neither the main window nor the panel's window is open.
+  void quitWhenNoWindowIsLeft();
 
   AppServices services_;
   // Declared after the engines so that it is destroyed first: its jobs use them until they end.

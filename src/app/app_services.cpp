@@ -4,7 +4,9 @@
 
 #include <QSystemTrayIcon>
 
+#include "engine/cleaning/cleanup_recording.h"
 #include "engine/cleaning/communication_scanner.h"
+#include "engine/common/locations.h"
 #include "platform/linux/boot_time_timer.h"
 #include "platform/linux/desktop_workspace.h"
 #include "platform/linux/extended_attribute_quarantine_probe.h"
@@ -15,6 +17,7 @@
 #include "platform/linux/proc_held_file_probe.h"
 #include "platform/linux/system_environment.h"
 #include "platform/linux/systemd_launch_scheduler.h"
+#include "platform/linux/udisks_drive_health.h"
 #include "services/system/linux_hardware_status_reader.h"
 #include "services/system/linux_network_stats_reader.h"
 #include "services/system/linux_process_stats_reader.h"
@@ -56,6 +59,20 @@ void tellOfUnusableSettings(const platform::DefaultsStore& defaults, platform::N
   }
 }
 
+// Tells the user what became of a history whose file could not be used as it opened: moved
+// aside for a new one (a notification and a journal line; the next start finds the new one), or
+// kept in memory for this run only (a journal line).
+void tellOfUnusableHistory(platform::Notifier& notifier, platform::AuditLog& log, std::string_view identifier,
+                           std::string_view what, const std::optional<std::filesystem::path>& setAside, bool onDisk) {
+  if (setAside) {
+    const std::string aside = setAside->string();
+    log.write("store", std::string(what) + " could not be read; moved to " + aside + ", a new one is in use");
+    notifier.post({std::string(identifier), "Your " + std::string(what) + " could not be read",
+                   "Morvantide started a new one. The old file was kept as " + aside + "."});
+  }
+  if (!onDisk) log.write("store", std::string(what) + " cannot be used; this run keeps it in memory only");
+}
+
 }  // namespace
 
 PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
@@ -77,6 +94,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
+  services.driveHealth = std::make_unique<platform::UDisksDriveHealth>();
   services.desktopLocations = engine::DesktopLocations::linuxDesktop(*services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
@@ -90,13 +108,13 @@ AppServices::AppServices(PlatformServices platform)
     : platform_(std::move(platform)),
       defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome()),
                 platform_.environment->now()),
-      trash_(*platform_.fileSystem, *platform_.environment),
+      trash_(*platform_.fileSystem, *platform_.environment, platform_.mountInfo),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
       junkScanner_(*platform_.fileSystem, *platform_.environment, trash_, *platform_.heldFileProbe,
                    *platform_.locations),
       scanCoordinator_(junkScanner_, *platform_.environment, *platform_.auditLog),
       cleanupHistory_(*platform_.fileSystem, *platform_.environment),
-      trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier),
+      trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier, platform_.mountInfo),
       backgroundScan_(defaults_, *platform_.environment, scanCoordinator_, fullDiskAccess_, *platform_.notifier),
       automation_(*platform_.launchScheduler, platform_.executable),
       storageHistory_(*platform_.fileSystem, *platform_.environment),
@@ -106,11 +124,10 @@ AppServices::AppServices(PlatformServices platform)
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
                       *platform_.signatureProbe, platform_.desktopLocations) {
-  tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
-  hardwareStatus_ = std::make_unique<services::LinuxHardwareStatusReader>(files, facts);
+  hardwareStatus_ = std::make_unique<services::LinuxHardwareStatusReader>(files, facts, *platform_.driveHealth);
   securityStatus_ = std::make_unique<services::LinuxSecurityStatusReader>(files);
   networkStats_ = std::make_unique<services::LinuxNetworkStatsReader>(files, *platform_.commandRunner,
                                                                       *securityStatus_, *platform_.environment);
@@ -119,6 +136,18 @@ AppServices::AppServices(PlatformServices platform)
       files, facts, *platform_.environment,
       [&session = *platform_.desktopSession] { return services::running_applications::quittable(session); });
   systemInfo_ = std::make_unique<services::LinuxSystemInfoReader>(files, facts);
+}
+
+void AppServices::tidyUpAfterEarlierRuns() {
+  if (const int removed = trash_.removeUnfinishedMoves(); removed > 0) {
+    platform_.auditLog->write("trash", "removed " + std::to_string(removed) +
+                                           " info files that moves cut short left without their entry");
+  }
+  tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
+  tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "cleanup-history-unusable", "cleanup history",
+                        cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());
+  tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "storage-history-unusable", "folder size history",
+                        storageHistory_.setAsideFile(), storageHistory_.isOnDisk());
 }
 
 SmartScanEngines AppServices::smartScanEngines() {
@@ -168,20 +197,27 @@ std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
                                                   *platform_.auditLog, platform_.storageStrategy, *platform_.locations);
 }
 
-services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history) {
-  return [&history](const std::string& label, std::int64_t bytes) {
-    history.record(services::LaunchItemManager::historySource, {label}, bytes);
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history,
+                                                             const platform::Environment& env) {
+  // Each removal is a clean of its own, of one item.
+  return [&history, &env](const std::string& label, std::int64_t bytes) {
+    engine::CleanupRecording(history, env, services::LaunchItemManager::historySource).moved(label, bytes);
   };
 }
 
 std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
   return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
                                                        *platform_.environment, *platform_.commandRunner, trash_,
-                                                       recordingStartupMoves(cleanupHistory_));
+                                                       recordingStartupMoves(cleanupHistory_, *platform_.environment));
+}
+
+std::optional<std::filesystem::path> AppServices::desktopFolder() const {
+  const auto& layout = *platform_.locations;
+  return engine::locate(engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, layout), layout.desktop);
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
-  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment, *platform_.locations);
+  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment, platform_.mountInfo);
 }
 
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {

@@ -27,6 +27,7 @@
 #include "platform/continuous_timer.h"
 #include "platform/defaults_store.h"
 #include "platform/desktop_session.h"
+#include "platform/drive_health.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
@@ -68,11 +69,16 @@ struct PlatformServices {
   std::unique_ptr<platform::Workspace> workspace;
   // The desktop's applications and the user's processes, for the Memory Optimizer's Quit.
   std::unique_ptr<platform::DesktopSession> desktopSession;
+  // The drives' SMART state, for SSD Health.
+  std::unique_ptr<platform::DriveHealthSource> driveHealth;
   std::unique_ptr<FileChooser> fileChooser;
   // Volume sizes, the time since start-up, the host name and the memory page size.
   const platform::MachineFacts* machineFacts = nullptr;
   // Where the inspection readers find /proc, /sys and /etc: "/" on this machine.
   std::filesystem::path kernelRoot = "/";
+  // The kernel's table of the mounts this process sees, where the Trashes of other file systems
+  // are found.
+  std::filesystem::path mountInfo{platform::kMountInfoFile};
   // A timer on the continuous clock, one for each loop that waits on it.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
   // Where the App Uninstaller, the Startup Manager and the launch-item check find applications
@@ -133,11 +139,19 @@ class AppServices {
   std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
   bool hasSystemTray() const { return platform_.hasSystemTray; }
 
+  // What a run does once at its start (blocks: through the job runner): removes what moves to
+  // the Trash of an earlier run that was killed left behind, and tells the user, by a
+  // notification and a journal line, of a settings or history file that could not be read.
+  void tidyUpAfterEarlierRuns();
+
   // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
   SmartScanEngines smartScanEngines();
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
+  // The layout's Desktop folder as the user's folders are now (reads user-dirs.dirs); none where
+  // the layout has none.
+  std::optional<std::filesystem::path> desktopFolder() const;
   std::unique_ptr<services::AppInventory> makeAppInventory();
   std::unique_ptr<services::LaunchItemManager> makeLaunchItemManager();
 
@@ -167,7 +181,8 @@ class AppServices {
 
 // What a launch-item manager tells of each file it moves to the Trash, recorded in `history` under
 // "Startup Manager".
-services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history);
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history,
+                                                             const platform::Environment& env);
 
 // What the shared scan state works with, over `services`: its smart scan runs the orchestrator
 // over engines made for each scan.

@@ -247,9 +247,9 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
     version->setObjectName(QStringLiteral("versionValue"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->addWidget(valueRow(QStringLiteral("Version"), version, form));
-    rows->addWidget(caption(adapted("v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, "
-                                    "menu bar quick clean, and Sparkle auto-updates."),
-                            form));
+    auto* about = caption(aboutCaption(), form);
+    about->setObjectName(QStringLiteral("aboutCaption"));
+    rows->addWidget(about);
   }
 
   {

@@ -106,7 +106,10 @@ DefaultsStore::DefaultsStore(const FileSystem& fs, std::filesystem::path file, S
   // replace it (writers hold a shared lock on the folder), so that only what is unusable moves.
   const auto alone = fs_.lock(file_.parent_path(), LockKind::exclusive, LockWait::untilFree);
   if (load(reason)) return;
-  unusable_ = UnusableFile{std::move(reason), moveAside(now)};
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm today{};
+  ::localtime_r(&seconds, &today);
+  unusable_ = UnusableFile{std::move(reason), moveAside(fs_, file_, today)};
 }
 
 bool DefaultsStore::load(std::string& reason) {
@@ -137,23 +140,6 @@ bool DefaultsStore::load(std::string& reason) {
     }
   }
   return true;
-}
-
-Result<std::filesystem::path> DefaultsStore::moveAside(SystemTime now) const {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  ::localtime_r(&seconds, &local);
-  char date[16];
-  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  const std::string name = file_.filename().string() + ".broken-" + date;
-  // More files broken on one day than this is no user's editing; leave the file where it is.
-  constexpr int kMostOnOneDay = 100;
-  for (int n = 1;; ++n) {
-    const auto aside = file_.parent_path() / (n == 1 ? name : name + "-" + std::to_string(n));
-    const auto moved = fs_.moveNoReplace(file_, aside);
-    if (moved) return aside;
-    if (moved.error().code != EEXIST || n == kMostOnOneDay) return moved.error();
-  }
 }
 
 std::optional<DefaultsValue> DefaultsStore::object(std::string_view key) const {

@@ -86,8 +86,6 @@ class DefaultsStore {
   // Reads and loads the file, replacing what was loaded before; true also when there is none,
   // false with the reason when it cannot be used.
   bool load(std::string& reason);
-  // Moves the file aside under the first free dated name.
-  Result<std::filesystem::path> moveAside(SystemTime now) const;
   // Drops what the file held under `key` that this version could not read: the key was changed.
   void forgetUnreadableLocked(std::string_view key);
   Status saveLocked() const;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ struct DirectoryEntry {
 };
 
 enum class FollowLinks { no, yes };
+
+// Where a new file's contents must be before its creation counts as done: on the storage device
+// (fsync; it survives a power cut), or in the page cache (it survives the process, not a power cut).
+enum class Durability { onDisk, pageCache };
 
 // Shared locks of one file or folder coexist; an exclusive one excludes every other lock.
 enum class LockKind { shared, exclusive };
@@ -148,10 +153,10 @@ class FileSystem {
   virtual Result<std::string> readFile(const std::filesystem::path& path) const = 0;
   // Creates the folder and its missing parents (mode 0700 for new ones).
   virtual Status createDirectories(const std::filesystem::path& folder) const = 0;
-  // Creates a new file with the contents (O_EXCL: fails with EEXIST when the name is taken) and
-  // flushes it to disk.
+  // Creates a new file with the contents (O_EXCL: fails with EEXIST when the name is taken),
+  // flushed to the disk unless asked otherwise.
   virtual Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                                     std::uint32_t mode = 0600) const = 0;
+                                     std::uint32_t mode = 0600, Durability durability = Durability::onDisk) const = 0;
   // Renames `from` over `to`, replacing it atomically. Only for rewriting our own files.
   virtual Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // Renames `from` to `to` and fails with EEXIST rather than replace anything; fails with EXDEV
@@ -161,6 +166,13 @@ class FileSystem {
   virtual Status removeEntry(const std::filesystem::path& path) const = 0;
   // Removes a folder with everything in it, or a single entry; links are removed as links.
   virtual Status removeTree(const std::filesystem::path& path) const = 0;
+  // Copies the entry at `from` (a file, a link as the link, or a folder with everything in it)
+  // to the new name `to`, on any file system, never following a link; files and folders keep
+  // their permissions and dates. The copy is made beside `to` under a hidden name and renamed
+  // into place once whole and flushed to the disk, so `to` never shows a part copy; a copy that
+  // fails is removed again. Fails with EEXIST when `to` is taken, and with EINVAL for what is
+  // neither file, folder nor link (a FIFO, a device, a socket).
+  virtual Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // The path with every symbolic link in it resolved (realpath); fails when some part of it does
   // not exist.
   virtual Result<std::filesystem::path> resolve(const std::filesystem::path& path) const = 0;
@@ -214,6 +226,11 @@ std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesy
 // one removed. While it writes, it holds a shared lock on the folder, so that
 // removeLeftoversOfAtomicWrites leaves its new file alone.
 Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& path, std::string_view contents);
+
+// Moves the entry at `path` aside to "<path>.broken-<local date of today>" ("-2", "-3", ... after
+// the date when that name is taken, up to 100 a day), never over anything, and returns where it
+// went: a file of ours that cannot be read is kept for the user, not deleted or overwritten.
+Result<std::filesystem::path> moveAside(const FileSystem& fs, const std::filesystem::path& path, const std::tm& today);
 
 // Removes the new files that writes of `path` left beside it when their process died before the
 // rename. Only when no writer in any process is at work in the folder (an exclusive lock on it

@@ -30,6 +30,8 @@ TEST(AppServices, TellsOnceThatTheSettingsFileCouldNotBeUsedAndWhereItWasKept) {
     const auto& notifier = static_cast<platform::testing::RecordingNotifier&>(*platform.notifier);
     const auto& log = static_cast<platform::testing::RecordingAuditLog&>(*platform.auditLog);
     AppServices services(std::move(platform));
+    // What the application does at each start.
+    services.tidyUpAfterEarlierRuns();
     EXPECT_TRUE(services.defaults().boolValue(platform::defaults_keys::safeMode));
     EXPECT_EQ(readFile(aside), broken);
     if (start == 2) {

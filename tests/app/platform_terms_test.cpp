@@ -21,15 +21,15 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "software or leave a system that no longer starts \u2014 Morvantide never does that. It never touches system "
        "paths that only the administrator may change, and every cleaning action moves files to the Trash instead of "
        "deleting them outright, so a wrong guess costs you nothing."},
-      {"v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
+      {"unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
        "auto-updates.",
-       "v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
+       "unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
        "checks."},
       {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
        "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
        "estimates."},
       {"Read from diskutil \u2014 real SMART status for your startup disk.",
-       "Read from the kernel \u2014 real capacity and drive type for your startup disk."},
+       "Read from UDisks and the kernel \u2014 real SMART status for your startup disk."},
       {"Live status read directly from macOS \u2014 not cached or estimated.",
        "Live status read directly from Linux \u2014 not cached or estimated."},
       {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app.h"
 #include "app/elided_label.h"
 #include "platform/defaults_keys.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
@@ -234,6 +235,16 @@ TEST_F(SettingsViewTest, TheScopeNamesTheAccountAndTheHomeFolder) {
   EXPECT_EQ(account->fullText(), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
   EXPECT_EQ(find<ElidedLabel>(*form, "homeFolderValue")->fullText(),
             QString::fromStdString(fixture_.home().path().string()));
+}
+
+TEST_F(SettingsViewTest, AboutNamesTheVersionThisProgramReports) {
+  auto form = makeForm();
+  const QString version = applicationVersion();
+  EXPECT_TRUE(find<QLabel>(*form, "versionValue")->text().startsWith(version + QStringLiteral(" (")));
+  EXPECT_EQ(find<QLabel>(*form, "aboutCaption")->text(),
+            QStringLiteral("v") + version +
+                QStringLiteral(": unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick "
+                               "clean, and update checks."));
 }
 
 }  // namespace

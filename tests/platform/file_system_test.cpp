@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/linux/posix_file_system.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -61,6 +62,38 @@ TEST(FileSystemTest, ListingAFolderLeavesItsAccessDateAsItWas) {
   const auto status = fs.status(dir / "folder", FollowLinks::no);
   ASSERT_TRUE(status.ok());
   EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(status->accessed), std::chrono::floor<std::chrono::seconds>(then));
+}
+
+TEST(FileSystemTest, CopyTreeCopiesFilesFoldersAndLinksAsThemselvesAcrossFileSystemsAndReplacesNothing) {
+  TempDir dir;
+  const FileSystem& fs = systemFileSystem();
+  // The copy goes to another file system where one can be mounted here, else to this one.
+  morvantide::testing::PrivateTmpfs disk(dir / "disk");
+  std::filesystem::create_directories(dir / "disk");
+  const auto source = dir / "Project";
+  writeFile(source / "notes.txt", "notes");
+  ::chmod((source / "notes.txt").c_str(), 0640);
+  morvantide::testing::setModificationTime(source / "notes.txt", std::chrono::system_clock::from_time_t(1'700'000'000));
+  writeFile(source / "src/.hidden", std::string(300'000, 'h'));
+  makeSymlink(dir / "outside", source / "src/link");
+  const auto target = dir / "disk/Project";
+
+  ASSERT_TRUE(fs.copyTree(source, target));
+  EXPECT_EQ(readFile(target / "notes.txt"), "notes");
+  EXPECT_EQ(readFile(target / "src/.hidden"), std::string(300'000, 'h'));
+  EXPECT_EQ(std::filesystem::read_symlink(target / "src/link"), dir / "outside");
+  struct ::stat copied{};
+  ASSERT_EQ(::stat((target / "notes.txt").c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_mode & 07777, 0640u);
+  EXPECT_EQ(copied.st_mtim.tv_sec, 1'700'000'000);
+  EXPECT_EQ(readFile(source / "notes.txt"), "notes");
+
+  // A taken name is never replaced; what cannot be copied leaves nothing behind, no part copy.
+  EXPECT_EQ(fs.copyTree(source / "notes.txt", target / "src/.hidden").error().code, EEXIST);
+  EXPECT_EQ(readFile(target / "src/.hidden"), std::string(300'000, 'h'));
+  ASSERT_EQ(::mkfifo((source / "src/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(fs.copyTree(source, dir / "disk/Again").error().code, EINVAL);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "disk"), {}), 1);
 }
 
 // Both ways of keeping to a path without links: the kernel's, and the steps used where the

@@ -7,6 +7,7 @@
 
 #include "platform/testing/fake_continuous_timer.h"
 #include "platform/testing/fake_desktop_session.h"
+#include "platform/testing/fake_drive_health.h"
 #include "platform/testing/fake_held_file_probe.h"
 
 namespace morvantide::testing {
@@ -47,8 +48,11 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
   platform.desktopSession = std::make_unique<platform::testing::FakeDesktopSession>();
+  platform.driveHealth = std::make_unique<platform::testing::FakeDriveHealth>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
   platform.desktopLocations = engine::DesktopLocations::macOS(home / "Applications", home / "System/Library");
+  // No mount table: the home Trash is the only one, whatever this machine has mounted.
+  platform.mountInfo = home / "mountinfo";
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }

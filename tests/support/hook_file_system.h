@@ -10,8 +10,8 @@ namespace morvantide::testing {
 
 // The real file system, with hooks that run (on the thread that makes the call) when a given
 // folder is listed, any file is opened for reading or for writing, any file is renamed over
-// another or any entry is removed: lets a test cancel, hold up or end a walk, a search, a write
-// or a shred at a known point.
+// another, any entry is moved or any entry is removed: lets a test cancel, hold up or end a walk,
+// a search, a write, a move or a shred at a known point.
 class HookFileSystem final : public platform::testing::ForwardingFileSystem {
  public:
   std::filesystem::path trigger;
@@ -20,6 +20,8 @@ class HookFileSystem final : public platform::testing::ForwardingFileSystem {
   std::function<void(const std::filesystem::path& from)> onReplace;
   std::function<void(const std::filesystem::path&)> onOpenForWriting;
   std::function<void(const std::filesystem::path&)> onRemove;
+  // Runs before the move.
+  std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> onMove;
 
   Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
     if (onList && platform::standardPath(folder) == trigger) onList();
@@ -51,6 +53,10 @@ class HookFileSystem final : public platform::testing::ForwardingFileSystem {
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
     if (onReplace) onReplace(from);
     return ForwardingFileSystem::replace(from, to);
+  }
+  Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    if (onMove) onMove(from, to);
+    return ForwardingFileSystem::moveNoReplace(from, to);
   }
 };
 

@@ -64,7 +64,7 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& requ
 }
 
 std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
-                                                  std::string_view source) {
+                                                  std::string_view source, const MovedCallback& onMoved) {
   std::int64_t trashed = 0;
   std::int64_t blocked = 0;
   std::int64_t failed = 0;
@@ -77,6 +77,7 @@ std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableIte
       case CleanOutcome::trashed:
         ++trashed;
         bytesFreed = saturatingAdd(bytesFreed, item.sizeBytes);
+        if (onMoved) onMoved(item);
         break;
       case CleanOutcome::blocked:
         ++blocked;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -53,11 +54,14 @@ class ScanCoordinator {
   std::vector<CleanableItem> junkScan(const JunkScanRequest& request = {},
                                       const CategoryCallback& onCategoryStart = {}, std::stop_token stop = {});
 
+  // Told of each item right after it moved to the Trash, on the cleaning thread.
+  using MovedCallback = std::function<void(const CleanableItem&)>;
+
   // Gates and moves each item (an item given twice is tried once), logs each outcome and then a
   // batch line under `source`, empties the stored scan and keeps a scan now running from storing
   // its older result. Returns the items not moved, in input order.
   std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
-                                   std::string_view source);
+                                   std::string_view source, const MovedCallback& onMoved = {});
 
   // Forgets the stored scan.
   void invalidateJunkCache();

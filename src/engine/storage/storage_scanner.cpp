@@ -119,12 +119,13 @@ std::vector<DuplicateGroup> StorageScanner::findDuplicates(std::int64_t maxGroup
 }
 
 std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,
-                                                         std::string_view source) {
+                                                         std::string_view source, const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
   std::vector<std::filesystem::path> notMoved;
   if (urls.empty()) return notMoved;
   const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
-  for (const auto& url : urls) {
+  for (std::size_t index = 0; index < urls.size(); ++index) {
+    const auto& url = urls[index];
     const std::string shown = url.string();
     if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_, neverTouch)) {
       notMoved.push_back(url);
@@ -141,6 +142,7 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
       size = status->size;
     }
     if (trash_.moveToTrash(gated)) {
+      if (onMoved) onMoved(index);
       logger_.record(source, shown, size, CleanOutcome::trashed);
     } else {
       notMoved.push_back(url);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -87,12 +88,15 @@ class StorageScanner {
                                              const DuplicateProgressHandler& onProgress = {},
                                              std::stop_token stop = {});
 
+  // Told the position in the input of each path right after it moved to the Trash.
+  using MovedCallback = std::function<void(std::size_t index)>;
+
   // Moves each path inside home to the Trash and logs one line per item under `source`:
   // "trashed" with its logical size, "blocked" (outside home, or protected by the layout's
   // never-touch list) or "failed" with 0 bytes. Returns
   // the paths that were not moved, in input order; every other input was moved.
-  std::vector<std::filesystem::path> trash(const std::vector<std::filesystem::path>& urls,
-                                           std::string_view source = "Storage");
+  std::vector<std::filesystem::path> trash(const std::vector<std::filesystem::path>& urls, std::string_view source,
+                                           const MovedCallback& onMoved = {});
 
  private:
   // The content folders of the layout as the user's folders are now.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "platform/desktop_entry.h"
 #include "platform/desktop_files.h"
@@ -18,6 +19,26 @@ std::optional<std::int32_t> processId(std::string_view name) {
   const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
   if (error != std::errc() || end != name.data() + name.size() || id <= 0) return std::nullopt;
   return id;
+}
+
+// The number in field `position` after the command name of a /proc/[pid]/stat text (the state
+// being the first), read after the last ")", since the name may hold blanks and parentheses.
+std::optional<std::uint64_t> statField(std::string_view statText, int position) {
+  const auto nameEnd = statText.rfind(')');
+  if (nameEnd == std::string_view::npos) return std::nullopt;
+  statText.remove_prefix(nameEnd + 1);
+  std::string_view field;
+  for (int i = 0; i < position; ++i) {
+    while (!statText.empty() && statText.front() == ' ') statText.remove_prefix(1);
+    const auto end = statText.find(' ');
+    field = statText.substr(0, end);
+    statText.remove_prefix(end == std::string_view::npos ? statText.size() : end);
+  }
+  while (!field.empty() && (field.back() == '\n' || field.back() == '\r')) field.remove_suffix(1);
+  std::uint64_t value = 0;
+  const auto [last, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || last != field.data() + field.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -84,23 +105,14 @@ std::optional<std::uint32_t> LinuxDesktopSession::realUserId(std::string_view st
 }
 
 std::optional<std::uint64_t> LinuxDesktopSession::startTime(std::string_view statText) {
-  const auto nameEnd = statText.rfind(')');
-  if (nameEnd == std::string_view::npos) return std::nullopt;
-  statText.remove_prefix(nameEnd + 1);
   // The state is the third field and the start the twenty-second.
-  constexpr int kFieldsAfterName = 20;
-  std::string_view field;
-  for (int i = 0; i < kFieldsAfterName; ++i) {
-    while (!statText.empty() && statText.front() == ' ') statText.remove_prefix(1);
-    const auto end = statText.find(' ');
-    field = statText.substr(0, end);
-    statText.remove_prefix(end == std::string_view::npos ? statText.size() : end);
-  }
-  while (!field.empty() && (field.back() == '\n' || field.back() == '\r')) field.remove_suffix(1);
-  std::uint64_t ticks = 0;
-  const auto [last, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
-  if (field.empty() || error != std::errc() || last != field.data() + field.size()) return std::nullopt;
-  return ticks;
+  return statField(statText, 20);
+}
+
+std::optional<std::int32_t> LinuxDesktopSession::parentId(std::string_view statText) {
+  const auto parent = statField(statText, 2);
+  if (!parent || *parent > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+  return static_cast<std::int32_t>(*parent);
 }
 
 std::optional<UserProcess> LinuxDesktopSession::ownedProcess(std::int32_t id) const {
@@ -113,7 +125,7 @@ std::optional<UserProcess> LinuxDesktopSession::ownedProcess(std::int32_t id) co
   const auto stat = fs_.readFile(folder / "stat");
   const auto started = stat ? startTime(*stat) : std::nullopt;
   if (!started) return std::nullopt;
-  return UserProcess{id, std::move(*executable), *started};
+  return UserProcess{id, std::move(*executable), *started, parentId(*stat).value_or(0)};
 }
 
 std::vector<UserProcess> LinuxDesktopSession::userProcesses() const {
@@ -135,7 +147,8 @@ bool LinuxDesktopSession::terminate(const UserProcess& process) const {
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, process.id, 0));
   if (pidfd < 0) return false;
   // Checked after the pidfd is held: from here on the identifier cannot name another process.
-  const bool same = ownedProcess(process.id) == process;
+  const auto now = ownedProcess(process.id);
+  const bool same = now && now->isSameProcess(process);
   const bool sent = same && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0;
   ::close(pidfd);
   return sent;

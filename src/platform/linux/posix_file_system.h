@@ -22,13 +22,14 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const override;
   Result<std::string> readFile(const std::filesystem::path& path) const override;
   Status createDirectories(const std::filesystem::path& folder) const override;
-  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                             std::uint32_t mode) const override;
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents, std::uint32_t mode,
+                             Durability durability) const override;
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status removeEntry(const std::filesystem::path& path) const override;
   Status setAccessed(const std::filesystem::path& path, SystemTime accessed) const override;
   Status removeTree(const std::filesystem::path& path) const override;
+  Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override;
   Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override;
   Result<FolderHandle> openFolder(const std::filesystem::path& path) const override;

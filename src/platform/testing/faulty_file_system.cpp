@@ -89,9 +89,9 @@ Status FaultyFileSystem::createDirectories(const std::filesystem::path& folder) 
 }
 
 Status FaultyFileSystem::createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                                             std::uint32_t mode) const {
+                                             std::uint32_t mode, Durability durability) const {
   if (auto error = injected(FsOperation::create, path)) return *error;
-  return ForwardingFileSystem::createFileExclusive(path, contents, mode);
+  return ForwardingFileSystem::createFileExclusive(path, contents, mode, durability);
 }
 
 Status FaultyFileSystem::replace(const std::filesystem::path& from, const std::filesystem::path& to) const {
@@ -112,6 +112,11 @@ Status FaultyFileSystem::removeEntry(const std::filesystem::path& path) const {
 Status FaultyFileSystem::removeTree(const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::remove, path)) return *error;
   return ForwardingFileSystem::removeTree(path);
+}
+
+Status FaultyFileSystem::copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  if (auto error = injected(FsOperation::copy, from)) return *error;
+  return ForwardingFileSystem::copyTree(from, to);
 }
 
 Result<std::filesystem::path> FaultyFileSystem::resolve(const std::filesystem::path& path) const {

@@ -26,9 +26,9 @@ class ForwardingFileSystem : public FileSystem {
   Status createDirectories(const std::filesystem::path& folder) const override {
     return target_.createDirectories(folder);
   }
-  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                             std::uint32_t mode) const override {
-    return target_.createFileExclusive(path, contents, mode);
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents, std::uint32_t mode,
+                             Durability durability) const override {
+    return target_.createFileExclusive(path, contents, mode, durability);
   }
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
     return target_.replace(from, to);
@@ -41,6 +41,9 @@ class ForwardingFileSystem : public FileSystem {
     return target_.setAccessed(path, accessed);
   }
   Status removeTree(const std::filesystem::path& path) const override { return target_.removeTree(path); }
+  Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    return target_.copyTree(from, to);
+  }
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override {
     return target_.resolve(path);
   }

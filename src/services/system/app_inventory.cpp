@@ -192,14 +192,16 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::desktopTraces(const Insta
   return traces;
 }
 
-std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces) {
+std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                                              const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
-  // What the package manager or flatpak installed stays: only its leftovers go.
-  std::vector<fs::path> targets;
-  if (app.movable) targets.push_back(app.url);
-  for (const auto& trace : traces) targets.push_back(trace.url);
+  // What the package manager or flatpak installed stays: only its leftovers go. Each target goes
+  // with its number for onMoved.
+  std::vector<std::pair<fs::path, std::size_t>> targets;
+  if (app.movable) targets.emplace_back(app.url, 0);
+  for (std::size_t i = 0; i < traces.size(); ++i) targets.emplace_back(traces[i].url, i + 1);
   std::vector<fs::path> notMoved;
-  for (const auto& target : targets) {
+  for (const auto& [target, number] : targets) {
     const std::string shown = target.string();
     if (!mayMove(target)) {
       notMoved.push_back(target);
@@ -208,6 +210,7 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
     }
     // The path the gate judged is the one moved.
     if (trash_.moveToTrash(platform::standardPath(target))) {
+      if (onMoved) onMoved(number);
       logger_.record(logSource, shown, 0, CleanOutcome::trashed);
     } else {
       notMoved.push_back(target);

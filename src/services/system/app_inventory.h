@@ -154,6 +154,9 @@ class AppInventory {
   // lies in or holds a place that is never a leftover (key rings, keys, browser profiles).
   std::vector<LeftoverTrace> leftoverTraces(const InstalledApp& app);
 
+  // Told right after each target moved to the Trash: 0 for the app, 1 + i for traces[i].
+  using MovedCallback = std::function<void(std::size_t target)>;
+
   // Moves the app (where it is `movable`) and then each trace to the Trash, logging one line per
   // target under "App Uninstaller": "trashed", "blocked" or "failed", each with 0 bytes. A target is moved
   // only when it lies (also with the links in its folders resolved) strictly inside the
@@ -161,7 +164,8 @@ class AppInventory {
   // locations' folders and the XDG base folders, nor a path that junk cleaning never touches, nor
   // (on Linux) a place that is never a leftover. Returns the targets that were not moved, in order; every other target
   // was moved.
-  std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces);
+  std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                                               const MovedCallback& onMoved = {});
 
  private:
   std::vector<InstalledApp> bundles();

@@ -27,6 +27,7 @@
 #include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "core/saturating_sum.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "platform/defaults_keys.h"
 #include "ui/cleaning/cleaning_screen_texts.h"
 
@@ -382,14 +383,11 @@ void JunkCleanScreen::clean() {
   // the end when the screen is left, so neither is lost.
   services_.jobs.run(
       this,
-      [&coordinator = services_.scanCoordinator, &history = services_.cleanupHistory,
+      [&coordinator = services_.scanCoordinator, &history = services_.cleanupHistory, &env = services_.environment,
        systemWide = variant_.cleansSystemWide, source = variant_.source, selection](std::stop_token) {
         CleanOutcome outcome;
-        outcome.notMoved = coordinator.clean(selection, systemWide(), source);
+        outcome.notMoved = engine::cleanAndRecord(coordinator, history, env, selection, systemWide(), source);
         outcome.moved = app::movedItems(selection, outcome.notMoved);
-        std::vector<std::string> names;
-        for (const auto& item : outcome.moved) names.push_back(item.name());
-        if (!names.empty()) history.record(source, names, app::totalBytes(outcome.moved));
         return outcome;
       },
       [this](const CleanOutcome& outcome) { finishClean(outcome); },

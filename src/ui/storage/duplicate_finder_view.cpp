@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_set>
 
 #include "app/busy_view.h"
 #include "app/elided_label.h"
@@ -20,7 +19,7 @@
 #include "app/text_formats.h"
 #include "app/tinted_button.h"
 #include "app/vesk_palette.h"
-#include "core/saturating_sum.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "engine/common/clean_operation_logger.h"
 #include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
@@ -52,7 +51,8 @@ bool keepsAnotherCopy(const platform::FileSystem& fs, const duplicates::CopyToMo
 // history and returns the ids of the copies that moved. Runs on a worker and to its end, even
 // when the screen is gone, so the history always names what went to the Trash.
 duplicates::Selection moveCopies(engine::StorageScanner& scanner, const platform::FileSystem& fs,
-                                 platform::AuditLog& log, engine::CleanupHistoryStore& history,
+                                 const platform::Environment& env, platform::AuditLog& log,
+                                 engine::CleanupHistoryStore& history,
                                  const std::vector<duplicates::CopyToMove>& copies) {
   const std::string_view source = DuplicateFinderView::historySource;
   engine::CleanOperationLogger logger(log);
@@ -68,17 +68,11 @@ duplicates::Selection moveCopies(engine::StorageScanner& scanner, const platform
   }
   duplicates::Selection moved;
   if (urls.empty()) return moved;
-  std::unordered_set<std::string> notMoved;
-  for (const auto& url : scanner.trash(urls, source)) notMoved.insert(url.native());
-  std::vector<std::string> names;
-  std::int64_t totalBytes = 0;
-  for (const auto* copy : sent) {
-    if (notMoved.contains(copy->file.url.native())) continue;
-    moved.insert(copy->file.id);
-    names.push_back(copy->file.name());
-    totalBytes = saturatingAdd(totalBytes, copy->file.sizeBytes);
-  }
-  history.record(source, names, totalBytes);
+  engine::CleanupRecording recording(history, env, source);
+  (void)scanner.trash(urls, source, [&](std::size_t index) {
+    moved.insert(sent[index]->file.id);
+    recording.moved(sent[index]->file.name(), sent[index]->file.sizeBytes);
+  });
   return moved;
 }
 
@@ -231,8 +225,9 @@ void DuplicateFinderView::trashSelected() {
   services_.jobs.run(
       this,
       [scanner = scanner_, &fs = services_.fileSystem, &log = services_.auditLog,
-       &history = services_.cleanupHistory, copies = std::move(copies)](std::stop_token) {
-        return moveCopies(*scanner, fs, log, history, copies);
+       &history = services_.cleanupHistory, &env = services_.environment,
+       copies = std::move(copies)](std::stop_token) {
+        return moveCopies(*scanner, fs, env, log, history, copies);
       },
       [this, number](duplicates::Selection moved) {
         // A search that ended meanwhile already shows the folders as they are now.

@@ -26,7 +26,8 @@ namespace {
 
 using storage_texts::fixed;
 
-QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::fromStdString(item.name()); }
+// The name the user gave the entry, not the Trash's own ("report.txt", not "report.txt.2").
+QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::fromStdString(item.originalName()); }
 
 }  // namespace
 
@@ -113,10 +114,13 @@ void FileRecoveryView::restore(const TrashedItem& item) {
   services_.jobs.run(
       this,
       [browser = browser_, item, &fs = services_.fileSystem,
-       desktop = services_.environment.homeDirectory() / "Desktop"](std::stop_token) {
-        if (browser->restoreToDesktop(item)) return Restore::restored;
+       desktopFolder = services_.desktopFolder](std::stop_token) {
+        const auto desktop = desktopFolder();
+        if (!desktop) return Restore::failed;
+        if (browser->restoreToDesktop(item, *desktop)) return Restore::restored;
         // The usual reason, worth naming: the Desktop already has an entry of that name.
-        return fs.status(desktop / item.name(), platform::FollowLinks::no) ? Restore::nameTaken : Restore::failed;
+        return fs.status(*desktop / item.originalName(), platform::FollowLinks::no) ? Restore::nameTaken
+                                                                                    : Restore::failed;
       },
       [this, item](Restore outcome) {
         // A second press on a row that is gone already: the first one did it.
@@ -180,9 +184,26 @@ QWidget* FileRecoveryView::makeRow(const TrashedItem& item) {
   auto* row = makeListRow(QStringLiteral("trashRow"));
   auto* layout = static_cast<QHBoxLayout*>(row->layout());
   layout->addWidget(new app::SymbolView("trash", app::VeskPalette::emerald, 16, row));
+  // The name over the folder it was trashed from, as the user knew them.
+  auto* place = new QVBoxLayout;
+  place->setSpacing(0);
   auto* name = new app::ElidedLabel(nameOf(item), app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
   name->setObjectName(QStringLiteral("itemName"));
-  layout->addWidget(name, 1);
+  place->addWidget(name);
+  if (item.originalPath) {
+    auto* folder = new app::ElidedLabel(
+        storage_texts::trashedFromText(item.originalPath->parent_path(), services_.environment.homeDirectory()),
+        app::TextStyle::caption, app::Foreground::secondary, Qt::ElideMiddle, row);
+    folder->setObjectName(QStringLiteral("itemFolder"));
+    place->addWidget(folder);
+  }
+  layout->addLayout(place, 1);
+  if (item.dateTrashed) {
+    auto* date = new app::StyledLabel(app::abbreviatedDateTimeText(*item.dateTrashed), app::TextStyle::caption,
+                                      app::Foreground::secondary, row);
+    date->setObjectName(QStringLiteral("itemDate"));
+    layout->addWidget(date);
+  }
   auto* size = new app::StyledLabel(app::toQString(formatByteCount(item.sizeBytes)), app::TextStyle::body,
                                     app::Foreground::secondary, row);
   size->setObjectName(QStringLiteral("itemSize"));

@@ -19,6 +19,7 @@
 #include "core/byte_count_format.h"
 #include "core/saturating_sum.h"
 #include "ui/storage/storage_screen_texts.h"
+#include "engine/cleaning/cleanup_recording.h"
 
 namespace morvantide::ui {
 namespace {
@@ -114,23 +115,19 @@ void LargeFileFinderView::trashSelected() {
   // screen while the files move loses neither.
   services_.jobs.run(
       this,
-      [scanner = scanner_, &history = services_.cleanupHistory, ticked](std::stop_token) {
+      [scanner = scanner_, &history = services_.cleanupHistory, &env = services_.environment,
+       ticked](std::stop_token) {
         std::vector<std::filesystem::path> urls;
         for (const auto& file : ticked) urls.push_back(file.url);
-        const auto notMoved = scanner->trash(urls, historySource);
+        engine::CleanupRecording recording(history, env, historySource);
+        const auto notMoved = scanner->trash(urls, historySource, [&](std::size_t index) {
+          recording.moved(ticked[index].name(), ticked[index].sizeBytes);
+        });
         MoveResult result;
-        std::vector<std::string> names;
-        std::int64_t totalBytes = 0;
         for (const auto& file : ticked) {
-          if (std::find(notMoved.begin(), notMoved.end(), file.url) != notMoved.end()) {
-            result.notMoved.push_back(file.id);
-            continue;
-          }
-          result.moved.push_back(file.id);
-          names.push_back(file.name());
-          totalBytes = saturatingAdd(totalBytes, file.sizeBytes);
+          const bool stayed = std::find(notMoved.begin(), notMoved.end(), file.url) != notMoved.end();
+          (stayed ? result.notMoved : result.moved).push_back(file.id);
         }
-        history.record(historySource, names, totalBytes);
         return result;
       },
       [this](MoveResult result) { finishMove(std::move(result)); });

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "engine/cleaning/trash_browser.h"
@@ -30,6 +31,9 @@ QString moveButtonLabel(std::size_t selectedCount);
 // "1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever you
 // empty the Trash."
 QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary);
+
+// The folder a Trash entry came from, with the home folder written "~": "~/Documents".
+QString trashedFromText(const std::filesystem::path& folder, const std::filesystem::path& home);
 
 // "Permanently shred 2 file(s)?"
 QString shredConfirmationTitle(std::size_t fileCount);

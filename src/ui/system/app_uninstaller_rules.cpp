@@ -74,22 +74,10 @@ QString sizeText(const InstalledApp& app) {
   return app.sizeBytes ? QString::fromStdString(formatByteCount(*app.sizeBytes)) : QStringLiteral("\u2014");
 }
 
-MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
-                      const std::vector<std::filesystem::path>& notMoved) {
-  const auto moved = [&](const std::filesystem::path& url) {
-    return std::find(notMoved.begin(), notMoved.end(), url) == notMoved.end();
-  };
-  MovedItems items;
-  if (app.movable && moved(app.url)) {
-    items.names.push_back(app.name());
-    items.totalBytes += app.sizeBytes.value_or(0);
-  }
-  for (const auto& trace : traces) {
-    if (!moved(trace.url)) continue;
-    items.names.push_back(trace.label);
-    items.totalBytes += trace.sizeBytes;
-  }
-  return items;
+RecordedTarget recordedTarget(const InstalledApp& app, const std::vector<LeftoverTrace>& traces, std::size_t target) {
+  if (target == 0) return {app.name(), app.sizeBytes.value_or(0)};
+  const auto& trace = traces.at(target - 1);
+  return {trace.label, trace.sizeBytes};
 }
 
 }  // namespace morvantide::ui

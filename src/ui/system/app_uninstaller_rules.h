@@ -60,17 +60,16 @@ std::optional<Badge> kindBadge(const InstalledApp& app);
 // The app's size as a row and the sheet show it: "—" where it cannot be known.
 QString sizeText(const InstalledApp& app);
 
-// What an uninstall moved, as the cleanup history records it.
-struct MovedItems {
-  std::vector<std::string> names;
-  std::int64_t totalBytes = 0;
+// An uninstall target that moved, as the cleanup history records it.
+struct RecordedTarget {
+  std::string name;
+  std::int64_t sizeBytes = 0;
 
-  bool operator==(const MovedItems&) const = default;
+  bool operator==(const RecordedTarget&) const = default;
 };
 
-// The app (by name, where the uninstall moves it) and then each trace (by its label) that is not
-// among `notMoved`, with the sum of their sizes.
-MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
-                      const std::vector<std::filesystem::path>& notMoved);
+// Target 0 is the app, by its name (its size 0 where it cannot be known); target 1 + i is
+// traces[i], by its label.
+RecordedTarget recordedTarget(const InstalledApp& app, const std::vector<LeftoverTrace>& traces, std::size_t target);
 
 }  // namespace morvantide::ui

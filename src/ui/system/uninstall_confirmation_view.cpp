@@ -16,6 +16,7 @@
 #include "app/tinted_button.h"
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "ui/storage/row_list.h"
 
 namespace morvantide::ui {
@@ -178,10 +179,13 @@ void UninstallConfirmationView::uninstall() {
   // moved goes unrecorded, whatever happens to the window meanwhile.
   services_.jobs.run(
       this,
-      [inventory = inventory_, &history = services_.cleanupHistory, app = app_, traces = traces_](std::stop_token) {
-        const auto notMoved = inventory->uninstall(app, traces);
-        const auto moved = movedItems(app, traces, notMoved);
-        history.record(historySource, moved.names, moved.totalBytes);
+      [inventory = inventory_, &history = services_.cleanupHistory, &env = services_.environment, app = app_,
+       traces = traces_](std::stop_token) {
+        engine::CleanupRecording recording(history, env, historySource);
+        (void)inventory->uninstall(app, traces, [&](std::size_t target) {
+          auto moved = recordedTarget(app, traces, target);
+          recording.moved(std::move(moved.name), moved.sizeBytes);
+        });
       },
       [this] { finishUninstall(); }, [this](const QString&) { finishUninstall(); });
 }

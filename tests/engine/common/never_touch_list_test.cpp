@@ -101,7 +101,7 @@ TEST_F(NeverTouchListTest, NothingItProtectsIsOfferedOrMovedOnALinuxHome) {
   const auto neitherMoves = [&](const fs::path& path) {
     EXPECT_NE(junk_.cleanSingle(CleanableItem(path, CleanCategory::userCaches, 1), false), CleanOutcome::trashed)
         << path;
-    if (platform::isStrictlyInside(path, h.home)) EXPECT_EQ(storage_.trash({path}), std::vector<fs::path>{path}) << path;
+    if (platform::isStrictlyInside(path, h.home)) EXPECT_EQ(storage_.trash({path}, "Large File Finder"), std::vector<fs::path>{path}) << path;
   };
   for (const auto& path : protectedPaths) {
     EXPECT_FALSE(offeredBySomeScan(path)) << path;

@@ -222,6 +222,14 @@ TEST_F(DashboardViewTest, TheFigureCardsFollowTheHealthMonitorWithTheBatteryOnly
   EXPECT_EQ(shown[3],
             (std::pair<QString, std::optional<QString>>{QStringLiteral("Battery"), QStringLiteral("Charging")}));
   EXPECT_EQ(view->findChild<app::StatCardGrid*>()->cards()[3]->value(), QStringLiteral("42%"));
+
+  // The figure cards take columns of at least 220: two need 456, so a grid 455 wide has one.
+  auto* grid = view->findChild<app::StatCardGrid*>();
+  for (const auto& [width, columns] : {std::pair{455, 1}, std::pair{456, 2}}) {
+    grid->setFixedWidth(width);
+    processEvents();
+    EXPECT_EQ(grid->columnCount(), columns) << width;
+  }
 }
 
 }  // namespace

@@ -39,4 +39,11 @@ TEST(StorageScreenTexts, CountsAndSizesStandInTheirSentences) {
 }
 
 }  // namespace
+TEST(StorageScreenTexts, TheFolderATrashEntryCameFromWritesTheHomeFolderAsATilde) {
+  EXPECT_EQ(trashedFromText("/home/bob/Documents/Old", "/home/bob"), QStringLiteral("~/Documents/Old"));
+  EXPECT_EQ(trashedFromText("/home/bob", "/home/bob"), QStringLiteral("~"));
+  EXPECT_EQ(trashedFromText("/home/bob2/Documents", "/home/bob"), QStringLiteral("/home/bob2/Documents"));
+  EXPECT_EQ(trashedFromText("/media/disk/Videos", "/home/bob"), QStringLiteral("/media/disk/Videos"));
+}
+
 }  // namespace morvantide::ui::storage_texts

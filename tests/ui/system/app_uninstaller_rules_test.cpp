@@ -138,16 +138,14 @@ TEST(AppUninstallerRules, TheIntelFilterAndBadgeConcernIntelOnlyApps) {
   }
 }
 
-TEST(AppUninstallerRules, TheHistoryNamesOnlyWhatMoved) {
+TEST(AppUninstallerRules, TheHistoryNamesTheAppByNameAndEachTraceByItsLabel) {
   const InstalledApp editor("/Applications/Editor.app", "com.example.editor", 5000, std::nullopt,
                             AppArchitecture::universal);
   const std::vector<LeftoverTrace> traces{{"/home/bob/Library/Caches/com.example.editor", "Cache", 300},
-                                          {"/home/bob/Library/Preferences/com.example.editor.plist", "Preferences", 20},
                                           {"/home/bob/Library/Logs/com.example.editor", "Logs", 7}};
-  EXPECT_EQ(movedItems(editor, traces, {}), (MovedItems{{"Editor", "Cache", "Preferences", "Logs"}, 5327}));
-  EXPECT_EQ(movedItems(editor, traces, {editor.url, traces[1].url}), (MovedItems{{"Cache", "Logs"}, 307}));
-  EXPECT_EQ(movedItems(editor, traces, {editor.url, traces[0].url, traces[1].url, traces[2].url}), MovedItems{});
-  EXPECT_EQ(movedItems(editor, {}, {}), (MovedItems{{"Editor"}, 5000}));
+  EXPECT_EQ(recordedTarget(editor, traces, 0), (RecordedTarget{"Editor", 5000}));
+  EXPECT_EQ(recordedTarget(editor, traces, 1), (RecordedTarget{"Cache", 300}));
+  EXPECT_EQ(recordedTarget(editor, traces, 2), (RecordedTarget{"Logs", 7}));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class StartupManagerViewTest : public ::testing::Test {
     services.makeLaunchItemManager = [this, &fileSystem, &trash] {
       return std::make_unique<services::LaunchItemManager>(
           fileSystem, fixture.services().environment(), fixture.services().commandRunner(), trash,
-          app::recordingStartupMoves(fixture.services().cleanupHistory()));
+          app::recordingStartupMoves(fixture.services().cleanupHistory(), fixture.environment()));
     };
     return services;
   }

@@ -135,6 +135,42 @@ Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& pa
   return {};
 }
 
+namespace {
+
+// A hidden new file beside `name` in `folder` with the contents, flushed, of exactly `mode`; its
+// name, for the rename that puts it in place.
+Result<std::string> writeBeside(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
+                                std::string_view contents, std::uint32_t mode) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string temporary = temporaryPrefix(name) + std::to_string(random());
+  if (auto status = fs.createFileExclusiveIn(folder, temporary, contents, mode); !status) return status.error();
+  return temporary;
+}
+
+}  // namespace
+
+Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
+                             std::string_view contents, std::uint32_t mode) {
+  const auto temporary = writeBeside(fs, folder, name, contents, mode);
+  if (!temporary) return temporary.error();
+  if (auto status = fs.replaceIn(folder, *temporary, name); !status) {
+    if (const auto written = fs.statusIn(folder, *temporary)) (void)fs.removeFileIn(folder, *temporary, *written);
+    return status;
+  }
+  return {};
+}
+
+Status createFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
+                              std::string_view contents, std::uint32_t mode) {
+  const auto temporary = writeBeside(fs, folder, name, contents, mode);
+  if (!temporary) return temporary.error();
+  const auto written = fs.statusIn(folder, *temporary);
+  if (!written) return written.error();
+  auto moved = fs.moveNoReplaceIn(folder, *temporary, *written, folder, name);
+  if (!moved) (void)fs.removeFileIn(folder, *temporary, *written);
+  return moved;
+}
+
 Result<std::filesystem::path> moveAside(const FileSystem& fs, const std::filesystem::path& path, const std::tm& today) {
   char date[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &today);

@@ -197,6 +197,19 @@ class FileSystem {
   // nothing and fails with ESTALE.
   virtual Status removeFileIn(const FolderHandle& folder, const std::string& name,
                               const FileStatus& expected) const = 0;
+  // createFileExclusive for the new entry `name` in `folder`, whose permission bits are then
+  // exactly `mode`, whatever the process's umask.
+  virtual Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                                       std::uint32_t mode, Durability durability = Durability::onDisk) const = 0;
+  // Renames the entry `from` in `folder` over its entry `to`, replacing it atomically. Only for
+  // rewriting a file whose new contents were just written under `from`.
+  virtual Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const = 0;
+  // Moves the entry `name` of `from` (a file, a link as the link, or a folder) to the new name
+  // `newName` in `to` when it is still the entry `expected` (same device and inode): ESTALE when
+  // the name has been given to another entry meanwhile, EEXIST rather than replace anything,
+  // EXDEV across file systems (never copies).
+  virtual Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
+                                 const FolderHandle& to, const std::string& newName) const = 0;
 };
 
 // The real file system of this machine.
@@ -226,6 +239,18 @@ std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesy
 // one removed. While it writes, it holds a shared lock on the folder, so that
 // removeLeftoversOfAtomicWrites leaves its new file alone.
 Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& path, std::string_view contents);
+
+// writeFileAtomically for the entry `name` in `folder`, the new file's permission bits exactly
+// `mode`: everything happens in that very folder, whatever its path has come to lead to since it
+// was opened.
+Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
+                             std::string_view contents, std::uint32_t mode);
+
+// Makes the new file `name` in `folder` (permission bits exactly `mode`) so that it shows whole or
+// not at all: written and flushed under a hidden name beside it, then moved to `name` without
+// replacing anything (EEXIST when the name is taken by then; the hidden file is removed again).
+Status createFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
+                              std::string_view contents, std::uint32_t mode);
 
 // Moves the entry at `path` aside to "<path>.broken-<local date of today>" ("-2", "-3", ... after
 // the date when that name is taken, up to 100 a day), never over anything, and returns where it

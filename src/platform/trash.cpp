@@ -26,17 +26,26 @@ int FreedesktopTrash::removeUnfinishedMoves() const { return journal_.removeUnfi
 
 Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const std::filesystem::path& path) {
   const auto source = standardPath(path);
+  const std::string base = lastComponent(source);
+  if (base.empty()) return systemError(EINVAL, "cannot move the root folder into the Trash");
+  // Every later step names the entry in this folder, the one the caller's gate judged: a folder
+  // on the way that is a link, or has become one since, fails here and nothing moves.
+  const auto folder = fs_.openFolder(source.parent_path());
+  if (!folder) return folder.error();
+  const auto entry = fs_.statusIn(*folder, base);
+  if (!entry) return entry.error();
   const auto trash = folders_.forEntry(source);
   if (!trash) return trash.error();
-  if (isSameOrInside(source, trash->root) || isSameOrInside(trash->root, source)) {
+  const auto root = resolvedPath(fs_, trash->root);
+  if (isSameOrInside(source, root) || isSameOrInside(root, source) || isSameOrInside(source, trash->root)) {
     return systemError(EINVAL, "cannot move into the Trash " + source.string());
   }
+  const auto files = fs_.openFolder(root / "files");
+  if (!files) return files.error();
 
-  const std::string base = lastComponent(source);
   // The home Trash names where an entry came from in full; a Trash at the top of a file system
   // names it from there, so that it still holds when the file system is mounted elsewhere.
-  const auto original =
-      trash->topdir ? physicalPath(fs_, source).lexically_relative(*trash->topdir) : source;
+  const auto original = trash->topdir ? source.lexically_relative(*trash->topdir) : source;
   const std::string info = infoFileContents(original, env_.toLocalTime(env_.now()));
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     const std::string name = attempt == 1 ? base : base + "." + std::to_string(attempt);
@@ -47,9 +56,9 @@ Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const std::filesyste
       if (created.error().code == EEXIST) continue;
       return created.error();
     }
-    const auto target = trash->files() / name;
-    auto moved = fs_.moveNoReplace(source, target);
-    if (moved) return target;
+    // Only while the name still names the entry looked at.
+    auto moved = fs_.moveNoReplaceIn(*folder, base, *entry, *files, name);
+    if (moved) return trash->files() / name;
     (void)fs_.removeEntry(infoFile);
     if (moved.error().code != EEXIST) return moved.error();
   }

@@ -16,8 +16,11 @@ class Trash {
  public:
   virtual ~Trash() = default;
   // Moves the entry (a file, a link as the link, or a folder with its contents) into the Trash
-  // and returns where it went. Nothing is ever overwritten; on failure the entry stays where it
-  // was and nothing is left behind in the Trash.
+  // and returns where it went. `path` names the entry where it really lies (see physicalPath), as
+  // the caller's gate judged it: its folder is opened without following a link, so a folder on
+  // the way that is a link, or has become one since, fails the move (ELOOP or ENOTDIR), and so
+  // does an entry that is no longer the one found there first (ESTALE). Nothing is ever
+  // overwritten; on failure the entry stays where it was and nothing is left behind in the Trash.
   virtual Result<std::filesystem::path> moveToTrash(const std::filesystem::path& path) = 0;
 };
 

@@ -258,19 +258,20 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
 }
 
 CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
-  // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
   const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
   const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
-  if (!area.allowsWhole(path)) return CleanOutcome::blocked;
+  const auto location = area.wholeLocation(path);
+  if (!location) return CleanOutcome::blocked;
   // A temporary entry may have come into use since the scan offered it.
   const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
   if (temporaryFolder && temporaryFolder->holds(fs_, path) &&
       !TemporaryEntryRule::isIdle(fs_, path, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }
-  return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;
+  // The place the gate judged is the one moved.
+  return trash_.moveToTrash(*location) ? CleanOutcome::trashed : CleanOutcome::failed;
 }
 
 CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, bool includeSystemWide) {

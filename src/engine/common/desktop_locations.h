@@ -49,9 +49,6 @@ struct DesktopLocations {
   std::filesystem::path flatpakAppData;
   // The base folders searched for leftovers, in the order the uninstaller lists them.
   std::vector<TraceFolder> traceFolders;
-  // What is never a leftover, nor inside one, whatever an application is called: key rings and
-  // wallets, keys, browser profiles, the Trash and the application's own folders.
-  std::vector<std::filesystem::path> neverTraces;
   // The program folders of $PATH, where an entry's program is looked for.
   std::vector<std::filesystem::path> searchPath;
   // The current desktop's names, which autostart entries may name.

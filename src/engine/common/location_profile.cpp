@@ -134,16 +134,54 @@ LocationProfile makeLinuxLayout() {
   appendDeep(junk, deep);
 
   profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
-  // The settings folder is the programs' own, except the cache folders above that some keep in it.
-  ProtectedLocation settings{{config, ""}, {}};
-  for (const auto& row : junk) {
-    if (row.location.base == config) settings.openings.push_back(row.location);
+  // A place with the junk rows that lie in it as its openings: the cache folders some programs
+  // keep among their settings.
+  const auto withJunkOpenings = [&](Location place, Protection protection) {
+    ProtectedLocation kept{place, {}, protection};
+    const auto inside = place.path.empty() ? "" : place.path + "/";
+    for (const auto& row : junk) {
+      if (row.location.base == place.base && row.location.path.starts_with(inside)) kept.openings.push_back(row.location);
+    }
+    return kept;
+  };
+  // The settings folder is the programs' own: the uninstaller may take an application's folder
+  // there, no junk rule anything.
+  profile.neverTouch.push_back(withJunkOpenings({config, ""}, Protection::junkRules));
+  // Browser profiles by the browsers' folders; the markers below find those of any other browser.
+  // A browser's Flatpak is its profile, except its cache folder.
+  const auto browserFlatpak = [&](std::string_view id) {
+    auto kept = withJunkOpenings({home, ".var/app/" + std::string(id)}, Protection::always);
+    kept.openings.push_back({home, flatpakFolder(id, "cache")});
+    return kept;
+  };
+  for (const auto& browser : kChromiumBrowsers) {
+    profile.neverTouch.push_back(withJunkOpenings({config, std::string(browser.folder)}, Protection::always));
+    profile.neverTouch.push_back(browserFlatpak(browser.flatpak));
   }
-  profile.neverTouch.push_back(std::move(settings));
+  for (const auto* browser : {"org.mozilla.firefox", "org.gnome.Epiphany", "com.opera.Opera"}) {
+    profile.neverTouch.push_back(browserFlatpak(browser));
+  }
+  // A Flatpak's settings and data, and a profile some Flatpaks keep beside them: its uninstall
+  // takes them along with ~/.var/app/<id>, where the profile markers say it holds no profile.
+  profile.neverTouch.push_back({{home, ".var/app/*/.mozilla"}, {}, Protection::junkRules});
+  profile.neverTouch.push_back({{home, ".var/app/*/config"}, {}, Protection::junkRules});
+  profile.neverTouch.push_back({{home, ".var/app/*/data"}, {}, Protection::junkRules});
+  profile.browserProfileMarkers = {
+      // Firefox and its forks, Thunderbird.
+      "prefs.js", "places.sqlite", "cookies.sqlite", "key4.db", "logins.json",
+      // The Chromium family and every program built on it.
+      "Cookies", "Login Data", "Web Data",
+      // Falkon, Epiphany.
+      "browsedata.db", "ephy-history.db",
+  };
+  // The menu's folder, whose entries go with the applications of the user's own that they start.
+  profile.neverTouch.push_back({{data, "applications"}, {{data, "applications/*.desktop"}}, Protection::always});
   const std::vector<Location> protectedPlaces{
       // Browser profiles, key rings and wallets, keys and passwords.
       {home, ".mozilla"},
-      {home, ".var/app/*/.mozilla"},
+      {config, "opera"},
+      {config, "epiphany"},
+      {data, "epiphany"},
       {data, "keyrings"},
       {data, "kwalletd"},
       {home, ".kde/share/apps/kwallet"},
@@ -151,14 +189,39 @@ LocationProfile makeLinuxLayout() {
       {home, ".gnupg"},
       {home, ".ssh"},
       {home, ".password-store"},
-      // A Flatpak's settings and data.
-      {home, ".var/app/*/config"},
-      {home, ".var/app/*/data"},
       {runtime, ""},
+      // The desktop's own settings and what it starts, shows and plays with.
+      {config, "autostart"},
+      {config, "systemd"},
+      {config, "environment.d"},
+      {config, "dconf"},
+      {config, "gtk-*"},
+      {config, "fontconfig"},
+      {config, "menus"},
+      {config, "pulse"},
+      {config, "pipewire"},
+      {config, "wireplumber"},
+      {config, "*mimeapps.list"},
+      {config, "user-dirs.*"},
+      {config, "kdeglobals"},
+      {data, "desktop-directories"},
+      {data, "icons"},
+      {data, "fonts"},
+      {data, "themes"},
+      {data, "mime"},
+      {data, "systemd"},
+      {data, "flatpak"},
+      {data, "gnome-shell"},
+      {data, "recently-used.xbel"},
+      {home, ".icons"},
+      {home, ".fonts"},
+      {home, ".themes"},
       // The Trash itself, and our own data and cache.
       {data, "Trash"},
       {data, "morvantide"},
       {cache, "morvantide"},
+      {config, "morvantide"},
+      {state, "morvantide"},
       // Package stores that builds read as their sources.
       {home, ".m2/repository"},
       {home, "go/pkg/mod"},

@@ -63,11 +63,18 @@ struct JunkRow {
   bool operator==(const JunkRow&) const = default;
 };
 
+// Which moves a protected place is kept from.
+enum class Protection {
+  always,     // every move: the junk and storage rules and the uninstaller's leftovers
+  junkRules,  // the junk and storage rules only: an application's own folder may lie there
+};
+
 // A place no cleaning feature moves anything from: the location itself and everything below it,
 // except below one of its openings (the cache folders that a program keeps among its settings).
 struct ProtectedLocation {
   Location location;
   std::vector<Location> openings;
+  Protection protection = Protection::always;
 };
 
 // A folder the runaway-space monitor watches, and the name its alert gives it (none: the
@@ -86,6 +93,10 @@ struct LocationProfile {
   // A path holding any of these anywhere is never touched.
   std::vector<std::string> neverTouchSubstrings;
   std::vector<ProtectedLocation> neverTouch;
+  // The files that make a folder a browser's profile (sessions, cookies, saved logins), whatever
+  // the browser and wherever the folder lies: a folder holding one, or holding such a folder, is
+  // never moved.
+  std::vector<std::string> browserProfileMarkers;
   // The folders the large-file and duplicate searches walk, in this order.
   std::vector<Location> contentFolders;
   // The folder whose subfolders hold the mail app's files; none where mail keeps no files.

@@ -67,9 +67,10 @@ bool startsWith(const std::vector<std::string>& pattern, const std::vector<std::
 }  // namespace
 
 NeverTouchList::NeverTouchList(const LocationProfile& profile, const BaseFolders& bases,
-                               const platform::FileSystem& fs)
+                               const platform::FileSystem& fs, Protection scope)
     : substrings_(profile.neverTouchSubstrings) {
   for (const auto& entry : profile.neverTouch) {
+    if (scope == Protection::always && entry.protection != Protection::always) continue;
     const auto place = locate(bases, entry.location);
     if (!place) continue;
     std::vector<Components> openings;
@@ -115,6 +116,39 @@ bool NeverTouchList::holdsPlace(std::string_view path) const {
   return std::any_of(places_.begin(), places_.end(), [&](const Place& place) {
     return parts.size() < place.place.size() && startsWith(place.place, parts);
   });
+}
+
+namespace {
+
+// How many folder levels below a moved folder a profile is looked for: a profile lies in
+// NAME/PROFILE, NAME/profiles/PROFILE or a Flatpak's .NAME/PROFILE.
+constexpr int kProfileDepth = 3;
+
+bool holdsBrowserProfile(const platform::FileSystem& fs, const fs::path& folder,
+                         const std::vector<std::string>& markers, int depth) {
+  const auto entries = fs.list(folder);
+  if (!entries) return false;
+  for (const auto& entry : *entries) {
+    if (std::find(markers.begin(), markers.end(), entry.name) != markers.end()) return true;
+  }
+  if (depth == 0) return false;
+  return std::any_of(entries->begin(), entries->end(), [&](const platform::DirectoryEntry& entry) {
+    const auto path = folder / entry.name;
+    // A file system that does not say the kind in its listing is asked entry by entry.
+    auto type = entry.type;
+    if (!type) {
+      if (const auto status = fs.status(path, platform::FollowLinks::no)) type = status->type;
+    }
+    return type == platform::FileType::directory && holdsBrowserProfile(fs, path, markers, depth - 1);
+  });
+}
+
+}  // namespace
+
+bool holdsBrowserProfile(const platform::FileSystem& fs, const fs::path& path, const std::vector<std::string>& markers) {
+  if (markers.empty()) return false;
+  const auto status = fs.status(path, platform::FollowLinks::no);
+  return status && status->type == platform::FileType::directory && holdsBrowserProfile(fs, path, markers, kProfileDepth);
 }
 
 }  // namespace morvantide::engine

@@ -22,8 +22,10 @@ class NeverTouchList {
   // The profile's substrings, and its protected places (with their openings) located against
   // `bases`: each both as written and where it really lies with the links in its folders
   // resolved on `fs`, so that neither name of a place reached through a link slips through. A
-  // place whose base folder is absent protects nothing.
-  NeverTouchList(const LocationProfile& profile, const BaseFolders& bases, const platform::FileSystem& fs);
+  // place whose base folder is absent protects nothing. `scope` names the moves the list guards:
+  // the junk rules take every place, the other moves only the places protected always.
+  NeverTouchList(const LocationProfile& profile, const BaseFolders& bases, const platform::FileSystem& fs,
+                 Protection scope = Protection::junkRules);
 
   // The macOS layout's list: its substrings alone, whatever the home folder.
   static const NeverTouchList& macOS();
@@ -49,5 +51,11 @@ class NeverTouchList {
   std::vector<std::string> substrings_;
   std::vector<Place> places_;
 };
+
+// True when the folder `path`, or a folder up to three levels below it, holds a file named by one
+// of `markers` (links not followed): moving `path` would move a browser's profile, whatever the
+// browser calls its folders.
+bool holdsBrowserProfile(const platform::FileSystem& fs, const std::filesystem::path& path,
+                         const std::vector<std::string>& markers);
 
 }  // namespace morvantide::engine

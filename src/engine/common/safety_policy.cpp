@@ -107,11 +107,16 @@ bool CleanableArea::allows(const std::filesystem::path& url) const {
   return isAbsolute(url) && allows(url, platform::physicalPath(fs_, url));
 }
 
-bool CleanableArea::allowsWhole(const std::filesystem::path& url) const {
-  if (!isAbsolute(url)) return false;
-  const auto physical = platform::physicalPath(fs_, url);
-  return allows(url, physical) && !neverTouch_.holdsPlace(platform::standardPathText(url)) &&
-         !neverTouch_.holdsPlace(physical.native());
+bool CleanableArea::allowsWhole(const std::filesystem::path& url) const { return wholeLocation(url).has_value(); }
+
+std::optional<std::filesystem::path> CleanableArea::wholeLocation(const std::filesystem::path& url) const {
+  if (!isAbsolute(url)) return std::nullopt;
+  auto physical = platform::physicalPath(fs_, url);
+  if (!allows(url, physical) || neverTouch_.holdsPlace(platform::standardPathText(url)) ||
+      neverTouch_.holdsPlace(physical.native())) {
+    return std::nullopt;
+  }
+  return physical;
 }
 
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
@@ -120,25 +125,33 @@ bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesys
          isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
 }
 
-bool holdsProtectedPlace(const platform::FileSystem& fs, const std::filesystem::path& url,
-                         const NeverTouchList& neverTouch) {
-  return neverTouch.holdsPlace(platform::standardPathText(url)) ||
-         neverTouch.holdsPlace(platform::physicalPath(fs, url).native());
-}
-
-bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
-                              const std::filesystem::path& home, const NeverTouchList& neverTouch) {
-  if (!isAbsolute(url) || neverTouch.protects(platform::standardPathText(url))) return false;
-  const auto physical = platform::physicalPath(fs, url);
-  return !neverTouch.protects(physical.native()) && !holdsProtectedPlace(fs, url, neverTouch) &&
-         isStorageContentPath(url, home) && isStorageContentPath(physical, platform::resolvedPath(fs, home));
+std::optional<std::filesystem::path> storageContentMove(const platform::FileSystem& fs, const std::filesystem::path& url,
+                                                        const std::filesystem::path& home,
+                                                        const NeverTouchList& neverTouch) {
+  if (!isAbsolute(url) || neverTouch.protects(platform::standardPathText(url))) return std::nullopt;
+  auto physical = platform::physicalPath(fs, url);
+  if (neverTouch.protects(physical.native()) || neverTouch.holdsPlace(platform::standardPathText(url)) ||
+      neverTouch.holdsPlace(physical.native()) || !isStorageContentPath(url, home) ||
+      !isStorageContentPath(physical, platform::resolvedPath(fs, home))) {
+    return std::nullopt;
+  }
+  return physical;
 }
 
 bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const std::filesystem::path& home, const std::filesystem::path& applications) {
-  return isUninstallTarget(url, home, applications) &&
-         isUninstallTarget(platform::physicalPath(fs, url), platform::resolvedPath(fs, home),
-                           platform::resolvedPath(fs, applications));
+  return uninstallMove(fs, url, home, applications).has_value();
+}
+
+std::optional<std::filesystem::path> uninstallMove(const platform::FileSystem& fs, const std::filesystem::path& url,
+                                                   const std::filesystem::path& home,
+                                                   const std::filesystem::path& applications) {
+  if (!isUninstallTarget(url, home, applications)) return std::nullopt;
+  auto physical = platform::physicalPath(fs, url);
+  if (!isUninstallTarget(physical, platform::resolvedPath(fs, home), platform::resolvedPath(fs, applications))) {
+    return std::nullopt;
+  }
+  return physical;
 }
 
 bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::path& url,

@@ -55,11 +55,6 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
                          const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory);
 
-// True when a protected place of `neverTouch` may lie below `url`, by its name or where it
-// really lies: the entry is fine to list, but moving it would move the place along.
-bool holdsProtectedPlace(const platform::FileSystem& fs, const std::filesystem::path& url,
-                         const NeverTouchList& neverTouch);
-
 // The gate of isCleanableLocation for one scan or one clean: the home and temporary folders are
 // resolved once, when it is made, so that each question resolves only the asked path's folders.
 class CleanableArea {
@@ -71,6 +66,9 @@ class CleanableArea {
   bool allows(const std::filesystem::path& url) const;
   // allows, and no protected place lies below `url`: whether it may be offered and moved whole.
   bool allowsWhole(const std::filesystem::path& url) const;
+  // Where `url` really lies when allowsWhole says yes: the path to hand the Trash, so that the
+  // move acts on the very place judged; none otherwise.
+  std::optional<std::filesystem::path> wholeLocation(const std::filesystem::path& url) const;
 
  private:
   bool allows(const std::filesystem::path& url, const std::filesystem::path& physical) const;
@@ -88,9 +86,11 @@ class CleanableArea {
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home);
 // isStorageContentLocation for a move: also never a path `neverTouch` protects or that holds a
-// protected place, by either name.
-bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
-                              const std::filesystem::path& home, const NeverTouchList& neverTouch);
+// protected place, by either name. Where `url` really lies when it may move: the path to hand
+// the Trash, so that the move acts on the very place judged; none otherwise.
+std::optional<std::filesystem::path> storageContentMove(const platform::FileSystem& fs, const std::filesystem::path& url,
+                                                        const std::filesystem::path& home,
+                                                        const NeverTouchList& neverTouch);
 
 // The private temporary folder (given with its trailing "/") in standard form, or none when the
 // string cannot name one: absent, empty, relative, or the root, which would match everything.
@@ -108,6 +108,11 @@ bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::
 bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const std::filesystem::path& home,
                          const std::filesystem::path& applications = applicationsFolder);
+// isUninstallLocation for a move: where `url` really lies when it may move (the path to hand the
+// Trash, so that the move acts on the very place judged); none otherwise.
+std::optional<std::filesystem::path> uninstallMove(const platform::FileSystem& fs, const std::filesystem::path& url,
+                                                   const std::filesystem::path& home,
+                                                   const std::filesystem::path& applications = applicationsFolder);
 
 // True when `url` names an entry directly in `folder`, a folder strictly inside home, where it
 // really lies: no link on the way below home (a home reached through a link is the home), so

@@ -127,21 +127,21 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
   for (std::size_t index = 0; index < urls.size(); ++index) {
     const auto& url = urls[index];
     const std::string shown = url.string();
-    if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_, neverTouch)) {
+    // The place that passed the gate is the one moved: a ".." after a link, or a folder made a
+    // link since, would otherwise lead the move somewhere else than the gate looked.
+    const auto gated = SafetyPolicy::storageContentMove(fs_, url, home_, neverTouch);
+    if (!gated) {
       notMoved.push_back(url);
       logger_.record(source, shown, 0, CleanOutcome::blocked);
       continue;
     }
-    // The path that passed the gate is the one moved: a ".." after a link would otherwise lead
-    // the move somewhere else than the lexical test looked.
-    const auto gated = platform::standardPath(url);
     // The size is read before the move; a folder has no logical size of its own and logs 0.
     std::int64_t size = 0;
-    if (auto status = fs_.status(gated, platform::FollowLinks::no);
+    if (auto status = fs_.status(*gated, platform::FollowLinks::no);
         status && status->type != platform::FileType::directory) {
       size = status->size;
     }
-    if (trash_.moveToTrash(gated)) {
+    if (trash_.moveToTrash(*gated)) {
       if (onMoved) onMoved(index);
       logger_.record(source, shown, size, CleanOutcome::trashed);
     } else {

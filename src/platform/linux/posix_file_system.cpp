@@ -498,4 +498,42 @@ Status PosixFileSystem::removeFileIn(const FolderHandle& folder, const std::stri
   return {};
 }
 
+Status PosixFileSystem::createFileExclusiveIn(const FolderHandle& folder, const std::string& name,
+                                              std::string_view contents, std::uint32_t mode,
+                                              Durability durability) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid;
+  const auto path = folder.path() / name;
+  const int fd = ::openat(folder.descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return lastError("create", path);
+  FdCloser closer{fd};
+  Status written = writeAll(fd, contents);
+  if (written && ::fchmod(fd, mode & 07777) != 0) written = lastError("chmod", path);
+  if (written && durability == Durability::onDisk && ::fsync(fd) != 0) written = lastError("fsync", path);
+  if (!written) ::unlinkat(folder.descriptor(), name.c_str(), 0);
+  return written;
+}
+
+Status PosixFileSystem::replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const {
+  if (auto valid = checkEntryName(from, folder.path()); !valid) return valid;
+  if (auto valid = checkEntryName(to, folder.path()); !valid) return valid;
+  if (::renameat(folder.descriptor(), from.c_str(), folder.descriptor(), to.c_str()) != 0) {
+    return lastError("rename", folder.path() / from);
+  }
+  return {};
+}
+
+Status PosixFileSystem::moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
+                                        const FolderHandle& to, const std::string& newName) const {
+  if (auto valid = checkEntryName(newName, to.path()); !valid) return valid;
+  auto current = statusIn(from, name);
+  if (!current) return current.error();
+  if (current->device != expected.device || current->inode != expected.inode) {
+    return systemError(ESTALE, "names another entry now: " + (from.path() / name).string());
+  }
+  if (::renameat2(from.descriptor(), name.c_str(), to.descriptor(), newName.c_str(), RENAME_NOREPLACE) != 0) {
+    return lastError("move", from.path() / name);
+  }
+  return {};
+}
+
 }  // namespace morvantide::platform

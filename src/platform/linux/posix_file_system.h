@@ -37,6 +37,11 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
                                                                   const std::string& name) const override;
   Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override;
+  Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                               std::uint32_t mode, Durability durability) const override;
+  Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override;
+  Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
+                         const FolderHandle& to, const std::string& newName) const override;
 
  private:
   FolderWalk walk_;

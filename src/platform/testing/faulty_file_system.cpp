@@ -154,4 +154,22 @@ Status FaultyFileSystem::removeFileIn(const FolderHandle& folder, const std::str
   return ForwardingFileSystem::removeFileIn(folder, name, expected);
 }
 
+Status FaultyFileSystem::createFileExclusiveIn(const FolderHandle& folder, const std::string& name,
+                                               std::string_view contents, std::uint32_t mode,
+                                               Durability durability) const {
+  if (auto error = injected(FsOperation::create, folder.path() / name)) return *error;
+  return ForwardingFileSystem::createFileExclusiveIn(folder, name, contents, mode, durability);
+}
+
+Status FaultyFileSystem::replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const {
+  if (auto error = injected(FsOperation::replace, folder.path() / to)) return *error;
+  return ForwardingFileSystem::replaceIn(folder, from, to);
+}
+
+Status FaultyFileSystem::moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
+                                         const FolderHandle& to, const std::string& newName) const {
+  if (auto error = injected(FsOperation::move, from.path() / name)) return *error;
+  return ForwardingFileSystem::moveNoReplaceIn(from, name, expected, to, newName);
+}
+
 }  // namespace morvantide::platform::testing

@@ -61,6 +61,17 @@ class ForwardingFileSystem : public FileSystem {
   Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override {
     return target_.removeFileIn(folder, name, expected);
   }
+  Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                               std::uint32_t mode, Durability durability) const override {
+    return target_.createFileExclusiveIn(folder, name, contents, mode, durability);
+  }
+  Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override {
+    return target_.replaceIn(folder, from, to);
+  }
+  Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
+                         const FolderHandle& to, const std::string& newName) const override {
+    return target_.moveNoReplaceIn(from, name, expected, to, newName);
+  }
 
  private:
   const FileSystem& target_;

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "core/text_order.h"
+#include "engine/common/locations.h"
+#include "engine/common/never_touch_list.h"
 #include "platform/paths.h"
 #include "services/system/desktop_app_catalog.h"
 #include "platform/tree_walker.h"
@@ -165,7 +167,7 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::bundleTraces(std::string_
     const fs::path url =
         library / location.folder / (std::string(bundleIdentifier) + std::string(location.suffix));
     // What the uninstall would refuse to move is not offered.
-    if (!platform::exists(fs_, url) || !mayMove(url)) continue;
+    if (!platform::exists(fs_, url) || !movableLocation(url, {})) continue;
     traces.emplace_back(url, std::string(location.label), directorySize(url));
   }
   return traces;
@@ -173,9 +175,10 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::bundleTraces(std::string_
 
 std::vector<AppInventory::LeftoverTrace> AppInventory::desktopTraces(const InstalledApp& app) {
   std::vector<LeftoverTrace> traces;
+  const auto kept = keptPlaces();
   const auto offer = [&](const fs::path& url, std::string_view label) {
     const bool known = std::any_of(traces.begin(), traces.end(), [&](const auto& trace) { return trace.url == url; });
-    if (known || !fs_.status(url, platform::FollowLinks::no) || !mayMove(url)) return;
+    if (known || !fs_.status(url, platform::FollowLinks::no) || !movableLocation(url, kept)) return;
     traces.emplace_back(url, std::string(label), directorySize(url));
   };
   if (app.userEntry) offer(platform::standardPath(*app.userEntry), "Desktop Entry");
@@ -201,15 +204,17 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
   if (app.movable) targets.emplace_back(app.url, 0);
   for (std::size_t i = 0; i < traces.size(); ++i) targets.emplace_back(traces[i].url, i + 1);
   std::vector<fs::path> notMoved;
+  const auto kept = keptPlaces();
   for (const auto& [target, number] : targets) {
     const std::string shown = target.string();
-    if (!mayMove(target)) {
+    const auto location = movableLocation(target, kept);
+    if (!location) {
       notMoved.push_back(target);
       logger_.record(logSource, shown, 0, CleanOutcome::blocked);
       continue;
     }
-    // The path the gate judged is the one moved.
-    if (trash_.moveToTrash(platform::standardPath(target))) {
+    // The place the gate judged is the one moved.
+    if (trash_.moveToTrash(*location)) {
       if (onMoved) onMoved(number);
       logger_.record(logSource, shown, 0, CleanOutcome::trashed);
     } else {
@@ -235,22 +240,35 @@ std::vector<fs::path> AppInventory::containerFolders() const {
   return folders;
 }
 
-bool AppInventory::mayMove(const fs::path& target) const {
-  if (!engine::SafetyPolicy::isUninstallLocation(fs_, target, home_, applications_)) return false;
-  // The folders leftovers lie in are never one, neither by their path nor where they really lie.
-  const auto path = platform::standardPath(target);
-  const auto physical = platform::physicalPath(fs_, target);
-  for (const auto& folder : containerFolders()) {
-    if (path == platform::standardPath(folder) || physical == platform::resolvedPath(fs_, folder)) return false;
-  }
-  return !isNeverATrace(path) && !isNeverATrace(physical);
+AppInventory::KeptPlaces AppInventory::keptPlaces() const {
+  if (locations_.layout == Layout::macOS) return {};
+  const auto& profile = engine::linuxLayout();
+  const auto bases = engine::BaseFolders::of(fs_, env_, profile);
+  KeptPlaces kept{engine::NeverTouchList(profile, bases, fs_, engine::Protection::always),
+                  engine::contentFolders(profile, bases), profile.browserProfileMarkers};
+  for (auto& folder : engine::contentFolders(profile, bases)) kept.contentFolders.push_back(platform::resolvedPath(fs_, folder));
+  return kept;
 }
 
-bool AppInventory::isNeverATrace(const fs::path& path) const {
+std::optional<fs::path> AppInventory::movableLocation(const fs::path& target, const KeptPlaces& kept) const {
+  auto physical = engine::SafetyPolicy::uninstallMove(fs_, target, home_, applications_);
+  if (!physical) return std::nullopt;
+  // The folders leftovers lie in are never one, neither by their path nor where they really lie.
+  const auto path = platform::standardPath(target);
+  for (const auto& folder : containerFolders()) {
+    if (path == platform::standardPath(folder) || *physical == platform::resolvedPath(fs_, folder)) return std::nullopt;
+  }
+  if (kept.isKept(path) || kept.isKept(*physical)) return std::nullopt;
+  if (engine::holdsBrowserProfile(fs_, *physical, kept.browserProfileMarkers)) return std::nullopt;
+  return physical;
+}
+
+bool AppInventory::KeptPlaces::isKept(const fs::path& path) const {
   // Neither a protected place, nor anything in one, nor a folder holding one.
-  return std::any_of(locations_.neverTraces.begin(), locations_.neverTraces.end(), [&](const fs::path& place) {
-    return platform::isSameOrInside(path, place) || platform::isStrictlyInside(place, path);
-  });
+  return neverTouch.protects(path.native()) || neverTouch.holdsPlace(path.native()) ||
+         std::any_of(contentFolders.begin(), contentFolders.end(), [&](const fs::path& folder) {
+           return platform::isSameOrInside(path, folder) || platform::isStrictlyInside(folder, path);
+         });
 }
 
 AppArchitecture AppInventory::detectArchitecture(const std::optional<fs::path>& executable) const {

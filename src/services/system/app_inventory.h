@@ -13,6 +13,7 @@
 #include "core/uuid.h"
 #include "engine/common/clean_operation_logger.h"
 #include "engine/common/desktop_locations.h"
+#include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "platform/audit_log.h"
 #include "platform/command_runner.h"
@@ -175,8 +176,22 @@ class AppInventory {
   std::int64_t directorySize(const std::filesystem::path& path) const;
   // The folders leftovers lie in, which are never a leftover themselves.
   std::vector<std::filesystem::path> containerFolders() const;
-  bool mayMove(const std::filesystem::path& target) const;
-  bool isNeverATrace(const std::filesystem::path& path) const;
+  // What no leftover is, lies in or holds on a Linux desktop: the places the never-touch list
+  // protects from every move, the user's content folders and browser profiles by what they hold.
+  struct KeptPlaces {
+    engine::NeverTouchList neverTouch;
+    std::vector<std::filesystem::path> contentFolders;
+    std::vector<std::string> browserProfileMarkers;
+
+    // True when `path` (in standard form) is, lies in or holds a protected place or content folder.
+    bool isKept(const std::filesystem::path& path) const;
+  };
+  // The kept places for this user as they are now; none on a Mac's layout.
+  KeptPlaces keptPlaces() const;
+  // Where `target` really lies when the uninstall may move it (the path handed to the Trash);
+  // none otherwise.
+  std::optional<std::filesystem::path> movableLocation(const std::filesystem::path& target,
+                                                       const KeptPlaces& kept) const;
 
   engine::DesktopLocations locations_;
   std::filesystem::path home_;

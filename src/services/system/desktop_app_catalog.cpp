@@ -34,6 +34,20 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The letters (in lower case) and digits of a name, to compare names written in different ways.
+std::string lettersAndDigits(std::string_view name) {
+  std::string kept;
+  for (const unsigned char c : name) {
+    if (std::isalnum(c)) kept.push_back(static_cast<char>(std::tolower(c)));
+  }
+  return kept;
+}
+
 // The Flatpak installation whose exports folder holds the entry: INSTALLATION/exports/share/
 // applications/ID.desktop. None for an entry elsewhere.
 std::optional<fs::path> flatpakInstallation(const fs::path& entry) {
@@ -146,6 +160,8 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
   const auto packages = tools.packages(packageNames);
 
   std::vector<InstalledApp> apps;
+  // Every name each entry mentions, in lower case, whether or not it names that app's leftovers.
+  std::vector<std::set<std::string>> mentioned;
   for (const auto& candidate : candidates) {
     const std::string id = stemOf(candidate.file.id);
     InstalledApp app(candidate.file.path, id, std::nullopt, std::nullopt, AppArchitecture::unknown);
@@ -156,13 +172,18 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
     if (candidate.file.folder == 0) app.userEntry = candidate.file.path;
 
     std::vector<std::string> names{id};
-    if (const auto dot = id.rfind('.'); dot != std::string::npos) names.push_back(id.substr(dot + 1));
-    names.push_back(candidate.entry.startupWmClass);
-
+    auto& mentions = mentioned.emplace_back();
+    for (const auto& name : {id, id.substr(id.rfind('.') + 1), candidate.entry.startupWmClass}) {
+      mentions.insert(lowerCase(name));
+    }
     if (candidate.flatpakInstallation || !candidate.entry.flatpak.empty()) {
+      // A Flatpak keeps its data in ~/.var/app/ID: only its full id names a leftover elsewhere.
+      // The last part of the id is often the name of the same program installed natively.
       describeFlatpak(candidate, app);
+      names = {};
       if (app.flatpakId) names.push_back(*app.flatpakId);
     } else {
+      if (const auto dot = id.rfind('.'); dot != std::string::npos) names.push_back(id.substr(dot + 1));
       if (candidate.package) {
         app.kind = AppKind::package;
         app.removalCommand = "sudo apt remove " + *candidate.package;
@@ -176,8 +197,24 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
       // package, or by none. An entry that runs "bash -c ..." does not make bash's folders its own.
       const auto programOwner = ownerOf(candidate.program) ? ownerOf(candidate.program) : ownerOf(candidate.found);
       if (candidate.found && programOwner == candidate.package) names.push_back(candidate.found->filename().string());
+      // The window class is anything the entry says; it names the app's folders only where it
+      // is one of the app's names written otherwise ("Code" for code.desktop, "todo-list" for
+      // "To-Do List").
+      const auto wmClass = lettersAndDigits(candidate.entry.startupWmClass);
+      if (!wmClass.empty() && (wmClass == lettersAndDigits(candidate.entry.name) ||
+                               std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                                 return lettersAndDigits(name) == wmClass;
+                               }))) {
+        names.push_back(candidate.entry.startupWmClass);
+      }
+      // A name of another program on $PATH is that program's: git, gh, systemd.
+      std::erase_if(names, [&](const std::string& name) {
+        const auto other = platform::findOnPath(fs_, locations_.searchPath, name);
+        return other && (!candidate.found || platform::resolvedPath(fs_, *other) != platform::resolvedPath(fs_, *candidate.found));
+      });
     }
     for (const auto& name : names) {
+      mentions.insert(lowerCase(name));
       if (AppInventory::isPlainName(name) &&
           std::find(app.traceNames.begin(), app.traceNames.end(), name) == app.traceNames.end()) {
         app.traceNames.push_back(name);
@@ -186,13 +223,14 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
     apps.push_back(std::move(app));
   }
 
-  // A name two applications claim is neither's: its folders may be the other one's.
+  // A name two entries mention is neither's: its folders may be the other one's, also where they
+  // write it in other letter cases ("Steam" and "steam").
   std::map<std::string, int> claims;
-  for (const auto& app : apps) {
-    for (const auto& name : app.traceNames) ++claims[name];
+  for (const auto& names : mentioned) {
+    for (const auto& name : names) ++claims[name];
   }
   for (auto& app : apps) {
-    std::erase_if(app.traceNames, [&](const std::string& name) { return claims[name] > 1; });
+    std::erase_if(app.traceNames, [&](const std::string& name) { return claims[lowerCase(name)] > 1; });
   }
   return apps;
 }

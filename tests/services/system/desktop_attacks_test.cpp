@@ -178,8 +178,9 @@ TEST_F(DesktopAttackTest, AProgramOfAPackageInTheMergedUsrIsNotTheApplicationsOw
 // between two writes does.
 class DyingFileSystem final : public platform::testing::ForwardingFileSystem {
  public:
-  Status createFileExclusive(const fs::path& path, std::string_view contents, std::uint32_t mode) const override {
-    (void)ForwardingFileSystem::createFileExclusive(path, contents.substr(0, contents.size() / 2), mode);
+  Status createFileExclusive(const fs::path& path, std::string_view contents, std::uint32_t mode,
+                             platform::Durability durability) const override {
+    (void)ForwardingFileSystem::createFileExclusive(path, contents.substr(0, contents.size() / 2), mode, durability);
     ::kill(::getpid(), SIGKILL);
     return {};
   }
@@ -283,9 +284,10 @@ class SwapFileSystem final : public platform::testing::ForwardingFileSystem {
   std::string when;
   mutable std::function<void()> swap;
 
-  Status createFileExclusive(const fs::path& path, std::string_view contents, std::uint32_t mode) const override {
+  Status createFileExclusive(const fs::path& path, std::string_view contents, std::uint32_t mode,
+                             platform::Durability durability) const override {
     if (swap && path.string().find(when) != std::string::npos) std::exchange(swap, nullptr)();
-    return ForwardingFileSystem::createFileExclusive(path, contents, mode);
+    return ForwardingFileSystem::createFileExclusive(path, contents, mode, durability);
   }
 };
 

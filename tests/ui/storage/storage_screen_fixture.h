@@ -72,6 +72,17 @@ class ScriptedFileSystem final : public platform::testing::ForwardingFileSystem 
     if (hook) hook();
     return ForwardingFileSystem::moveNoReplace(from, to);
   }
+  Status moveNoReplaceIn(const platform::FolderHandle& from, const std::string& name,
+                         const platform::FileStatus& expected, const platform::FolderHandle& to,
+                         const std::string& newName) const override {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = beforeMove_;
+    }
+    if (hook) hook();
+    return ForwardingFileSystem::moveNoReplaceIn(from, name, expected, to, newName);
+  }
 
  private:
   mutable std::mutex mutex_;

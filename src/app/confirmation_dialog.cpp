@@ -1,10 +1,21 @@
 #include "app/confirmation_dialog.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace morvantide::app {
+
+void setPlainTexts(QMessageBox* box, const QString& text, const QString& informativeText) {
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  box->setInformativeText(informativeText);
+  // The informative text has a label of its own, which does not follow the box's format.
+  if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    informative->setTextFormat(Qt::PlainText);
+  }
+}
 
 QMessageBox* askToConfirm(QWidget* parent, const Confirmation& confirmation, std::function<void()> onConfirm) {
   auto* box = new QMessageBox(parent);
@@ -12,8 +23,7 @@ QMessageBox* askToConfirm(QWidget* parent, const Confirmation& confirmation, std
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(confirmation.title);
   box->setIcon(confirmation.destructive ? QMessageBox::Warning : QMessageBox::Question);
-  box->setText(confirmation.title);
-  box->setInformativeText(confirmation.informativeText);
+  setPlainTexts(box, confirmation.title, confirmation.informativeText);
   if (!confirmation.details.isEmpty()) box->setDetailedText(confirmation.details.join(QLatin1Char('\n')));
   auto* confirm = box->addButton(confirmation.confirmButton,
                                  confirmation.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);

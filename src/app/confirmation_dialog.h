@@ -29,4 +29,9 @@ struct Confirmation {
 // once closed.
 QMessageBox* askToConfirm(QWidget* parent, const Confirmation& confirmation, std::function<void()> onConfirm);
 
+// Sets the box's text and informative text as plain text: they name files and applications,
+// whose names anyone can choose, and a name such as "<img src=...>" must show as written, never
+// be laid out as markup.
+void setPlainTexts(QMessageBox* box, const QString& text, const QString& informativeText);
+
 }  // namespace morvantide::app

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/confirmation_dialog.h"
 #include "app/text_formats.h"
 
 namespace morvantide::app {
@@ -19,8 +20,7 @@ QMessageBox* tellWriteFailed(QWidget* parent, const QString& title, const QStrin
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setIcon(QMessageBox::Warning);
   box->setWindowTitle(title);
-  box->setText(title);
-  box->setInformativeText(why);
+  setPlainTexts(box, title, why);
   box->setStandardButtons(QMessageBox::Ok);
   box->open();
   return box;

@@ -96,8 +96,21 @@ std::filesystem::path defaultsFileIn(const std::filesystem::path& configHome) {
   return configHome / "morvantide" / "defaults.json";
 }
 
+namespace {
+
+// The settings file itself: where a link at `file` leads, as a dotfile manager links a file kept
+// elsewhere into place. The link stays the user's; reads and writes go to the file it names.
+std::filesystem::path settingsFile(const FileSystem& fs, std::filesystem::path file) {
+  const auto status = fs.status(file, FollowLinks::no);
+  if (!status || status->type != FileType::symlink) return file;
+  auto target = fs.resolve(file);
+  return target ? std::move(*target) : file;
+}
+
+}  // namespace
+
 DefaultsStore::DefaultsStore(const FileSystem& fs, std::filesystem::path file, SystemTime now)
-    : fs_(fs), file_(std::move(file)) {
+    : fs_(fs), file_(settingsFile(fs, std::move(file))) {
   // A process that died while it wrote left its new file beside ours; the file itself is whole.
   removeLeftoversOfAtomicWrites(fs_, file_);
   std::string reason;

@@ -44,7 +44,8 @@ class DefaultsStore {
   // Loads `file` (a missing file is an empty store), after removing what writes killed before
   // their end left beside it. A file that cannot be used is never deleted nor written over: it
   // is moved aside as "<name>.broken-<local date of now>" ("-2", "-3", ... after the date when
-  // that name is taken), its bytes as they were, and the store starts empty.
+  // that name is taken), its bytes as they were, and the store starts empty. A link at `file`
+  // stays in place: the store reads and writes the file it leads to.
   DefaultsStore(const FileSystem& fs, std::filesystem::path file,
                 SystemTime now = std::chrono::system_clock::now());
 

@@ -64,6 +64,8 @@ class Environment {
   virtual std::string collationLocale() const = 0;
   // The real user id of the process.
   virtual std::uint32_t userId() const = 0;
+  // The login name of that user; none where it cannot be told.
+  virtual std::optional<std::string> userName() const { return std::nullopt; }
   // The wall clock.
   virtual SystemTime now() const = 0;
   // A clock that never jumps; used for intervals. It may stand still while the machine is

@@ -26,6 +26,9 @@ TEST(ConfirmationMarkup, ANameFromADesktopEntryIsShownAsTextNotAsMarkup) {
   ASSERT_NE(label, nullptr);
   // As text the name is one short line; as markup it is a picture of 1600 by 900.
   EXPECT_LT(label->sizeHint().height(), 200) << "the name was laid out as markup";
+  auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+  ASSERT_NE(informative, nullptr);
+  EXPECT_EQ(informative->textFormat(), Qt::PlainText);
   box->close();
 }
 

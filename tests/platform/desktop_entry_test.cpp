@@ -35,6 +35,23 @@ TEST(DesktopEntry, ReadsTheKeysOfTheEntryGroupOnly) {
   EXPECT_TRUE(parseDesktopEntry("[Desktop Entry]\nExec=\"/opt/app %f\n")->exec.empty());
 }
 
+// A boolean of the format is "true" or "false", nothing else: only "true" hides or keeps an entry
+// out of menus, and a value written any other way counts as not set.
+TEST(DesktopEntry, OnlyTheWordTrueIsTrue) {
+  const struct {
+    std::string_view line;
+    bool hidden;
+  } cases[] = {{"Hidden=true", true},  {"Hidden = true ", true}, {"Hidden=false", false}, {"Hidden=True", false},
+               {"Hidden=1", false},    {"Hidden=yes", false},    {"Hidden=", false},      {"Hidden[de]=true", false}};
+  for (const auto& c : cases) {
+    const auto entry = parseDesktopEntry("[Desktop Entry]\n" + std::string(c.line) + "\nNoDisplay=TRUE\n");
+    ASSERT_TRUE(entry) << c.line;
+    EXPECT_EQ(entry->hidden, c.hidden) << c.line;
+    EXPECT_FALSE(entry->noDisplay) << c.line;
+  }
+  EXPECT_EQ(parseDesktopEntry("[Desktop Entry]\nX-GNOME-Autostart-enabled=0\n")->autostartEnabled, std::nullopt);
+}
+
 TEST(DesktopEntry, SplitsExecLinesByTheQuotingRules) {
   struct Case {
     std::string_view value;

@@ -263,7 +263,8 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystem
   const NeverTouchList neverTouch(profile_, bases, fs_);
   const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
   const auto location = area.wholeLocation(path);
-  if (!location) return CleanOutcome::blocked;
+  // A browser's profile by what it holds, whatever the browser calls its folder.
+  if (!location || holdsBrowserProfile(fs_, *location, profile_.browserProfileMarkers)) return CleanOutcome::blocked;
   // A temporary entry may have come into use since the scan offered it.
   const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
   if (temporaryFolder && temporaryFolder->holds(fs_, path) &&

@@ -26,6 +26,7 @@ DesktopLocations DesktopLocations::linuxDesktop(const platform::Environment& env
   locations.userAutostart = env.configHome() / "autostart";
   for (const auto& folder : env.configDirectories()) locations.systemAutostart.push_back(folder / "autostart");
   locations.userUnits = env.configHome() / "systemd/user";
+  locations.userDataUnits = env.dataHome() / "systemd/user";
   locations.systemUnits = "/etc/systemd/system";
   locations.userFlatpak = env.dataHome() / "flatpak";
   locations.flatpakAppData = home / ".var/app";

@@ -39,8 +39,10 @@ struct DesktopLocations {
   // ($XDG_CONFIG_DIRS/autostart), whose entries the user's entries of the same name override.
   std::filesystem::path userAutostart;
   std::vector<std::filesystem::path> systemAutostart;
-  // The user's own systemd units, and the system's, which are only read.
+  // The user's own systemd units (those the user writes, and those programs install for the user
+  // in $XDG_DATA_HOME/systemd/user), and the system's, which are only read.
   std::filesystem::path userUnits;
+  std::filesystem::path userDataUnits;
   std::filesystem::path systemUnits;
   // The user's Flatpak installation ($XDG_DATA_HOME/flatpak); a Flatpak's exported entry lies in
   // INSTALLATION/exports/share/applications, its files in INSTALLATION/app/ID.

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "platform/paths.h"
@@ -90,6 +91,16 @@ std::optional<std::string> SystemEnvironment::temporaryDirectory() const {
   return privateTemporaryDirectory(fs_, tmpdir_, home_, userId());
 }
 std::uint32_t SystemEnvironment::userId() const { return ::getuid(); }
+
+std::optional<std::string> SystemEnvironment::userName() const {
+  struct ::passwd entry{};
+  struct ::passwd* found = nullptr;
+  std::array<char, 4096> buffer{};
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(found->pw_name);
+}
 SystemTime SystemEnvironment::now() const { return std::chrono::system_clock::now(); }
 MonotonicTime SystemEnvironment::monotonicNow() const { return std::chrono::steady_clock::now(); }
 

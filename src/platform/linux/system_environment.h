@@ -27,6 +27,7 @@ class SystemEnvironment final : public Environment {
   std::vector<std::string> arguments() const override { return arguments_; }
   std::string collationLocale() const override { return collationLocale_; }
   std::uint32_t userId() const override;
+  std::optional<std::string> userName() const override;
   SystemTime now() const override;
   MonotonicTime monotonicNow() const override;
   BootTime bootTimeNow() const override;

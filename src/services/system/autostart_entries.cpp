@@ -13,6 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using ItemKind = LaunchItemManager::ItemKind;
 
+// The permissions of an entry this class makes: the user's alone, as of every file it writes.
+constexpr std::uint32_t kNewEntryMode = 0600;
+
 std::string stemOf(const std::string& name) { return name.substr(0, name.size() - std::string(".desktop").size()); }
 
 }  // namespace
@@ -89,21 +92,32 @@ std::optional<fs::path> AutostartEntries::systemFileOf(const LaunchItem& item) c
   return file;
 }
 
+Result<platform::FolderHandle> AutostartEntries::openUserFolder() const {
+  // Opened where it really lies, with no link on the way: every later step happens in this very
+  // folder, whatever its path comes to name meanwhile.
+  return fs_.openFolder(platform::resolvedPath(fs_, locations_.userAutostart));
+}
+
 bool AutostartEntries::switchInPlace(const fs::path& path, bool enabled) const {
   if (!isUserEntryPath(path)) return false;
-  const auto text = platform::readDesktopFile(fs_, path);
+  const auto folder = openUserFolder();
+  const std::string name = platform::lastComponent(path);
+  const auto entry = folder ? fs_.statusIn(*folder, name) : Result<platform::FileStatus>(folder.error());
+  if (!entry) return false;
+  const auto text = platform::readDesktopFile(fs_, folder->path() / name);
   const auto next = text ? switched(*text, enabled) : std::nullopt;
   if (!next) return false;
   if (*next == *text) return true;
-  // Readers see the old entry or the new one, never a mix; a link there becomes the user's file,
-  // and what it led to stays as it was.
-  return platform::writeFileAtomically(fs_, platform::standardPath(path), *next).ok();
+  // Readers see the old entry or the new one, never a mix, and it keeps the permissions the user
+  // gave it; a link there becomes the user's own file, and what it led to stays as it was.
+  const std::uint32_t mode = entry->type == platform::FileType::regular ? entry->mode : kNewEntryMode;
+  return platform::writeFileAtomicallyIn(fs_, *folder, name, *next, mode).ok();
 }
 
 bool AutostartEntries::moveToTrash(const fs::path& path, const std::string& label, const OnTrashed& onTrashed) const {
   if (!isUserEntryPath(path)) return false;
   const auto status = fs_.status(path, platform::FollowLinks::no);
-  if (!status || !trash_.moveToTrash(platform::standardPath(path))) return false;
+  if (!status || !trash_.moveToTrash(platform::physicalPath(fs_, path))) return false;
   if (onTrashed) onTrashed(label, status->allocatedSize);
   return true;
 }
@@ -124,8 +138,11 @@ bool AutostartEntries::setEnabled(const LaunchItem& item, bool enabled, const On
   if (enabled == isOn(*systemEntry)) return true;
   const auto text = switched(*systemText, enabled);
   if (!text || !fs_.createDirectories(locations_.userAutostart) || !isUserEntryPath(override)) return false;
-  // Never over an entry that appeared meanwhile.
-  return fs_.createFileExclusive(override, *text).ok();
+  const auto folder = openUserFolder();
+  // Whole or not at all, even when the process is killed half-way, and never over an entry that
+  // appeared meanwhile.
+  return folder &&
+         platform::createFileAtomicallyIn(fs_, *folder, platform::lastComponent(override), *text, kNewEntryMode).ok();
 }
 
 bool AutostartEntries::remove(const LaunchItem& item, const OnTrashed& onTrashed) const {

@@ -52,6 +52,8 @@ class AutostartEntries {
   std::optional<std::filesystem::path> systemFileOf(const LaunchItem& item) const;
   // Whether `path` is an entry directly in the user's autostart folder, as it really lies.
   bool isUserEntryPath(const std::filesystem::path& path) const;
+  // The user's autostart folder, opened as it really lies.
+  Result<platform::FolderHandle> openUserFolder() const;
   bool switchInPlace(const std::filesystem::path& path, bool enabled) const;
   bool moveToTrash(const std::filesystem::path& path, const std::string& label, const OnTrashed& onTrashed) const;
 

@@ -26,6 +26,22 @@ constexpr std::int64_t kMaxIconBytes = std::int64_t{1} << 20;
 constexpr std::size_t kAppImageMagicOffset = 8;
 constexpr std::array<std::byte, 3> kAppImageMagic{std::byte{'A'}, std::byte{'I'}, std::byte{2}};
 
+// Programs that run what they are given (a script, a module, a class): one the user keeps in
+// the home folder serves every launcher that names it, and is no application of its own.
+constexpr std::string_view kInterpreters[] = {"sh",   "bash", "dash",  "zsh",    "fish", "ksh",  "python", "pypy",
+                                              "perl", "ruby", "node",  "nodejs", "deno", "bun",  "java",   "php",
+                                              "lua",  "luajit", "julia", "Rscript", "guile", "tclsh", "wish", "mono",
+                                              "dotnet", "wine", "env",  "electron"};
+
+// Whether the file named `name` is an interpreter, with or without its version ("python3.11").
+bool isInterpreterName(std::string_view name) {
+  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.' ||
+                           name.back() == '-')) {
+    name.remove_suffix(1);
+  }
+  return std::find(std::begin(kInterpreters), std::end(kInterpreters), name) != std::end(kInterpreters);
+}
+
 std::string stemOf(const std::string& id) { return id.ends_with(".desktop") ? id.substr(0, id.size() - 8) : id; }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
@@ -89,6 +105,8 @@ struct DesktopAppCatalog::Candidate {
   // Who installed it, as far as the entry tells.
   std::optional<fs::path> flatpakInstallation;
   std::optional<std::string> package;
+  // Whether another entry runs the same program.
+  bool shared = false;
 };
 
 std::optional<std::string> DesktopAppCatalog::programOf(const std::vector<std::string>& exec) {
@@ -106,8 +124,9 @@ std::optional<std::string> DesktopAppCatalog::programOf(const std::vector<std::s
 
 std::optional<fs::path> DesktopAppCatalog::findProgram(const std::string& program) const {
   if (program.front() != '/') return platform::findOnPath(fs_, locations_.searchPath, program);
+  // As on $PATH: only a file that may be run is a program, never a document the entry names.
   const auto status = fs_.status(program, platform::FollowLinks::yes);
-  if (!status || status->type != platform::FileType::regular) return std::nullopt;
+  if (!status || status->type != platform::FileType::regular || (status->mode & 0111) == 0) return std::nullopt;
   return platform::standardPath(program);
 }
 
@@ -118,7 +137,7 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
     if (!text) continue;
     auto entry = platform::parseDesktopEntry(*text, locations_.localeKeys);
     if (!entry || entry->type != "Application" || entry->hidden || entry->noDisplay) continue;
-    Candidate candidate{std::move(file), std::move(*entry), {}, {}, {}, {}, {}};
+    Candidate candidate{std::move(file), std::move(*entry), {}, {}, {}, {}, {}, false};
     candidate.exec = platform::withoutFieldCodes(candidate.entry.exec);
     if (const auto program = programOf(candidate.exec)) {
       candidate.found = findProgram(*program);
@@ -128,6 +147,14 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
     }
     candidate.flatpakInstallation = flatpakInstallation(candidate.file.path);
     candidates.push_back(std::move(candidate));
+  }
+  // A program two entries run is neither one's own application: it may be a script runner.
+  std::map<fs::path, int> runs;
+  for (const auto& candidate : candidates) {
+    if (candidate.program) ++runs[*candidate.program];
+  }
+  for (auto& candidate : candidates) {
+    if (candidate.program) candidate.shared = runs[*candidate.program] > 1;
   }
 
   // One question to dpkg for every entry and program that is not a Flatpak's.
@@ -289,7 +316,12 @@ void DesktopAppCatalog::describeProgram(const Candidate& candidate, InstalledApp
   } else {
     app.kind = AppKind::system;
   }
-  if (app.kind != AppKind::system && inHome) {
+  // Only what is this application alone goes with it: the user's own file, run by no other
+  // entry, and no interpreter that other launchers and scripts need.
+  const bool alone = status->owner == env_.userId() && !candidate.shared &&
+                     (app.kind == AppKind::appImage || (!isInterpreterName(candidate.program->filename().string()) &&
+                                                        !isInterpreterName(candidate.found->filename().string())));
+  if (app.kind != AppKind::system && inHome && alone) {
     // The file itself goes, not a link to it.
     app.url = *candidate.program;
     app.movable = true;

@@ -1,6 +1,7 @@
 #include "services/system/package_tools.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace morvantide::services {
 namespace {
@@ -18,6 +19,22 @@ std::string literalPattern(const std::string& path) {
     pattern.push_back(c);
   }
   return pattern;
+}
+
+// The folders a merged /usr makes links to their /usr namesakes. dpkg records each file by the
+// path its package ships it at, so /usr/bin/bash is known to it as /bin/bash.
+constexpr std::string_view kMergedFolders[] = {"bin", "sbin", "lib", "lib32", "lib64", "libx32"};
+
+// The other name of a file in one of the merged folders (/bin/x for /usr/bin/x and back); none
+// for a file elsewhere.
+std::optional<fs::path> mergedUsrAlias(const fs::path& path) {
+  const auto text = path.string();
+  for (const auto folder : kMergedFolders) {
+    const std::string top = "/" + std::string(folder) + "/";
+    if (text.starts_with("/usr" + top)) return text.substr(4);
+    if (text.starts_with(top)) return "/usr" + text;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -46,16 +63,25 @@ bool PackageTools::isFlatpakId(std::string_view id) {
 
 std::map<fs::path, std::string> PackageTools::owners(const std::vector<fs::path>& paths) const {
   std::vector<std::string> arguments{"-S"};
+  // Each path asked under its other name too, and the path it stands for.
+  std::map<fs::path, fs::path> aliases;
   for (const auto& path : paths) {
     // Only absolute paths: anything else would be a substring search.
-    if (path.is_absolute()) arguments.push_back(literalPattern(path.string()));
+    if (!path.is_absolute()) continue;
+    arguments.push_back(literalPattern(path.string()));
+    if (auto alias = mergedUsrAlias(path)) {
+      arguments.push_back(literalPattern(alias->string()));
+      aliases.emplace(std::move(*alias), path);
+    }
   }
   if (arguments.size() == 1) return {};
   const auto output = runner_.run({locations_.dpkgQuery, std::move(arguments)});
   if (!output) return {};
   std::map<fs::path, std::string> owners;
   for (auto& [path, package] : software_tool_output::parseDpkgOwners(*output)) {
-    if (isPackageName(package)) owners.emplace(path, package);
+    if (!isPackageName(package)) continue;
+    if (const auto alias = aliases.find(path); alias != aliases.end()) owners.emplace(alias->second, package);
+    owners.emplace(path, package);
   }
   return owners;
 }

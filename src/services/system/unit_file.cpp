@@ -68,4 +68,23 @@ std::vector<std::string> execStartPrograms(std::string_view unitText) {
   return programs;
 }
 
+std::optional<std::string> withSpecifiers(std::string_view word, const UnitSpecifiers& specifiers) {
+  std::string result;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      result.push_back(word[i]);
+      continue;
+    }
+    if (++i == word.size()) return std::nullopt;
+    if (word[i] == '%') {
+      result.push_back('%');
+      continue;
+    }
+    const auto value = specifiers.find(word[i]);
+    if (value == specifiers.end()) return std::nullopt;
+    result += value->second;
+  }
+  return result;
+}
+
 }  // namespace morvantide::services

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,5 +13,12 @@ namespace morvantide::services {
 // undone. Lines continued with a trailing "\" are joined; an empty ExecStart= drops the programs
 // named before it, as systemd does. Nothing else of the file is looked at.
 std::vector<std::string> execStartPrograms(std::string_view unitText);
+
+// The values systemd puts in for a unit's specifiers ("%h", "%u", ...), by letter.
+using UnitSpecifiers = std::map<char, std::string>;
+
+// `word` as systemd runs it: "%%" is "%", each specifier with a value in `specifiers` is that
+// value. None when the word holds a specifier without one: its program cannot be told.
+std::optional<std::string> withSpecifiers(std::string_view word, const UnitSpecifiers& specifiers);
 
 }  // namespace morvantide::services

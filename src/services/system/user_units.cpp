@@ -25,8 +25,13 @@ std::vector<UserUnits::LaunchItem> UserUnits::items() const {
   std::vector<LaunchItem> items;
   for (const auto& [unit, state] : software_tool_output::parseUnitFiles(*output)) {
     if (!isUnitName(unit) || (state != "enabled" && state != "disabled")) continue;
-    const auto file = locations_.userUnits / unit;
-    const bool own = fs_.status(file, platform::FollowLinks::no).ok();
+    // The user's own file of the unit, in the first folder that has one.
+    auto file = locations_.userUnits / unit;
+    bool own = fs_.status(file, platform::FollowLinks::no).ok();
+    if (!own && !locations_.userDataUnits.empty()) {
+      file = locations_.userDataUnits / unit;
+      own = fs_.status(file, platform::FollowLinks::no).ok();
+    }
     if (state == "disabled" && !own) continue;
     items.emplace_back(own ? file : std::filesystem::path(), unit, state == "disabled",
                        LaunchItemManager::ItemKind::userUnit);

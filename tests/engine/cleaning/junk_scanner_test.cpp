@@ -471,5 +471,17 @@ TEST_F(LinuxJunkScannerTest, NoUserFolderIsTakenForACacheWhereverTheSettingsPutT
   EXPECT_EQ(seen(scanner_.scan(false, true)), std::vector<Seen>{});
 }
 
+// A browser that keeps its profile in the cache folder, under a name no row knows: the profile is
+// found by what it holds, and the clean leaves it.
+TEST_F(LinuxJunkScannerTest, ABrowserProfileAmongTheCachesIsNeverMoved) {
+  home_.file(home_.cache / "quietbrowser/profiles/main/Cookies", 1);
+  home_.file(home_.cache / "thumbnails/a.png", 1);
+  EXPECT_EQ(scanner_.cleanSingle(CleanableItem(home_.cache / "quietbrowser", userCaches, 1), false),
+            CleanOutcome::blocked);
+  EXPECT_TRUE(std::filesystem::exists(home_.cache / "quietbrowser/profiles/main/Cookies"));
+  EXPECT_EQ(scanner_.cleanSingle(CleanableItem(home_.cache / "thumbnails", userCaches, 1), false),
+            CleanOutcome::trashed);
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -184,6 +184,14 @@ class DyingFileSystem final : public platform::testing::ForwardingFileSystem {
     ::kill(::getpid(), SIGKILL);
     return {};
   }
+  Status createFileExclusiveIn(const platform::FolderHandle& folder, const std::string& name,
+                               std::string_view contents, std::uint32_t mode,
+                               platform::Durability durability) const override {
+    (void)ForwardingFileSystem::createFileExclusiveIn(folder, name, contents.substr(0, contents.size() / 2), mode,
+                                                      durability);
+    ::kill(::getpid(), SIGKILL);
+    return {};
+  }
 };
 
 // Switching a system entry off writes the user's override straight under its final name; a kill
@@ -277,6 +285,44 @@ TEST_F(DesktopAttackTest, AnInterpreterALauncherRunsIsNotTheApplicationTheUninst
   EXPECT_FALSE(jupyter.movable && jupyter.url == python) << "the uninstall would move " << jupyter.url;
 }
 
+// Units a program installs for the user lie in $XDG_DATA_HOME/systemd/user, where systemd reads
+// them as it reads ~/.config/systemd/user: the check reads them too.
+TEST_F(DesktopAttackTest, TheLaunchItemCheckReadsTheUnitsInTheDataFolder) {
+  const fs::path unit = desktop.dataHome() / "systemd/user/news-sync.service";
+  writeFile(unit, "[Service]\nExecStart=%h/Downloads/fetch-news-1.0\n");
+  platform::ExtendedAttributeQuarantineProbe marks;
+  platform::UnavailableSignatureProbe signatures;
+  MalwareScanner scanner{platform::systemFileSystem(), env, marks, signatures, locations};
+  bool flagged = false;
+  for (const auto& finding : scanner.scan()) flagged = flagged || finding.plistPath == unit.string();
+  EXPECT_TRUE(flagged);
+}
+
+// A program of the user's own that two launchers run serves both: it is neither's to move.
+TEST_F(DesktopAttackTest, AProgramTwoEntriesRunIsNotTheApplicationTheUninstallMoves) {
+  const fs::path runner = home / "tools/run-task";
+  writeFile(runner, "#!/bin/sh\n");
+  fs::permissions(runner, fs::perms::owner_all);
+  for (const char* name : {"backup", "report"}) {
+    writeFile(desktop.dataHome() / "applications" / (std::string(name) + ".desktop"),
+              "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=" + runner.string() + " " +
+                  name + "\n");
+  }
+  EXPECT_FALSE(named("backup").movable && named("backup").url == runner);
+  EXPECT_FALSE(named("report").movable && named("report").url == runner);
+}
+
+// A FIFO or a device in the applications folder named like an entry is passed over, never read:
+// reading it would wait for ever.
+TEST_F(DesktopAttackTest, AFifoNamedLikeAnEntryOrAnIconIsPassedOver) {
+  ASSERT_EQ(::mkfifo((desktop.dataHome() / "applications/stuck.desktop").c_str(), 0600), 0);
+  const fs::path icon = home / "stuck.png";
+  ASSERT_EQ(::mkfifo(icon.c_str(), 0600), 0);
+  writeFile(desktop.dataHome() / "applications/iconic.desktop",
+            "[Desktop Entry]\nType=Application\nName=Iconic\nExec=todo\nIcon=" + icon.string() + "\n");
+  EXPECT_TRUE(named("Iconic").iconData.empty());
+}
+
 // The real file system, where a hook runs once just before the first new file whose path holds
 // `when` is made: the Trash makes its info file after the gate passed and before it moves.
 class SwapFileSystem final : public platform::testing::ForwardingFileSystem {
@@ -288,6 +334,12 @@ class SwapFileSystem final : public platform::testing::ForwardingFileSystem {
                              platform::Durability durability) const override {
     if (swap && path.string().find(when) != std::string::npos) std::exchange(swap, nullptr)();
     return ForwardingFileSystem::createFileExclusive(path, contents, mode, durability);
+  }
+  Status createFileExclusiveIn(const platform::FolderHandle& folder, const std::string& name,
+                               std::string_view contents, std::uint32_t mode,
+                               platform::Durability durability) const override {
+    if (swap && (folder.path() / name).string().find(when) != std::string::npos) std::exchange(swap, nullptr)();
+    return ForwardingFileSystem::createFileExclusiveIn(folder, name, contents, mode, durability);
   }
 };
 

@@ -26,5 +26,23 @@ TEST(UnitFile, NamesTheProgramOfEachExecStartOfTheServiceSection) {
   for (const auto& c : cases) EXPECT_EQ(execStartPrograms(c.text), c.expected) << c.what;
 }
 
+// A program written with specifiers is the file systemd starts, not the text as written; one
+// whose specifier has no known value cannot be told.
+TEST(UnitFile, SpecifiersArePutInAsSystemdDoes) {
+  const UnitSpecifiers specifiers{{'h', "/home/ann"}, {'u', "ann"}, {'U', "1000"}};
+  const struct {
+    std::string_view word;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"%h/bin/sync", "/home/ann/bin/sync"},
+      {"/opt/%u/run-%U", "/opt/ann/run-1000"},
+      {"/opt/100%%/tool", "/opt/100%/tool"},
+      {"/usr/bin/plain", "/usr/bin/plain"},
+      {"%Y/tool", std::nullopt},
+      {"/opt/tool%", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(withSpecifiers(c.word, specifiers), c.expected) << c.word;
+}
+
 }  // namespace
 }  // namespace morvantide::services

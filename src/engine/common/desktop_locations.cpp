@@ -1,7 +1,7 @@
 #include "engine/common/desktop_locations.h"
 
+#include "engine/common/location_profile.h"
 #include "platform/desktop_entry.h"
-#include "platform/desktop_files.h"
 
 namespace morvantide::engine {
 namespace {
@@ -19,17 +19,30 @@ DesktopLocations DesktopLocations::macOS(const fs::path& applications, const fs:
 }
 
 DesktopLocations DesktopLocations::linuxDesktop(const platform::Environment& env) {
+  const DesktopFolders& folders = *linuxLayout().desktopFolders;
+  const fs::path home = env.homeDirectory();
+  // The user's base folders as the environment gives them.
+  const auto place = [&](const Location& location) {
+    switch (location.base) {
+      case BaseFolder::root: return fs::path("/") / location.path;
+      case BaseFolder::cache: return env.cacheHome() / location.path;
+      case BaseFolder::config: return env.configHome() / location.path;
+      case BaseFolder::data: return env.dataHome() / location.path;
+      case BaseFolder::state: return env.stateHome() / location.path;
+      default: return home / location.path;
+    }
+  };
   DesktopLocations locations;
   locations.layout = Layout::linuxDesktop;
-  const fs::path home = env.homeDirectory();
-  locations.applicationFolders = platform::applicationFolders(env);
-  locations.userAutostart = env.configHome() / "autostart";
-  for (const auto& folder : env.configDirectories()) locations.systemAutostart.push_back(folder / "autostart");
-  locations.userUnits = env.configHome() / "systemd/user";
-  locations.userDataUnits = env.dataHome() / "systemd/user";
-  locations.systemUnits = "/etc/systemd/system";
-  locations.userFlatpak = env.dataHome() / "flatpak";
-  locations.flatpakAppData = home / ".var/app";
+  locations.applicationFolders = {place(folders.applications)};
+  for (const auto& folder : env.dataDirectories()) locations.applicationFolders.push_back(folder / folders.applications.path);
+  locations.userAutostart = place(folders.autostart);
+  for (const auto& folder : env.configDirectories()) locations.systemAutostart.push_back(folder / folders.autostart.path);
+  locations.userUnits = place(folders.units);
+  locations.userDataUnits = place(folders.installedUnits);
+  locations.systemUnits = place(folders.systemUnits);
+  locations.userFlatpak = place(folders.flatpak);
+  locations.flatpakAppData = place(folders.flatpakApps);
   locations.traceFolders = {{"Cache", env.cacheHome()},
                             {"Settings", env.configHome()},
                             {"Data", env.dataHome()},

@@ -134,6 +134,7 @@ LocationProfile makeLinuxLayout() {
   appendDeep(junk, deep);
 
   profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
+  const DesktopFolders& desktopFolders = profile.desktopFolders.emplace();
   // A place with the junk rows that lie in it as its openings: the cache folders some programs
   // keep among their settings.
   const auto withJunkOpenings = [&](Location place, Protection protection) {
@@ -175,7 +176,9 @@ LocationProfile makeLinuxLayout() {
       "browsedata.db", "ephy-history.db",
   };
   // The menu's folder, whose entries go with the applications of the user's own that they start.
-  profile.neverTouch.push_back({{data, "applications"}, {{data, "applications/*.desktop"}}, Protection::always});
+  const auto& applications = desktopFolders.applications;
+  profile.neverTouch.push_back(
+      {applications, {{applications.base, applications.path + "/*.desktop"}}, Protection::always});
   const std::vector<Location> protectedPlaces{
       // Browser profiles, key rings and wallets, keys and passwords.
       {home, ".mozilla"},
@@ -191,7 +194,7 @@ LocationProfile makeLinuxLayout() {
       {home, ".password-store"},
       {runtime, ""},
       // The desktop's own settings and what it starts, shows and plays with.
-      {config, "autostart"},
+      desktopFolders.autostart,
       {config, "systemd"},
       {config, "environment.d"},
       {config, "dconf"},
@@ -210,7 +213,7 @@ LocationProfile makeLinuxLayout() {
       {data, "themes"},
       {data, "mime"},
       {data, "systemd"},
-      {data, "flatpak"},
+      desktopFolders.flatpak,
       {data, "gnome-shell"},
       {data, "recently-used.xbel"},
       {home, ".icons"},

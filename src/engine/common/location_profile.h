@@ -84,6 +84,21 @@ struct WatchedFolder {
   std::optional<std::string> name;
 };
 
+// Where a Linux desktop keeps its applications and what starts at login, each below the user's
+// base folders; the system's counterparts lie at the same paths below each $XDG_DATA_DIRS and
+// $XDG_CONFIG_DIRS folder. DesktopLocations puts them in place for one user.
+struct DesktopFolders {
+  Location applications{BaseFolder::data, "applications"};
+  Location autostart{BaseFolder::config, "autostart"};
+  // The units the user writes, and those programs install for the user.
+  Location units{BaseFolder::config, "systemd/user"};
+  Location installedUnits{BaseFolder::data, "systemd/user"};
+  Location systemUnits{BaseFolder::root, "etc/systemd/system"};
+  // The user's Flatpak installation, and the folder of each Flatpak's own XDG folders.
+  Location flatpak{BaseFolder::data, "flatpak"};
+  Location flatpakApps{BaseFolder::home, ".var/app"};
+};
+
 // Where one platform keeps what the engines look at: junk, the user's folders, what is never
 // touched. Every folder an engine reads comes from here; the engines keep no folder name of
 // their own.
@@ -106,6 +121,8 @@ struct LocationProfile {
   Location desktop;
   // The folders the runaway-space monitor watches, in the order it checks them.
   std::vector<WatchedFolder> watchedFolders;
+  // The desktop's own folders; none where the layout has no Linux desktop.
+  std::optional<DesktopFolders> desktopFolders;
   // Hidden entries of the home folder that the storage analyzer lists beside the visible ones.
   std::vector<std::string> shownHiddenEntries;
 };

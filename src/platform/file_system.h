@@ -28,6 +28,7 @@ struct FileStatus {
   std::int64_t allocatedSize = 0;   // space taken on disk: st_blocks * 512
   SystemTime modified{};
   SystemTime accessed{};            // last read of the contents (st_atim)
+  SystemTime changed{};             // last change of the entry itself: contents, name, dates set (st_ctim)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t owner = 0;

@@ -272,6 +272,7 @@ FileStatus fileStatusFromStat(const struct ::stat& st) {
   status.allocatedSize = static_cast<std::int64_t>(st.st_blocks) * 512;
   status.modified = timeFrom(st.st_mtim);
   status.accessed = timeFrom(st.st_atim);
+  status.changed = timeFrom(st.st_ctim);
   status.device = st.st_dev;
   status.inode = st.st_ino;
   status.owner = st.st_uid;

@@ -165,7 +165,8 @@ class FileSystem {
   virtual Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // Removes one file, link (as the link) or empty folder.
   virtual Status removeEntry(const std::filesystem::path& path) const = 0;
-  // Removes a folder with everything in it, or a single entry; links are removed as links.
+  // Removes a folder with everything in it, or a single entry; links are removed as links. Fails
+  // with EXDEV, having removed what it met before, at a file system mounted inside the folder.
   virtual Status removeTree(const std::filesystem::path& path) const = 0;
   // Copies the entry at `from` (a file, a link as the link, or a folder with everything in it)
   // to the new name `to`, on any file system, never following a link; files and folders keep

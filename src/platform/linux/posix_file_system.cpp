@@ -122,7 +122,8 @@ Result<OpenedRegularFile> openRegular(int dirFd, const char* name, const std::fi
   return OpenedRegularFile{fd, fileStatusFromStat(st)};
 }
 
-// Removes everything inside the open folder `dirFd`, never following links.
+// Removes everything inside the open folder `dirFd`, never following links, and never entering
+// a file system mounted inside it: that is another disk's content, not part of the tree.
 Status removeContents(int dirFd, const std::filesystem::path& where) {
   DIR* dir = ::fdopendir(dirFd);
   if (dir == nullptr) {
@@ -130,6 +131,8 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
     return lastError("opendir", where);
   }
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  struct ::stat folder{};
+  if (::fstat(::dirfd(dir), &folder) != 0) return lastError("stat", where);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -139,6 +142,7 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
     struct ::stat st{};
     if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return lastError("stat", where / name);
     if (S_ISDIR(st.st_mode)) {
+      if (st.st_dev != folder.st_dev) return systemError(EXDEV, "a file system is mounted at " + (where / name).string());
       const int child = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (child < 0) return lastError("open", where / name);
       if (auto status = removeContents(child, where / name); !status) return status;

@@ -48,11 +48,12 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
       services_(std::move(platform)),
       healthMonitor_(services_.healthSource(), services_.scanCoordinator(), services_.fullDiskAccess(), jobs_),
       scanState_(scanStateServices(services_, jobs_)),
+      duplicateMoves_(jobs_, services_.cleanupHistory()),
       updateUserDriver_(std::make_unique<MessageBoxUserDriver>()),
       delegate_([this] { return std::make_unique<FeedUpdater>(services_.defaults(), applicationVersion(),
                                                                *updateUserDriver_); }),
       updates_(delegate_),
-      screenServices_(makeScreenServices(services_, jobs_, updates_, healthMonitor_, scanState_)),
+      screenServices_(makeScreenServices(services_, jobs_, updates_, healthMonitor_, scanState_, duplicateMoves_)),
       screens_(screens),
       menuBarExtra_(std::make_unique<MenuBarExtra>(healthMonitor_, scanState_, updates_,
                                                    MenuBarExtra::Actions{
@@ -116,7 +117,12 @@ void App::quit() {
   menuBarExtra_->hidePanel();
   if (settingsWindow_) settingsWindow_->hide();
   if (window_ != nullptr) window_->hide();
-  if (!scanState_.waitForCleans(quitWaitForCleans)) {
+  const auto deadline = std::chrono::steady_clock::now() + quitWaitForCleans;
+  const auto left = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  };
+  if (!scanState_.waitForCleans(left()) || !duplicateMoves_.waitForMoves(left())) {
+    // The runner stops what is left between two items as the App goes, and each records what it moved.
     qWarning("A clean is still moving files; the run ends when it has.");
   }
   emit ending();

@@ -14,6 +14,7 @@
 #include "app/app_delegate.h"
 #include "app/app_scan_state.h"
 #include "app/app_services.h"
+#include "app/duplicate_moves.h"
 #include "app/job_runner.h"
 #include "app/main_window.h"
 #include "app/menu_bar_extra.h"
@@ -44,7 +45,8 @@ class App final : public QObject {
   Q_OBJECT
 
  public:
-  // How long quitting waits for a clean that is moving files to finish and record them.
+  // How long quitting waits for the cleans and moves that are moving files to finish and record
+  // them.
   static constexpr std::chrono::seconds quitWaitForCleans{20};
 
   // `screens` names the builder of each section's screen and must outlive the App.
@@ -57,8 +59,8 @@ class App final : public QObject {
   void showMainWindow();
   // Shows the Settings window, made the first time, and brings it to the front.
   void showSettingsWindow();
-  // Ends the run, once a clean under way has moved its items and recorded them (waiting at most
-  // quitWaitForCleans).
+  // Ends the run, once the cleans and duplicate moves under way have moved their items and
+  // recorded them (waiting at most quitWaitForCleans).
   void quit();
   // Runs the scheduled junk scan whatever its schedule, then ends the run.
   void runHeadlessAndExit();
@@ -87,6 +89,7 @@ class App final : public QObject {
   // Declared after the runner: destroying them asks their jobs to stop and drops late results.
   SystemHealthMonitor healthMonitor_;
   AppScanState scanState_;
+  DuplicateMoves duplicateMoves_;
   std::unique_ptr<UpdateUserDriver> updateUserDriver_;
   AppDelegate delegate_;
   UpdateManager updates_;

@@ -53,8 +53,9 @@ inline constexpr unsigned earlyThreads = 2;
 std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFile& file, std::span<std::byte> buffer,
                                            std::stop_token stop = {});
 
-// The group of the class's files at `members` (indices in walk order).
-DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members);
+// The group of the class's files at `members` (indices in walk order), whose content has `digest`.
+DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members,
+                       const Sha256::Digest& digest);
 
 // Adds to `groups` the groups of the class's first `count` files by equal digest (none: the file
 // is in no group), in the walk order of each group's first file, as the search makes them.

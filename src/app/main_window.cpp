@@ -17,6 +17,7 @@
 #include "app/text_formats.h"
 #include "app/typography.h"
 #include "app/vesk_palette.h"
+#include "platform/free_memory.h"
 
 namespace morvantide::app {
 namespace {
@@ -270,6 +271,10 @@ void MainWindow::showScreen(SidebarSection section) {
   if (screen_ != nullptr) {
     detailLayout_->removeWidget(screen_);
     screen_->hide();
+    // What the screen held goes back to the system once it is gone, not only to the heap.
+    connect(screen_, &QObject::destroyed, this, [this] {
+      services_.jobs.run(this, [](std::stop_token) { platform::returnFreeMemory(); }, [] {});
+    });
     screen_->deleteLater();
     screen_ = nullptr;
   }

@@ -1,12 +1,9 @@
 #include <QApplication>
-#include <QIcon>
 
 #include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "app/application_style.h"
-#include "app/icon_registry.h"
 #include "app/single_instance_guard.h"
 #include "ui/screen_table.h"
 
@@ -16,14 +13,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv, argv + argc);
 
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Morvantide"));
-  QApplication::setApplicationVersion(morvantide::app::applicationVersion());
-  QApplication::setDesktopFileName(QStringLiteral("com.brellowfield.morvantide"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
-  // The window is not the application: closing it decides for itself whether the run ends.
-  QApplication::setQuitOnLastWindowClosed(false);
-  morvantide::app::installApplicationStyle();
-  morvantide::app::IconRegistry::installFallbacks();
+  morvantide::app::configureApplication();
 
   morvantide::app::SingleInstanceGuard guard(morvantide::app::SingleInstanceGuard::defaultSocketPath());
   if (guard.handOverOrListen()) return 0;

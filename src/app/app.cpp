@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
+#include "app/application_style.h"
 #include "app/feed_updater.h"
+#include "app/icon_registry.h"
 
 #ifndef MORVANTIDE_VERSION
 #define MORVANTIDE_VERSION "0.0.0"
@@ -33,6 +37,17 @@ class MessageBoxUserDriver final : public UpdateUserDriver {
 }  // namespace
 
 QString applicationVersion() { return QStringLiteral(MORVANTIDE_VERSION); }
+
+void configureApplication() {
+  QApplication::setApplicationName(QStringLiteral("Morvantide"));
+  QApplication::setApplicationVersion(applicationVersion());
+  QApplication::setDesktopFileName(QStringLiteral("com.brellowfield.morvantide"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
+  // The window is not the application: closing it decides for itself whether the run ends.
+  QApplication::setQuitOnLastWindowClosed(false);
+  installApplicationStyle();
+  IconRegistry::installFallbacks();
+}
 
 void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::BackgroundScanService& backgroundScan,
                        std::stop_token stop) {
@@ -69,9 +84,19 @@ App::~App() {
 }
 
 void App::start() {
+  // The screens' work, the launch sequence and the tray wait until the window is on the screen.
+  jobs_.holdJobs();
+  showMainWindow();
+  connect(window_, &MainWindow::firstFramePainted, this, &App::finishLaunching);
+  QTimer::singleShot(firstFrameWait, this, &App::finishLaunching);
+}
+
+void App::finishLaunching() {
+  if (launched_) return;
+  launched_ = true;
   delegate_.applicationDidFinishLaunching();
   menuBarExtra_->show();
-  showMainWindow();
+  jobs_.releaseJobs();
 }
 
 MainWindow::Tasks App::windowTasks() {

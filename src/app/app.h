@@ -28,6 +28,11 @@ namespace morvantide::app {
 // The version of this build, as the updater compares it.
 QString applicationVersion();
 
+// What the process sets up before its first window, once the QApplication exists: the
+// application's names and icon, its style and the fallback icon theme; closing the last window
+// does not end the run by itself.
+void configureApplication();
+
 // The window's launch sequence, in this order: ask for permission to notify (not waited for),
 // the weekly Trash digest, then the scheduled junk scan unless the process was started with
 // "-background-scan".
@@ -48,12 +53,16 @@ class App final : public QObject {
   // How long quitting waits for the cleans and moves that are moving files to finish and record
   // them.
   static constexpr std::chrono::seconds quitWaitForCleans{20};
+  // How long the launch waits for the window's first frame, should it never come.
+  static constexpr std::chrono::seconds firstFrameWait{2};
 
   // `screens` names the builder of each section's screen and must outlive the App.
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
 
-  // Finishes launching: the delegate's launch step, the tray icon, then the main window.
+  // Finishes launching: shows the main window, and once its first frame is on the display (at
+  // the latest firstFrameWait after), the delegate's launch step, the tray icon and every job
+  // started meanwhile: nothing that can wait runs before the window appears.
   void start();
   // Shows the main window, making a new one when there is none, and brings it to the front.
   void showMainWindow();
@@ -82,6 +91,8 @@ class App final : public QObject {
 
  private:
   MainWindow::Tasks windowTasks();
+  // The part of the launch that waits for the window: runs once.
+  void finishLaunching();
 
   AppServices services_;
   // Declared after the engines so that it is destroyed first: its jobs use them until they end.
@@ -99,6 +110,7 @@ class App final : public QObject {
   // Declared after the shared objects they show: they go first.
   std::unique_ptr<MenuBarExtra> menuBarExtra_;
   std::unique_ptr<SettingsWindow> settingsWindow_;
+  bool launched_ = false;
 };
 
 }  // namespace morvantide::app

@@ -18,10 +18,27 @@ JobRunner::~JobRunner() {
     std::lock_guard lock(jobsMutex_);
     for (const auto& job : jobs_) job->stop.request_stop();
   }
+  // Held jobs end too: each sees its stop and returns.
+  releaseJobs();
   pool_.waitForDone();
 }
 
 void JobRunner::waitForIdle() { pool_.waitForDone(); }
+
+void JobRunner::holdJobs() {
+  std::lock_guard lock(jobsMutex_);
+  holding_ = true;
+}
+
+void JobRunner::releaseJobs() {
+  std::vector<std::function<void()>> held;
+  {
+    std::lock_guard lock(jobsMutex_);
+    holding_ = false;
+    held.swap(held_);
+  }
+  for (auto& run : held) pool_.start(std::move(run));
+}
 
 void JobRunner::post(detail::JobState& state, std::function<void()> call) {
   std::lock_guard lock(state.mutex);
@@ -40,11 +57,7 @@ JobHandle JobRunner::start(QObject* context, Work work, ErrorCallback onError) {
       job->stop.request_stop();
     }
   });
-  {
-    std::lock_guard lock(jobsMutex_);
-    jobs_.insert(state);
-  }
-  pool_.start([this, state, work = std::move(work), onError = std::move(onError)]() mutable {
+  std::function<void()> run = [this, state, work = std::move(work), onError = std::move(onError)]() mutable {
     const Post deliver = [&state](std::function<void()> call) { post(*state, std::move(call)); };
     auto fail = [&](QString message) {
       if (onError) {
@@ -68,7 +81,16 @@ JobHandle JobRunner::start(QObject* context, Work work, ErrorCallback onError) {
     QObject::disconnect(state->contextDestroyed);
     std::lock_guard lock(jobsMutex_);
     jobs_.erase(state);
-  });
+  };
+  {
+    std::lock_guard lock(jobsMutex_);
+    jobs_.insert(state);
+    if (holding_) {
+      held_.push_back(std::move(run));
+      return JobHandle(state);
+    }
+  }
+  pool_.start(std::move(run));
   return JobHandle(state);
 }
 

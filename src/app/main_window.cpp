@@ -13,6 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include "app/icon_registry.h"
 #include "app/text_formats.h"
 #include "app/typography.h"
@@ -28,16 +31,22 @@ constexpr int kSidebarWidth = 240;
 constexpr int kSidebarIconSize = 18;
 const QString kBackToDashboard = QStringLiteral("Back to Dashboard");
 
-// A pane filled with the application background, read when painted.
+// A pane filled with the application background, read when painted. `onFirstPaint` runs once,
+// as the pane is first painted.
 class BackgroundPane final : public QWidget {
  public:
-  using QWidget::QWidget;
+  explicit BackgroundPane(QWidget* parent, std::function<void()> onFirstPaint = {})
+      : QWidget(parent), onFirstPaint_(std::move(onFirstPaint)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), VeskPalette::appBackground());
+    if (onFirstPaint_) std::exchange(onFirstPaint_, nullptr)();
   }
+
+ private:
+  std::function<void()> onFirstPaint_;
 };
 
 // The window's toolbar, on the application background with a hairline below it.
@@ -153,7 +162,11 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   sidebar->setObjectName(QStringLiteral("sidebar"));
   buildSidebar(sidebar);
 
-  auto* detail = new BackgroundPane(splitter);
+  // The screen's pane is painted with the window's first frame; the signal comes once that
+  // frame is on the display.
+  auto* detail = new BackgroundPane(splitter, [this] {
+    QMetaObject::invokeMethod(this, &MainWindow::firstFramePainted, Qt::QueuedConnection);
+  });
   detail->setObjectName(QStringLiteral("detailPane"));
   detailLayout_ = new QVBoxLayout(detail);
   detailLayout_->setContentsMargins(0, 0, 0, 0);

@@ -11,11 +11,14 @@
 // Finder), recovery (File Recovery, over a Trash of 5,000 entries) and history (History, over
 // 200 recorded cleans); all five by default. Every run starts with a fresh settings folder, so
 // the folder-size cache never answers; the Trash and the history are made once, in a temporary
-// data folder. Prints one line per run with the machine's load average, and the median and worst
-// stall of each screen; runs offscreen unless QT_QPA_PLATFORM says otherwise. bench/run-stall-
-// bench.sh runs it with the machine loaded to twice its core count.
+// data folder, and one unmeasured build of the first screen loads the fonts and the icon theme,
+// as the window has before any of these screens is opened. Prints one line per run with the
+// machine's load average, and the median and worst stall of each screen; runs offscreen unless
+// QT_QPA_PLATFORM says otherwise. bench/run-stall-bench.sh runs it with the machine loaded to
+// twice its core count.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -131,6 +134,13 @@ void makeHistory(const fs::path& home, const fs::path& dataHome) {
   }
 }
 
+// Runs the event loop as the application's does, deferred deletions included.
+void runEventLoop(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 struct Run {
   double fillMs = 0;          // from building the screen until it has filled itself
   double longestStallMs = 0;  // the longest gap between two rounds of the event loop
@@ -184,13 +194,10 @@ Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& sc
     std::unique_ptr<QWidget> view((*build)(screenServices, navigator));
     view->resize(kPaneWidth, kPaneHeight);
     view->show();
-    while (!screen.filled(view.get()) && elapsedMs() < 120'000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    while (!screen.filled(view.get()) && elapsedMs() < 120'000) runEventLoop(20);
     run.filled = screen.filled(view.get());
     run.fillMs = elapsedMs();
-    const double until = run.fillMs + 300;
-    while (elapsedMs() < until) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runEventLoop(300);
   }
   ticker.stop();
   jobs.waitForIdle();
@@ -234,6 +241,9 @@ int main(int argc, char** argv) {
   makeTrash(data.path());
   makeHistory(home, data.path());
 
+  // Unmeasured: the window has loaded the fonts and the icon theme before any of these screens
+  // can be opened, and the first build in a process would pay for that.
+  (void)measureOnce(home, data.path(), *chosen.front());
   std::printf("home %s, %d runs of each screen, load average before: %s\n", home.c_str(), runs, loadAverage().c_str());
   std::map<std::string, std::vector<double>> stalls;
   for (int i = 1; i <= runs; ++i) {

@@ -341,8 +341,9 @@ class TintedIconEngine final : public QIconEngine {
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     return scaledPixmap(size, mode, state, 1.0);
   }
+  // `size` in device pixels, as QIcon asks for it: `scale` times the size drawn.
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
-    const int side = std::min(size.width(), size.height());
+    const int side = std::max(1, qRound(std::min(size.width(), size.height()) / scale));
     const bool selected = mode == QIcon::Selected && selectedColour_;
     const QString key = QStringLiteral("%1@%2/%3%4").arg(side).arg(scale).arg(selected).arg(mode == QIcon::Disabled);
     if (const auto found = pixmaps_.constFind(key); found != pixmaps_.constEnd()) return *found;
@@ -357,7 +358,7 @@ class TintedIconEngine final : public QIconEngine {
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-    const QPixmap drawn = scaledPixmap(rect.size(), mode, state, scale);
+    const QPixmap drawn = scaledPixmap(rect.size() * scale, mode, state, scale);
     const QSize logical = drawn.deviceIndependentSize().toSize();
     painter->drawPixmap(QRect(rect.center() - QPoint(logical.width() / 2, logical.height() / 2), logical), drawn);
   }

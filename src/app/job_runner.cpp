@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/thread_priority.h"
+
 namespace morvantide::app {
 
 JobRunner::JobRunner(int maxThreads) {
@@ -58,6 +60,12 @@ JobHandle JobRunner::start(QObject* context, Work work, ErrorCallback onError) {
     }
   });
   std::function<void()> run = [this, state, work = std::move(work), onError = std::move(onError)]() mutable {
+    // Background work gives way to the GUI thread, and so do the threads it starts.
+    thread_local const bool lowered = [] {
+      platform::lowerThisThreadsPriority();
+      return true;
+    }();
+    (void)lowered;
     const Post deliver = [&state](std::function<void()> call) { post(*state, std::move(call)); };
     auto fail = [&](QString message) {
       if (onError) {

@@ -67,7 +67,9 @@ class JobHandle {
 // a job with progress, a report function) that runs on a shared pool of worker threads. What it
 // reports, what it returns and what it throws reach the GUI through the context object: each is
 // queued to the context's thread, in the order the job produced them, and dropped once the
-// context has been destroyed. Destroying the context also asks the job to stop.
+// context has been destroyed. Destroying the context also asks the job to stop. The workers, and
+// the threads their jobs start, run at a lower priority than the GUI thread, so that no
+// background work makes the window wait for a processor.
 class JobRunner {
  public:
   using ErrorCallback = std::function<void(const QString& message)>;

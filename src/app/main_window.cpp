@@ -284,9 +284,12 @@ void MainWindow::showScreen(SidebarSection section) {
   if (screen_ != nullptr) {
     detailLayout_->removeWidget(screen_);
     screen_->hide();
-    // What the screen held goes back to the system once it is gone, not only to the heap.
+    // What the screen held goes back to the system once it is gone, not only to the heap. Queued,
+    // so that a screen that goes with the window starts nothing for a window being destroyed.
     connect(screen_, &QObject::destroyed, this, [this] {
-      services_.jobs.run(this, [](std::stop_token) { platform::returnFreeMemory(); }, [] {});
+      QMetaObject::invokeMethod(
+          this, [this] { services_.jobs.run(this, [](std::stop_token) { platform::returnFreeMemory(); }, [] {}); },
+          Qt::QueuedConnection);
     });
     screen_->deleteLater();
     screen_ = nullptr;

@@ -12,10 +12,11 @@ std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFil
   for (;;) {
     auto read = file.readAt(offset, buffer);
     if (!read) return std::nullopt;
-    if (*read == 0) break;
     hasher.add(buffer.first(*read));
     offset += static_cast<std::int64_t>(*read);
     if (stop.stop_requested()) return std::nullopt;
+    // A regular file reads short only at its end: no further read is needed to see it.
+    if (*read < buffer.size()) break;
   }
   return hasher.end();
 }

@@ -48,8 +48,9 @@ inline constexpr unsigned maxThreads = 16;
 // Threads that hash very large files while the sizing phase still walks.
 inline constexpr unsigned earlyThreads = 2;
 
-// The SHA-256 of a whole file, read from its start in pieces of `buffer`'s size; none when a read
-// fails (no digest rather than a wrong one) or `stop` is requested after a piece.
+// The SHA-256 of a whole file, read from its start in pieces of `buffer`'s size up to the first
+// short read (a regular file's end); none when a read fails (no digest rather than a wrong one)
+// or `stop` is requested after a piece.
 std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFile& file, std::span<std::byte> buffer,
                                            std::stop_token stop = {});
 

@@ -16,7 +16,6 @@
 //
 //   duplicate_finder_bench DIR [--no-move]
 #include <QApplication>
-#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,17 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_delegate.h"
-#include "app/app_scan_state.h"
-#include "app/app_services.h"
-#include "app/duplicate_moves.h"
 #include "app/icon_registry.h"
-#include "app/job_runner.h"
 #include "app/main_window.h"
-#include "app/screen_services.h"
-#include "app/system_health_monitor.h"
-#include "engine/cleaning/cleanup_history_store.h"
-#include "support/app_fixture.h"
+#include "bench_app.h"
 #include "ui/screen_table.h"
 #include "ui/storage/duplicate_finder_view.h"
 #include "ui/storage/lazy_row_list.h"
@@ -57,13 +48,6 @@ constexpr int kLength = 2048;
 constexpr int kContents = 10'000;
 constexpr int kCopies = 16;
 constexpr int kFilesPerFolder = 500;
-
-std::string loadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 // VmRSS and VmHWM of this process, in MiB.
 std::pair<double, double> residentMemory() {
@@ -118,12 +102,7 @@ class StallClock {
     longest_ = std::max(longest_, elapsedMs() - last_);
     return longest_;
   }
-  // Runs the event loop as the application's does, deferred deletions included.
-  void runFor(double ms) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  void runFor(double ms) { bench::runEventLoop(static_cast<int>(ms)); }
   bool runUntil(const std::function<bool()>& done, double timeoutMs) {
     const double until = elapsedMs() + timeoutMs;
     while (!done() && elapsedMs() < until) runFor(20);
@@ -137,10 +116,12 @@ class StallClock {
   double longest_ = 0;
 };
 
-void step(const char* name, StallClock& clock, double ms, const std::string& more = {}) {
+// Prints a step's figures; `stall` is the longest stall of the step, taken before the bench
+// itself reads anything for `more`.
+void step(const char* name, double stall, double ms, const std::string& more = {}) {
   const auto [rss, peak] = residentMemory();
   std::printf("%-34s %8.0f ms; longest stall %6.1f ms; resident %6.1f MiB (peak %6.1f MiB)%s; load %s\n", name, ms,
-              clock.longest(), rss, peak, more.c_str(), loadAverage().c_str());
+              stall, rss, peak, more.c_str(), bench::loadAverage().c_str());
   std::fflush(stdout);
 }
 
@@ -159,32 +140,19 @@ int main(int argc, char** argv) {
 
   const fs::path home = dir / "home";
   fs::remove_all(dir);
-  std::printf("making 160,000 files in %s (load %s)\n", home.c_str(), loadAverage().c_str());
+  std::printf("making 160,000 files in %s (load %s)\n", home.c_str(), bench::loadAverage().c_str());
   std::fflush(stdout);
   makeCorpus(home);
 
-  auto platform = testing::fakePlatformServices(home, {"morvantide"});
-  auto* environment = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
-  environment->setConfigHome(dir / "config");
-  environment->setDataHome(dir / "data");
-  app::AppServices services(std::move(platform));
-  app::JobRunner jobs;
-  app::SystemHealthMonitor healthMonitor(services.healthSource(), services.scanCoordinator(),
-                                         services.fullDiskAccess(), jobs);
-  app::AppScanState scanState(app::scanStateServices(services, jobs));
-  app::DuplicateMoves duplicateMoves(jobs, services.cleanupHistory());
-  app::AppDelegate delegate([] { return std::make_unique<testing::CountingUpdater>(); });
-  app::UpdateManager updates(delegate);
-  const app::ScreenServices screenServices =
-      app::makeScreenServices(services, jobs, updates, healthMonitor, scanState, duplicateMoves);
-  auto* window = new app::MainWindow(screenServices, ui::screenTable(), {});
+  bench::BenchApp app(home, dir / "config", dir / "data");
+  auto* window = new app::MainWindow(app.screenServices(), ui::screenTable(), {});
   window->resize(app::MainWindow::smallestWidth, app::MainWindow::smallestHeight);
   window->show();
 
   StallClock clock;
   clock.runFor(500);
   std::printf("window shown with the Dashboard\n");
-  step("before the Duplicate Finder", clock, 0);
+  step("before the Duplicate Finder", clock.longest(), 0);
 
   const auto screen = [&] { return qobject_cast<ui::DuplicateFinderView*>(window->currentScreen()); };
   const auto open = [&] {
@@ -202,7 +170,7 @@ int main(int argc, char** argv) {
   char more[160];
   std::snprintf(more, sizeof more, "; %zu files in %zu groups, %zu proposed", screen()->list().fileCount(),
                 screen()->list().groupCount(), screen()->model().selectedCount());
-  step("1. search and fill", clock, filled, more);
+  step("1. search and fill", clock.longest(), filled, more);
 
   // 2. Scrolling.
   auto* list = screen()->findChild<ui::LazyRowList*>(QStringLiteral("duplicateList"));
@@ -219,19 +187,19 @@ int main(int argc, char** argv) {
     clock.runFor(5);
   }
   std::snprintf(more, sizeof more, "; at most %d row widgets at a time", list->madeRowCount());
-  step("2. 400 scrolls", clock, clock.elapsedMs() - start, more);
+  step("2. 400 scrolls", clock.longest(), clock.elapsedMs() - start, more);
 
   // 3. Leaving.
   clock.reset();
   start = clock.elapsedMs();
   window->navigator().go(app::SidebarSection::dashboard);
   clock.runFor(1000);
-  step("3. leave for the Dashboard", clock, clock.elapsedMs() - start);
+  step("3. leave for the Dashboard", clock.longest(), clock.elapsedMs() - start);
 
   if (move) {
     // 4. The move, from a fresh search; the screen is left 2 seconds into it.
     const double again = open();
-    step("4a. search and fill again", clock, again);
+    step("4a. search and fill again", clock.longest(), again);
     const auto proposed = screen()->model().selectedCount();
     clock.reset();
     start = clock.elapsedMs();
@@ -243,20 +211,22 @@ int main(int argc, char** argv) {
         ->click();
     clock.runFor(2000);
     std::snprintf(more, sizeof more, "; moving %zu copies", proposed);
-    step("4b. move, its first 2 s", clock, clock.elapsedMs() - start, more);
+    step("4b. move, its first 2 s", clock.longest(), clock.elapsedMs() - start, more);
     clock.reset();
     window->navigator().go(app::SidebarSection::dashboard);
     clock.runFor(500);
-    step("4c. leave during the move", clock, clock.elapsedMs() - start);
+    step("4c. leave during the move", clock.longest(), clock.elapsedMs() - start);
     clock.reset();
-    clock.runUntil([&] { return duplicateMoves.waitForMoves(std::chrono::milliseconds(0)); }, 3'600'000);
-    const auto entries = services.cleanupHistory().recentEntries(1);
+    clock.runUntil([&] { return app.duplicateMoves().waitForMoves(std::chrono::milliseconds(0)); }, 3'600'000);
+    const double stall = clock.longest();
+    const double ended = clock.elapsedMs() - start;
+    const auto entries = app.services().cleanupHistory().recentEntries(1);
     std::snprintf(more, sizeof more, "; history entry of %zu names",
                   entries.empty() ? std::size_t{0} : entries.front().itemNames.size());
-    step("4d. move ended", clock, clock.elapsedMs() - start, more);
+    step("4d. move ended", stall, ended, more);
   }
   delete window;
-  jobs.waitForIdle();
-  std::printf("load average after: %s\n", loadAverage().c_str());
+  app.jobs().waitForIdle();
+  std::printf("load average after: %s\n", bench::loadAverage().c_str());
   return 0;
 }

@@ -18,26 +18,19 @@
 // twice its core count.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/app_delegate.h"
 #include "app/app_navigator.h"
-#include "app/app_scan_state.h"
-#include "app/app_services.h"
 #include "app/icon_registry.h"
-#include "app/job_runner.h"
-#include "app/screen_services.h"
-#include "app/system_health_monitor.h"
+#include "bench_app.h"
 #include "engine/cleaning/cleanup_history_store.h"
 #include "support/app_fixture.h"
 #include "support/temp_dir.h"
@@ -59,13 +52,6 @@ constexpr int kNamesPerClean = 12;
 // The detail pane of a window at its smallest size.
 constexpr int kPaneWidth = 860;
 constexpr int kPaneHeight = 640;
-
-std::string loadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 // A screen of the table and how the bench tells that it has filled itself.
 struct Screen {
@@ -134,13 +120,6 @@ void makeHistory(const fs::path& home, const fs::path& dataHome) {
   }
 }
 
-// Runs the event loop as the application's does, deferred deletions included.
-void runEventLoop(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 struct Run {
   double fillMs = 0;          // from building the screen until it has filled itself
   double longestStallMs = 0;  // the longest gap between two rounds of the event loop
@@ -152,20 +131,7 @@ struct Run {
 
 Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& screen) {
   testing::TempDir scratch;
-  auto platform = testing::fakePlatformServices(home, {"morvantide"});
-  auto* environment = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
-  environment->setConfigHome(scratch / "config");
-  environment->setDataHome(dataHome);
-  app::AppServices services(std::move(platform));
-  app::JobRunner jobs;
-  app::SystemHealthMonitor healthMonitor(services.healthSource(), services.scanCoordinator(),
-                                         services.fullDiskAccess(), jobs);
-  app::AppScanState scanState(app::scanStateServices(services, jobs));
-  app::DuplicateMoves duplicateMoves(jobs, services.cleanupHistory());
-  app::AppDelegate delegate([] { return std::make_unique<testing::CountingUpdater>(); });
-  app::UpdateManager updates(delegate);
-  const app::ScreenServices screenServices =
-      app::makeScreenServices(services, jobs, updates, healthMonitor, scanState, duplicateMoves);
+  bench::BenchApp app(home, scratch / "config", dataHome);
   app::AppNavigator navigator;
   const auto* build = app::findScreenBuilder(ui::screenTable(), screen.section);
 
@@ -191,16 +157,16 @@ Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& sc
   ticker.start();
   clock.start();
   {
-    std::unique_ptr<QWidget> view((*build)(screenServices, navigator));
+    std::unique_ptr<QWidget> view((*build)(app.screenServices(), navigator));
     view->resize(kPaneWidth, kPaneHeight);
     view->show();
-    while (!screen.filled(view.get()) && elapsedMs() < 120'000) runEventLoop(20);
+    while (!screen.filled(view.get()) && elapsedMs() < 120'000) bench::runEventLoop(20);
     run.filled = screen.filled(view.get());
     run.fillMs = elapsedMs();
-    runEventLoop(300);
+    bench::runEventLoop(300);
   }
   ticker.stop();
-  jobs.waitForIdle();
+  app.jobs().waitForIdle();
   std::sort(gaps.begin(), gaps.end());
   run.rounds = static_cast<int>(gaps.size());
   if (!gaps.empty()) run.p99GapMs = gaps[static_cast<std::size_t>(static_cast<double>(gaps.size() - 1) * 0.99)];
@@ -244,7 +210,7 @@ int main(int argc, char** argv) {
   // Unmeasured: the window has loaded the fonts and the icon theme before any of these screens
   // can be opened, and the first build in a process would pay for that.
   (void)measureOnce(home, data.path(), *chosen.front());
-  std::printf("home %s, %d runs of each screen, load average before: %s\n", home.c_str(), runs, loadAverage().c_str());
+  std::printf("home %s, %d runs of each screen, load average before: %s\n", home.c_str(), runs, bench::loadAverage().c_str());
   std::map<std::string, std::vector<double>> stalls;
   for (int i = 1; i <= runs; ++i) {
     for (const auto* screen : chosen) {
@@ -253,7 +219,7 @@ int main(int argc, char** argv) {
       std::printf("run %d %-10s: %s in %.0f ms; longest stall %.1f ms (ending at %.0f ms), 99th percentile gap "
                   "%.1f ms, %d rounds; load %s\n",
                   i, screen->name, run.filled ? "filled" : "NOT FILLED", run.fillMs, run.longestStallMs,
-                  run.longestStallEndMs, run.p99GapMs, run.rounds, loadAverage().c_str());
+                  run.longestStallEndMs, run.p99GapMs, run.rounds, bench::loadAverage().c_str());
       std::fflush(stdout);
     }
   }
@@ -263,6 +229,6 @@ int main(int argc, char** argv) {
     std::printf("%-10s longest stall: median %.1f ms, worst %.1f ms\n", screen->name, values[values.size() / 2],
                 values.back());
   }
-  std::printf("load average after: %s\n", loadAverage().c_str());
+  std::printf("load average after: %s\n", bench::loadAverage().c_str());
   return 0;
 }

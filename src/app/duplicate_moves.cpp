@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/report_pacer.h"
 #include "core/saturating_sum.h"
 #include "platform/paths.h"
 
@@ -31,15 +32,11 @@ JobHandle DuplicateMoves::start(std::shared_ptr<engine::StorageScanner> scanner,
           std::stop_token stop, const std::function<void(Progress)>& report) {
         const auto groups = plan();
         const std::size_t total = engine::copyCount(groups);
-        report(Progress{0, total});
-        auto last = std::chrono::steady_clock::now();
+        ReportPacer pacer(kReportInterval);
+        if (pacer.due()) report(Progress{0, total});
         const auto fates = scanner->trashDuplicates(
-            groups, source,
-            [&](std::size_t done) {
-              const auto now = std::chrono::steady_clock::now();
-              if (done < total && now - last < kReportInterval) return;
-              last = now;
-              report(Progress{done, total});
+            groups, source, [&](std::size_t done) {
+              if (pacer.due(done == total)) report(Progress{done, total});
             },
             std::move(stop));
         recordMovedCopies(history, groups, fates);

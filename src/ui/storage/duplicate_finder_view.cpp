@@ -7,13 +7,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "app/busy_view.h"
 #include "app/confirmation_dialog.h"
 #include "app/elided_label.h"
 #include "app/list_screen_frame.h"
+#include "app/report_pacer.h"
 #include "app/reveal_button.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
@@ -27,20 +31,43 @@ namespace morvantide::ui {
 namespace {
 
 constexpr int kProgressSteps = 1000;
+constexpr std::chrono::milliseconds kReportInterval{40};
 constexpr int kMarkWidth = 20;
 
 using storage_texts::fixed;
 
 QString pathText(std::string_view path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
-// A bar of `steps` steps, the label above it, side by side in a column centred in `parent`.
-QProgressBar* makeBar(QWidget* parent) {
-  auto* bar = new QProgressBar(parent);
+// A progress view's column: `view` fills the content area and centres what is added to it.
+QVBoxLayout* makeProgressColumn(QWidget* view) {
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(48, 24, 48, 24);
+  column->setSpacing(16);
+  column->addStretch(1);
+  return column;
+}
+
+// A text over a bar of kProgressSteps steps, centred in the column of `view`; both are named
+// after `name` ("progressLabel" and "progressBar" for "progress").
+std::pair<app::StyledLabel*, QProgressBar*> addLabelledBar(QWidget* view, QVBoxLayout* column, const QString& name) {
+  auto* label = new app::StyledLabel(QString(), app::TextStyle::body, app::Foreground::primary, view);
+  label->setObjectName(name + QStringLiteral("Label"));
+  auto* bar = new QProgressBar(view);
+  bar->setObjectName(name + QStringLiteral("Bar"));
   bar->setRange(0, kProgressSteps);
   bar->setTextVisible(false);
   bar->setMaximumWidth(560);
   bar->setMinimumWidth(320);
-  return bar;
+  auto* stack = new QVBoxLayout;
+  stack->setSpacing(6);
+  stack->addWidget(label, 0, Qt::AlignLeft);
+  stack->addWidget(bar);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addLayout(stack, 4);
+  row->addStretch(1);
+  column->addLayout(row);
+  return {label, bar};
 }
 
 void setFraction(QProgressBar* bar, double fraction) {
@@ -194,10 +221,7 @@ DuplicateFinderView::~DuplicateFinderView() {
 QWidget* DuplicateFinderView::makeProgressView() {
   auto* view = new QWidget(this);
   view->setObjectName(QStringLiteral("scanProgress"));
-  auto* column = new QVBoxLayout(view);
-  column->setContentsMargins(48, 24, 48, 24);
-  column->setSpacing(16);
-  column->addStretch(1);
+  auto* column = makeProgressColumn(view);
 
   // Before the first report: the turning indicator.
   indicator_ = new app::ActivityIndicator(view);
@@ -209,19 +233,7 @@ QWidget* DuplicateFinderView::makeProgressView() {
   column->addWidget(indicatorLabel_, 0, Qt::AlignHCenter);
 
   // From the first report on: the phase's text over a bar of the hashed share.
-  auto* bar = new QVBoxLayout;
-  bar->setSpacing(6);
-  progressLabel_ = new app::StyledLabel(QString(), app::TextStyle::body, app::Foreground::primary, view);
-  progressLabel_->setObjectName(QStringLiteral("progressLabel"));
-  progressBar_ = makeBar(view);
-  progressBar_->setObjectName(QStringLiteral("progressBar"));
-  bar->addWidget(progressLabel_, 0, Qt::AlignLeft);
-  bar->addWidget(progressBar_);
-  auto* barRow = new QHBoxLayout;
-  barRow->addStretch(1);
-  barRow->addLayout(bar, 4);
-  barRow->addStretch(1);
-  column->addLayout(barRow);
+  std::tie(progressLabel_, progressBar_) = addLabelledBar(view, column, QStringLiteral("progress"));
 
   auto* stop = new QPushButton(fixed("Stop Scanning"), view);
   stop->setObjectName(QStringLiteral("stopScanningButton"));
@@ -234,23 +246,8 @@ QWidget* DuplicateFinderView::makeProgressView() {
 QWidget* DuplicateFinderView::makeMoveView() {
   auto* view = new QWidget(this);
   view->setObjectName(QStringLiteral("moveProgress"));
-  auto* column = new QVBoxLayout(view);
-  column->setContentsMargins(48, 24, 48, 24);
-  column->setSpacing(16);
-  column->addStretch(1);
-  auto* bar = new QVBoxLayout;
-  bar->setSpacing(6);
-  moveLabel_ = new app::StyledLabel(QString(), app::TextStyle::body, app::Foreground::primary, view);
-  moveLabel_->setObjectName(QStringLiteral("moveLabel"));
-  moveBar_ = makeBar(view);
-  moveBar_->setObjectName(QStringLiteral("moveBar"));
-  bar->addWidget(moveLabel_, 0, Qt::AlignLeft);
-  bar->addWidget(moveBar_);
-  auto* barRow = new QHBoxLayout;
-  barRow->addStretch(1);
-  barRow->addLayout(bar, 4);
-  barRow->addStretch(1);
-  column->addLayout(barRow);
+  auto* column = makeProgressColumn(view);
+  std::tie(moveLabel_, moveBar_) = addLabelledBar(view, column, QStringLiteral("move"));
   // What moved before the stop stays in the Trash and in the history.
   stopMoveButton_ = new QPushButton(fixed("Stop Moving"), view);
   stopMoveButton_->setObjectName(QStringLiteral("stopMovingButton"));
@@ -275,8 +272,17 @@ void DuplicateFinderView::startScan() {
   scanJob_ = services_.jobs.runWithProgress<engine::DuplicateScanProgress>(
       this,
       [scanner = scanner_](std::stop_token stop, const Report& report) {
+        // A search of a hundred thousand files reports thousands of times; the bar shows a few
+        // reports a second, and each new phase at once.
+        app::ReportPacer pacer(kReportInterval);
+        auto phase = engine::DuplicateScanProgress::Phase::sizing;
         auto groups = scanner->findDuplicates(
-            maxGroups, [&report](const engine::DuplicateScanProgress& progress) { report(progress); }, stop);
+            maxGroups,
+            [&](const engine::DuplicateScanProgress& progress) {
+              if (pacer.due(progress.phase != phase)) report(progress);
+              phase = progress.phase;
+            },
+            stop);
         // The list and its proposal are made here, however many files it holds. A stopped
         // search shows what it found, with nothing proposed for cleanup.
         ScanOutcome outcome{std::make_shared<const DuplicateList>(groups), {}};

@@ -46,7 +46,7 @@ class BenchApp {
       : services_(platformOver(home, configHome, dataHome)),
         healthMonitor_(services_.healthSource(), services_.scanCoordinator(), services_.fullDiskAccess(), jobs_),
         scanState_(morvantide::app::scanStateServices(services_, jobs_)),
-        duplicateMoves_(jobs_, services_.cleanupHistory()),
+        duplicateMoves_(jobs_, services_.cleanupHistory(), services_.environment()),
         delegate_([] { return std::make_unique<morvantide::testing::CountingUpdater>(); }),
         updates_(delegate_),
         screenServices_(morvantide::app::makeScreenServices(services_, jobs_, updates_, healthMonitor_, scanState_,

@@ -2,18 +2,28 @@
 // overlap rules can be compared run to run.
 //
 //   junk_scan_bench [benchmark flags]           generated homes at three scales
-//   junk_scan_bench --home=PATH [flags]         also scans an existing home folder (read only)
+//   junk_scan_bench --home=PATH [flags]         also scans an existing home folder (read only) in
+//                                               the Mac and in the Linux layout
+//   junk_scan_bench --home=PATH --once=LAYOUT   one deep scan of it in LAYOUT (macos or linux),
+//                                               printing what it found: for timing whole runs
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/cleaning/junk_scanner.h"
+#include "engine/common/location_profile.h"
 #include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_held_file_probe.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -82,22 +92,41 @@ struct FixtureHome {
   testing::TempDir dir;
 };
 
-void runScans(benchmark::State& state, const fs::path& home, std::optional<std::string> temporary) {
-  platform::testing::FakeEnvironment env(home);
-  env.setTemporaryDirectory(std::move(temporary));
-  platform::FreedesktopTrash trash(platform::systemFileSystem(), env);  // never used: nothing is cleaned
-  engine::JunkScanner scanner(platform::systemFileSystem(), env, trash);
+// A deep scan's item count and total size.
+struct Found {
   std::size_t items = 0;
   std::int64_t bytes = 0;
-  for (auto _ : state) {
-    const auto found = scanner.scan(false, true);
-    items = found.size();
-    bytes = 0;
-    for (const auto& item : found) bytes += item.sizeBytes;
-    benchmark::DoNotOptimize(bytes);
+};
+
+// Deep scans of `home` in `layout`, as many as `scanAgain` asks for; nothing is ever cleaned.
+Found scan(const fs::path& home, std::optional<std::string> temporary, const engine::LocationProfile& layout,
+           const std::function<bool()>& scanAgain) {
+  platform::testing::FakeEnvironment env(home);
+  env.setTemporaryDirectory(std::move(temporary));
+  platform::FreedesktopTrash trash(platform::systemFileSystem(), env);
+  const platform::testing::FakeHeldFileProbe held;
+  engine::JunkScanner scanner(platform::systemFileSystem(), env, trash, held, layout);
+  Found found;
+  while (scanAgain()) {
+    const auto items = scanner.scan(false, true);
+    found = {items.size(), 0};
+    for (const auto& item : items) found.bytes += item.sizeBytes;
+    benchmark::DoNotOptimize(found.bytes);
   }
-  state.counters["items"] = static_cast<double>(items);
-  state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  return found;
+}
+
+void runScans(benchmark::State& state, const fs::path& home, std::optional<std::string> temporary,
+              const engine::LocationProfile& layout = engine::macOSLayout()) {
+  const auto found = scan(home, std::move(temporary), layout, [&] { return state.KeepRunning(); });
+  state.counters["items"] = static_cast<double>(found.items);
+  state.counters["MiB"] = static_cast<double>(found.bytes) / (1024.0 * 1024.0);
+}
+
+const engine::LocationProfile* layoutNamed(std::string_view name) {
+  if (name == "macos") return &engine::macOSLayout();
+  if (name == "linux") return &engine::linuxLayout();
+  return nullptr;
 }
 
 void BM_JunkScanGeneratedHome(benchmark::State& state) {
@@ -113,14 +142,35 @@ BENCHMARK(BM_JunkScanGeneratedHome)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kM
 
 int main(int argc, char** argv) {
   std::vector<char*> rest;
+  std::optional<fs::path> home;
+  std::optional<std::string> once;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--home=", 7) == 0) {
-      const fs::path home = argv[i] + 7;
-      benchmark::RegisterBenchmark("BM_JunkScanExistingHome", [home](benchmark::State& state) {
-        runScans(state, home, std::nullopt);
-      })->Unit(benchmark::kMillisecond);
+      home = argv[i] + 7;
+    } else if (std::strncmp(argv[i], "--once=", 7) == 0) {
+      once = argv[i] + 7;
     } else {
       rest.push_back(argv[i]);
+    }
+  }
+  if (once) {
+    const auto* layout = layoutNamed(*once);
+    if (!home || layout == nullptr) {
+      std::fprintf(stderr, "usage: %s --home=PATH --once=macos|linux\n", argv[0]);
+      return 2;
+    }
+    bool first = true;
+    const auto found = scan(*home, std::nullopt, *layout, [&] { return std::exchange(first, false); });
+    std::printf("%zu items, %lld bytes\n", found.items, static_cast<long long>(found.bytes));
+    return 0;
+  }
+  if (home) {
+    for (const auto* name : {"macos", "linux"}) {
+      benchmark::RegisterBenchmark((std::string("BM_JunkScanExistingHome/") + name).c_str(),
+                                   [home, layout = layoutNamed(name)](benchmark::State& state) {
+                                     runScans(state, *home, std::nullopt, *layout);
+                                   })
+          ->Unit(benchmark::kMillisecond);
     }
   }
   int count = static_cast<int>(rest.size());

@@ -16,8 +16,11 @@ int main(int argc, char** argv) {
     std::fputs("usage: shred_bench FILE...\n", stderr);
     return 2;
   }
-  const std::vector<std::filesystem::path> files(argv + 1, argv + argc);
-  const morvantide::engine::FileShredder shredder(morvantide::platform::systemFileSystem());
+  const auto& fs = morvantide::platform::systemFileSystem();
+  // Each path taken as it really lies, as the screen takes a chosen one.
+  std::vector<std::filesystem::path> files;
+  for (int i = 1; i < argc; ++i) files.push_back(morvantide::platform::physicalPath(fs, argv[i]));
+  const morvantide::engine::FileShredder shredder(fs);
   const auto failed = shredder.shred(files);
   for (const auto& path : failed) std::printf("%s\n", path.c_str());
   return failed.empty() ? 0 : 1;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
-  libfmt-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsystemd-dev libplist-dev
+  libfmt-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsystemd-dev libplist-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
   breeze-icon-theme xvfb xauth

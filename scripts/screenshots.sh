@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Shows the real window on a virtual display, with a fixture home in the folder layout the
-# engines expect (junk, large files, duplicates, old downloads, mail attachments, an old Trash
-# entry) and runs the tour's scenes (tests/screenshots/): every section once, then each screen's
-# own states, one picture per state in OUT_DIR/light and OUT_DIR/dark. Given scene name prefixes,
-# runs only the scenes whose names begin with one of them.
+# Shows the real window on a virtual display, with a fixture home in the Linux layout the
+# application uses (junk in the XDG folders and a Flatpak's, large files, duplicates and old
+# downloads in the user folders of xdg-user-dirs, an old Trash entry) and runs the tour's scenes
+# (tests/screenshots/): every section once, then each screen's own states, one picture per state
+# in OUT_DIR/light and OUT_DIR/dark. Given scene name prefixes, runs only the scenes whose names
+# begin with one of them.
 set -euo pipefail
 if [[ $# -lt 1 ]]; then
   echo "usage: $0 OUT_DIR [SCENE_PREFIX...]" >&2
@@ -33,52 +34,74 @@ aged() {  # days path...
   touch -h -d "$days days ago" "$@"
 }
 
-# Junk: application caches and logs, a browser cache, developer and package-manager caches.
-file_of "$home/Library/Caches/com.example.editor/Cache.db" 6000000
-file_of "$home/Library/Caches/com.example.editor/fsCachedData/blob-1" 2500000
-file_of "$home/Library/Caches/com.example.music/artwork.cache" 12000000
-file_of "$home/Library/Caches/Google/Chrome/Default/Cache/data_1" 9000000
-file_of "$home/Library/Caches/Homebrew/downloads/archive.tar.gz" 15000000
-file_of "$home/Library/Logs/com.example.editor/editor.log" 3000000
-file_of "$home/Library/Logs/DiagnosticReports/Editor-2025-01-05.ips" 400000
-file_of "$home/Library/Developer/Xcode/DerivedData/Example-abcdef/Build/Intermediates/obj.o" 22000000
-file_of "$home/.npm/_cacache/content-v2/sha512/ab/cd/package" 7000000
-aged 3 "$home/Library/Caches/com.example.editor/Cache.db" "$home/Library/Caches/com.example.editor/fsCachedData/blob-1" \
-  "$home/Library/Caches/com.example.music/artwork.cache" "$home/Library/Caches/Google/Chrome/Default/Cache/data_1" \
-  "$home/Library/Caches/Homebrew/downloads/archive.tar.gz" "$home/Library/Logs/com.example.editor/editor.log" \
-  "$home/Library/Logs/DiagnosticReports/Editor-2025-01-05.ips"
+# --- Linux home: user folders, junk, old downloads, large files and duplicates ---
+# The user folders as xdg-user-dirs writes them.
+mkdir -p "$home/.config"
+cat >"$home/.config/user-dirs.dirs" <<'DIRS'
+# This file is written by xdg-user-dirs-update
+XDG_DESKTOP_DIR="$HOME/Desktop"
+XDG_DOWNLOAD_DIR="$HOME/Downloads"
+XDG_TEMPLATES_DIR="$HOME/Templates"
+XDG_PUBLICSHARE_DIR="$HOME/Public"
+XDG_DOCUMENTS_DIR="$HOME/Documents"
+XDG_MUSIC_DIR="$HOME/Music"
+XDG_PICTURES_DIR="$HOME/Pictures"
+XDG_VIDEOS_DIR="$HOME/Videos"
+DIRS
 
-# Mail attachments and old downloads.
-file_of "$home/Library/Mail/V10/ACCOUNT-1/INBOX.mbox/Attachments/41/2/Quarterly report.pdf" 8000000
-file_of "$home/Library/Mail/V10/ACCOUNT-1/INBOX.mbox/Attachments/57/1/Site photos.zip" 14000000
-file_of "$home/Downloads/Installer-2.3.dmg" 48000000
+# Junk: application caches (a Flatpak's too), logs in the state folder, browser caches, package
+# managers' and developer caches (the last only for Deep Clean), a temporary folder left over.
+cache=$home/.cache
+file_of "$cache/thumbnails/large/3f9a.png" 6000000
+file_of "$cache/thumbnails/normal/77c1.png" 2500000
+file_of "$cache/gnome-software/appstream/components.xmlb" 12000000
+file_of "$cache/mozilla/firefox/k2x8.default-release/cache2/entries/9A1C" 9000000
+file_of "$cache/google-chrome/Default/Cache/Cache_Data/data_1" 7000000
+file_of "$cache/pip/http-v2/a/b/c/blob" 15000000
+file_of "$home/.var/app/org.gnome.Maps/cache/tiles/14/8800" 5000000
+file_of "$home/.local/state/editor/editor.log" 3000000
+file_of "$home/.xsession-errors" 400000
+file_of "$home/.npm/_cacache/content-v2/sha512/ab/cd/package" 7000000
+file_of "$cache/JetBrains/IntelliJIdea2024.1/caches/content.dat" 22000000
+file_of "$cache/yarn/v6/npm-left-pad-1.3.0/package.tgz" 4000000
+file_of "$fixture/tmp/build-4711/obj/main.o" 3500000
+aged 3 "$cache/thumbnails/large/3f9a.png" "$cache/thumbnails/normal/77c1.png" \
+  "$cache/gnome-software/appstream/components.xmlb" "$cache/mozilla/firefox/k2x8.default-release/cache2/entries/9A1C" \
+  "$cache/google-chrome/Default/Cache/Cache_Data/data_1" "$cache/pip/http-v2/a/b/c/blob" \
+  "$home/.local/state/editor/editor.log" "$home/.xsession-errors"
+# Nothing in the temporary folder's entry was used for a day: it is no running program's.
+find "$fixture/tmp/build-4711" -exec touch -h -d "3 days ago" {} +
+
+# Old downloads.
+file_of "$home/Downloads/Installer-2.3.run" 48000000
 file_of "$home/Downloads/dataset-2024.csv" 16000000
 file_of "$home/Downloads/notes.txt" 2000
-aged 200 "$home/Downloads/Installer-2.3.dmg" "$home/Downloads/dataset-2024.csv"
+aged 200 "$home/Downloads/Installer-2.3.run" "$home/Downloads/dataset-2024.csv"
 
 # Large files and duplicates.
-file_of "$home/Movies/Holiday 2024.mov" 160000000
+file_of "$home/Videos/Holiday 2024.mkv" 160000000
 file_of "$home/Documents/Backups/laptop-backup.tar" 120000000
 file_of "$home/Pictures/Beach.jpg" 3000000 random
 file_of "$home/Pictures/Mountains.jpg" 2000000 random
-mkdir -p "$home/Desktop" "$home/Documents/Old photos"
+mkdir -p "$home/Desktop" "$home/Documents/Old photos" "$home/Music" "$home/Templates" "$home/Public"
 cp "$home/Pictures/Beach.jpg" "$home/Desktop/Beach.jpg"
 cp "$home/Pictures/Beach.jpg" "$home/Documents/Old photos/Beach copy.jpg"
 cp "$home/Pictures/Mountains.jpg" "$home/Documents/Old photos/Mountains.jpg"
 file_of "$home/Documents/Letter.txt" 4000 random
+# --- end of the Linux home ---
 
 # The Trash, with an entry trashed two months ago.
 trash=$home/.local/share/Trash
 file_of "$trash/files/old-screen-recording.mov" 30000000
 mkdir -p "$trash/info"
-printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Movies/old-screen-recording.mov" \
+printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Videos/old-screen-recording.mov" \
   "$(date -d '60 days ago' +%Y-%m-%dT%H:%M:%S)" >"$trash/info/old-screen-recording.mov.trashinfo"
 
 # --- Storage Analyzer and Large File Finder ---
-# A recording that makes Movies grow fast, and a month of Movies sizes in the storage history
+# A recording that makes Videos grow fast, and a month of Videos sizes in the storage history
 # (one measurement a day, as the analyzer records them), so the trend sheet has a line to draw
 # and the analyzer a folder that grew.
-file_of "$home/Movies/Screen recording.mov" 280000000
+file_of "$home/Videos/Screen recording.mkv" 280000000
 if command -v python3 >/dev/null; then
   mkdir -p "$home/.local/share/morvantide"
   python3 - "$home/.local/share/morvantide/storage-history.sqlite" <<'PY'
@@ -89,7 +112,7 @@ db.execute("CREATE TABLE IF NOT EXISTS folder_snapshot (id INTEGER PRIMARY KEY A
 db.execute("PRAGMA user_version = 1")
 now = time.time()
 for days, size in [(24, 96e6), (20, 118e6), (15, 121e6), (11, 134e6), (6, 150e6), (3, 162e6), (1, 305e6)]:
-    db.execute("INSERT INTO folder_snapshot (date, folderName, sizeBytes) VALUES (?, 'Movies', ?)",
+    db.execute("INSERT INTO folder_snapshot (date, folderName, sizeBytes) VALUES (?, 'Videos', ?)",
                (int((now - days * 86400) * 1e9), int(size)))
 db.commit()
 PY
@@ -108,6 +131,10 @@ storage_trashed() {  # name days-ago
 }
 file_of "$trash/files/Invoice March.pdf" 240000 random
 storage_trashed "Invoice March.pdf" 3
+# An invoice of the same name from Downloads, which the Trash calls "Invoice March.pdf.2".
+file_of "$trash/files/Invoice March.pdf.2" 180000 random
+printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$home/Downloads/Invoice%20March.pdf" \
+  "$(date -d '20 days ago' +%Y-%m-%dT%H:%M:%S)" >"$trash/info/Invoice March.pdf.2.trashinfo"
 file_of "$trash/files/Old Project/src/main.c" 12000 random
 file_of "$trash/files/Old Project/assets/logo.png" 480000 random
 storage_trashed "Old Project" 45
@@ -122,58 +149,28 @@ ln "$home/Documents/Drafts/shared.log" "$home/Documents/shared-copy.log"
 # --- end of the storage screens' files ---
 
 # --- App Uninstaller, Startup Manager and Malware Scan ---
-# The tour reads the applications and the
-# system's Library beside the home, in place of /Applications and /Library. Bundles with their
-# last use set as their folder's access date, one (Editor) with leftovers in the Library beside
-# the cache and logs above; the user's launch agents, one disabled; the updater's program gets its
-# download mark from the Malware Scan's scene.
-apps=$fixture/Applications
-bundle() {  # name identifier|- executable-size days-since-opened
-  local contents=$apps/$1.app/Contents
-  mkdir -p "$contents/MacOS"
-  {
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n'
-    [[ $2 == - ]] || printf '<key>CFBundleIdentifier</key><string>%s</string>\n' "$2"
-    printf '<key>CFBundleExecutable</key><string>%s</string>\n</dict>\n</plist>\n' "$1"
-  } >"$contents/Info.plist"
-  file_of "$contents/MacOS/$1" "$3"
-  touch -a -d "$4 days ago" "$apps/$1.app"
-}
-bundle "Editor" com.example.editor 18000000 3
-bundle "Music" com.example.music 36000000 12
-bundle "Atlas Maps" com.example.atlas 9000000 47
-bundle "Photo Studio" com.example.photostudio 54000000 130
-bundle "Old Game" com.example.oldgame 72000000 400
-bundle "terminal helper" - 1200000 200
-file_of "$home/Library/Preferences/com.example.editor.plist" 4000
-agent() {  # file label program
-  mkdir -p "$home/Library/LaunchAgents"
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n<key>Label</key><string>%s</string>\n<key>Program</key><string>%s</string>\n</dict>\n</plist>\n' \
-    "$2" "$3" >"$home/Library/LaunchAgents/$1"
-}
-file_of "$home/Library/Application Support/Example/updater" 300000
-agent com.example.updater.plist com.example.updater "$home/Library/Application Support/Example/updater"
-agent com.example.music.helper.plist com.example.music.helper /usr/bin/true
-agent com.example.sync.plist com.example.sync /usr/bin/true
-agent org.example.backup.plist.disabled org.example.backup /usr/bin/true
-mkdir -p "$fixture/Library/LaunchAgents" "$fixture/Library/LaunchDaemons"
+# These read a Linux desktop: the tour builds the desktop of tests/support/desktop_fixture.h in
+# the home and in "system" beside it before the window opens (applications of every kind with
+# their leftovers, autostart entries on, off and overridden, user units, programs downloaded from
+# the internet), and answers dpkg-query, flatpak and systemctl as that desktop's own would.
+mkdir -p "$fixture/system"
 # --- end of the App Uninstaller, Startup Manager and Malware Scan ---
 
 # --- Tray panel and quick clean ---
 # The junk folders are as old as the files in them, so safe mode lets them go and the tray has a
 # junk figure to show and a quick clean to make; the browser cache stays out of the quick clean.
-find "$home/Library/Caches" "$home/Library/Logs" -type d -exec touch -h -d "3 days ago" {} +
+find "$home/.cache" "$home/.local/state" "$home/.var" -type d -exec touch -h -d "3 days ago" {} +
 # --- end of the tray panel's files ---
 
 # --- Cleaning screens: Dashboard, Smart Clean, Deep Clean ---
-# Safe mode leaves alone what changed within the last day: the junk folders themselves and the
-# Mail attachments are dated three days back, so Smart Clean and the smart scan list them; one
-# cache stays fresh, and only Deep Clean lists it. Aged last, after every file has gone in.
-file_of "$home/Library/Caches/com.example.chat/Cache.db" 1500000
+# Safe mode leaves alone what changed within the last day: the junk folders themselves are dated
+# three days back, so Smart Clean and the smart scan list them; one cache stays fresh, and only
+# Deep Clean lists it. Aged last, after every file has gone in.
+file_of "$home/.cache/chat-app/Cache.db" 1500000
 cleaning_aged() {
-  find "$home/Library/Caches" "$home/Library/Logs" "$home/Library/Mail" -mindepth 1 \
-    -not -path "$home/Library/Caches/com.example.chat*" -exec touch -h -d "3 days ago" {} +
-  touch -h "$home/Library/Caches/com.example.chat" "$home/Library/Caches/com.example.chat/Cache.db"
+  find "$home/.cache" "$home/.local/state" "$home/.var" -mindepth 1 -not -path "$home/.cache/chat-app*" \
+    -exec touch -h -d "3 days ago" {} +
+  touch -h "$home/.cache/chat-app" "$home/.cache/chat-app/Cache.db"
 }
 # --- end of the cleaning screens' files ---
 
@@ -191,10 +188,19 @@ held = b"n" * 120_000_000
 while os.path.exists("/proc/" + sys.argv[1]):
     time.sleep(1)' "$$" &
 fi
+# GNOME Settings' pages, for Privacy as a GNOME session sees it: a stand-in program beside the home
+# that opens nothing, and the entries of the pages the screen opens.
+mkdir -p "$fixture/bin" "$home/.local/share/applications"
+printf '#!/bin/sh\nexit 0\n' >"$fixture/bin/gnome-control-center"
+chmod +x "$fixture/bin/gnome-control-center"
+for panel in camera microphone applications; do
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=gnome-control-center %s\nNoDisplay=true\nOnlyShowIn=GNOME;\n' \
+    "$panel" "$panel" >"$home/.local/share/applications/gnome-$panel-panel.desktop"
+done
 # --- end of the system screens' fixture ---
 
 cleaning_aged
-mkdir -p "$fixture/run" "$fixture/tmp" "$fixture/xvfb-tmp" "$home/.config" "$home/.cache"
+mkdir -p "$fixture/run" "$fixture/tmp" "$fixture/xvfb-tmp" "$home/.config" "$home/.cache" "$home/.local/state"
 chmod 700 "$fixture/run" "$fixture/tmp"
 mkdir -p "$out"
 

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/single_instance_guard.h"
+#include "engine/cleaning/automation_scheduler.h"
 #include "ui/screen_table.h"
 
 int main(int argc, char** argv) {
@@ -15,12 +16,22 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   morvantide::app::configureApplication();
 
+  // A start by the automation schedule leaves a running instance as it is: the user may be at work
+  // in its window. Any other later start hands its arguments to the running one, which shows what
+  // they ask for.
+  using HandOver = morvantide::app::SingleInstanceGuard::HandOver;
+  QStringList handed;
+  for (std::size_t i = 1; i < arguments.size(); ++i) handed << QString::fromLocal8Bit(arguments[i].c_str());
   morvantide::app::SingleInstanceGuard guard(morvantide::app::SingleInstanceGuard::defaultSocketPath());
-  if (guard.handOverOrListen()) return 0;
+  if (guard.handOverOrListen(morvantide::engine::AutomationScheduler::isScheduledStart(arguments) ? HandOver::leaveAsIs
+                                                                                                 : HandOver::showWindow,
+                             handed)) {
+    return 0;
+  }
 
   morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
   QObject::connect(&guard, &morvantide::app::SingleInstanceGuard::activationRequested, &app,
-                   &morvantide::app::App::showMainWindow);
+                   &morvantide::app::App::activate);
   app.start();
   return QApplication::exec();
 }

@@ -7,9 +7,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "app/application_style.h"
 #include "app/feed_updater.h"
 #include "app/icon_registry.h"
+#include "app/key_shortcuts.h"
 
 #ifndef MORVANTIDE_VERSION
 #define MORVANTIDE_VERSION "0.0.0"
@@ -63,7 +66,7 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
       services_(std::move(platform)),
       healthMonitor_(services_.healthSource(), services_.scanCoordinator(), services_.fullDiskAccess(), jobs_),
       scanState_(scanStateServices(services_, jobs_)),
-      duplicateMoves_(jobs_, services_.cleanupHistory()),
+      duplicateMoves_(jobs_, services_.cleanupHistory(), services_.environment()),
       updateUserDriver_(std::make_unique<MessageBoxUserDriver>()),
       delegate_([this] { return std::make_unique<FeedUpdater>(services_.defaults(), applicationVersion(),
                                                                *updateUserDriver_); }),
@@ -76,7 +79,9 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
                                                        .showSettings = [this] { showSettingsWindow(); },
                                                        .quit = [this] { quit(); },
                                                    },
-                                                   services_.hasSystemTray())) {}
+                                                   services_.hasSystemTray())) {
+  connect(menuBarExtra_.get(), &MenuBarExtra::panelWindowClosed, this, &App::quitWhenNoWindowIsLeft);
+}
 
 App::~App() {
   // The window and its screens go before the runner waits for the last jobs to end.
@@ -84,9 +89,16 @@ App::~App() {
 }
 
 void App::start() {
+  const auto arguments = services_.environment().arguments();
+  if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
+    finishLaunching();
+    showPanel();
+    return;
+  }
   // The screens' work, the launch sequence and the tray wait until the window is on the screen.
   jobs_.holdJobs();
-  showMainWindow();
+  // Started in the background, the window comes up without taking the user's focus.
+  openMainWindow(!engine::AutomationScheduler::isScheduledStart(arguments));
   connect(window_, &MainWindow::firstFramePainted, this, &App::finishLaunching);
   QTimer::singleShot(firstFrameWait, this, &App::finishLaunching);
 }
@@ -95,8 +107,25 @@ void App::finishLaunching() {
   if (launched_) return;
   launched_ = true;
   delegate_.applicationDidFinishLaunching();
+  jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
   menuBarExtra_->show();
   jobs_.releaseJobs();
+}
+
+void App::activate(const QStringList& arguments) {
+  if (arguments.contains(QLatin1String(panelArgument))) {
+    showPanel();
+  } else {
+    showMainWindow();
+  }
+}
+
+void App::showPanel() { menuBarExtra_->showPanel(); }
+
+void App::quitWhenNoWindowIsLeft() {
+  if (menuBarExtra_->usesTray() || menuBarExtra_->isPanelWindowOpen()) return;
+  if (window_ != nullptr && window_->isVisible()) return;
+  quit();
 }
 
 MainWindow::Tasks App::windowTasks() {
@@ -109,23 +138,33 @@ MainWindow::Tasks App::windowTasks() {
   return tasks;
 }
 
-void App::showMainWindow() {
+void App::showMainWindow() { openMainWindow(true); }
+
+void App::openMainWindow(bool takeFocus) {
   if (window_ == nullptr) {
     window_ = new MainWindow(screenServices_, screens_, windowTasks());
     window_->setAttribute(Qt::WA_DeleteOnClose);
     if (menuBarExtra_->usesTray()) {
-      // The tray's menu has no shortcuts; the window keeps the one for its settings.
+      // The tray's menu has no shortcuts; the window keeps the keys for its settings and quitting.
       auto* settings = new QAction(window_);
-      settings->setShortcut(QKeySequence::Preferences);
+      settings->setShortcut(KeyShortcuts::settings());
       connect(settings, &QAction::triggered, this, &App::showSettingsWindow);
-      window_->addAction(settings);
+      auto* quitting = new QAction(window_);
+      quitting->setShortcut(KeyShortcuts::quit());
+      connect(quitting, &QAction::triggered, this, &App::quit);
+      window_->addActions({settings, quitting});
     } else {
       menuBarExtra_->addMenuTo(window_->menuBar(), window_);
-      // Without a tray to come back from, closing the window ends the run.
-      connect(window_, &MainWindow::closed, this, &App::quit);
+      // Without a tray to come back from, closing the window ends the run, unless the panel's
+      // window is still open.
+      connect(window_, &MainWindow::closed, this, [this] {
+        if (!menuBarExtra_->isPanelWindowOpen()) quit();
+      });
     }
   }
+  window_->setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
   window_->show();
+  if (!takeFocus) return;
   window_->raise();
   window_->activateWindow();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -44,8 +45,9 @@ void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::Backgrou
 // the tray with its panel, the Settings window, and the main window, which runs the launch
 // sequence once and the runaway-space monitor for as long as it exists. Where the desktop has a
 // tray, closing the main window leaves the run going there; where it has none, the tray's menu
-// sits in the main window's menu bar and closing the window ends the run. Nothing else is global;
-// screens get what they call through the screen services.
+// sits in the main window's menu bar, its panel opens as a window of its own, and closing the last
+// of those two windows ends the run. Nothing else is global; screens get what they call through
+// the screen services.
 class App final : public QObject {
   Q_OBJECT
 
@@ -55,17 +57,28 @@ class App final : public QObject {
   static constexpr std::chrono::seconds quitWaitForCleans{20};
   // How long the launch waits for the window's first frame, should it never come.
   static constexpr std::chrono::seconds firstFrameWait{2};
+  // The argument (of the desktop entry's action) that asks for the tray's panel instead of the
+  // main window.
+  static constexpr const char* panelArgument = "-panel";
 
   // `screens` names the builder of each section's screen and must outlive the App.
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
 
-  // Finishes launching: shows the main window, and once its first frame is on the display (at
-  // the latest firstFrameWait after), the delegate's launch step, the tray icon and every job
-  // started meanwhile: nothing that can wait runs before the window appears.
+  // Finishes launching: shows the main window, which does not take the focus when the automation
+  // schedule started the run, and once its first frame is on the display (at the latest
+  // firstFrameWait after) the delegate's launch step, the tidying up after earlier runs (off the
+  // GUI thread), the tray icon and every job started meanwhile: nothing that can wait runs before
+  // the window appears. Started with panelArgument, it finishes launching at once and shows the
+  // panel alone.
   void start();
+  // What a later start of the application, with `arguments`, asks of this one: the panel when
+  // they hold panelArgument, else the main window.
+  void activate(const QStringList& arguments);
   // Shows the main window, making a new one when there is none, and brings it to the front.
   void showMainWindow();
+  // Shows the tray's panel: below the tray icon, or without a tray in its own window.
+  void showPanel();
   // Shows the Settings window, made the first time, and brings it to the front.
   void showSettingsWindow();
   // Ends the run, once the cleans and duplicate moves under way have moved their items and
@@ -93,6 +106,11 @@ class App final : public QObject {
   MainWindow::Tasks windowTasks();
   // The part of the launch that waits for the window: runs once.
   void finishLaunching();
+  // Makes the main window when there is none and shows it, brought to the front with the focus
+  // or, without `takeFocus`, left where the window manager puts a window that is not active.
+  void openMainWindow(bool takeFocus);
+  // Without a tray, ends the run once neither the main window nor the panel's window is open.
+  void quitWhenNoWindowIsLeft();
 
   AppServices services_;
   // Declared after the engines so that it is destroyed first: its jobs use them until they end.

@@ -27,8 +27,9 @@ bool UpdateManager::automaticallyChecksForUpdates() const {
   return true;
 }
 
-void UpdateManager::setAutomaticallyChecksForUpdates(bool enabled) {
-  if (auto* updater = delegate_.updaterController()) updater->setAutomaticallyChecksForUpdates(enabled);
+Status UpdateManager::setAutomaticallyChecksForUpdates(bool enabled) {
+  if (auto* updater = delegate_.updaterController()) return updater->setAutomaticallyChecksForUpdates(enabled);
+  return {};
 }
 
 }  // namespace morvantide::app

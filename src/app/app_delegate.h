@@ -44,7 +44,8 @@ class UpdateManager {
 
   void checkForUpdates();
   bool automaticallyChecksForUpdates() const;
-  void setAutomaticallyChecksForUpdates(bool enabled);
+  // Stores the choice when the updater exists; the failure of its write.
+  Status setAutomaticallyChecksForUpdates(bool enabled);
 
  private:
   const AppDelegate& delegate_;

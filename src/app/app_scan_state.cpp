@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QtDebug>
 
-#include <unordered_set>
 #include <utility>
 
-#include "core/saturating_sum.h"
+#include "app/clean_item_groups.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "engine/common/safety_policy.h"
 #include "platform/defaults_keys.h"
 #include "platform/paths.h"
@@ -35,25 +35,18 @@ Items safeModeFiltered(const AppScanState::Services& services, Items items) {
                                        AppScanState::safeModeSkipInterval);
 }
 
-// Records the items of `items` that the clean did not hand back, in their order, under `source`
-// (nothing when none moved); returns their bytes.
-std::int64_t recordMoved(engine::CleanupHistoryStore& history, const Items& items, const Items& notMoved,
-                         std::string_view source) {
-  const std::unordered_set<CleanableItem> left(notMoved.begin(), notMoved.end());
-  std::vector<std::string> names;
-  std::int64_t bytes = 0;
-  for (const auto& item : items) {
-    if (left.contains(item)) continue;
-    names.push_back(item.name());
-    bytes = saturatingAdd(bytes, item.sizeBytes);
-  }
-  if (!names.empty()) history.record(source, names, bytes);
-  return bytes;
+// Moves the items, recording what moves in the cleanup history under `source` as it moves;
+// returns the bytes moved.
+std::int64_t cleanRecorded(const AppScanState::Services& services, const Items& items, bool includeSystemWide,
+                           std::string_view source) {
+  const auto notMoved = engine::cleanAndRecord(services.scanCoordinator, services.cleanupHistory,
+                                               services.environment, items, includeSystemWide, source);
+  return totalBytes(movedItems(items, notMoved));
 }
 
 // What the quick clean's confirmation promises to move: junk inside the home folder, browser data
-// left out. The scan finds more (browser caches, and with Full Disk Access the shared caches), and
-// the junk figure counts it; only the move is held to the promise.
+// left out. The scan finds more (browser caches, and with Full Disk Access the shared caches);
+// the junk figure counts only this, so that it never offers what a press would not move.
 Items promisedToQuickClean(const AppScanState::Services& services, Items items) {
   const auto home = services.environment.homeDirectory();
   std::erase_if(items, [&home](const CleanableItem& item) {
@@ -132,10 +125,11 @@ void AppScanState::runSmartScan(QObject* context, Done onDone) {
 
 void AppScanState::finishSmartScan(std::optional<SmartScanResult> result) {
   if (result) {
-    // The figure counts Mail and Downloads too until the next refresh writes the junk alone.
-    const auto reclaimable = result->reclaimableBytes();
+    // The scan's junk was filtered by safe mode as it ran; Mail and Downloads are not the quick
+    // clean's to move.
+    const auto quickCleanable = totalBytes(promisedToQuickClean(services_, result->junkItems));
     setSmartScanResult(std::move(result));
-    setMenuBarJunkBytes(reclaimable);
+    setMenuBarJunkBytes(quickCleanable);
   }
   setIsSmartScanning(false);
   setSmartScanPhase(std::nullopt);
@@ -167,9 +161,7 @@ void AppScanState::startClean(Items items, std::string_view source, BytesDone th
   keepClean(services_.jobs.run(
       this,
       [services = services_, items = std::move(items), source](std::stop_token) {
-        const bool includeSystemWide = services.fullDiskAccess.isActiveForScanning();
-        const auto notMoved = services.scanCoordinator.clean(items, includeSystemWide, source);
-        return recordMoved(services.cleanupHistory, items, notMoved, source);
+        return cleanRecorded(services, items, services.fullDiskAccess.isActiveForScanning(), source);
       },
       then,
       [then](const QString& message) {
@@ -204,8 +196,7 @@ void AppScanState::quickCleanJunk(QObject* context, BytesDone onDone) {
                                                                          {}, stop)));
         // A run that is ending starts no move.
         if (items.empty() || stop.stop_requested()) return std::nullopt;
-        const auto notMoved = services.scanCoordinator.clean(items, includeSystemWide, quickCleanSource);
-        return recordMoved(services.cleanupHistory, items, notMoved, quickCleanSource);
+        return cleanRecorded(services, items, includeSystemWide, quickCleanSource);
       },
       [this, done, cleaned](std::optional<std::int64_t> bytes) {
         if (!bytes) {
@@ -229,7 +220,7 @@ void AppScanState::refreshMenuBarJunk(QObject* context, Done onDone) {
         const bool includeSystemWide = services.fullDiskAccess.isActiveForScanning();
         auto items = services.scanCoordinator.junkScan(
             {.includeSystemWide = includeSystemWide, .includeDeep = false, .forceRefresh = false}, {}, stop);
-        return totalBytes(safeModeFiltered(services, std::move(items)));
+        return totalBytes(promisedToQuickClean(services, safeModeFiltered(services, std::move(items))));
       },
       [this, done](std::int64_t bytes) {
         setMenuBarJunkBytes(bytes);

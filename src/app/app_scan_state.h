@@ -87,8 +87,8 @@ class AppScanState final : public QObject {
   // The phase the running smart scan last reported; none while no scan runs.
   std::optional<SmartScanPhase> smartScanPhase() const { return smartScanPhase_; }
   void setSmartScanPhase(std::optional<SmartScanPhase> phase);
-  // The reclaimable bytes shown: the filtered junk total after a refresh, the smart scan's
-  // reclaimable bytes (Mail and Downloads included) right after a scan.
+  // The reclaimable bytes shown: what the quick clean would move now (the junk in the home folder
+  // that safe mode lets through, browser data left out), from the last refresh or smart scan.
   std::int64_t menuBarJunkBytes() const { return menuBarJunkBytes_; }
   void setMenuBarJunkBytes(std::int64_t bytes);
   // True while the quick clean or the clean of the smart-scan result runs.
@@ -117,8 +117,8 @@ class AppScanState final : public QObject {
   // moved. While a clean runs, hands over 0 at once. When nothing is left to move, nothing is
   // cleaned, recorded or refreshed.
   void quickCleanJunk(QObject* context = nullptr, BytesDone onDone = {});
-  // Sets the junk figure to the safe-mode-filtered junk total; a scan younger than five minutes
-  // in the coordinator answers, and a scan in flight is joined.
+  // Sets the junk figure to what the quick clean would move; a scan younger than five minutes in
+  // the coordinator answers, and a scan in flight is joined.
   void refreshMenuBarJunk(QObject* context = nullptr, Done onDone = {});
   // Replaces the refresh loop: the running loop ends at its next step (a refresh it awaits still
   // writes the figure), and a new one refreshes at once and again refreshInterval after each

@@ -4,7 +4,9 @@
 
 #include <QSystemTrayIcon>
 
+#include "engine/cleaning/cleanup_recording.h"
 #include "engine/cleaning/communication_scanner.h"
+#include "engine/common/locations.h"
 #include "platform/linux/boot_time_timer.h"
 #include "platform/linux/desktop_workspace.h"
 #include "platform/linux/extended_attribute_quarantine_probe.h"
@@ -12,9 +14,10 @@
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/linux_desktop_session.h"
 #include "platform/linux/posix_command_runner.h"
-#include "platform/linux/readable_file_probe.h"
+#include "platform/linux/proc_held_file_probe.h"
 #include "platform/linux/system_environment.h"
 #include "platform/linux/systemd_launch_scheduler.h"
+#include "platform/linux/udisks_drive_health.h"
 #include "services/system/linux_hardware_status_reader.h"
 #include "services/system/linux_network_stats_reader.h"
 #include "services/system/linux_process_stats_reader.h"
@@ -32,6 +35,44 @@ std::filesystem::path ownExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
+// Tells the user, in a notification and in the journal, that the settings file could not be used
+// and what became of it. A file moved aside is told of once, by the start that moved it: the next
+// start finds no file or a good one. One that could not be moved is told of at every start.
+void tellOfUnusableSettings(const platform::DefaultsStore& defaults, platform::Notifier& notifier,
+                            platform::AuditLog& log) {
+  const auto& unusable = defaults.unusableFile();
+  if (!unusable) return;
+  const std::string file = defaults.file().string();
+  if (unusable->movedTo) {
+    const std::string aside = unusable->movedTo->string();
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason + "); moved to " +
+                              aside + ", the default settings are in use");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide started with its default settings. Your settings file was kept as " + aside + "."});
+  } else {
+    log.write("settings", "settings file " + file + " could not be used (" + unusable->reason +
+                              ") nor moved aside (" + unusable->movedTo.error().message +
+                              "); the default settings are in use and no change is saved in this run");
+    notifier.post({"settings-unusable", "Your settings could not be read",
+                   "Morvantide uses its default settings and saves no change until " + file +
+                       " is mended or removed."});
+  }
+}
+
+// Tells the user what became of a history whose file could not be used as it opened: moved
+// aside for a new one (a notification and a journal line; the next start finds the new one), or
+// kept in memory for this run only (a journal line).
+void tellOfUnusableHistory(platform::Notifier& notifier, platform::AuditLog& log, std::string_view identifier,
+                           std::string_view what, const std::optional<std::filesystem::path>& setAside, bool onDisk) {
+  if (setAside) {
+    const std::string aside = setAside->string();
+    log.write("store", std::string(what) + " could not be read; moved to " + aside + ", a new one is in use");
+    notifier.post({std::string(identifier), "Your " + std::string(what) + " could not be read",
+                   "Morvantide started a new one. The old file was kept as " + aside + "."});
+  }
+  if (!onDisk) log.write("store", std::string(what) + " cannot be used; this run keeps it in memory only");
+}
+
 }  // namespace
 
 PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
@@ -42,7 +83,8 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.auditLog = std::make_unique<platform::JournalAuditLog>();
   services.notifier = std::make_unique<platform::FreedesktopNotifier>();
   services.commandRunner = std::make_unique<platform::PosixCommandRunner>();
-  services.fullDiskAccessProbe = std::make_unique<platform::ReadableFileProbe>(*services.environment);
+  services.fullDiskAccessProbe = std::make_unique<platform::UnavailableFullDiskAccessProbe>();
+  services.heldFileProbe = std::make_unique<platform::ProcHeldFileProbe>();
   services.quarantineProbe = std::make_unique<platform::ExtendedAttributeQuarantineProbe>();
   // Linux programs carry no signature to check: no program counts as unsigned.
   services.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
@@ -52,8 +94,11 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
       *services.environment, *services.fileSystem, *services.commandRunner);
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
+  services.driveHealth = std::make_unique<platform::UDisksDriveHealth>();
+  services.desktopLocations = engine::DesktopLocations::linuxDesktop(*services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
+  services.locations = &engine::linuxLayout();
   services.storageStrategy = engine::ScanStrategy::parallel;
   services.hasSystemTray = QSystemTrayIcon::isSystemTrayAvailable();
   return services;
@@ -61,25 +106,28 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
 
 AppServices::AppServices(PlatformServices platform)
     : platform_(std::move(platform)),
-      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome())),
-      trash_(*platform_.fileSystem, *platform_.environment),
+      defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome()),
+                platform_.environment->now()),
+      trash_(*platform_.fileSystem, *platform_.environment, platform_.mountInfo),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
-      junkScanner_(*platform_.fileSystem, *platform_.environment, trash_),
+      junkScanner_(*platform_.fileSystem, *platform_.environment, trash_, *platform_.heldFileProbe,
+                   *platform_.locations),
       scanCoordinator_(junkScanner_, *platform_.environment, *platform_.auditLog),
       cleanupHistory_(*platform_.fileSystem, *platform_.environment),
-      trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier),
+      trashDigest_(defaults_, *platform_.environment, *platform_.fileSystem, *platform_.notifier, platform_.mountInfo),
       backgroundScan_(defaults_, *platform_.environment, scanCoordinator_, fullDiskAccess_, *platform_.notifier),
       automation_(*platform_.launchScheduler, platform_.executable),
       storageHistory_(*platform_.fileSystem, *platform_.environment),
-      runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier),
+      runawaySpace_(*platform_.fileSystem, *platform_.environment, defaults_, *platform_.notifier, {},
+                    *platform_.locations),
       fileShredder_(*platform_.fileSystem),
       benchmarks_(*platform_.environment, *platform_.fileSystem),
       malwareScanner_(*platform_.fileSystem, *platform_.environment, *platform_.quarantineProbe,
-                      *platform_.signatureProbe, platform_.systemLibrary) {
+                      *platform_.signatureProbe, platform_.desktopLocations) {
   const services::KernelFiles files(*platform_.fileSystem, platform_.kernelRoot);
   const auto& facts = *platform_.machineFacts;
   healthSource_ = std::make_unique<services::LinuxSystemHealthSource>(*platform_.environment, facts, files);
-  hardwareStatus_ = std::make_unique<services::LinuxHardwareStatusReader>(files, facts);
+  hardwareStatus_ = std::make_unique<services::LinuxHardwareStatusReader>(files, facts, *platform_.driveHealth);
   securityStatus_ = std::make_unique<services::LinuxSecurityStatusReader>(files);
   networkStats_ = std::make_unique<services::LinuxNetworkStatsReader>(files, *platform_.commandRunner,
                                                                       *securityStatus_, *platform_.environment);
@@ -90,9 +138,22 @@ AppServices::AppServices(PlatformServices platform)
   systemInfo_ = std::make_unique<services::LinuxSystemInfoReader>(files, facts);
 }
 
+void AppServices::tidyUpAfterEarlierRuns() {
+  if (const int removed = trash_.removeUnfinishedMoves(); removed > 0) {
+    platform_.auditLog->write("trash", "removed " + std::to_string(removed) +
+                                           " info files that moves cut short left without their entry");
+  }
+  tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
+  tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "cleanup-history-unusable", "cleanup history",
+                        cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());
+  tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "storage-history-unusable", "folder size history",
+                        storageHistory_.setAsideFile(), storageHistory_.isOnDisk());
+}
+
 SmartScanEngines AppServices::smartScanEngines() {
   // One communication scanner serves both of its phases.
-  auto communication = std::make_shared<engine::CommunicationScanner>(*platform_.fileSystem, *platform_.environment);
+  auto communication = std::make_shared<engine::CommunicationScanner>(*platform_.fileSystem, *platform_.environment,
+                                                                      *platform_.locations);
   return SmartScanEngines{
       .fileSystem = *platform_.fileSystem,
       .environment = *platform_.environment,
@@ -133,22 +194,36 @@ AppScanState::Services scanStateServices(AppServices& services, JobRunner& jobs)
 
 std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
   return std::make_unique<engine::StorageScanner>(*platform_.fileSystem, *platform_.environment, defaults_, trash_,
-                                                  *platform_.auditLog, platform_.storageStrategy);
+                                                  *platform_.auditLog, platform_.storageStrategy, *platform_.locations);
+}
+
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history,
+                                                             const platform::Environment& env) {
+  // Each removal is a clean of its own, of one item.
+  return [&history, &env](const std::string& label, std::int64_t bytes) {
+    engine::CleanupRecording(history, env, services::LaunchItemManager::historySource).moved(label, bytes);
+  };
 }
 
 std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
-  return std::make_unique<services::LaunchItemManager>(*platform_.fileSystem, *platform_.environment,
-                                                       *platform_.commandRunner, trash_);
+  return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
+                                                       *platform_.environment, *platform_.commandRunner, trash_,
+                                                       recordingStartupMoves(cleanupHistory_, *platform_.environment));
+}
+
+std::optional<std::filesystem::path> AppServices::desktopFolder() const {
+  const auto& layout = *platform_.locations;
+  return engine::locate(engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, layout), layout.desktop);
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
-  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment);
+  return std::make_unique<engine::TrashBrowser>(*platform_.fileSystem, *platform_.environment, platform_.mountInfo);
 }
 
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
-  return std::make_unique<services::AppInventory>(std::nullopt, *platform_.fileSystem, *platform_.environment,
-                                                  *platform_.commandRunner, trash_, *platform_.auditLog,
-                                                  platform_.applicationsFolder);
+  return std::make_unique<services::AppInventory>(platform_.desktopLocations, *platform_.fileSystem,
+                                                  *platform_.environment, *platform_.commandRunner,
+                                                  *platform_.machineFacts, trash_, *platform_.auditLog);
 }
 
 }  // namespace morvantide::app

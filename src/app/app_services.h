@@ -17,6 +17,7 @@
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/cleaning/trash_digest_checker.h"
+#include "engine/common/location_profile.h"
 #include "engine/storage/file_shredder.h"
 #include "engine/storage/runaway_space_monitor.h"
 #include "engine/storage/storage_history_store.h"
@@ -26,9 +27,11 @@
 #include "platform/continuous_timer.h"
 #include "platform/defaults_store.h"
 #include "platform/desktop_session.h"
+#include "platform/drive_health.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/full_disk_access_probe.h"
+#include "platform/held_file_probe.h"
 #include "platform/launch_scheduler.h"
 #include "platform/machine_facts.h"
 #include "platform/notifier.h"
@@ -57,6 +60,8 @@ struct PlatformServices {
   std::unique_ptr<platform::Notifier> notifier;
   std::unique_ptr<platform::CommandRunner> commandRunner;
   std::unique_ptr<platform::FullDiskAccessProbe> fullDiskAccessProbe;
+  // What running programs hold open, which keeps their temporary files from being cleaned.
+  std::unique_ptr<platform::HeldFileProbe> heldFileProbe;
   // What the launch-item check asks of a program: its quarantine mark and its signature.
   std::unique_ptr<platform::QuarantineProbe> quarantineProbe;
   std::unique_ptr<platform::SignatureProbe> signatureProbe;
@@ -64,21 +69,27 @@ struct PlatformServices {
   std::unique_ptr<platform::Workspace> workspace;
   // The desktop's applications and the user's processes, for the Memory Optimizer's Quit.
   std::unique_ptr<platform::DesktopSession> desktopSession;
+  // The drives' SMART state, for SSD Health.
+  std::unique_ptr<platform::DriveHealthSource> driveHealth;
   std::unique_ptr<FileChooser> fileChooser;
   // Volume sizes, the time since start-up, the host name and the memory page size.
   const platform::MachineFacts* machineFacts = nullptr;
   // Where the inspection readers find /proc, /sys and /etc: "/" on this machine.
   std::filesystem::path kernelRoot = "/";
+  // The kernel's table of the mounts this process sees, where the Trashes of other file systems
+  // are found.
+  std::filesystem::path mountInfo{platform::kMountInfoFile};
   // A timer on the continuous clock, one for each loop that waits on it.
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer;
-  // The folder whose application bundles the App Uninstaller lists and may move.
-  std::filesystem::path applicationsFolder{engine::SafetyPolicy::applicationsFolder};
-  // The system's Library folder, whose LaunchAgents and LaunchDaemons the launch-item check reads.
-  std::filesystem::path systemLibrary = "/Library";
+  // Where the App Uninstaller, the Startup Manager and the launch-item check find applications
+  // and what starts at login, and the tools they ask.
+  engine::DesktopLocations desktopLocations;
   // The application's own program, which the automation schedule starts.
   std::filesystem::path executable;
   // Whether the desktop has a tray to show the application's icon in.
   bool hasSystemTray = false;
+  // Where this platform keeps junk, the user's folders and what is never touched.
+  const engine::LocationProfile* locations = &engine::macOSLayout();
   // How the storage engine reads the disk: `parallel` reads this machine's file system directly,
   // so it goes with a `fileSystem` that is this machine's, and `serial` with any other.
   engine::ScanStrategy storageStrategy = engine::ScanStrategy::parallel;
@@ -128,11 +139,19 @@ class AppServices {
   std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
   bool hasSystemTray() const { return platform_.hasSystemTray; }
 
+  // What a run does once at its start (blocks: through the job runner): removes what moves to
+  // the Trash of an earlier run that was killed left behind, and tells the user, by a
+  // notification and a journal line, of a settings or history file that could not be read.
+  void tidyUpAfterEarlierRuns();
+
   // The engines of one smart scan: each call makes the scanners a scan keeps for itself.
   SmartScanEngines smartScanEngines();
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
+  // The layout's Desktop folder as the user's folders are now (reads user-dirs.dirs); none where
+  // the layout has none.
+  std::optional<std::filesystem::path> desktopFolder() const;
   std::unique_ptr<services::AppInventory> makeAppInventory();
   std::unique_ptr<services::LaunchItemManager> makeLaunchItemManager();
 
@@ -159,6 +178,11 @@ class AppServices {
   services::BenchmarkRunner benchmarks_;
   services::MalwareScanner malwareScanner_;
 };
+
+// What a launch-item manager tells of each file it moves to the Trash, recorded in `history` under
+// "Startup Manager".
+services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHistoryStore& history,
+                                                             const platform::Environment& env);
 
 // What the shared scan state works with, over `services`: its smart scan runs the orchestrator
 // over engines made for each scan.

@@ -145,12 +145,14 @@ QWidget* CleanListView::makeCard(const CleanItemGroup& group) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
+  // The category's name as this desktop's places call it ("Build Caches" where a Mac has Xcode's).
+  const QString shownName = toQString(adaptToPlatform(engine::rawValue(category)));
   auto* header = new CategoryHeader;
-  header->setAccessibleName(toQString(engine::rawValue(category)));
+  header->setAccessibleName(shownName);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(0, 0, 0, 0);
   headerRow->addWidget(new SymbolBadge(engine::systemImage(category), tint, kBadgeSize, kBadgeSymbolSize));
-  auto* name = plainLabel(toQString(engine::rawValue(category)), TextStyle::body, Foreground::primary);
+  auto* name = plainLabel(shownName, TextStyle::body, Foreground::primary);
   name->setObjectName(QStringLiteral("categoryName"));
   name->setWeight(QFont::DemiBold);
   headerRow->addWidget(name);

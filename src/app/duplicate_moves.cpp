@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/report_pacer.h"
-#include "core/saturating_sum.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "platform/paths.h"
 
 namespace morvantide::app {
@@ -19,8 +19,9 @@ constexpr auto kReportInterval = 50ms;
 
 }  // namespace
 
-DuplicateMoves::DuplicateMoves(JobRunner& jobs, engine::CleanupHistoryStore& history, QObject* parent)
-    : QObject(parent), jobs_(jobs), history_(history) {}
+DuplicateMoves::DuplicateMoves(JobRunner& jobs, engine::CleanupHistoryStore& history,
+                               const platform::Environment& env, QObject* parent)
+    : QObject(parent), jobs_(jobs), history_(history), env_(env) {}
 
 JobHandle DuplicateMoves::start(std::shared_ptr<engine::StorageScanner> scanner, Plan plan, QObject* context,
                                 OnProgress onProgress, OnDone onDone) {
@@ -28,19 +29,23 @@ JobHandle DuplicateMoves::start(std::shared_ptr<engine::StorageScanner> scanner,
   // neither stops the move nor loses its history entry, only its reports.
   auto handle = jobs_.runWithProgress<Progress>(
       this,
-      [scanner = std::move(scanner), plan = std::move(plan), &history = history_](
+      [scanner = std::move(scanner), plan = std::move(plan), &history = history_, &env = env_](
           std::stop_token stop, const std::function<void(Progress)>& report) {
         const auto groups = plan();
         const std::size_t total = engine::copyCount(groups);
         ReportPacer pacer(kReportInterval);
         if (pacer.due()) report(Progress{0, total});
-        const auto fates = scanner->trashDuplicates(
-            groups, source, [&](std::size_t done) {
-              if (pacer.due(done == total)) report(Progress{done, total});
+        engine::CleanupRecording recording(history, env, source);
+        std::size_t done = 0;
+        return scanner->trashDuplicates(
+            groups, source,
+            [&](const engine::DuplicateMoveGroup& group, std::size_t copy, engine::CopyFate fate) {
+              if (fate == engine::CopyFate::moved) {
+                recording.moved(platform::lastComponent(group.copies.path(copy)), group.length);
+              }
+              if (pacer.due(++done == total)) report(Progress{done, total});
             },
             std::move(stop));
-        recordMovedCopies(history, groups, fates);
-        return fates;
       },
       [context = QPointer(context), onProgress = std::move(onProgress)](Progress progress) {
         if (context != nullptr && onProgress) onProgress(progress);
@@ -61,23 +66,6 @@ bool DuplicateMoves::waitForMoves(std::chrono::milliseconds timeout) {
   }
   moves_.clear();
   return true;
-}
-
-void recordMovedCopies(engine::CleanupHistoryStore& history, const std::vector<engine::DuplicateMoveGroup>& plan,
-                       const std::vector<engine::CopyFate>& fates) {
-  std::vector<std::string> names;
-  std::int64_t totalBytes = 0;
-  std::size_t copy = 0;
-  for (const auto& group : plan) {
-    for (const auto path : group.copies) {
-      if (copy < fates.size() && fates[copy] == engine::CopyFate::moved) {
-        names.push_back(platform::lastComponent(std::filesystem::path(path)));
-        totalBytes = saturatingAdd(totalBytes, group.length);
-      }
-      ++copy;
-    }
-  }
-  history.record(DuplicateMoves::source, names, totalBytes);
 }
 
 }  // namespace morvantide::app

@@ -14,14 +14,15 @@
 #include "engine/cleaning/cleanup_history_store.h"
 #include "engine/storage/duplicate_move.h"
 #include "engine/storage/storage_scanner.h"
+#include "platform/environment.h"
 
 namespace morvantide::app {
 
 // The moves of duplicate copies to the Trash that the Duplicate Finder starts. A move ends with
 // its history entry whatever becomes of the screen that started it, so it runs here, in an object
 // the App keeps for the whole run: on the job runner, to its end or to a stop asked between two
-// copies, after which it records in the cleanup history what it moved. Its progress and its end
-// reach the screen only while the screen lives. GUI thread only.
+// copies, recording in the cleanup history what moves as it moves (one entry, written in steps).
+// Its progress and its end reach the screen only while the screen lives. GUI thread only.
 class DuplicateMoves final : public QObject {
   Q_OBJECT
 
@@ -41,8 +42,9 @@ class DuplicateMoves final : public QObject {
   // The fate of every copy of the plan, in its order.
   using OnDone = std::function<void(std::vector<engine::CopyFate>)>;
 
-  // `jobs` and `history` outlive the object.
-  DuplicateMoves(JobRunner& jobs, engine::CleanupHistoryStore& history, QObject* parent = nullptr);
+  // `jobs`, `history` and `env` outlive the object.
+  DuplicateMoves(JobRunner& jobs, engine::CleanupHistoryStore& history, const platform::Environment& env,
+                 QObject* parent = nullptr);
 
   // Starts moving what `plan` makes, with `scanner` (StorageScanner::trashDuplicates), which the
   // move keeps alive. `onProgress` (now and then, and at the end) and `onDone` run on the GUI
@@ -58,12 +60,8 @@ class DuplicateMoves final : public QObject {
  private:
   JobRunner& jobs_;
   engine::CleanupHistoryStore& history_;
+  const platform::Environment& env_;
   std::vector<JobHandle> moves_;
 };
-
-// Records in `history`, under DuplicateMoves::source, the copies of `plan` that moved: their
-// names in order and the sum of their lengths. Records nothing when none moved.
-void recordMovedCopies(engine::CleanupHistoryStore& history, const std::vector<engine::DuplicateMoveGroup>& plan,
-                       const std::vector<engine::CopyFate>& fates);
 
 }  // namespace morvantide::app

@@ -66,8 +66,8 @@ bool FeedUpdater::automaticallyChecksForUpdates() const {
   return defaults_.boolValue(keys::automaticallyChecksForUpdates);
 }
 
-void FeedUpdater::setAutomaticallyChecksForUpdates(bool enabled) {
-  (void)defaults_.set(keys::automaticallyChecksForUpdates, enabled);
+Status FeedUpdater::setAutomaticallyChecksForUpdates(bool enabled) {
+  return defaults_.set(keys::automaticallyChecksForUpdates, enabled);
 }
 
 void FeedUpdater::check(bool userInitiated) {

@@ -30,7 +30,7 @@ class FeedUpdater final : public QObject, public Updater {
   void start() override;
   void checkForUpdates() override;
   bool automaticallyChecksForUpdates() const override;
-  void setAutomaticallyChecksForUpdates(bool enabled) override;
+  Status setAutomaticallyChecksForUpdates(bool enabled) override;
 
  signals:
   // Every finished check, shown to the user or not.

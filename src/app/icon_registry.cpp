@@ -278,6 +278,16 @@ void installFallbacks() {
   QIcon::setFallbackSearchPaths(paths);
 }
 
+QIcon applicationIcon(const QString& name, const QByteArray& data) {
+  if (!data.isEmpty()) {
+    QPixmap picture;
+    if (picture.loadFromData(data)) return QIcon(picture);
+  }
+  // A name, never a path: a path would be read here, on the window's thread.
+  if (name.isEmpty() || name.contains(QLatin1Char('/'))) return {};
+  return QIcon::fromTheme(name);
+}
+
 QString iconName(std::string_view symbol) {
   const auto* row = find(symbol);
   if (row == nullptr) return {};

@@ -36,6 +36,9 @@ QIcon icon(std::string_view symbol);
 // `selectedColour`, when given, draws it where it stands on a selection.
 QIcon tintedIcon(std::string_view symbol, const QColor& colour,
                  const std::optional<QColor>& selectedColour = std::nullopt);
+// An application's own icon: the picture in `data` (the bytes of an icon file), else the theme
+// icon `name`; a null icon when neither draws anything.
+QIcon applicationIcon(const QString& name, const QByteArray& data);
 // One pixmap of the tinted symbol, `size` logical pixels square at the given pixel ratio.
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
 

@@ -322,13 +322,14 @@ void MainWindow::refreshSymbols() {
 
 void MainWindow::applyTint() {
   // The window's accent is the palette's gold: the selected section and every control that
-  // shows the accent. Set only when it differs, since setting it is itself a palette change.
-  const QColor gold = VeskPalette::gold();
+  // shows the accent, with text on it that reads well. Set only when it differs, since setting it
+  // is itself a palette change.
+  const QColor gold = VeskPalette::legibleFill(VeskPalette::gold());
   if (palette().color(QPalette::Active, QPalette::Highlight) == gold) return;
   QPalette tinted = palette();
   for (const auto group : {QPalette::Active, QPalette::Inactive}) {
     tinted.setColor(group, QPalette::Highlight, gold);
-    tinted.setColor(group, QPalette::HighlightedText, Qt::white);
+    tinted.setColor(group, QPalette::HighlightedText, VeskPalette::textOn(gold));
   }
   setPalette(tinted);
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 
 #include "app/app_delegate.h"
 #include "app/icon_registry.h"
+#include "app/key_shortcuts.h"
 #include "app/menu_bar_monitor_texts.h"
 #include "app/menu_bar_monitor_view.h"
 
@@ -29,22 +31,33 @@ namespace {
 // A click on the tray icon that closed the panel arrives this soon after it closed.
 constexpr qint64 kReopenGuardMs = 300;
 
-// The panel's window: a frameless popup on the window background with a hairline border, which
-// closes when the user clicks outside it or presses Escape.
+// The panel's window. Under a tray icon: a frameless popup on the window background with a
+// hairline border, which closes when the user clicks outside it or presses Escape. Without a
+// tray: a small window with a title and a close button, which stays until the user closes it.
 class PanelFrame final : public QFrame {
  public:
-  PanelFrame(std::function<void()> onHide, std::function<void()> onResize)
-      : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint),
+  enum class Kind { popup, window };
+
+  PanelFrame(Kind kind, std::function<void()> onHide, std::function<void()> onResize, std::function<void()> onClose)
+      : QFrame(nullptr, kind == Kind::popup ? Qt::Popup | Qt::FramelessWindowHint
+                                            : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                  Qt::WindowCloseButtonHint),
+        kind_(kind),
         onHide_(std::move(onHide)),
-        onResize_(std::move(onResize)) {
-    setObjectName(QStringLiteral("menuBarPanel"));
+        onResize_(std::move(onResize)),
+        onClose_(std::move(onClose)) {
+    setObjectName(kind == Kind::popup ? QStringLiteral("menuBarPanel") : QStringLiteral("statusPanelWindow"));
+    setWindowTitle(QStringLiteral("Morvantide"));
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
+
+  bool isPopup() const { return kind_ == Kind::popup; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (!isPopup()) return;
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
@@ -56,10 +69,19 @@ class PanelFrame final : public QFrame {
     QFrame::resizeEvent(event);
     if (onResize_) onResize_();
   }
+  void closeEvent(QCloseEvent* event) override {
+    QFrame::closeEvent(event);
+    if (!event->isAccepted()) return;
+    // Told as closed once it is off the screen, so that whoever counts the open windows sees so.
+    hide();
+    if (onClose_) onClose_();
+  }
 
  private:
+  Kind kind_;
   std::function<void()> onHide_;
   std::function<void()> onResize_;
+  std::function<void()> onClose_;
 };
 
 // Where a window of `size` opened at `point` goes: centred on it horizontally with its top edge
@@ -81,44 +103,48 @@ QPoint panelPosition(QPoint point, QSize size) {
 
 MenuBarExtra::MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState, UpdateManager& updates,
                            Actions actions, bool useTray, QObject* parent)
-    : QObject(parent), monitor_(monitor), scanState_(scanState), updates_(updates), actions_(std::move(actions)) {
-  // A panel that grows while open (the outcome row appears) keeps to the point it opened at, so
+    : QObject(parent),
+      monitor_(monitor),
+      scanState_(scanState),
+      updates_(updates),
+      actions_(std::move(actions)),
+      popupPanel_(useTray) {
+  // A popup that grows while open (the outcome row appears) keeps to the point it opened at, so
   // one opened upwards from a tray at the bottom does not run off the screen.
-  panel_ = std::make_unique<PanelFrame>([this] { sinceHidden_.start(); },
-                                        [this] {
-                                          if (panel_ && panel_->isVisible()) {
-                                            panel_->move(panelPosition(anchor_, panel_->size()));
-                                          }
-                                        });
+  const bool popup = popupPanel_;
+  panel_ = std::make_unique<PanelFrame>(
+      popup ? PanelFrame::Kind::popup : PanelFrame::Kind::window, [this] { sinceHidden_.start(); },
+      [this, popup] {
+        if (popup && panel_ && panel_->isVisible()) panel_->move(panelPosition(anchor_, panel_->size()));
+      },
+      [this] { emit panelWindowClosed(); });
   auto* layout = new QVBoxLayout(panel_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  // The actions that leave the panel close it first.
+  // The actions that leave a popup close it first; a window stays until the user closes it.
+  const auto leave = [this, popup](const std::function<void()>& action) {
+    return [this, popup, action] {
+      if (popup) hidePanel();
+      if (action) action();
+    };
+  };
   view_ = new MenuBarMonitorView(monitor_, scanState_,
                                  {
-                                     .checkForUpdates =
-                                         [this] {
-                                           hidePanel();
-                                           updates_.checkForUpdates();
-                                         },
-                                     .openMainWindow =
-                                         [this] {
-                                           hidePanel();
-                                           if (actions_.openMainWindow) actions_.openMainWindow();
-                                         },
-                                     .quit =
-                                         [this] {
-                                           hidePanel();
-                                           if (actions_.quit) actions_.quit();
-                                         },
+                                     .checkForUpdates = leave([this] { updates_.checkForUpdates(); }),
+                                     .openMainWindow = leave([this] {
+                                       if (actions_.openMainWindow) actions_.openMainWindow();
+                                     }),
+                                     .quit = leave([this] {
+                                       if (actions_.quit) actions_.quit();
+                                     }),
                                  },
                                  panel_.get());
   layout->addWidget(view_);
+
+  if (!useTray) return;
   // The confirmation is a window of its own, and a popup closes as soon as another window takes
   // the input: the panel steps aside for it. Its outcome shows in the panel and the menus.
   connect(view_, &MenuBarMonitorView::quickCleanConfirmationOpened, this, &MenuBarExtra::hidePanel);
-
-  if (!useTray) return;
   trayMenu_.reset(buildMenu(nullptr, nullptr));
   trayIcon_ = std::make_unique<QSystemTrayIcon>();
   trayIcon_->setObjectName(QStringLiteral("trayIcon"));
@@ -151,7 +177,28 @@ void MenuBarExtra::showPanelAt(QPoint point) {
   view_->appear();
 }
 
+void MenuBarExtra::showPanel() {
+  if (popupPanel_) {
+    const QRect icon = trayIcon_ ? trayIcon_->geometry() : QRect();
+    showPanelAt(icon.isValid() ? QPoint(icon.center().x(), icon.bottom() + 1) : QCursor::pos());
+    return;
+  }
+  if (!panelPlaced_) {
+    panel_->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      panel_->move(screen->availableGeometry().center() - QPoint(panel_->width() / 2, panel_->height() / 2));
+    }
+    panelPlaced_ = true;
+  }
+  panel_->show();
+  panel_->raise();
+  panel_->activateWindow();
+  view_->appear();
+}
+
 void MenuBarExtra::hidePanel() { panel_->hide(); }
+
+bool MenuBarExtra::isPanelWindowOpen() const { return !popupPanel_ && panel_->isVisible(); }
 
 void MenuBarExtra::trayActivated(int reason) {
   if (reason != QSystemTrayIcon::Trigger) return;
@@ -166,6 +213,9 @@ void MenuBarExtra::trayActivated(int reason) {
 QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
   auto* menu = new QMenu(QStringLiteral("Morvantide"), parent);
   menu->setObjectName(QStringLiteral("morvantideMenu"));
+  menu->addAction(QStringLiteral("Show Status Panel"), this, &MenuBarExtra::showPanel)
+      ->setObjectName(QStringLiteral("showPanelAction"));
+  menu->addSeparator();
   auto* smartScan = menu->addAction(QString(), view_, &MenuBarMonitorView::runSmartScan);
   smartScan->setObjectName(QStringLiteral("smartScanAction"));
   auto* quickClean = menu->addAction(QString(), view_, [this, over = QPointer<QWidget>(confirmOver)] {
@@ -182,11 +232,15 @@ QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
     if (actions_.showSettings) actions_.showSettings();
   });
   settings->setObjectName(QStringLiteral("settingsAction"));
-  // The window's own shortcut for its settings, where the menu sits in its menu bar.
-  if (confirmOver != nullptr) settings->setShortcut(QKeySequence::Preferences);
   menu->addAction(QStringLiteral("Open Morvantide"), view_, &MenuBarMonitorView::openMainWindow)
       ->setObjectName(QStringLiteral("openMorvantideAction"));
-  menu->addAction(QStringLiteral("Quit"), view_, &MenuBarMonitorView::quit)->setObjectName(QStringLiteral("quitAction"));
+  auto* quit = menu->addAction(QStringLiteral("Quit"), view_, &MenuBarMonitorView::quit);
+  quit->setObjectName(QStringLiteral("quitAction"));
+  // Where the menu sits in a window's menu bar, the window's keys for these, shown beside them.
+  if (confirmOver != nullptr) {
+    settings->setShortcut(KeyShortcuts::settings());
+    quit->setShortcut(KeyShortcuts::quit());
+  }
 
   const auto follow = [this, smartScan, quickClean, outcome] {
     const auto states =

@@ -23,8 +23,10 @@ class UpdateManager;
 // The application's place outside its window. Where the desktop has a tray: an icon there whose
 // click opens the panel (MenuBarMonitorView in a frameless popup at the pointer) and whose
 // context menu holds the same actions, since many panels never pass a plain click on. Where it
-// has none: the same menu in the main window's menu bar. One panel serves the run, so its last
-// quick-clean outcome stays; the menus show that outcome too. GUI thread only.
+// has none: the same menu in the main window's menu bar, and the panel in a small window of its
+// own, opened from that menu (or by a start that asks for it) and left open until the user closes
+// it. One panel serves the run, so its last quick-clean outcome stays; the menus show that
+// outcome too. GUI thread only.
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 
@@ -52,13 +54,23 @@ class MenuBarExtra final : public QObject {
   // Opens the panel with its top edge at `point` (above it where the screen has no room below),
   // and does what the panel does when it comes on screen.
   void showPanelAt(QPoint point);
+  // Opens the panel where it belongs: below the tray icon (or at the pointer where the tray does
+  // not say where its icon is); without a tray, its window, centred on the screen the first time
+  // and where the user left it after, brought to the front.
+  void showPanel();
   void hidePanel();
+  // Whether the panel is a window of its own (there is no tray) that is open now.
+  bool isPanelWindowOpen() const;
 
   MenuBarMonitorView& view() { return *view_; }
   QFrame& panel() { return *panel_; }
   QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
   // The tray icon's context menu; none without a tray.
   QMenu* trayMenu() const { return trayMenu_.get(); }
+
+ signals:
+  // The user closed the panel's window (there is no tray).
+  void panelWindowClosed();
 
  private:
   // The actions as a menu under `parent`; a quick clean is confirmed over `confirmOver`.
@@ -69,6 +81,8 @@ class MenuBarExtra final : public QObject {
   AppScanState& scanState_;
   UpdateManager& updates_;
   Actions actions_;
+  // Under a tray icon the panel is a popup; without a tray, a window of its own.
+  const bool popupPanel_;
   std::unique_ptr<QFrame> panel_;
   MenuBarMonitorView* view_;
   std::unique_ptr<QMenu> trayMenu_;
@@ -77,6 +91,8 @@ class MenuBarExtra final : public QObject {
   QElapsedTimer sinceHidden_;
   // Where the panel was last opened.
   QPoint anchor_;
+  // Whether the panel's window has been placed once.
+  bool panelPlaced_ = false;
 };
 
 }  // namespace morvantide::app

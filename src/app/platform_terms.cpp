@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 32> kTerms{{
+constexpr std::array<PlatformTerm, 53> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -17,16 +17,16 @@ constexpr std::array<PlatformTerm, 32> kTerms{{
      "software or leave a system that no longer starts \u2014 Morvantide never does that. It never touches system "
      "paths that only the administrator may change, and every cleaning action moves files to the Trash instead of "
      "deleting them outright, so a wrong guess costs you nothing."},
-    {"v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
+    // What this release brings; the About section heads it with the program's own version.
+    {"unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
      "auto-updates.",
-     "v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
-     "checks."},
+     "unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update checks."},
     // The system screens: where their figures come from here, and what Linux does not have.
     {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
      "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
      "estimates."},
     {"Read from diskutil \u2014 real SMART status for your startup disk.",
-     "Read from the kernel \u2014 real capacity and drive type for your startup disk."},
+     "Read from UDisks and the kernel \u2014 real SMART status for your startup disk."},
     {"Live status read directly from macOS \u2014 not cached or estimated.",
      "Live status read directly from Linux \u2014 not cached or estimated."},
     {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},
@@ -39,6 +39,28 @@ constexpr std::array<PlatformTerm, 32> kTerms{{
      "Your desktop decides which sandboxed apps see this data and doesn't expose it to other apps \u2014 including "
      "this one. Where your desktop has a settings page for it, a button jumps straight there so you can review and "
      "revoke access yourself."},
+    // Applications are desktop entries, startup items autostart entries and systemd units, and a
+    // download's mark is its origin attribute; Linux programs carry no signature to check.
+    {"Lists apps in /Applications", "Lists the applications of your desktop's menus"},
+    {"Reading /Applications\u2026", "Reading the applications\u2026"},
+    {"Intel only \u2014 runs via Rosetta", "Intel only \u2014 needs an emulator on this computer"},
+    {"Lists this account's own LaunchAgents (~/Library/LaunchAgents). System-wide LaunchDaemons aren't shown \u2014 "
+     "those require admin rights and affect every user. Disabling renames the file with a .disabled suffix, "
+     "reversible at any time; Remove moves it to the Trash.",
+     "Lists what starts when you log in: your autostart entries (~/.config/autostart), the system's, and your "
+     "systemd user services and timers. System services aren't shown \u2014 those require admin rights and affect "
+     "every user. Switching off a system entry writes an override in ~/.config/autostart, reversible at any time; "
+     "Remove moves your own entry to the Trash."},
+    {"Reading ~/Library/LaunchAgents\u2026", "Reading the startup items\u2026"},
+    {"No per-user LaunchAgents found.", "No startup items found."},
+    {"Checks every LaunchAgent and LaunchDaemon (per-user and system-wide) for unsigned or still-quarantined "
+     "executables \u2014 a real, lightweight persistence check, not a full antivirus engine.",
+     "Checks every autostart entry and systemd service (per-user and system-wide) for programs downloaded from the "
+     "internet \u2014 a real, lightweight persistence check, not a full antivirus engine."},
+    {"No unsigned or quarantined launch items found.", "No launch items run a program downloaded from the internet."},
+    {"Morvantide can remove it from Startup Manager.", "Morvantide can switch it off or remove it in Startup Manager."},
+    {"Morvantide does not modify system LaunchDaemons.",
+     "Morvantide does not modify system services or autostart entries."},
     // The disk benchmark writes to the cache folder, on the home folder's volume.
     {"a 128 MB throwaway file in your temp folder for disk", "a 128 MB throwaway file in your cache folder for disk"},
     // Cleaning leaves saved passwords alone wherever they are kept here; the knowledge base's
@@ -47,6 +69,32 @@ constexpr std::array<PlatformTerm, 32> kTerms{{
      "passwords in your desktop's keyring and in the browser's own password store are not touched"},
     {"Passwords in Keychain are not touched",
      "Passwords in your desktop's keyring and in the browser's own password store are not touched"},
+    // The places of the Linux layout where the texts name those of a Mac; what has no place there
+    // is said to be missing.
+    {"Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, VS Code, and Cursor caches.",
+     "Yarn, Gradle, Cargo, Go, Composer, Android, VS Code, Cursor, ccache, clangd and JetBrains caches."},
+    {"Xcode DerivedData", "Build Caches"},
+    {"Your next Xcode build will be a full rebuild", "Your next build will be a full rebuild"},
+    {"Xcode build artifacts and indexes for one of your projects. Safe to delete \u2014 Xcode rebuilds it on your "
+     "next build, which will take longer than usual.",
+     "Build artifacts and indexes that your compiler or IDE keeps for your projects. Safe to delete \u2014 they are "
+     "rebuilt on your next build, which will take longer than usual."},
+    {"named after that app's bundle identifier", "named after that app"},
+    {"\"is it safe to delete com.apple.bird\" or \"what is DerivedData\"",
+     "\"is it safe to delete ~/.npm/_cacache\" or \"what is node_modules\""},
+    {"com.apple.bird is the iCloud Drive sync daemon's cache. It's safe to delete \u2014 macOS rebuilds it "
+     "automatically, and your iCloud files themselves aren't affected since they live on Apple's servers and sync "
+     "back down.",
+     "com.apple.bird is the iCloud Drive cache of a Mac. Linux has no such folder, so nothing of it is on this "
+     "computer."},
+    {"Xcode's DerivedData holds build artifacts and indexes for your projects. Always safe to delete \u2014 Xcode "
+     "rebuilds it on your next build, though that next build will be slower than usual.",
+     "DerivedData is where Xcode builds on a Mac; Linux has none. Here ccache, clangd and your IDE keep build "
+     "artifacts and indexes in ~/.cache \u2014 Deep Clean lists them, and they are rebuilt on your next build, "
+     "though that next build will be slower than usual."},
+    {"Menu Bar Quick Clean", "Tray Quick Clean"},
+    {"Pictures, Movies, and Music", "Pictures, Videos, and Music"},
+    {"Pictures, Movies, Music", "Pictures, Videos, Music"},
     {"this specific Mac", "this specific computer"},
     {"Reveal in Finder", "Show in File Manager"},
     {"Show in Finder", "Show in File Manager"},
@@ -109,5 +157,7 @@ std::string adaptToPlatform(std::string_view text) {
   }
   return result;
 }
+
+QString platformText(std::string_view text) { return QString::fromStdString(adaptToPlatform(text)); }
 
 }  // namespace morvantide::app

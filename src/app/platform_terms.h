@@ -1,21 +1,28 @@
 #pragma once
 
+#include <QString>
+
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace morvantide::app {
 
-// What the application says where the design's texts speak of signed or automatic installs of
-// updates.
+// What the application says of updates in place of texts about signed or automatic installs,
+// which the package manager does here.
 inline constexpr std::string_view kPackageManagerUpdateNote =
     "Morvantide tells you when a new version is available; your package manager installs it.";
 
-// What the application says where the design offers to open the Full Disk Access pane, which this
+// What the application says in place of the offer to open the Full Disk Access pane, which this
 // desktop does not have.
 inline constexpr std::string_view kFullDiskAccessNote =
     "Linux has no Full Disk Access setting to open. Morvantide reads only what your user account may "
     "read, and its scans leave the shared system caches out.";
+
+// What the Settings' Full Disk Access section says where the system has no such permission.
+inline constexpr std::string_view kFullDiskAccessOnLinux =
+    "Linux has no Full Disk Access: Morvantide cleans your home folder and your private temporary folder, never the "
+    "system's shared caches and logs or other users' files.";
 
 // One replacement of a term that names a thing of another desktop by what stands for it here.
 struct PlatformTerm {
@@ -30,5 +37,8 @@ std::span<const PlatformTerm> platformTerms();
 // names that merely contain a term ("Duplicate Finder", "Large File Finder") are kept. Every
 // other character, "—" and "…" included, stays as written.
 std::string adaptToPlatform(std::string_view text);
+
+// adaptToPlatform's text as the screens show it.
+QString platformText(std::string_view text);
 
 }  // namespace morvantide::app

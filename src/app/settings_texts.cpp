@@ -7,10 +7,22 @@
 #include <array>
 #include <vector>
 
+#include "app/platform_terms.h"
+#include "app/text_formats.h"
+
 namespace morvantide::app {
 namespace {
 
 constexpr std::array<FrequencyChoice, 3> kFrequencies{{{"Daily", 1}, {"Weekly", 7}, {"Monthly", 30}}};
+
+// The version this program was built with, where the build names one.
+std::optional<QString> builtVersion() {
+#ifdef MORVANTIDE_VERSION
+  return QStringLiteral(MORVANTIDE_VERSION);
+#else
+  return std::nullopt;
+#endif
+}
 
 }  // namespace
 
@@ -20,17 +32,19 @@ QString versionLine(const std::optional<QString>& shortVersion, const std::optio
 }
 
 QString applicationVersionLine() {
-#ifdef MORVANTIDE_VERSION
-  const std::optional<QString> shortVersion = QStringLiteral(MORVANTIDE_VERSION);
-#else
-  const std::optional<QString> shortVersion;
-#endif
+  const auto shortVersion = builtVersion();
 #ifdef MORVANTIDE_BUILD
   const std::optional<QString> build = QStringLiteral(MORVANTIDE_BUILD);
 #else
   const std::optional<QString> build;
 #endif
   return versionLine(shortVersion, build);
+}
+
+QString aboutCaption() {
+  return QStringLiteral("v") + builtVersion().value_or(QStringLiteral("1.1")) + QStringLiteral(": ") +
+         toQString(adaptToPlatform("unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar "
+                                   "quick clean, and Sparkle auto-updates."));
 }
 
 QString accountName(uid_t uid) {

@@ -15,6 +15,9 @@ namespace morvantide::app {
 QString versionLine(const std::optional<QString>& shortVersion, const std::optional<QString>& build);
 // This program's line: the version and build number it was built with.
 QString applicationVersionLine();
+// The About section's caption: what this release brings, headed by this program's version
+// ("v0.1.0: unified Smart Scan, ...").
+QString aboutCaption();
 
 // The login name of user `uid`; its number where the user database has no entry for it. It may
 // ask a directory service, so it is read off the GUI thread.

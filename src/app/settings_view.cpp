@@ -19,6 +19,7 @@
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "platform/defaults_keys.h"
 
@@ -30,7 +31,7 @@ namespace keys = platform::defaults_keys;
 constexpr int kColumnWidth = 720;
 constexpr int kSymbolSize = 16;
 
-// A text of the design's with the terms of this desktop in place.
+// A text of the form with the terms of this desktop in place (see adaptToPlatform).
 QString adapted(std::string_view text) { return toQString(adaptToPlatform(text)); }
 
 StyledLabel* caption(const QString& text, QWidget* parent) {
@@ -175,7 +176,20 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
   }
 
   {
-    auto* rows = addSection(column, form, QStringLiteral("Full Disk Access"), "fullDiskAccessSection");
+    auto* section = addSection(column, form, QStringLiteral("Full Disk Access"), "fullDiskAccessSection");
+    // Where the system has no such permission, the section says in one line what happens instead.
+    if (!services_.fullDiskAccess.isAvailable()) {
+      auto* instead = caption(toQString(kFullDiskAccessOnLinux), form);
+      instead->setObjectName(QStringLiteral("fullDiskAccessInstead"));
+      section->addWidget(instead);
+    }
+    auto* permission = new QWidget(form);
+    permission->setObjectName(QStringLiteral("fullDiskAccessPermission"));
+    permission->setVisible(services_.fullDiskAccess.isAvailable());
+    auto* rows = new QVBoxLayout(permission);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(section->spacing());
+    section->addWidget(permission);
     fullDiskAccess_ = toggle(QStringLiteral("Also scan shared system caches and logs"), "fullDiskAccessToggle", form);
     rows->addWidget(fullDiskAccess_);
     auto* status = new QWidget(form);
@@ -233,9 +247,9 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
     version->setObjectName(QStringLiteral("versionValue"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->addWidget(valueRow(QStringLiteral("Version"), version, form));
-    rows->addWidget(caption(adapted("v1.2: unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, "
-                                    "menu bar quick clean, and Sparkle auto-updates."),
-                            form));
+    auto* about = caption(aboutCaption(), form);
+    about->setObjectName(QStringLiteral("aboutCaption"));
+    rows->addWidget(about);
   }
 
   {
@@ -264,7 +278,9 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
   bindToggle(fullDiskAccess_, keys::fullDiskAccessEnabled);
   connect(frequency_, &QComboBox::activated, this, &SettingsView::storeFrequency);
   connect(automaticUpdates_, &QCheckBox::clicked, this, [this](bool on) {
-    services_.updates.setAutomaticallyChecksForUpdates(on);
+    if (const auto status = services_.updates.setAutomaticallyChecksForUpdates(on); !status) {
+      tellSettingNotSaved(this, services_.defaults, status.error());
+    }
     // Before the updater exists the change is dropped, and the toggle goes back to what it reads.
     showSettings();
   });
@@ -345,9 +361,7 @@ void SettingsView::storeFrequency(int index) {
 
 void SettingsView::store(std::string_view key, platform::DefaultsValue value) {
   // The store keeps the value for this run whatever the write's outcome.
-  if (const auto status = services_.defaults.set(key, std::move(value)); !status) {
-    qWarning("The setting \"%s\" could not be saved: %s", std::string(key).c_str(), status.error().message.c_str());
-  }
+  (void)storeSetting(this, services_.defaults, key, std::move(value));
 }
 
 }  // namespace morvantide::app

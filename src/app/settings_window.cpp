@@ -1,5 +1,6 @@
 #include "app/settings_window.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/key_shortcuts.h"
 #include "app/settings_view.h"
 #include "app/vesk_palette.h"
 
@@ -27,6 +29,10 @@ SettingsWindow::SettingsWindow(const ScreenServices& services, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(form_);
+  auto* close = new QAction(this);
+  close->setShortcuts(KeyShortcuts::closeWindow());
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
   fitToScreen();
 }
 

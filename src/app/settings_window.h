@@ -10,7 +10,8 @@ class SettingsView;
 
 // The application's Settings window: the Settings form on the application background, titled
 // "Settings". It opens as tall as the form, or as the screen allows, and the form scrolls.
-// Closing it hides it; the application keeps the one window and shows it again.
+// Closing it (Escape and Ctrl+W too) hides it; the application keeps the one window and shows it
+// again.
 class SettingsWindow final : public QWidget {
   Q_OBJECT
 

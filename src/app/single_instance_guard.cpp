@@ -1,15 +1,46 @@
 #include "app/single_instance_guard.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QtDebug>
+
+#include <optional>
 
 namespace morvantide::app {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 3000;
+// A start's arguments are a few words; a peer that sends more than this in a line is not ours.
+constexpr qint64 kLongestMessage = 16 * 1024;
+
+const QByteArray kActivateWord = QByteArrayLiteral("activate");
+
+// The line a later start sends: the plain message without arguments, else the word and the
+// arguments as a JSON array.
+QByteArray activationMessage(const QStringList& arguments) {
+  if (arguments.isEmpty()) return SingleInstanceGuard::activateMessage;
+  // Compact JSON holds no line break: the message stays one line, whatever the arguments hold.
+  return kActivateWord + ' ' + QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact) +
+         '\n';
+}
+
+// The arguments of an activation message; none for any other line.
+std::optional<QStringList> activationArguments(const QByteArray& line) {
+  if (line == SingleInstanceGuard::activateMessage) return QStringList();
+  if (!line.startsWith(kActivateWord + ' ') || !line.endsWith('\n')) return std::nullopt;
+  const auto document = QJsonDocument::fromJson(line.mid(kActivateWord.size() + 1).chopped(1));
+  if (!document.isArray()) return std::nullopt;
+  QStringList arguments;
+  for (const auto& value : document.array()) {
+    if (!value.isString()) return std::nullopt;
+    arguments << value.toString();
+  }
+  return arguments;
+}
 
 }  // namespace
 
@@ -27,12 +58,12 @@ SingleInstanceGuard::SingleInstanceGuard(QString socketPath, QObject* parent)
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
-bool SingleInstanceGuard::handOverOrListen() {
+bool SingleInstanceGuard::handOverOrListen(HandOver request, const QStringList& arguments) {
   // Two starts at the same moment take turns, so only one of them ends up listening.
   QLockFile lock(socketPath_ + QStringLiteral(".lock"));
   lock.setStaleLockTime(0);
   if (!lock.tryLock(5000)) qWarning("Could not take the start-up lock; starting anyway.");
-  if (handOver()) return true;
+  if (handOver(request, arguments)) return true;
   // Nobody answers: a socket file left by an instance that crashed is in the way.
   QLocalServer::removeServer(socketPath_);
   if (!server_.listen(socketPath_)) {
@@ -41,13 +72,14 @@ bool SingleInstanceGuard::handOverOrListen() {
   return false;
 }
 
-bool SingleInstanceGuard::handOver() {
+bool SingleInstanceGuard::handOver(HandOver request, const QStringList& arguments) {
   QLocalSocket socket;
   socket.connectToServer(socketPath_);
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   // Once connected, an instance is running: even one that does not answer in time is not
   // replaced, since a second instance would only compete with it.
-  socket.write(activateMessage);
+  if (request == HandOver::leaveAsIs) return true;
+  socket.write(activationMessage(arguments));
   if (socket.waitForBytesWritten(kConnectTimeoutMs)) socket.waitForReadyRead(kAnswerTimeoutMs);
   return true;
 }
@@ -58,14 +90,14 @@ void SingleInstanceGuard::acceptConnections() {
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
       if (!socket->canReadLine()) {
         // A peer that sends more than a line without ending it is not one of ours.
-        if (socket->bytesAvailable() > 64) socket->abort();
+        if (socket->bytesAvailable() > kLongestMessage) socket->abort();
         return;
       }
-      const QByteArray line = socket->readLine(64);
-      if (line == activateMessage) {
+      const QByteArray line = socket->readLine(kLongestMessage + 1);
+      if (const auto arguments = activationArguments(line)) {
         socket->write("ok\n");
         socket->flush();
-        emit activationRequested();
+        emit activationRequested(*arguments);
       }
       socket->disconnectFromServer();
     });

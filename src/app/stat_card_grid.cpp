@@ -93,7 +93,7 @@ int AdaptiveGridLayout::arrange(const QRect& rect, bool apply) const {
   return y - spacing_ - rect.y();
 }
 
-StatCardGrid::StatCardGrid(QWidget* parent)
+StatCardGrid::StatCardGrid(int minimumColumnWidth, QWidget* parent)
     : QWidget(parent), grid_(new AdaptiveGridLayout(minimumColumnWidth, spacing, this)) {
   setObjectName(QStringLiteral("statCardGrid"));
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -46,8 +46,8 @@ class AdaptiveGridLayout final : public QLayout {
   QList<QLayoutItem*> items_;
 };
 
-// The stat cards of a screen in an adaptive grid: columns at least 200 pixels wide, 16 pixels
-// between columns and between rows, the cards of a row equally tall.
+// The stat cards of a screen in an adaptive grid: columns at least 200 pixels wide (or as the
+// screen asks), 16 pixels between columns and between rows, the cards of a row equally tall.
 class StatCardGrid final : public QWidget {
   Q_OBJECT
 
@@ -55,7 +55,8 @@ class StatCardGrid final : public QWidget {
   static constexpr int minimumColumnWidth = 200;
   static constexpr int spacing = 16;
 
-  explicit StatCardGrid(QWidget* parent = nullptr);
+  explicit StatCardGrid(QWidget* parent = nullptr) : StatCardGrid(minimumColumnWidth, parent) {}
+  StatCardGrid(int minimumColumnWidth, QWidget* parent);
 
   // Adds a card at the end; a figure that is absent adds none, and none is returned.
   StatCardView* addCard(const QString& title, const std::optional<QString>& value,

@@ -1,16 +1,15 @@
 #include "app/tinted_button.h"
 
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include "app/vesk_palette.h"
 
 namespace morvantide::app {
 namespace {
 
-// White on dark colours, near-black on light ones (the dark appearance's gold).
-QColor textOn(const QColor& fill) {
-  const double luminance = 0.2126 * fill.redF() + 0.7152 * fill.greenF() + 0.0722 * fill.blueF();
-  return luminance > 0.55 ? QColor(28, 28, 30) : QColor(Qt::white);
-}
+constexpr qreal kCornerRadius = 4.0;
 
 }  // namespace
 
@@ -19,20 +18,37 @@ TintedButton::TintedButton(const QString& text, Look look, std::optional<ThemedC
 
 QColor TintedButton::tint() const { return tint_ ? tint_->resolve() : palette().color(QPalette::Highlight); }
 
+QColor TintedButton::fill() const {
+  const QColor face = VeskPalette::legibleFill(tint());
+  return isDown() ? VeskPalette::legibleFill(face.darker(110)) : face;
+}
+
+QColor TintedButton::textColour() const { return look_ == Look::filled ? VeskPalette::textOn(fill()) : tint(); }
+
 void TintedButton::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionButton option;
   initStyleOption(&option);
-  if (isEnabled()) {
-    const QColor colour = tint();
-    if (look_ == Look::filled) {
-      option.palette.setColor(QPalette::Button, colour);
-      option.palette.setColor(QPalette::ButtonText, textOn(colour));
-    } else {
-      option.palette.setColor(QPalette::ButtonText, colour);
-    }
+  if (!isEnabled() || look_ == Look::textOnly) {
+    if (isEnabled()) option.palette.setColor(QPalette::ButtonText, textColour());
+    painter.drawControl(QStyle::CE_PushButton, option);
+    return;
   }
-  painter.drawControl(QStyle::CE_PushButton, option);
+  // The face is drawn here, not by the style: styles lighten and grey a button's colour, and the
+  // text must read on the colour as it is drawn.
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fill());
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+  option.palette.setColor(QPalette::ButtonText, textColour());
+  option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
 }  // namespace morvantide::app

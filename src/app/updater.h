@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 namespace morvantide::app {
 
 // What an update check found, as the user is told it.
@@ -31,7 +33,8 @@ class Updater {
   // A check the user asked for: its outcome is shown whatever it is.
   virtual void checkForUpdates() = 0;
   virtual bool automaticallyChecksForUpdates() const = 0;
-  virtual void setAutomaticallyChecksForUpdates(bool enabled) = 0;
+  // Stores the choice; the failure of the write that keeps it for the next run.
+  virtual Status setAutomaticallyChecksForUpdates(bool enabled) = 0;
 };
 
 }  // namespace morvantide::app

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace morvantide::app::VeskPalette {
 namespace {
@@ -72,6 +74,53 @@ QColor cardBorder() {
 }
 
 std::array<QColor, 2> iconGradientStops() { return {resolve(kIconGradientDeep), resolve(kIconGradientLight)}; }
+
+namespace {
+
+// The relative luminance of WCAG 2: the linear-light sRGB components, weighted.
+double luminance(const QColor& colour) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+const QColor kNearBlack(28, 28, 30);
+
+double textContrast(const QColor& fill) { return contrastRatio(fill, textOn(fill)); }
+
+// `colour` with its HSL lightness set to `lightness` (0 to 1).
+QColor withLightness(const QColor& colour, double lightness) {
+  const QColor hsl = colour.toHsl();
+  return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), static_cast<float>(std::clamp(lightness, 0.0, 1.0)))
+      .toRgb();
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double first = luminance(a);
+  const double second = luminance(b);
+  return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor textOn(const QColor& fill) {
+  const QColor white(Qt::white);
+  return contrastRatio(fill, white) >= contrastRatio(fill, kNearBlack) ? white : kNearBlack;
+}
+
+QColor legibleFill(const QColor& colour) {
+  if (textContrast(colour) >= minimumTextContrast) return colour;
+  // Darker for white text or lighter for near-black text, in small steps from the colour's own
+  // lightness: the first step that reads well either way is the least change.
+  const double lightness = colour.toHsl().lightnessF();
+  constexpr double step = 0.005;
+  for (double change = step; change <= 1.0; change += step) {
+    for (const double tried : {lightness - change, lightness + change}) {
+      const QColor fill = withLightness(colour, tried);
+      if (textContrast(fill) >= minimumTextContrast) return fill;
+    }
+  }
+  return kNearBlack;
+}
 
 QColor color(engine::PaletteColor name) {
   switch (name) {

@@ -39,5 +39,17 @@ std::array<QColor, 2> iconGradientStops();
 // The colour an engine names (category tints, section accents).
 QColor color(engine::PaletteColor name);
 
+// The least contrast between text and what it is drawn on (WCAG 2, level AA for normal text).
+inline constexpr double minimumTextContrast = 4.5;
+// The contrast ratio of two opaque colours as WCAG 2 defines it: from 1 (the same) to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+// The text colour for a fill: white, or near-black where that contrasts more.
+QColor textOn(const QColor& fill);
+// A colour as a fill that text sits on (a selected row, a filled button): the colour itself
+// where its text (textOn) reaches minimumTextContrast, otherwise the same hue and saturation
+// with the lightness moved, only as far as that needs (to half a percent), the way that needs
+// the smaller change.
+QColor legibleFill(const QColor& colour);
+
 }  // namespace VeskPalette
 }  // namespace morvantide::app

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
+
 #include "platform/defaults_keys.h"
 
 namespace morvantide::platform {
@@ -94,16 +96,50 @@ std::filesystem::path defaultsFileIn(const std::filesystem::path& configHome) {
   return configHome / "morvantide" / "defaults.json";
 }
 
-DefaultsStore::DefaultsStore(const FileSystem& fs, std::filesystem::path file) : fs_(fs), file_(std::move(file)) {
+DefaultsStore::DefaultsStore(const FileSystem& fs, std::filesystem::path file, SystemTime now)
+    : fs_(fs), file_(std::move(file)) {
   // A process that died while it wrote left its new file beside ours; the file itself is whole.
   removeLeftoversOfAtomicWrites(fs_, file_);
+  std::string reason;
+  if (load(reason)) return;
+  // Another process may have written a good file meanwhile: look again while no writer can
+  // replace it (writers hold a shared lock on the folder), so that only what is unusable moves.
+  const auto alone = fs_.lock(file_.parent_path(), LockKind::exclusive, LockWait::untilFree);
+  if (load(reason)) return;
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm today{};
+  ::localtime_r(&seconds, &today);
+  unusable_ = UnusableFile{std::move(reason), moveAside(fs_, file_, today)};
+}
+
+bool DefaultsStore::load(std::string& reason) {
+  values_.clear();
+  unreadable_.clear();
   auto text = fs_.readFile(file_);
-  if (!text) return;
-  const json document = json::parse(*text, nullptr, false);
-  if (!document.is_object()) return;
-  for (const auto& [key, node] : document.items()) {
-    if (auto value = decode(node)) values_.emplace(key, std::move(*value));
+  if (!text) {
+    if (text.error().code == ENOENT) return true;
+    reason = text.error().message;
+    return false;
   }
+  json document;
+  try {
+    document = json::parse(*text);
+  } catch (const json::exception& error) {
+    reason = error.what();
+    return false;
+  }
+  if (!document.is_object()) {
+    reason = std::string("the file holds a JSON ") + document.type_name() + ", not an object of settings";
+    return false;
+  }
+  for (const auto& [key, node] : document.items()) {
+    if (auto value = decode(node)) {
+      values_.emplace(key, std::move(*value));
+    } else {
+      unreadable_.emplace(key, node.dump());
+    }
+  }
+  return true;
 }
 
 std::optional<DefaultsValue> DefaultsStore::object(std::string_view key) const {
@@ -129,6 +165,7 @@ Status DefaultsStore::set(std::string_view key, DefaultsValue value) {
   {
     std::lock_guard lock(mutex_);
     values_.insert_or_assign(std::string(key), std::move(value));
+    forgetUnreadableLocked(key);
     status = saveLocked();
   }
   notify(std::string(key));
@@ -140,8 +177,10 @@ Status DefaultsStore::remove(std::string_view key) {
   {
     std::lock_guard lock(mutex_);
     const auto found = values_.find(key);
-    if (found == values_.end()) return {};
-    values_.erase(found);
+    const auto kept = unreadable_.find(key);
+    if (found == values_.end() && kept == unreadable_.end()) return {};
+    if (found != values_.end()) values_.erase(found);
+    if (kept != unreadable_.end()) unreadable_.erase(kept);
     status = saveLocked();
   }
   notify(std::string(key));
@@ -158,6 +197,7 @@ Status DefaultsStore::update(std::string_view key, const Change& change) {
     auto changed = change(stored);
     if (changed) {
       values_.insert_or_assign(std::string(key), std::move(*changed));
+      forgetUnreadableLocked(key);
     } else if (found != values_.end()) {
       values_.erase(found);
     } else {
@@ -169,8 +209,15 @@ Status DefaultsStore::update(std::string_view key, const Change& change) {
   return status;
 }
 
+void DefaultsStore::forgetUnreadableLocked(std::string_view key) {
+  if (const auto kept = unreadable_.find(key); kept != unreadable_.end()) unreadable_.erase(kept);
+}
+
 Status DefaultsStore::saveLocked() const {
+  // The unusable file is still where the store's file goes: it is the user's, not ours to replace.
+  if (unusable_ && !unusable_->movedTo) return unusable_->movedTo.error();
   json document = json::object();
+  for (const auto& [key, text] : unreadable_) document[key] = json::parse(text, nullptr, false);
   for (const auto& [key, value] : values_) document[key] = encode(value);
   if (auto status = fs_.createDirectories(file_.parent_path()); !status) return status;
   // Keys and strings may hold file names that are not UTF-8, which JSON cannot carry: such bytes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,14 +24,29 @@ using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, Syst
 // The user's preferences and small state: typed values under string keys, kept as one JSON file
 // that is rewritten atomically on every change. Readers that ask for a typed value get the
 // stored value when it has that type, and otherwise the key's default from defaults_keys.h.
-// Thread-safe.
+// The file may be edited by hand: every key it holds survives later writes until that key
+// itself is set or removed, also one whose value this version cannot read (a type it does not
+// know, a value that does not match its type). Thread-safe.
 class DefaultsStore {
  public:
   using Observer = std::function<void(const std::string& key)>;
 
-  // Loads `file` (a missing or unreadable file is an empty store; the file is never deleted),
-  // after removing what writes killed before their end left beside it.
-  DefaultsStore(const FileSystem& fs, std::filesystem::path file);
+  // A file that was there when the store loaded but could not be used: unreadable, not JSON, or
+  // JSON that is not an object of keys.
+  struct UnusableFile {
+    // Why it could not be used, for the journal.
+    std::string reason;
+    // Where it now lies, beside the store's file; or why it could not be moved there, and then
+    // the store writes nothing for its whole life, so that the file stays as it is.
+    Result<std::filesystem::path> movedTo;
+  };
+
+  // Loads `file` (a missing file is an empty store), after removing what writes killed before
+  // their end left beside it. A file that cannot be used is never deleted nor written over: it
+  // is moved aside as "<name>.broken-<local date of now>" ("-2", "-3", ... after the date when
+  // that name is taken), its bytes as they were, and the store starts empty.
+  DefaultsStore(const FileSystem& fs, std::filesystem::path file,
+                SystemTime now = std::chrono::system_clock::now());
 
   // The stored value, whatever its type; none when the key was never set.
   std::optional<DefaultsValue> object(std::string_view key) const;
@@ -63,8 +79,15 @@ class DefaultsStore {
   void unsubscribe(int token);
 
   const std::filesystem::path& file() const { return file_; }
+  // The file this store found unusable when it loaded; none when it loaded one or found none.
+  const std::optional<UnusableFile>& unusableFile() const { return unusable_; }
 
  private:
+  // Reads and loads the file, replacing what was loaded before; true also when there is none,
+  // false with the reason when it cannot be used.
+  bool load(std::string& reason);
+  // Drops what the file held under `key` that this version could not read: the key was changed.
+  void forgetUnreadableLocked(std::string_view key);
   Status saveLocked() const;
   void notify(const std::string& key);
 
@@ -72,6 +95,9 @@ class DefaultsStore {
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   std::map<std::string, DefaultsValue, std::less<>> values_;
+  // The keys whose values this version cannot read, each with the JSON text it was loaded with.
+  std::map<std::string, std::string, std::less<>> unreadable_;
+  std::optional<UnusableFile> unusable_;
   std::mutex observersMutex_;
   std::map<int, Observer> observers_;
   int nextToken_ = 1;

@@ -27,8 +27,14 @@ struct UserProcess {
   // When it started, in clock ticks since the machine started: identifiers are reused, the pair
   // of identifier and start names one process.
   std::uint64_t startTime = 0;
+  // The process that started it (or took it over when that one ended); 0 when unknown.
+  std::int32_t parentId = 0;
 
   bool operator==(const UserProcess&) const = default;
+  // Whether both name the same process running the same program, wherever it hangs now.
+  bool isSameProcess(const UserProcess& other) const {
+    return id == other.id && startTime == other.startTime && executable == other.executable;
+  }
 };
 
 // The desktop session the application runs in: which desktop it is, the applications its menus

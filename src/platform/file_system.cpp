@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "platform/linux/posix_file_system.h"
@@ -58,6 +59,19 @@ bool exists(const FileSystem& fs, const std::filesystem::path& path) {
 bool isDirectory(const FileSystem& fs, const std::filesystem::path& path) {
   auto status = fs.status(path, FollowLinks::yes);
   return status && status->type == FileType::directory;
+}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+FolderHandle::~FolderHandle() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
@@ -119,6 +133,20 @@ Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& pa
     return status;
   }
   return {};
+}
+
+Result<std::filesystem::path> moveAside(const FileSystem& fs, const std::filesystem::path& path, const std::tm& today) {
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &today);
+  const std::string name = path.string() + ".broken-" + date;
+  // More files broken on one day than this is no user's doing; leave the file where it is.
+  constexpr int kMostOnOneDay = 100;
+  for (int n = 1;; ++n) {
+    const std::filesystem::path aside = n == 1 ? name : name + "-" + std::to_string(n);
+    const auto moved = fs.moveNoReplace(path, aside);
+    if (moved) return aside;
+    if (moved.error().code != EEXIST || n == kMostOnOneDay) return moved.error();
+  }
 }
 
 void removeLeftoversOfAtomicWrites(const FileSystem& fs, const std::filesystem::path& path) {

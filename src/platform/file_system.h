@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ struct DirectoryEntry {
 };
 
 enum class FollowLinks { no, yes };
+
+// Where a new file's contents must be before its creation counts as done: on the storage device
+// (fsync; it survives a power cut), or in the page cache (it survives the process, not a power cut).
+enum class Durability { onDisk, pageCache };
 
 // Shared locks of one file or folder coexist; an exclusive one excludes every other lock.
 enum class LockKind { shared, exclusive };
@@ -92,6 +97,27 @@ class ReadableFile {
   FileStatus status_;
 };
 
+// A folder opened as a place to name entries in, reached without following any link; names
+// looked up, opened or removed in it stay in that very folder whatever later happens to the path
+// it was opened by. Closes itself.
+class FolderHandle {
+ public:
+  FolderHandle(int descriptor, std::filesystem::path path) : fd_(descriptor), path_(std::move(path)) {}
+  FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle();
+
+  // The path it was opened by; by now it may lead elsewhere or nowhere.
+  const std::filesystem::path& path() const { return path_; }
+  int descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
 // An open regular file whose bytes are written over in place; closes itself.
 class WritableFile {
  public:
@@ -127,10 +153,10 @@ class FileSystem {
   virtual Result<std::string> readFile(const std::filesystem::path& path) const = 0;
   // Creates the folder and its missing parents (mode 0700 for new ones).
   virtual Status createDirectories(const std::filesystem::path& folder) const = 0;
-  // Creates a new file with the contents (O_EXCL: fails with EEXIST when the name is taken) and
-  // flushes it to disk.
+  // Creates a new file with the contents (O_EXCL: fails with EEXIST when the name is taken),
+  // flushed to the disk unless asked otherwise.
   virtual Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                                     std::uint32_t mode = 0600) const = 0;
+                                     std::uint32_t mode = 0600, Durability durability = Durability::onDisk) const = 0;
   // Renames `from` over `to`, replacing it atomically. Only for rewriting our own files.
   virtual Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // Renames `from` to `to` and fails with EEXIST rather than replace anything; fails with EXDEV
@@ -140,6 +166,13 @@ class FileSystem {
   virtual Status removeEntry(const std::filesystem::path& path) const = 0;
   // Removes a folder with everything in it, or a single entry; links are removed as links.
   virtual Status removeTree(const std::filesystem::path& path) const = 0;
+  // Copies the entry at `from` (a file, a link as the link, or a folder with everything in it)
+  // to the new name `to`, on any file system, never following a link; files and folders keep
+  // their permissions and dates. The copy is made beside `to` under a hidden name and renamed
+  // into place once whole and flushed to the disk, so `to` never shows a part copy; a copy that
+  // fails is removed again. Fails with EEXIST when `to` is taken, and with EINVAL for what is
+  // neither file, folder nor link (a FIFO, a device, a socket).
+  virtual Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // The path with every symbolic link in it resolved (realpath); fails when some part of it does
   // not exist.
   virtual Result<std::filesystem::path> resolve(const std::filesystem::path& path) const = 0;
@@ -148,6 +181,22 @@ class FileSystem {
   // Sets the access date of the entry at `path` itself (a link as the link), leaving its
   // modification date; fails where the user may not change the entry's dates.
   virtual Status setAccessed(const std::filesystem::path& path, SystemTime accessed) const = 0;
+
+  // Opens the folder at the standard absolute `path` without following a link at any of its
+  // components, the last included: a path through a link fails (ELOOP or ENOTDIR), and so does
+  // one that is not standard (EINVAL).
+  virtual Result<FolderHandle> openFolder(const std::filesystem::path& path) const = 0;
+  // What lstat says of the entry `name` in `folder`. A name is one component: never empty, ".",
+  // ".." or holding a "/" (EINVAL), in this and the calls below.
+  virtual Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const = 0;
+  // openRegularFileForWriting for the entry `name` in `folder`.
+  virtual Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                          const std::string& name) const = 0;
+  // Removes the entry `name` in `folder` (never a folder) when it is still the file `expected`
+  // (same device and inode); when the name has been given to another entry meanwhile, removes
+  // nothing and fails with ESTALE.
+  virtual Status removeFileIn(const FolderHandle& folder, const std::string& name,
+                              const FileStatus& expected) const = 0;
 };
 
 // The real file system of this machine.
@@ -177,6 +226,11 @@ std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesy
 // one removed. While it writes, it holds a shared lock on the folder, so that
 // removeLeftoversOfAtomicWrites leaves its new file alone.
 Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& path, std::string_view contents);
+
+// Moves the entry at `path` aside to "<path>.broken-<local date of today>" ("-2", "-3", ... after
+// the date when that name is taken, up to 100 a day), never over anything, and returns where it
+// went: a file of ours that cannot be read is kept for the user, not deleted or overwritten.
+Result<std::filesystem::path> moveAside(const FileSystem& fs, const std::filesystem::path& path, const std::tm& today);
 
 // Removes the new files that writes of `path` left beside it when their process died before the
 // rename. Only when no writer in any process is at work in the folder (an exclusive lock on it

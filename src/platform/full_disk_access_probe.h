@@ -9,6 +9,16 @@ class FullDiskAccessProbe {
  public:
   virtual ~FullDiskAccessProbe() = default;
   virtual bool isGranted() const = 0;
+  // Whether the system has such a permission at all, for the user to grant.
+  virtual bool isAvailable() const = 0;
+};
+
+// Linux has no permission that opens other users' and the system's files to a program: never
+// granted, so scanning and cleaning stay in the user's own folders.
+class UnavailableFullDiskAccessProbe final : public FullDiskAccessProbe {
+ public:
+  bool isGranted() const override { return false; }
+  bool isAvailable() const override { return false; }
 };
 
 // The protected file whose readability stands for the permission:

@@ -27,6 +27,9 @@ class MachineFacts {
   // The capacity of the volume that holds `path` (statvfs, which follows links); none when the
   // path cannot be asked.
   virtual std::optional<VolumeCapacity> volumeCapacity(const std::filesystem::path& path) const = 0;
+  // Whether the file system that holds `path` records when files are read (it is not mounted
+  // "noatime"); none when the path cannot be asked.
+  virtual std::optional<bool> recordsAccessTimes(const std::filesystem::path& path) const = 0;
   // Time since the machine started, suspended time included (CLOCK_BOOTTIME).
   virtual std::optional<std::chrono::duration<double>> uptime() const = 0;
   // The host name (uname); none when it cannot be read.

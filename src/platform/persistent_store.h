@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,12 +55,23 @@ std::int64_t integerFromStored(const SqlValue& value);
 // Where the store called `name` keeps its records: $XDG_DATA_HOME/morvantide/<name>.sqlite.
 std::filesystem::path persistentStoreFile(const Environment& env, std::string_view name);
 
+// A store and what became of its file when it was opened.
+struct OpenedStore {
+  std::unique_ptr<PersistentStore> store;
+  // Where the file went when it held no database or a damaged one and was moved aside for a new
+  // one; none when it was left where it was.
+  std::optional<std::filesystem::path> setAsideTo;
+};
+
 // Opens the store in `file` (creating the file and its folder when missing) and makes sure its
-// tables exist. A file is used only when a first query on it succeeds; otherwise (a folder in
-// its place, a file that is no database, a newer layout, no room to create it) the store keeps
-// its records in memory for this run. The file is then left exactly as it was: never deleted,
-// never replaced. When not even memory can be had, the store records nothing and lists nothing.
-std::unique_ptr<PersistentStore> openPersistentStore(const FileSystem& fs, const std::filesystem::path& file,
-                                                     const StoreSchema& schema);
+// tables exist. A file that holds no database, or a damaged one, is moved aside (see moveAside,
+// with the journal SQLite keeps beside it) and a new one made in its place: its records are the
+// user's, so they are never deleted, and a store that lost them all is better than one that
+// loses every run. A file that cannot be used for any other reason (a folder in its place, a
+// newer layout, another process holding it, no room) is left exactly as it was and the store
+// keeps its records in memory for this run. When not even memory can be had, the store records
+// nothing and lists nothing.
+OpenedStore openPersistentStore(const FileSystem& fs, const Environment& env, const std::filesystem::path& file,
+                                const StoreSchema& schema);
 
 }  // namespace morvantide::platform

@@ -1,10 +1,17 @@
 #include "app/app.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QAction>
+#include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <atomic>
 #include <string>
@@ -13,6 +20,9 @@
 #include "app/settings_view.h"
 #include "app/settings_window.h"
 #include "platform/defaults_keys.h"
+#include "platform/testing/recording_audit_log.h"
+#include "platform/testing/recording_notifier.h"
+#include "platform/trash.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -119,6 +129,37 @@ TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
   EXPECT_TRUE(ended);
 }
 
+TEST(App, AStartByTheScheduleOpensTheWindowWithoutTakingTheFocus) {
+  for (const bool scheduled : {false, true}) {
+    SCOPED_TRACE(scheduled);
+    morvantide::testing::TempDir home;
+    RecordingScreensForApp screens;
+    std::vector<std::string> arguments{"morvantide"};
+    if (scheduled) arguments.emplace_back(engine::AutomationScheduler::scheduledStartArgument);
+    App app(morvantide::testing::fakePlatformServices(home.path(), arguments), screens.table());
+    app.start();
+    ASSERT_NE(app.mainWindow(), nullptr);
+    EXPECT_TRUE(app.mainWindow()->isVisible());
+    morvantide::testing::processEvents();
+    // What the window system is told: show the window without activating it. (The offscreen
+    // platform of the tests activates every window it shows, so the request is what is checked.)
+    EXPECT_EQ(app.mainWindow()->testAttribute(Qt::WA_ShowWithoutActivating), scheduled);
+    if (!scheduled) {
+      EXPECT_TRUE(app.mainWindow()->isActiveWindow());
+    }
+    // Its launch sequence runs all the same: the scheduled scan is what the start is for.
+    EXPECT_TRUE(morvantide::testing::waitUntil([&] {
+      return app.services().defaults().dateValue(platform::defaults_keys::trashDigestLastCheckDate).has_value();
+    }));
+    // Asked for later, the window comes forward.
+    app.showMainWindow();
+    morvantide::testing::processEvents();
+    EXPECT_FALSE(app.mainWindow()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(app.mainWindow()->isActiveWindow());
+    app.mainWindow()->hide();
+  }
+}
+
 TEST(App, WithoutATrayTheWindowsMenuBarHoldsTheTraysMenu) {
   morvantide::testing::TempDir home;
   RecordingScreensForApp screens;
@@ -128,6 +169,70 @@ TEST(App, WithoutATrayTheWindowsMenuBarHoldsTheTraysMenu) {
   auto* menu = app.mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("morvantideMenu"));
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(app.mainWindow()->menuBar()->actions().contains(menu->menuAction()));
+}
+
+TEST(App, WithoutATrayStartedForThePanelShowsItAloneAndEndsWhenTheLastWindowCloses) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide", App::panelArgument}),
+          screens.table());
+  bool ended = false;
+  QObject::connect(&app, &App::ending, [&] { ended = true; });
+  app.start();
+  EXPECT_EQ(app.mainWindow(), nullptr);
+  auto& panel = app.menuBarExtra().panel();
+  EXPECT_TRUE(panel.isVisible());
+
+  // "Open Morvantide" opens the window beside it; the window closed, the panel keeps the run.
+  panel.findChild<QPushButton*>(QStringLiteral("openMorvantideButton"))->click();
+  ASSERT_NE(app.mainWindow(), nullptr);
+  EXPECT_TRUE(app.mainWindow()->isVisible());
+  app.mainWindow()->close();
+  morvantide::testing::processEvents();
+  EXPECT_FALSE(ended);
+  panel.close();
+  EXPECT_TRUE(ended);
+}
+
+TEST(App, ALaterStartShowsThePanelWhenItAsksForItAndTheWindowOtherwise) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  bool ended = false;
+  QObject::connect(&app, &App::ending, [&] { ended = true; });
+  app.start();
+  auto& panel = app.menuBarExtra().panel();
+  EXPECT_FALSE(panel.isVisible());
+  app.activate({QStringLiteral("--ignored"), QString::fromLatin1(App::panelArgument)});
+  EXPECT_TRUE(panel.isVisible());
+  // The panel closed, the window keeps the run.
+  panel.close();
+  EXPECT_FALSE(ended);
+  app.mainWindow()->hide();
+  app.activate({});
+  EXPECT_TRUE(app.mainWindow()->isVisible());
+}
+
+TEST(App, TheDesktopEntryOffersThePanelAsAnActionOfTheApplication) {
+  QFile file(QStringLiteral(MORVANTIDE_DESKTOP_ENTRY));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString group;
+  QMap<QString, QMap<QString, QString>> groups;
+  for (const auto& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QLatin1Char('['))) {
+      group = line.mid(1, line.size() - 2);
+    } else if (const auto equals = line.indexOf(QLatin1Char('=')); equals > 0) {
+      groups[group][line.left(equals)] = line.mid(equals + 1);
+    }
+  }
+  const QStringList actions = groups[QStringLiteral("Desktop Entry")][QStringLiteral("Actions")].split(
+      QLatin1Char(';'), Qt::SkipEmptyParts);
+  ASSERT_EQ(actions, QStringList{QStringLiteral("status-panel")});
+  const auto action = groups[QStringLiteral("Desktop Action status-panel")];
+  EXPECT_EQ(action[QStringLiteral("Name")], "Show Status Panel");
+  // The application's own program with the argument that opens the panel.
+  EXPECT_EQ(action[QStringLiteral("Exec")],
+            groups[QStringLiteral("Desktop Entry")][QStringLiteral("Exec")] + QLatin1Char(' ') + App::panelArgument);
 }
 
 TEST(App, WithATrayClosingTheWindowLeavesTheRunAndOpeningBuildsANewWindow) {
@@ -183,6 +288,99 @@ TEST(App, TheSettingsWindowIsMadeOnceAndShownAgain) {
   app.showSettingsWindow();
   EXPECT_EQ(app.settingsWindow(), window);
   EXPECT_TRUE(window->isVisible());
+}
+
+TEST(App, ItsStartTidiesUpAfterAKilledRunAndTellsOnceOfAHistoryThatWasSetAside) {
+  morvantide::testing::TempDir home;
+  const auto data = home / ".local/share";
+  morvantide::testing::writeFile(data / "morvantide/cleanup-history.sqlite", "not a database");
+  // A run killed between writing an info file and moving its entry.
+  const auto infoFile = data / "Trash/info/a.log.trashinfo";
+  const std::string info = platform::FreedesktopTrash::infoFileContents(home / "a.log", {});
+  morvantide::testing::writeFile(home / "a.log", "still in place");
+  morvantide::testing::writeFile(infoFile, info);
+  if (const pid_t child = ::fork(); child == 0) {
+    auto note = platform::TrashMoveJournal(platform::systemFileSystem(), data / "morvantide/trash-moves")
+                    .begin(infoFile, home / "a.log", info);
+    ::_exit(note ? 0 : 1);
+  } else {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
+
+  RecordingScreensForApp screens;
+  {
+    auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+    auto& notifier = static_cast<platform::testing::RecordingNotifier&>(*platform.notifier);
+    auto& log = static_cast<platform::testing::RecordingAuditLog&>(*platform.auditLog);
+    App app(std::move(platform), screens.table());
+    app.start();
+    ASSERT_TRUE(morvantide::testing::waitUntil([&] { return log.lines().size() == 2; }));
+    ASSERT_EQ(notifier.posted().size(), 1u);
+    EXPECT_EQ(notifier.posted()[0].identifier, "cleanup-history-unusable");
+    EXPECT_EQ(notifier.posted()[0].title, "Your cleanup history could not be read");
+    const auto aside = app.services().cleanupHistory().setAsideFile();
+    ASSERT_TRUE(aside);
+    EXPECT_NE(notifier.posted()[0].body.find(aside->string()), std::string::npos);
+    EXPECT_EQ(morvantide::testing::readFile(*aside), "not a database");
+    EXPECT_EQ(log.lines()[0].category, "trash");
+    EXPECT_EQ(log.lines()[1].category, "store");
+    EXPECT_FALSE(std::filesystem::exists(infoFile));
+    EXPECT_EQ(morvantide::testing::readFile(home / "a.log"), "still in place");
+  }
+  // The next start finds the new history: nothing to tell.
+  App restarted(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  EXPECT_EQ(restarted.services().cleanupHistory().setAsideFile(), std::nullopt);
+  EXPECT_TRUE(restarted.services().cleanupHistory().isOnDisk());
+}
+
+TEST(App, TheKeyboardQuitsTheRunAndClosesTheSettingsAsTheDesktopsDo) {
+  for (const bool tray : {false, true}) {
+    SCOPED_TRACE(tray);
+    morvantide::testing::TempDir home;
+    RecordingScreensForApp screens;
+    auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+    platform.hasSystemTray = tray;
+    App app(std::move(platform), screens.table());
+    app.start();
+    morvantide::testing::processEvents();
+    MainWindow* window = app.mainWindow();
+    ASSERT_TRUE(window->isActiveWindow());
+
+    if (!tray) {
+      // The window's menu shows each action's keys.
+      auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("morvantideMenu"));
+      ASSERT_NE(menu, nullptr);
+      const auto keysOf = [menu](const char* name) {
+        for (auto* action : menu->actions()) {
+          if (action->objectName() == QLatin1String(name)) return action->shortcut().toString();
+        }
+        return QStringLiteral("no such action");
+      };
+      EXPECT_EQ(keysOf("settingsAction"), QStringLiteral("Ctrl+,"));
+      EXPECT_EQ(keysOf("quitAction"), QStringLiteral("Ctrl+Q"));
+    }
+
+    // Ctrl+, opens the Settings window; Escape and Ctrl+W close it.
+    for (const auto& close : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+      morvantide::testing::processEvents();
+      auto* settings = app.settingsWindow();
+      ASSERT_NE(settings, nullptr);
+      ASSERT_TRUE(settings->isVisible());
+      ASSERT_TRUE(settings->isActiveWindow());
+      QTest::keySequence(settings, close);
+      morvantide::testing::processEvents();
+      EXPECT_FALSE(settings->isVisible()) << close.toString().toStdString();
+      window->activateWindow();
+      morvantide::testing::processEvents();
+    }
+
+    bool ended = false;
+    QObject::connect(&app, &App::ending, [&] { ended = true; });
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(ended);
+  }
 }
 
 TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {

@@ -112,8 +112,8 @@ TEST_F(AppScanStateTest, ASecondSmartScanIsIgnoredAndTheResultShowsUntilTheNextR
   EXPECT_EQ(state_.smartScanPhase(), std::nullopt);
   ASSERT_TRUE(state_.smartScanResult().has_value());
   EXPECT_EQ(state_.smartScanResult()->allCleanableItems(), result.allCleanableItems());
-  // Mail and Downloads count until the next refresh writes the junk alone.
-  EXPECT_EQ(state_.menuBarJunkBytes(), 123);
+  // Only the junk that the quick clean would move counts: not Mail, not Downloads.
+  EXPECT_EQ(state_.menuBarJunkBytes(), 100);
   bool refreshed = false;
   state_.refreshMenuBarJunk(nullptr, [&] { refreshed = true; });
   ASSERT_TRUE(waitUntil([&] { return refreshed; }));
@@ -275,8 +275,8 @@ TEST_F(AppScanStateTest, AQuickCleanMovesOnlyTheHomeFolderJunkItsConfirmationPro
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"com.example.app", "app.log"}));
   EXPECT_EQ(entries[0].totalBytes, 101);
-  // The figure still counts all the scan finds (the scripted scan finds the moved items again).
-  EXPECT_EQ(state_.menuBarJunkBytes(), 131);
+  // The figure counts what a quick clean would move (the scripted scan finds the moved items again).
+  EXPECT_EQ(state_.menuBarJunkBytes(), 101);
 
   // With only what it leaves out found, it moves, records and refreshes nothing.
   junk_.setItems({CleanableItem(home() / "Library/Caches/Firefox/cache2", CleanCategory::browserData, 9)});
@@ -363,7 +363,8 @@ TEST(AppScanStateOverTheApplication, TheSmartScanReachesEveryEngineOfTheRun) {
   EXPECT_TRUE(result.malwareFindings.empty());
   EXPECT_EQ(result.largeFileCount, 0);
   EXPECT_EQ(result.launchItemCount, 1);
-  EXPECT_EQ(state.menuBarJunkBytes(), result.reclaimableBytes());
+  // The junk figure is what the quick clean would move: the junk alone.
+  EXPECT_EQ(state.menuBarJunkBytes(), totalBytes(result.junkItems));
 }
 
 }  // namespace

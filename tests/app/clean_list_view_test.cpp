@@ -98,6 +98,17 @@ TEST_F(CleanListViewTest, ShowsOneCardPerCategoryWithItsCountTotalAndWarningAndI
   EXPECT_TRUE(text(shown[1], "categoryWarningText").contains(QStringLiteral("keyring")));
 }
 
+TEST_F(CleanListViewTest, ACategoryIsNamedForWhatStandsForItHere) {
+  list.setItems({item("ccache", CleanCategory::xcodeDerivedData, 5'000'000)});
+  processEvents();
+  const auto shown = cards(list);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(text(shown[0], "categoryName"), QStringLiteral("Build Caches"));
+  EXPECT_EQ(text(shown[0], "categoryWarningText"),
+            QStringLiteral("Your next build will be a full rebuild instead of incremental \u2014 expect it to take "
+                           "noticeably longer."));
+}
+
 TEST_F(CleanListViewTest, AHeaderClosesAndOpensItsCardKeepingTheWarningTicksAndTheChoiceAcrossNewItems) {
   auto* browser = card(list, "Browser Caches");
   QTest::mouseClick(browser->findChild<QWidget*>(QStringLiteral("categoryHeader")), Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/text_formats.h"
+#include "app/vesk_palette.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -93,6 +94,23 @@ TEST_F(MainWindowTest, ANewWindowShowsTheDashboardSelectedWithoutTheBackButton) 
   EXPECT_EQ(list()->count(), 30);
   EXPECT_EQ(list()->row(row("Benchmarks")) + 1, list()->row(row("Protection")));
   EXPECT_EQ(list()->row(row("System")) + 1, list()->row(row("Automation")));
+}
+
+TEST_F(MainWindowTest, TheSelectedSectionsTextReadsWellInBothAppearances) {
+  for (const auto appearance : {Appearance::light, Appearance::dark}) {
+    VeskPalette::setAppearanceOverride(appearance);
+    MainWindow window(fixture_.screenServices(), screens_.table(), MainWindow::Tasks{});
+    window.show();
+    const QPalette sidebar = window.findChild<QListWidget*>()->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      EXPECT_GE(VeskPalette::contrastRatio(sidebar.color(group, QPalette::Highlight),
+                                           sidebar.color(group, QPalette::HighlightedText)),
+                VeskPalette::minimumTextContrast);
+    }
+    // The selection keeps the accent's hue.
+    EXPECT_NEAR(sidebar.color(QPalette::Highlight).toHsl().hslHueF(), VeskPalette::gold().toHsl().hslHueF(), 0.005);
+  }
+  VeskPalette::setAppearanceOverride(std::nullopt);
 }
 
 TEST_F(MainWindowTest, ChoosingASectionShowsItsScreenAndTheBackButtonAndBothWaysLeadHome) {

@@ -75,8 +75,8 @@ TEST_F(MenuBarExtraTest, WithoutATrayTheWindowsMenuBarHoldsThePanelsActionsAndFo
   for (auto* entry : menu->actions()) {
     if (entry->isVisible()) titles << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
   }
-  EXPECT_EQ(titles, (QStringList{"Run Smart Scan", "Quick Clean Junk", "-", "Check for Updates\u2026", "Settings\u2026",
-                                 "Open Morvantide", "Quit"}));
+  EXPECT_EQ(titles, (QStringList{"Show Status Panel", "-", "Run Smart Scan", "Quick Clean Junk", "-",
+                                 "Check for Updates\u2026", "Settings\u2026", "Open Morvantide", "Quit"}));
 
   auto& state = fixture_.scanState();
   auto* quickClean = action(menu, "quickCleanAction");
@@ -112,8 +112,52 @@ TEST_F(MenuBarExtraTest, WithoutATrayTheWindowsMenuBarHoldsThePanelsActionsAndFo
   EXPECT_EQ(quits_, 1);
 }
 
-TEST_F(MenuBarExtraTest, ThePanelOpensAtThePointerAndClosesForItsConfirmationAndForWhatLeavesIt) {
+TEST_F(MenuBarExtraTest, WithoutATrayTheMenuOpensThePanelAsASmallWindowThatStaysOpen) {
   auto extra = makeExtra(false);
+  QMainWindow window;
+  extra->addMenuTo(window.menuBar(), &window);
+  auto* menu = window.menuBar()->findChild<QMenu*>(QStringLiteral("morvantideMenu"));
+  ASSERT_NE(menu, nullptr);
+  auto& panel = extra->panel();
+  action(menu, "showPanelAction")->trigger();
+  ASSERT_TRUE(panel.isVisible());
+  // A window of its own, with a title and a frame, not a popup that any click elsewhere closes.
+  EXPECT_TRUE(panel.isWindow());
+  EXPECT_NE(panel.windowType(), Qt::Popup);
+  EXPECT_EQ(panel.windowTitle(), "Morvantide");
+  EXPECT_EQ(panel.width(), MenuBarMonitorView::panelWidth);
+  // The same panel: live figures, the junk badge and the quick clean.
+  EXPECT_EQ(panel.findChildren<QWidget*>(QStringLiteral("metricRow")).size(), 3);
+  ASSERT_TRUE(waitUntil([&] { return fixture_.scanState().menuBarJunkBytes() > 0; }));
+  processEvents();
+  EXPECT_TRUE(panel.findChild<QWidget*>(QStringLiteral("junkBadge"))->isVisible());
+
+  // Its confirmation opens over it, and it stays; so it does for the main window and updates.
+  extra->view().findChild<QPushButton*>(QStringLiteral("quickCleanButton"))->click();
+  auto* box = extra->view().quickCleanConfirmation();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_EQ(box->parentWidget()->window(), &panel);
+  box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+  processEvents();
+  extra->view().findChild<QPushButton*>(QStringLiteral("openMorvantideButton"))->click();
+  EXPECT_EQ(opens_, 1);
+  EXPECT_TRUE(panel.isVisible());
+
+  // Asked again, it comes forward where it is; closed, it says so.
+  bool closed = false;
+  QObject::connect(extra.get(), &MenuBarExtra::panelWindowClosed, [&] { closed = true; });
+  panel.move(panel.pos() + QPoint(30, 20));
+  const QPoint moved = panel.pos();
+  extra->showPanel();
+  EXPECT_EQ(panel.pos(), moved);
+  panel.close();
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(MenuBarExtraTest, ThePanelOpensAtThePointerAndClosesForItsConfirmationAndForWhatLeavesIt) {
+  auto extra = makeExtra(true);
   auto& panel = extra->panel();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   // At the bottom right corner, where a tray sits: the panel opens above the point, inside the screen.

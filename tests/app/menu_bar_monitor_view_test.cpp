@@ -245,6 +245,32 @@ TEST_F(MenuBarMonitorViewTest, TheQuickCleanAsksFirstAndTellsWhatItMoved) {
   EXPECT_EQ(junk_.moved().size(), 1u);
 }
 
+TEST_F(MenuBarMonitorViewTest, TheBadgeCountsOnlyWhatTheQuickCleanMovesAndGoesOnceItHasMovedIt) {
+  ASSERT_TRUE(defaults_.set(platform::defaults_keys::safeMode, false));
+  ASSERT_TRUE(defaults_.set(platform::defaults_keys::fullDiskAccessEnabled, true));
+  probe_.setGranted(true);
+  const CleanableItem appCache(home() / "Library/Caches/com.example.app", CleanCategory::userCaches, 2048);
+  // What the quick clean leaves: browser data and the shared caches outside the home folder.
+  const CleanableItem browser(home() / "Library/Caches/Google/Chrome/Default", CleanCategory::browserData, 9'000'000);
+  const CleanableItem shared("/Library/Caches/com.example.shared", CleanCategory::userCaches, 7'000'000);
+  junk_.setItems({browser, shared, appCache});
+  view_.appear();
+  ASSERT_TRUE(waitUntil([&] { return state_.menuBarJunkBytes() != 0; }));
+  EXPECT_EQ(find<QLabel>("junkBadge")->text(), "2 KB");
+
+  // The scan after the move no longer finds what moved.
+  junk_.holdMoves(true);
+  answerConfirmation("confirmButton");
+  ASSERT_TRUE(junk_.waitForMoves(1));
+  junk_.setItems({browser, shared});
+  junk_.holdMoves(false);
+  ASSERT_TRUE(waitUntil([&] { return !state_.isQuickCleaning(); }));
+  EXPECT_EQ(junk_.moved(), std::vector<CleanableItem>{appCache});
+  EXPECT_EQ(state_.menuBarJunkBytes(), 0);
+  EXPECT_TRUE(find<QLabel>("junkBadge")->isHidden());
+  EXPECT_FALSE(button("quickCleanButton")->isEnabled());
+}
+
 TEST_F(MenuBarMonitorViewTest, OneConfirmationAtATimeAndNoneStartsASecondClean) {
   ASSERT_TRUE(defaults_.set(platform::defaults_keys::safeMode, false));
   junk_.setItems({CleanableItem(home() / "Library/Caches/com.example.app", CleanCategory::userCaches, 10)});

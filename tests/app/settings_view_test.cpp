@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <pwd.h>
@@ -15,9 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/app.h"
 #include "app/elided_label.h"
 #include "platform/defaults_keys.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
+#include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -143,6 +146,23 @@ TEST_F(SettingsViewTest, TheAccessRowShowsTheLastCheckAndIsCheckedAgainWhenAsked
   EXPECT_TRUE(fixture_.workspace().opened.empty());
 }
 
+TEST_F(SettingsViewTest, WhereTheSystemHasNoSuchPermissionTheSectionSaysInOneLineWhatHappensInstead) {
+  auto form = makeForm();
+  EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("fullDiskAccessInstead")), nullptr);
+  EXPECT_FALSE(find<QWidget>(*form, "fullDiskAccessPermission")->isHidden());
+
+  probe_->setAvailable(false);
+  form = makeForm();
+  auto* instead = find<QLabel>(*form, "fullDiskAccessInstead");
+  EXPECT_TRUE(instead->isVisible());
+  EXPECT_EQ(instead->text(), QStringLiteral("Linux has no Full Disk Access: Morvantide cleans your home folder and your "
+                                            "private temporary folder, never the system's shared caches and logs or "
+                                            "other users' files."));
+  // No switch, status or button for a permission that is not there.
+  EXPECT_TRUE(find<QWidget>(*form, "fullDiskAccessPermission")->isHidden());
+  EXPECT_FALSE(toggle(*form, "fullDiskAccessToggle")->isVisible());
+}
+
 TEST_F(SettingsViewTest, TwoFormsFollowEachOthersChangesAndTheStores) {
   auto first = makeForm();
   auto second = makeForm();
@@ -186,6 +206,28 @@ TEST_F(SettingsViewTest, TheUpdateToggleReadsOnAndDropsChangesUntilTheUpdaterExi
   EXPECT_EQ(updater->checks, 1);
 }
 
+TEST(SettingsWrites, ASettingThatCannotBeSavedHoldsForTheRunAndTheUserIsToldWhy) {
+  platform::testing::FaultyFileSystem fs;
+  morvantide::testing::AppFixture fixture({"morvantide"}, [&](PlatformServices& platform) {
+    platform.fileSystem = &fs;
+    platform.storageStrategy = engine::ScanStrategy::serial;
+  });
+  SettingsView form(fixture.screenServices());
+  form.show();
+  processEvents();
+  fs.failAll(platform::testing::FsOperation::create, ENOSPC);
+  form.findChild<QCheckBox*>(QStringLiteral("notifyAfterScanToggle"))->click();
+  processEvents();
+  EXPECT_FALSE(fixture.services().defaults().boolValue(keys::notifyAfterScan));
+  auto* message = form.findChild<QMessageBox*>(QStringLiteral("writeFailedMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), QStringLiteral("The setting could not be saved."));
+  EXPECT_EQ(message->informativeText(),
+            QStringLiteral("“%1” could not be written: No space left on device. The change holds until "
+                           "Morvantide quits.")
+                .arg(QString::fromStdString(fixture.services().defaults().file().string())));
+}
+
 TEST_F(SettingsViewTest, TheScopeNamesTheAccountAndTheHomeFolder) {
   auto form = makeForm();
   auto* account = find<ElidedLabel>(*form, "accountValue");
@@ -193,6 +235,16 @@ TEST_F(SettingsViewTest, TheScopeNamesTheAccountAndTheHomeFolder) {
   EXPECT_EQ(account->fullText(), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
   EXPECT_EQ(find<ElidedLabel>(*form, "homeFolderValue")->fullText(),
             QString::fromStdString(fixture_.home().path().string()));
+}
+
+TEST_F(SettingsViewTest, AboutNamesTheVersionThisProgramReports) {
+  auto form = makeForm();
+  const QString version = applicationVersion();
+  EXPECT_TRUE(find<QLabel>(*form, "versionValue")->text().startsWith(version + QStringLiteral(" (")));
+  EXPECT_EQ(find<QLabel>(*form, "aboutCaption")->text(),
+            QStringLiteral("v") + version +
+                QStringLiteral(": unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick "
+                               "clean, and update checks."));
 }
 
 }  // namespace

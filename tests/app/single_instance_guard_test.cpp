@@ -21,10 +21,11 @@ using morvantide::testing::waitUntil;
 QString socketIn(const TempDir& dir) { return QString::fromStdString((dir / "morvantide.socket").string()); }
 
 // A later start runs in its own thread: its blocking hand-over needs the first one's event loop.
-bool startAnother(const QString& socket) {
-  auto later = std::async(std::launch::async, [socket] {
+bool startAnother(const QString& socket, const QStringList& arguments = {},
+                  SingleInstanceGuard::HandOver request = SingleInstanceGuard::HandOver::showWindow) {
+  auto later = std::async(std::launch::async, [socket, arguments, request] {
     SingleInstanceGuard guard(socket);
-    return guard.handOverOrListen();
+    return guard.handOverOrListen(request, arguments);
   });
   waitUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10'000);
   return later.get();
@@ -46,6 +47,37 @@ TEST(SingleInstanceGuard, ALaterStartAsksTheFirstToShowItsWindowAndEnds) {
   EXPECT_EQ(QFileInfo(socketIn(dir)).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                                        QFile::WriteOther),
             QFile::Permissions());
+}
+
+TEST(SingleInstanceGuard, ALaterStartHandsItsArgumentsOverWhole) {
+  TempDir dir;
+  SingleInstanceGuard first(socketIn(dir));
+  std::vector<QStringList> received;
+  QObject::connect(&first, &SingleInstanceGuard::activationRequested,
+                   [&](const QStringList& arguments) { received.push_back(arguments); });
+  EXPECT_FALSE(first.handOverOrListen());
+
+  const QStringList unusual{QStringLiteral("-panel"), QStringLiteral("two words"), QString(),
+                            QStringLiteral("line\nbreak \u00e4%20")};
+  EXPECT_TRUE(startAnother(socketIn(dir), {QStringLiteral("-panel")}));
+  EXPECT_TRUE(startAnother(socketIn(dir), unusual));
+  EXPECT_TRUE(startAnother(socketIn(dir)));
+  ASSERT_TRUE(waitUntil([&] { return received.size() == 3; }));
+  EXPECT_EQ(received, (std::vector<QStringList>{{QStringLiteral("-panel")}, unusual, {}}));
+}
+
+TEST(SingleInstanceGuard, AStartThatLeavesTheRunningInstanceAsItIsEndsWithoutAskingForItsWindow) {
+  TempDir dir;
+  SingleInstanceGuard first(socketIn(dir));
+  int activations = 0;
+  QObject::connect(&first, &SingleInstanceGuard::activationRequested, [&] { ++activations; });
+  ASSERT_FALSE(first.handOverOrListen());
+  EXPECT_TRUE(startAnother(socketIn(dir), {}, SingleInstanceGuard::HandOver::leaveAsIs));
+  // A plain start after it is still heard, so the quiet one's connection carried no request.
+  EXPECT_TRUE(startAnother(socketIn(dir)));
+  ASSERT_TRUE(waitUntil([&] { return activations == 1; }));
+  morvantide::testing::processEvents();
+  EXPECT_EQ(activations, 1);
 }
 
 TEST(SingleInstanceGuard, ASocketFileLeftByACrashedInstanceDoesNotStopTheNextStart) {

@@ -1,14 +1,18 @@
 #include "app/smart_scan_orchestrator.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <future>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/app_fixture.h"
+#include "support/linux_home.h"
 #include "support/scripted_junk_backend.h"
 #include "support/temp_dir.h"
 
@@ -211,6 +215,46 @@ TEST_F(SmartScanOrchestratorTest, JoinsAJunkScanOfTheSameFoldersInFlight) {
   held.release();
   EXPECT_EQ(smart.get().junkItems, other.get()) << "the same items, identities included";
   EXPECT_EQ(junk_.scans().size(), 1u);
+}
+
+TEST(LinuxSmartScan, OffersTheCachesOfALinuxHomeWithTheirSizesAndFindsTheUserFoldersWhereUserDirsPutsThem) {
+  // The application's own engines in the Linux layout, over a Linux home in French.
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  const morvantide::testing::LinuxHome h(fixture.home().path());
+  fixture.environment().setNow(std::chrono::system_clock::now());
+  using enum CleanCategory;
+  const std::vector<std::tuple<std::string, CleanCategory, std::int64_t>> junk{
+      {".cache/thumbnails", userCaches, h.file(h.cache / "thumbnails/large/a.png", 6)},
+      {".var/app/org.gnome.Maps/cache", userCaches, h.file(h.home / ".var/app/org.gnome.Maps/cache/tiles/t", 2)},
+      {".local/state/app/app.log", userLogs, h.file(h.state / "app/app.log", 1)},
+      {".cache/pip", packageManagerCaches, h.file(h.cache / "pip/wheels/w", 3)},
+      {".npm/_cacache", packageManagerCaches, h.file(h.home / ".npm/_cacache/content-v2/x", 4)},
+      {".cache/mozilla/firefox/abc.default-release/cache2", browserData,
+       h.file(h.cache / "mozilla/firefox/abc.default-release/cache2/entries/e", 5)},
+      {".cache/google-chrome/Default", browserData, h.file(h.cache / "google-chrome/Default/Cache/d", 7)},
+  };
+  // An old download and a large video, written sparse: their logical length is what counts.
+  const auto sparse = [&](const std::filesystem::path& path, std::int64_t length, std::chrono::hours age) {
+    morvantide::testing::writeFile(path, "");
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
+    morvantide::testing::setAccessAndModificationTime(path, std::chrono::system_clock::now() - age);
+  };
+  sparse(h.downloads / "installer.run", 20'000'000, 100 * 24h);
+  sparse(h.videos / "holiday.mkv", 150'000'000, 72h);
+
+  const auto result =
+      SmartScanOrchestrator::run(fixture.services().smartScanEngines(), false, true, [](SmartScanPhase) {}, {});
+  std::vector<std::tuple<std::string, CleanCategory, std::int64_t>> found;
+  for (const auto& item : result.junkItems) {
+    found.emplace_back(item.url.lexically_relative(h.home).string(), item.category, item.sizeBytes);
+  }
+  EXPECT_THAT(found, ::testing::UnorderedElementsAreArray(junk));
+  EXPECT_TRUE(result.mailItems.empty());
+  ASSERT_EQ(result.downloadItems.size(), 1u);
+  EXPECT_EQ(result.downloadItems[0].url, h.downloads / "installer.run");
+  EXPECT_EQ(result.largeFileCount, 1);
+  EXPECT_EQ(result.largeFileBytes, 150'000'000);
 }
 
 TEST(SmartScanResult, ReclaimableBytesCountTheThreeListsOnlyAndHoldAtTheLimit) {

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include "app/vesk_palette.h"
+
 #include <cstdlib>
 #include <functional>
 
@@ -27,6 +29,22 @@ int pixelsOfHue(const QImage& image, const QColor& colour) {
 QImage rendered(TintedButton& button) {
   button.resize(160, 32);
   return button.grab().toImage();
+}
+
+TEST(TintedButton, AFilledButtonsTextReadsWellOnEveryAccentInBothAppearances) {
+  for (const auto appearance : {Appearance::light, Appearance::dark}) {
+    VeskPalette::setAppearanceOverride(appearance);
+    for (const auto accent : {VeskPalette::gold, VeskPalette::emerald, VeskPalette::sapphire, VeskPalette::amethyst,
+                              VeskPalette::garnet, VeskPalette::amber, VeskPalette::slate}) {
+      TintedButton button(QStringLiteral("Move to Trash"), TintedButton::Look::filled,
+                          ThemedColor(std::function<QColor()>(accent)));
+      EXPECT_GE(VeskPalette::contrastRatio(button.fill(), button.textColour()), VeskPalette::minimumTextContrast)
+          << accent().name().toStdString();
+      // The face is drawn in that very colour, not shaded by the style.
+      EXPECT_EQ(rendered(button).pixelColor(6, 16).rgb(), button.fill().rgb()) << accent().name().toStdString();
+    }
+  }
+  VeskPalette::setAppearanceOverride(std::nullopt);
 }
 
 TEST(TintedButton, DrawsItsColourWhileEnabledAndReadsItWhenPainted) {

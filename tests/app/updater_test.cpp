@@ -123,7 +123,7 @@ TEST_F(FeedUpdaterTest, TheAutomaticCheckSpeaksOnlyOfANewerVersion) {
   ASSERT_EQ(driver_.shown.size(), 1u);
   EXPECT_EQ(driver_.shown[0].kind, UpdateCheckOutcome::Kind::available);
 
-  updater_.setAutomaticallyChecksForUpdates(false);
+  EXPECT_TRUE(updater_.setAutomaticallyChecksForUpdates(false));
   updater_.start();
   morvantide::testing::processEvents();
   EXPECT_EQ(server_.requests, 2);
@@ -138,7 +138,7 @@ TEST(UpdateManager, BeforeTheLaunchStepThereIsNoUpdaterAfterItTheUpdaterDecides)
   });
   UpdateManager manager(delegate);
   EXPECT_TRUE(manager.automaticallyChecksForUpdates());
-  manager.setAutomaticallyChecksForUpdates(false);
+  EXPECT_TRUE(manager.setAutomaticallyChecksForUpdates(false));
   manager.checkForUpdates();
 
   delegate.applicationDidFinishLaunching();
@@ -148,7 +148,7 @@ TEST(UpdateManager, BeforeTheLaunchStepThereIsNoUpdaterAfterItTheUpdaterDecides)
   EXPECT_EQ(updater->starts, 1);
   EXPECT_EQ(updater->checks, 0) << "the check asked for before launch was dropped";
   EXPECT_FALSE(manager.automaticallyChecksForUpdates());
-  manager.setAutomaticallyChecksForUpdates(true);
+  EXPECT_TRUE(manager.setAutomaticallyChecksForUpdates(true));
   EXPECT_TRUE(updater->automatic);
   manager.checkForUpdates();
   EXPECT_EQ(updater->checks, 1);

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace morvantide::app {
@@ -62,6 +65,47 @@ TEST_F(VeskPaletteTest, EveryColourHasItsLightAndItsDarkComponents) {
   VeskPalette::setAppearanceOverride(Appearance::light);
   expectColour(VeskPalette::cardBorder(), {0.8, 0.42, 0.05}, 0.16, "cardBorder");
   EXPECT_EQ(VeskPalette::color(engine::PaletteColor::garnet), VeskPalette::garnet());
+}
+
+// The accents that text is drawn on: the sidebar's selection, filled buttons, badges.
+const std::vector<std::pair<const char*, QColor (*)()>> kAccents{
+    {"gold", VeskPalette::gold},       {"emerald", VeskPalette::emerald}, {"sapphire", VeskPalette::sapphire},
+    {"amethyst", VeskPalette::amethyst}, {"garnet", VeskPalette::garnet},   {"amber", VeskPalette::amber},
+    {"slate", VeskPalette::slate},
+};
+
+TEST_F(VeskPaletteTest, TextOnEveryAccentReadsWellInBothAppearancesWithTheHueKept) {
+  // The WCAG figures of known pairs: black on white, white on itself, the dark gold under white.
+  EXPECT_NEAR(VeskPalette::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+  EXPECT_NEAR(VeskPalette::contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+  EXPECT_NEAR(VeskPalette::contrastRatio(QColor::fromRgbF(1.0f, 0.62f, 0.2f), Qt::white), 2.06, 0.01);
+
+  for (const auto appearance : {Appearance::light, Appearance::dark}) {
+    VeskPalette::setAppearanceOverride(appearance);
+    for (const auto& [name, accent] : kAccents) {
+      SCOPED_TRACE(std::string(name) + (appearance == Appearance::dark ? " (dark)" : " (light)"));
+      const QColor colour = accent();
+      const QColor fill = VeskPalette::legibleFill(colour);
+      EXPECT_GE(VeskPalette::contrastRatio(fill, VeskPalette::textOn(fill)), VeskPalette::minimumTextContrast);
+      EXPECT_NEAR(fill.toHsl().hslHueF(), colour.toHsl().hslHueF(), 0.005);
+      EXPECT_NEAR(fill.toHsl().hslSaturationF(), colour.toHsl().hslSaturationF(), 0.01);
+      const double moved = fill.toHsl().lightnessF() - colour.toHsl().lightnessF();
+      const bool readableAsItIs =
+          std::max(VeskPalette::contrastRatio(colour, Qt::white), VeskPalette::contrastRatio(colour, QColor(28, 28, 30))) >=
+          VeskPalette::minimumTextContrast;
+      if (readableAsItIs) {
+        EXPECT_EQ(fill, colour);
+      } else {
+        // Only as far as legibility needs: half a percent of lightness less would not do.
+        const double lessMoved = moved - std::copysign(0.005, moved);
+        const QColor less = QColor::fromHslF(colour.toHsl().hslHueF(), colour.toHsl().hslSaturationF(),
+                                             static_cast<float>(colour.toHsl().lightnessF() + lessMoved))
+                                .toRgb();
+        EXPECT_LT(VeskPalette::contrastRatio(less, VeskPalette::textOn(less)), VeskPalette::minimumTextContrast);
+        EXPECT_LT(std::abs(moved), 0.1);
+      }
+    }
+  }
 }
 
 TEST_F(VeskPaletteTest, TheAppearanceFollowsTheApplicationPaletteWindowColour) {

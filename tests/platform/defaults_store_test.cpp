@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <csignal>
 #include <latch>
 #include <thread>
@@ -16,7 +18,9 @@
 namespace morvantide::platform {
 namespace {
 
+using morvantide::testing::readFile;
 using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
 using platform::testing::FaultyFileSystem;
 using platform::testing::FsOperation;
 
@@ -176,6 +180,117 @@ TEST(DefaultsStore, OpeningTheStoreLeavesTheNewFileOfAWriteUnderWayAlone) {
   EXPECT_TRUE(written);
   EXPECT_EQ(besideTheFile(file), std::vector<std::string>{});
   EXPECT_EQ(DefaultsStore(systemFileSystem(), file).integerValue("key"), 5);
+}
+
+// 2026-03-01 13:00 in the tests' time zone.
+const SystemTime kStart = SystemTime(std::chrono::seconds(1'772'366'400));
+
+TEST(DefaultsStore, AFileThatCannotBeUsedIsMovedAsideWithItsBytesAndTheDefaultsAreUsed) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool unreadable = false;
+  };
+  const Case cases[] = {
+      {"trailing comma", "{\n  \"safeMode\": {\"type\": \"bool\", \"value\": false},\n}\n"},
+      {"truncated", "{\n  \"safeMode\": {\"type\": \"bool\", \"value\": fal"},
+      {"truncated to nothing", ""},
+      {"a JSON array", "[{\"type\": \"bool\", \"value\": false}]"},
+      {"a JSON string", "\"safeMode\""},
+      {"cannot be read", "{\"safeMode\": {\"type\": \"bool\", \"value\": false}}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = defaultsFileIn(dir / "config");
+    const auto aside = file.parent_path() / "defaults.json.broken-2026-03-01";
+    writeFile(file, c.text);
+    FaultyFileSystem fs;
+    if (c.unreadable) fs.fail(FsOperation::read, file, EIO);
+
+    DefaultsStore store(fs, file, kStart);
+    EXPECT_FALSE(store.object(defaults_keys::safeMode));
+    EXPECT_TRUE(store.boolValue(defaults_keys::safeMode));
+    ASSERT_TRUE(store.unusableFile());
+    ASSERT_TRUE(store.unusableFile()->movedTo.ok());
+    EXPECT_EQ(*store.unusableFile()->movedTo, aside);
+    EXPECT_FALSE(store.unusableFile()->reason.empty());
+    EXPECT_EQ(readFile(aside), c.text);
+
+    // A later write makes a new file and leaves the old one's bytes as they were.
+    ASSERT_TRUE(store.set(defaults_keys::autoScanEnabled, true));
+    EXPECT_EQ(readFile(aside), c.text);
+    const DefaultsStore reopened(systemFileSystem(), file, kStart);
+    EXPECT_FALSE(reopened.unusableFile());
+    EXPECT_TRUE(reopened.boolValue(defaults_keys::autoScanEnabled));
+  }
+}
+
+TEST(DefaultsStore, AMovedAsideFileNeverReplacesAnotherAndAFileThatCannotMoveIsNeverWrittenOver) {
+  TempDir dir;
+  const auto file = dir / "defaults.json";
+  writeFile(file, "{,}");
+  writeFile(dir / "defaults.json.broken-2026-03-01", "an earlier one");
+  writeFile(dir / "defaults.json.broken-2026-03-01-2", "and another");
+
+  // Without the move, the file stays where it is, as the user left it, for this whole run.
+  FaultyFileSystem fs;
+  fs.fail(FsOperation::move, file, EIO);
+  {
+    DefaultsStore stuck(fs, file, kStart);
+    ASSERT_TRUE(stuck.unusableFile());
+    EXPECT_FALSE(stuck.unusableFile()->movedTo.ok());
+    EXPECT_FALSE(stuck.set(defaults_keys::safeMode, false));
+    EXPECT_FALSE(stuck.boolValue(defaults_keys::safeMode)) << "kept in memory for this run";
+    EXPECT_EQ(readFile(file), "{,}");
+  }
+
+  const DefaultsStore store(systemFileSystem(), file, kStart);
+  ASSERT_TRUE(store.unusableFile());
+  ASSERT_TRUE(store.unusableFile()->movedTo.ok());
+  EXPECT_EQ(*store.unusableFile()->movedTo, dir / "defaults.json.broken-2026-03-01-3");
+  EXPECT_EQ(readFile(dir / "defaults.json.broken-2026-03-01"), "an earlier one");
+  EXPECT_EQ(readFile(dir / "defaults.json.broken-2026-03-01-2"), "and another");
+  EXPECT_EQ(readFile(dir / "defaults.json.broken-2026-03-01-3"), "{,}");
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(DefaultsStore, AFileThatParsesKeepsEveryKeyItHoldsAcrossWrites) {
+  TempDir dir;
+  const auto file = dir / "defaults.json";
+  // Keys of a newer version, a hand-written value, a value whose stored type this version does
+  // not expect, and a value that does not match its type.
+  const auto original = nlohmann::json::parse(R"({
+    "autoScanIntervalDays": {"type": "string", "value": "weekly"},
+    "fromANewerVersion": {"type": "url", "value": "https://example.org/"},
+    "handWritten": true,
+    "notifyAfterScan": {"type": "bool", "value": false},
+    "safeMode": {"type": "bool", "value": "no"}
+  })");
+  writeFile(file, original.dump());
+  const auto stored = [&] { return nlohmann::json::parse(readFile(file)); };
+
+  DefaultsStore store(systemFileSystem(), file, kStart);
+  EXPECT_FALSE(store.unusableFile());
+  EXPECT_FALSE(store.boolValue(defaults_keys::notifyAfterScan));
+  // What this version cannot read as the type it asks for reads as the default.
+  EXPECT_TRUE(store.boolValue(defaults_keys::safeMode));
+  EXPECT_EQ(store.integerValue(defaults_keys::autoScanIntervalDays), 7);
+  EXPECT_EQ(store.stringValue(defaults_keys::autoScanIntervalDays), "weekly");
+
+  ASSERT_TRUE(store.set(defaults_keys::autoScanEnabled, true));
+  auto expected = original;
+  expected[std::string(defaults_keys::autoScanEnabled)] = {{"type", "bool"}, {"value", true}};
+  EXPECT_EQ(stored(), expected);
+
+  // Only a change of a key itself replaces or removes what it held.
+  ASSERT_TRUE(store.set(defaults_keys::safeMode, false));
+  ASSERT_TRUE(store.remove("fromANewerVersion"));
+  ASSERT_TRUE(store.update("handWritten", [](const auto&) { return std::nullopt; }).ok());
+  expected[std::string(defaults_keys::safeMode)] = {{"type", "bool"}, {"value", false}};
+  expected.erase("fromANewerVersion");
+  EXPECT_EQ(stored(), expected);
+  EXPECT_EQ(DefaultsStore(systemFileSystem(), file, kStart).boolValue(defaults_keys::safeMode), false);
 }
 
 }  // namespace

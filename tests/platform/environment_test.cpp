@@ -97,37 +97,96 @@ TEST(SuspendAwareSleep, ReturnsAfterItsDurationOrAtOnceOnCancellation) {
   EXPECT_LT(steady_clock::now() - start, seconds(5));
 }
 
+// Keeps the values of some environment variables and puts them back when it goes.
+class SavedVariables {
+ public:
+  explicit SavedVariables(std::vector<const char*> names) : names_(std::move(names)) {
+    for (const char* name : names_) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~SavedVariables() {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (saved_[i]) {
+        ::setenv(names_[i], saved_[i]->c_str(), 1);
+      } else {
+        ::unsetenv(names_[i]);
+      }
+    }
+  }
+  const std::vector<const char*>& names() const { return names_; }
+
+ private:
+  std::vector<const char*> names_;
+  std::vector<std::optional<std::string>> saved_;
+};
+
 TEST(SystemEnvironment, AnswersFromTheVariablesAsTheyWereWhenItWasMade) {
   TempDir scratch;
   const auto dir = standardPath(scratch.path());
   const auto tmp = dir / "tmp";
   std::filesystem::create_directories(tmp);
   std::filesystem::permissions(tmp, std::filesystem::perms::owner_all);
-  const char* names[] = {"HOME", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
-  std::vector<std::optional<std::string>> saved;
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-  }
+  const SavedVariables saved({"HOME", "TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                              "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "PATH", "XDG_CURRENT_DESKTOP", "LC_ALL",
+                              "LC_MESSAGES", "LANG", "XDG_RUNTIME_DIR"});
   ::setenv("HOME", (dir / "home").c_str(), 1);
   ::setenv("TMPDIR", tmp.c_str(), 1);
   ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // ignored: not absolute
   ::unsetenv("XDG_CACHE_HOME");
+  ::unsetenv("XDG_STATE_HOME");
+  // Relative folders and empty parts of a list are passed over; a list that names none falls back.
+  ::setenv("XDG_DATA_DIRS", "/opt/share:relative/share::/var/lib/flatpak/exports/share/", 1);
+  ::unsetenv("XDG_CONFIG_DIRS");
+  ::setenv("PATH", "bin:", 1);
+  ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
+  ::unsetenv("LC_ALL");
+  ::setenv("LC_MESSAGES", "de_DE.UTF-8", 1);
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  ::setenv("XDG_RUNTIME_DIR", "run/user/0", 1);  // ignored: not absolute
   const SystemEnvironment env(systemFileSystem(), {});
-  for (const char* name : names) ::setenv(name, "/elsewhere", 1);
+  for (const char* name : saved.names()) ::setenv(name, "/elsewhere", 1);
 
   EXPECT_EQ(env.homeDirectory(), dir / "home");
   EXPECT_EQ(env.temporaryDirectory(), tmp.string() + "/");
   EXPECT_EQ(env.dataHome(), dir / "data");
   EXPECT_EQ(env.configHome(), dir / "home/.config");
   EXPECT_EQ(env.cacheHome(), dir / "home/.cache");
-  for (std::size_t i = 0; i < saved.size(); ++i) {
-    if (saved[i]) {
-      ::setenv(names[i], saved[i]->c_str(), 1);
-    } else {
-      ::unsetenv(names[i]);
+  EXPECT_EQ(env.stateHome(), dir / "home/.local/state");
+  EXPECT_EQ(env.runtimeDirectory(), std::nullopt);
+  using Folders = std::vector<std::filesystem::path>;
+  EXPECT_EQ(env.dataDirectories(), (Folders{"/opt/share", "/var/lib/flatpak/exports/share"}));
+  EXPECT_EQ(env.configDirectories(), Folders{"/etc/xdg"});
+  EXPECT_EQ(env.searchPath(), (Folders{"/usr/local/bin", "/usr/bin", "/bin"}));
+  EXPECT_EQ(env.currentDesktops(), (std::vector<std::string>{"ubuntu", "GNOME"}));
+  EXPECT_EQ(env.messagesLocale(), "de_DE.UTF-8");
+}
+
+TEST(SystemEnvironment, NamesAreSortedInTheLocaleThatPosixChoosesForCollation) {
+  const SavedVariables saved({"LC_ALL", "LC_COLLATE", "LANG"});
+  const struct {
+    const char* all;
+    const char* collate;
+    const char* lang;
+    const char* locale;
+  } cases[] = {
+      {"sv_SE.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", "sv_SE.UTF-8"},
+      {nullptr, "de_DE.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"},
+      {"", "", "en_US.UTF-8", "en_US.UTF-8"},
+      {nullptr, nullptr, nullptr, "C"},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.all, c.collate, c.lang};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (values[i] != nullptr) {
+        ::setenv(saved.names()[i], values[i], 1);
+      } else {
+        ::unsetenv(saved.names()[i]);
+      }
     }
+    EXPECT_EQ(SystemEnvironment(systemFileSystem(), {}).collationLocale(), c.locale);
   }
 }
 

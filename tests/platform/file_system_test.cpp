@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/posix_file_system.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -13,6 +15,7 @@ namespace {
 using morvantide::testing::makeDirectory;
 using morvantide::testing::makeSymlink;
 using morvantide::testing::readFile;
+using morvantide::testing::setAccessAndModificationTime;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 
@@ -43,6 +46,145 @@ TEST(FileSystemTest, OpensOnlyARegularFileForWritingInPlaceAndNeverBlocks) {
   // Written over in place: nothing truncated, nothing appended.
   EXPECT_EQ(readFile(dir / "file.txt"), "012abc6789");
 }
+
+TEST(FileSystemTest, ListingAFolderLeavesItsAccessDateAsItWas) {
+  // The temporary-files rule takes a folder read within a day for one in use; a scan of it
+  // must not make it so.
+  TempDir dir;
+  const FileSystem& fs = systemFileSystem();
+  writeFile(dir / "folder/file", "x");
+  const auto then = std::chrono::system_clock::now() - std::chrono::hours(72);
+  setAccessAndModificationTime(dir / "folder", then);
+
+  const auto entries = fs.list(dir / "folder");
+  ASSERT_TRUE(entries.ok());
+  EXPECT_EQ(entries->size(), 1U);
+  const auto status = fs.status(dir / "folder", FollowLinks::no);
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(status->accessed), std::chrono::floor<std::chrono::seconds>(then));
+}
+
+TEST(FileSystemTest, CopyTreeCopiesFilesFoldersAndLinksAsThemselvesAcrossFileSystemsAndReplacesNothing) {
+  TempDir dir;
+  const FileSystem& fs = systemFileSystem();
+  // The copy goes to another file system where one can be mounted here, else to this one.
+  morvantide::testing::PrivateTmpfs disk(dir / "disk");
+  std::filesystem::create_directories(dir / "disk");
+  const auto source = dir / "Project";
+  writeFile(source / "notes.txt", "notes");
+  ::chmod((source / "notes.txt").c_str(), 0640);
+  morvantide::testing::setModificationTime(source / "notes.txt", std::chrono::system_clock::from_time_t(1'700'000'000));
+  writeFile(source / "src/.hidden", std::string(300'000, 'h'));
+  makeSymlink(dir / "outside", source / "src/link");
+  const auto target = dir / "disk/Project";
+
+  ASSERT_TRUE(fs.copyTree(source, target));
+  EXPECT_EQ(readFile(target / "notes.txt"), "notes");
+  EXPECT_EQ(readFile(target / "src/.hidden"), std::string(300'000, 'h'));
+  EXPECT_EQ(std::filesystem::read_symlink(target / "src/link"), dir / "outside");
+  struct ::stat copied{};
+  ASSERT_EQ(::stat((target / "notes.txt").c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_mode & 07777, 0640u);
+  EXPECT_EQ(copied.st_mtim.tv_sec, 1'700'000'000);
+  EXPECT_EQ(readFile(source / "notes.txt"), "notes");
+
+  // A taken name is never replaced; what cannot be copied leaves nothing behind, no part copy.
+  EXPECT_EQ(fs.copyTree(source / "notes.txt", target / "src/.hidden").error().code, EEXIST);
+  EXPECT_EQ(readFile(target / "src/.hidden"), std::string(300'000, 'h'));
+  ASSERT_EQ(::mkfifo((source / "src/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(fs.copyTree(source, dir / "disk/Again").error().code, EINVAL);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "disk"), {}), 1);
+}
+
+// Both ways of keeping to a path without links: the kernel's, and the steps used where the
+// kernel has no openat2.
+class FolderWalkTest : public ::testing::TestWithParam<PosixFileSystem::FolderWalk> {
+ protected:
+  PosixFileSystem fs{GetParam()};
+  TempDir dir;
+};
+
+TEST_P(FolderWalkTest, OpensAFolderOnlyAlongAPathWithoutLinks) {
+  writeFile(dir / "real/inner/file.txt", "inside");
+  makeSymlink(dir / "real", dir / "link");
+  makeSymlink(dir / "real/inner", dir / "real/linked inner");
+  writeFile(dir / "plain file", "");
+
+  for (const auto& [path, code] : std::vector<std::pair<std::filesystem::path, int>>{
+           {dir / "link/inner", 0},  // ELOOP or ENOTDIR, as the kernel reports it
+           {dir / "link", 0},
+           {dir / "real/linked inner", 0},
+           {dir / "plain file", ENOTDIR},
+           {dir / "missing", ENOENT},
+           {dir / "real/../real/inner", EINVAL},
+           {dir / "real/inner/", EINVAL},
+           {"relative/inner", EINVAL},
+       }) {
+    const auto opened = fs.openFolder(path);
+    ASSERT_FALSE(opened.ok()) << path;
+    if (code != 0) {
+      EXPECT_EQ(opened.error().code, code) << path;
+    } else {
+      EXPECT_TRUE(opened.error().code == ELOOP || opened.error().code == ENOTDIR) << path << ": " << opened.error().message;
+    }
+  }
+  ASSERT_TRUE(fs.openFolder("/").ok());
+  auto folder = fs.openFolder(dir / "real/inner");
+  ASSERT_TRUE(folder.ok()) << folder.error().message;
+  EXPECT_EQ(folder->path(), dir / "real/inner");
+  const auto file = fs.statusIn(*folder, "file.txt");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file->type, FileType::regular);
+  EXPECT_EQ(file->size, 6);
+}
+
+TEST_P(FolderWalkTest, NamesInAnOpenFolderStayInItWhateverHappensToItsPath) {
+  writeFile(dir / "Documents/secret.txt", "mine");
+  writeFile(dir / "outside/secret.txt", "not mine");
+  auto folder = fs.openFolder(dir / "Documents");
+  ASSERT_TRUE(folder.ok()) << folder.error().message;
+  const auto mine = fs.statusIn(*folder, "secret.txt");
+  ASSERT_TRUE(mine.ok());
+
+  // The folder swapped for a link to another that holds the same name.
+  std::filesystem::rename(dir / "Documents", dir / "Moved");
+  makeSymlink(dir / "outside", dir / "Documents");
+  EXPECT_EQ(fs.statusIn(*folder, "secret.txt")->inode, mine->inode);
+  auto written = fs.openRegularFileForWritingIn(*folder, "secret.txt");
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ((*written)->status().inode, mine->inode);
+  ASSERT_TRUE((*written)->writeAt(0, bytesOf("MINE")).ok());
+
+  // Removal only while the name names the file expected.
+  const auto outside = fs.statusIn(*fs.openFolder(dir / "outside"), "secret.txt");
+  ASSERT_TRUE(outside.ok());
+  const auto stale = fs.removeFileIn(*folder, "secret.txt", *outside);
+  ASSERT_FALSE(stale.ok());
+  EXPECT_EQ(stale.error().code, ESTALE);
+  EXPECT_EQ(readFile(dir / "Moved/secret.txt"), "MINE");
+  ASSERT_TRUE(fs.removeFileIn(*folder, "secret.txt", *mine).ok());
+  EXPECT_FALSE(std::filesystem::exists(dir / "Moved/secret.txt"));
+  EXPECT_EQ(readFile(dir / "outside/secret.txt"), "not mine");
+
+  // A folder is never removed as a file; a name is one component, never a way out.
+  makeDirectory(dir / "Moved/sub");
+  const auto sub = fs.statusIn(*folder, "sub");
+  ASSERT_TRUE(sub.ok());
+  EXPECT_FALSE(fs.removeFileIn(*folder, "sub", *sub).ok());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Moved/sub"));
+  for (const char* name : {"", ".", "..", "sub/..", "../outside/secret.txt"}) {
+    EXPECT_EQ(fs.statusIn(*folder, name).error().code, EINVAL) << name;
+    EXPECT_EQ(fs.openRegularFileForWritingIn(*folder, name).error().code, EINVAL) << name;
+    EXPECT_EQ(fs.removeFileIn(*folder, name, *outside).error().code, EINVAL) << name;
+  }
+  EXPECT_EQ(readFile(dir / "outside/secret.txt"), "not mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, FolderWalkTest,
+                         ::testing::Values(PosixFileSystem::FolderWalk::kernel, PosixFileSystem::FolderWalk::steps),
+                         [](const auto& info) {
+                           return info.param == PosixFileSystem::FolderWalk::kernel ? "Kernel" : "Steps";
+                         });
 
 }  // namespace
 }  // namespace morvantide::platform

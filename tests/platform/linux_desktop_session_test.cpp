@@ -11,7 +11,8 @@ void PrintTo(const DesktopApplication& application, std::ostream* out) {
   *out << "{" << application.name << ", " << application.program << "}";
 }
 void PrintTo(const UserProcess& process, std::ostream* out) {
-  *out << "{" << process.id << ", " << process.executable << ", " << process.startTime << "}";
+  *out << "{" << process.id << ", " << process.executable << ", " << process.startTime << ", " << process.parentId
+       << "}";
 }
 
 namespace {
@@ -50,12 +51,12 @@ class LinuxDesktopSessionTest : public ::testing::Test {
     return LinuxDesktopSession(systemFileSystem(), layout);
   }
 
-  // A process started `id * 10` ticks after boot.
-  void process(int id, std::string_view uid, const std::optional<fs::path>& program) {
+  // A process started `id * 10` ticks after boot by process `parent`.
+  void process(int id, std::string_view uid, const std::optional<fs::path>& program, int parent = 1) {
     const auto folder = root / "proc" / std::to_string(id);
     writeFile(folder / "status", "Name:\tx\nUmask:\t0022\nUid:\t" + std::string(uid) + "\t0\t0\t0\nGid:\t1000\n");
-    writeFile(folder / "stat", std::to_string(id) + " (x) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 " +
-                                   std::to_string(id * 10) + " 1 2\n");
+    writeFile(folder / "stat", std::to_string(id) + " (x) S " + std::to_string(parent) +
+                                   " 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 " + std::to_string(id * 10) + " 1 2\n");
     if (program) makeSymlink(*program, folder / "exe");
   }
 };
@@ -115,7 +116,7 @@ TEST_F(LinuxDesktopSessionTest, PassesOverOversizedAndNonRegularEntries) {
 
 TEST_F(LinuxDesktopSessionTest, ListsOnlyTheCurrentUsersProcessesThatRunAProgram) {
   writeProgram(bin / "editor");
-  process(300, "1000", bin / "editor");
+  process(300, "1000", bin / "editor", 42);
   process(42, "1000", bin / "editor");
   process(43, "0", bin / "editor");      // another user's
   process(44, "1000", std::nullopt);     // a kernel thread: no program
@@ -127,7 +128,7 @@ TEST_F(LinuxDesktopSessionTest, ListsOnlyTheCurrentUsersProcessesThatRunAProgram
   writeFile(root / "proc/46/stat", "46 (x) S 1\n");  // no start to read
 
   EXPECT_EQ(session().userProcesses(),
-            (std::vector<UserProcess>{{42, bin / "editor", 420}, {300, bin / "editor", 3000}}));
+            (std::vector<UserProcess>{{42, bin / "editor", 420, 1}, {300, bin / "editor", 3000, 42}}));
 }
 
 TEST(LinuxDesktopSession, ReadsTheRealUserIdOfAProcessStatus) {

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +19,13 @@ using platform::testing::FsOperation;
 
 StoreSchema notesSchema(int version = 1) {
   return {version, {"CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY, body TEXT, data BLOB, n INTEGER, x REAL)"}};
+}
+
+// A clock that stands at 2026-03-01 13:00 in the tests' time zone, for the names of files moved
+// aside.
+const Environment& clock() {
+  static const testing::FakeEnvironment kEnvironment{"/home/nobody"};
+  return kEnvironment;
 }
 
 // Inserts one row and reads it back; true when the store works, wherever it keeps its rows.
@@ -38,14 +46,14 @@ TEST(PersistentStore, BoundValuesSurviveARestartByteForByte) {
   const SqlBlob bytes{0, 1, 0, 255, '\'', 10};
   const std::int64_t big = std::numeric_limits<std::int64_t>::min();
   {
-    auto store = openPersistentStore(systemFileSystem(), file, notesSchema());
+    auto store = openPersistentStore(systemFileSystem(), clock(), file, notesSchema()).store;
     ASSERT_TRUE(store->isOnDisk());
     const SqlValue row[] = {hostile, bytes, big, 1.25};
     ASSERT_TRUE(store->execute("INSERT INTO notes (body, data, n, x) VALUES (?1, ?2, ?3, ?4)", row));
     const SqlValue empty[] = {nullptr, SqlBlob{}, std::int64_t{0}, nullptr};
     ASSERT_TRUE(store->execute("INSERT INTO notes (body, data, n, x) VALUES (?1, ?2, ?3, ?4)", empty));
   }
-  auto reopened = openPersistentStore(systemFileSystem(), file, notesSchema());
+  auto reopened = openPersistentStore(systemFileSystem(), clock(), file, notesSchema()).store;
   ASSERT_TRUE(reopened->isOnDisk());
   auto rows = reopened->query("SELECT body, data, n, x FROM notes ORDER BY id");
   ASSERT_TRUE(rows) << rows.error().message;
@@ -60,18 +68,65 @@ TEST(PersistentStore, BoundValuesSurviveARestartByteForByte) {
   EXPECT_FALSE(reopened->query("SELECT nothing FROM nowhere"));
 }
 
-TEST(PersistentStore, AnUnusableFileIsLeftAsItIsAndTheRunKeepsItsRowsInMemory) {
+TEST(PersistentStore, AFileThatIsNoDatabaseOrADamagedOneIsMovedAsideAndANewOneMade) {
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
   };
   const std::vector<Case> cases{
       {"a file that is no database", [](const auto& file) { writeFile(file, "these are the user's notes\n"); }},
-      {"a large file that is no database",
-       [](const auto& file) { writeFile(file, std::string(100'000, '\xA5')); }},
+      {"a large file that is no database", [](const auto& file) { writeFile(file, std::string(100'000, '\xA5')); }},
+      {"a database whose first page is damaged",
+       [](const auto& file) {
+         {
+           auto store = openPersistentStore(systemFileSystem(), clock(), file, notesSchema()).store;
+           expectWorking(*store);
+         }
+         std::string bytes = readFile(file);
+         std::fill(bytes.begin() + 100, bytes.begin() + 400, '\xFF');
+         writeFile(file, bytes);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto file = dir / "morvantide/notes.sqlite";
+    c.make(file);
+    const std::string before = readFile(file);
+    // A journal beside it belongs to the old file (SQLite may drop it while it reads the file, or
+    // it goes along): a new database never takes it up.
+    writeFile(file.string() + "-journal", "old journal");
+    // A name already taken beside it is never replaced.
+    const auto aside = dir / "morvantide/notes.sqlite.broken-2026-03-01";
+    writeFile(aside, "an earlier one");
+    {
+      auto opened = openPersistentStore(systemFileSystem(), clock(), file, notesSchema());
+      EXPECT_TRUE(opened.store->isOnDisk());
+      ASSERT_EQ(opened.setAsideTo, std::optional(aside.string() + "-2"));
+      expectWorking(*opened.store);
+    }
+    EXPECT_EQ(readFile(aside), "an earlier one");
+    EXPECT_EQ(readFile(aside.string() + "-2"), before);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
+    // The new file keeps what this run wrote.
+    auto reopened = openPersistentStore(systemFileSystem(), clock(), file, notesSchema());
+    EXPECT_TRUE(reopened.store->isOnDisk());
+    EXPECT_EQ(reopened.setAsideTo, std::nullopt);
+    auto rows = reopened.store->query("SELECT body FROM notes");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 1u);
+  }
+}
+
+TEST(PersistentStore, AFileThatCannotBeUsedForAnotherReasonIsLeftAsItIsAndTheRunKeepsItsRowsInMemory) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases{
       {"a folder in its place", [](const auto& file) { writeFile(file / "inside", "keep"); }},
       {"a database of a newer layout",
-       [](const auto& file) { (void)openPersistentStore(systemFileSystem(), file, notesSchema(2)); }},
+       [](const auto& file) { (void)openPersistentStore(systemFileSystem(), clock(), file, notesSchema(2)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,11 +136,13 @@ TEST(PersistentStore, AnUnusableFileIsLeftAsItIsAndTheRunKeepsItsRowsInMemory) {
     const bool folder = std::filesystem::is_directory(file);
     const std::string before = folder ? readFile(file / "inside") : readFile(file);
     {
-      auto store = openPersistentStore(systemFileSystem(), file, notesSchema());
-      EXPECT_FALSE(store->isOnDisk());
-      expectWorking(*store);
+      auto opened = openPersistentStore(systemFileSystem(), clock(), file, notesSchema());
+      EXPECT_FALSE(opened.store->isOnDisk());
+      EXPECT_EQ(opened.setAsideTo, std::nullopt);
+      expectWorking(*opened.store);
     }
     EXPECT_EQ(folder ? readFile(file / "inside") : readFile(file), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
     if (folder) {
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file), {}), 1);
     }
@@ -96,7 +153,7 @@ TEST(PersistentStore, AFolderThatCannotBeMadeMeansMemory) {
   TempDir dir;
   FaultyFileSystem fs;
   fs.failAll(FsOperation::createDirectories, EROFS);
-  auto store = openPersistentStore(fs, dir / "morvantide/notes.sqlite", notesSchema());
+  auto store = openPersistentStore(fs, clock(), dir / "morvantide/notes.sqlite", notesSchema()).store;
   EXPECT_FALSE(store->isOnDisk());
   expectWorking(*store);
   EXPECT_FALSE(std::filesystem::exists(dir / "morvantide"));

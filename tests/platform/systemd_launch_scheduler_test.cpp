@@ -26,12 +26,13 @@ const std::vector<std::string> kRestart{"/usr/bin/systemctl", "--user", "restart
 const std::vector<std::string> kStop{"/usr/bin/systemctl", "--user", "stop", kTimer};
 const std::vector<std::string> kDisable{"/usr/bin/systemctl", "--user", "disable", kTimer};
 
-// The schedules as the automation makes them: one name and description, its program, its interval.
+// The schedules as the automation makes them: one name and description, its program and
+// argument, its interval.
 class SystemdLaunchSchedulerTest : public ::testing::Test {
  protected:
   static RecurringLaunch launch(std::chrono::seconds interval,
                                 std::filesystem::path program = "/opt/morvantide/bin/morvantide") {
-    return {kName, "Start Morvantide for its scheduled junk scan", std::move(program), interval};
+    return {kName, "Start Morvantide for its scheduled junk scan", std::move(program), interval, {"--scheduled-start"}};
   }
   std::filesystem::path unitFolder() const { return home_ / ".config" / "systemd" / "user"; }
 
@@ -44,7 +45,7 @@ class SystemdLaunchSchedulerTest : public ::testing::Test {
 
 TEST_F(SystemdLaunchSchedulerTest, ScheduleWeeklyWritesBothUnitsAndStartsTheTimer) {
   EXPECT_FALSE(scheduler_.isScheduled(kName));
-  scheduler_.schedule(launch(604'800s));  // the unit folder is missing and gets created
+  EXPECT_TRUE(scheduler_.schedule(launch(604'800s)));  // the unit folder is missing and gets created
 
   EXPECT_EQ(scheduler_.timerFile(kName), unitFolder() / kTimer);
   EXPECT_EQ(morvantide::testing::readFile(unitFolder() / "com.brellowfield.morvantide.autoscan.service"),
@@ -53,14 +54,14 @@ TEST_F(SystemdLaunchSchedulerTest, ScheduleWeeklyWritesBothUnitsAndStartsTheTime
             "After=graphical-session.target\n"
             "\n"
             "[Service]\n"
-            "ExecStart=\"/opt/morvantide/bin/morvantide\"\n");
+            "ExecStart=\"/opt/morvantide/bin/morvantide\" \"--scheduled-start\"\n");
   EXPECT_EQ(morvantide::testing::readFile(unitFolder() / kTimer),
             "[Unit]\n"
             "Description=Start Morvantide for its scheduled junk scan\n"
             "\n"
             "[Timer]\n"
-            "OnActiveSec=604800\n"
-            "OnUnitActiveSec=604800\n"
+            "OnCalendar=weekly\n"
+            "Persistent=true\n"
             "\n"
             "[Install]\n"
             "WantedBy=timers.target\n");
@@ -69,22 +70,37 @@ TEST_F(SystemdLaunchSchedulerTest, ScheduleWeeklyWritesBothUnitsAndStartsTheTime
 }
 
 TEST_F(SystemdLaunchSchedulerTest, ScheduleAgainWithAnotherIntervalRewritesTheTimerAndRestartsIt) {
-  scheduler_.schedule(launch(604'800s));
-  scheduler_.schedule(launch(86'400s));
+  EXPECT_TRUE(scheduler_.schedule(launch(604'800s)));
+  EXPECT_TRUE(scheduler_.schedule(launch(86'400s)));
   const auto timer = morvantide::testing::readFile(unitFolder() / kTimer);
-  EXPECT_NE(timer.find("OnActiveSec=86400\nOnUnitActiveSec=86400\n"), std::string::npos) << timer;
+  EXPECT_NE(timer.find("\nOnCalendar=daily\nPersistent=true\n"), std::string::npos) << timer;
   EXPECT_EQ(runner_.commandLines(), (Lines{kReload, kEnable, kRestart, kReload, kEnable, kRestart}));
 }
 
+TEST(SystemdTimerUnit, TheCalendarIsTheLongestOfDayWeekAndMonthThatFitsInTheInterval) {
+  const struct {
+    std::chrono::seconds interval;
+    const char* calendar;
+  } cases[] = {
+      {1h, "daily"},          {86'400s, "daily"},      {86'400s * 6, "daily"},      {604'800s, "weekly"},
+      {604'800s * 4, "weekly"}, {2'419'200s + 1s, "weekly"}, {2'592'000s, "monthly"}, {2'592'000s * 12, "monthly"},
+  };
+  for (const auto& c : cases) {
+    const auto unit = systemdTimerUnit("Scan", c.interval);
+    EXPECT_NE(unit.find(std::string("\nOnCalendar=") + c.calendar + "\nPersistent=true\n"), std::string::npos)
+        << c.interval.count() << "\n" << unit;
+  }
+}
+
 TEST_F(SystemdLaunchSchedulerTest, UnscheduleStopsDisablesRemovesAndReloads) {
-  scheduler_.schedule(launch(2'592'000s));
-  scheduler_.unschedule(kName);
+  EXPECT_TRUE(scheduler_.schedule(launch(2'592'000s)));
+  EXPECT_TRUE(scheduler_.unschedule(kName));
   EXPECT_FALSE(scheduler_.isScheduled(kName));
   EXPECT_FALSE(std::filesystem::exists(scheduler_.serviceFile(kName)));
   EXPECT_EQ(runner_.commandLines(), (Lines{kReload, kEnable, kRestart, kStop, kDisable, kReload}));
 
   // With nothing installed it still asks the service manager and returns normally.
-  scheduler_.unschedule(kName);
+  EXPECT_TRUE(scheduler_.unschedule(kName));
   EXPECT_EQ(runner_.commandLines().size(), 9u);
   EXPECT_FALSE(scheduler_.isScheduled(kName));
 }
@@ -92,34 +108,40 @@ TEST_F(SystemdLaunchSchedulerTest, UnscheduleStopsDisablesRemovesAndReloads) {
 TEST_F(SystemdLaunchSchedulerTest, OnOffFollowsTheTimerFileWhateverTheServiceManagerAnswers) {
   for (const auto& answer : {std::optional<ProcessOutcome>(ProcessOutcome{1, "Failed"}), std::optional<ProcessOutcome>()}) {
     runner_.setDefaultOutcome(answer);
-    scheduler_.schedule(launch(604'800s));
+    EXPECT_TRUE(scheduler_.schedule(launch(604'800s)));
     EXPECT_TRUE(scheduler_.isScheduled(kName));
-    scheduler_.unschedule(kName);
+    EXPECT_TRUE(scheduler_.unschedule(kName));
     EXPECT_FALSE(scheduler_.isScheduled(kName));
   }
 }
 
 TEST_F(SystemdLaunchSchedulerTest, ExecutablePathWithSpacePercentAndDollarIsQuotedForSystemd) {
-  scheduler_.schedule(launch(604'800s, "/home/ann/My Apps/100% $HOME/morvantide"));
+  EXPECT_TRUE(scheduler_.schedule(launch(604'800s, "/home/ann/My Apps/100% $HOME/morvantide")));
   const auto service = morvantide::testing::readFile(scheduler_.serviceFile(kName));
   // "%" starts a specifier and is doubled; "$" expands nothing in the program's name and stays.
-  EXPECT_NE(service.find("\nExecStart=\"/home/ann/My Apps/100%% $HOME/morvantide\"\n"), std::string::npos)
+  EXPECT_NE(service.find("\nExecStart=\"/home/ann/My Apps/100%% $HOME/morvantide\" \"--scheduled-start\"\n"),
+            std::string::npos)
       << service;
 }
 
-// systemd's own parser is the judge: it must read back the very path that was written.
+// systemd's own parser is the judge: it must read back the very path that was written, and a
+// calendar it knows for every interval.
 TEST_F(SystemdLaunchSchedulerTest, SystemdAcceptsTheUnitsAndFindsTheProgram) {
   if (!std::filesystem::exists("/usr/bin/systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
   const auto program = home_ / "My Apps" / "100% $fast" / "morvantide";
   morvantide::testing::writeFile(program, "#!/bin/sh\n");
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-  scheduler_.schedule(launch(604'800s, program));
-  const auto verify = systemCommandRunner().run(
-      {"/bin/sh",
-       {"-c", "cd \"$1\" && SYSTEMD_LOG_COLOR=0 systemd-analyze verify --man=no ./*.service ./*.timer 2>&1; echo \"rc=$?\"",
-        "sh", unitFolder().string()}});
-  ASSERT_TRUE(verify);
-  EXPECT_EQ(*verify, "rc=0\n");
+  for (const auto interval : {86'400s, 604'800s, 2'592'000s}) {
+    SCOPED_TRACE(interval.count());
+    ASSERT_TRUE(scheduler_.schedule(launch(interval, program)));
+    const auto verify = systemCommandRunner().run(
+        {"/bin/sh",
+         {"-c",
+          "cd \"$1\" && SYSTEMD_LOG_COLOR=0 systemd-analyze verify --man=no ./*.service ./*.timer 2>&1; echo \"rc=$?\"",
+          "sh", unitFolder().string()}});
+    ASSERT_TRUE(verify);
+    EXPECT_EQ(*verify, "rc=0\n");
+  }
 }
 
 TEST_F(SystemdLaunchSchedulerTest, AnExecutablePathSystemdCannotStartIsRefusedAndNothingIsWritten) {
@@ -129,20 +151,33 @@ TEST_F(SystemdLaunchSchedulerTest, AnExecutablePathSystemdCannotStartIsRefusedAn
                                  "/opt/\"quoted\"/app", "/opt/o'brien/app", "/opt/back\\slash/app",
                                  "relative/morvantide", "", "/opt/folder/", "/opt/bad\xFFutf8"}) {
     SCOPED_TRACE(::testing::PrintToString(path));
-    scheduler_.schedule(launch(86'400s, path));
+    const auto status = scheduler_.schedule(launch(86'400s, path));
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().code, EINVAL);
     EXPECT_FALSE(scheduler_.isScheduled(kName));
     EXPECT_FALSE(std::filesystem::exists(scheduler_.serviceFile(kName)));
     EXPECT_TRUE(runner_.commandLines().empty());
   }
 }
 
-TEST_F(SystemdLaunchSchedulerTest, AFailedWriteRunsNoCommand) {
+TEST_F(SystemdLaunchSchedulerTest, AFailedWriteRunsNoCommandAndTellsWhy) {
   fs_.failAll(FsOperation::replace, ENOSPC);
-  scheduler_.schedule(launch(604'800s));
+  const auto status = scheduler_.schedule(launch(604'800s));
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().code, ENOSPC);
   EXPECT_FALSE(scheduler_.isScheduled(kName));
   EXPECT_TRUE(runner_.commandLines().empty());
   // No temporary file is left beside the units.
   EXPECT_TRUE(std::filesystem::is_empty(unitFolder()));
+}
+
+TEST_F(SystemdLaunchSchedulerTest, ATimerThatCannotBeRemovedIsReportedAndStaysOn) {
+  ASSERT_TRUE(scheduler_.schedule(launch(604'800s)));
+  fs_.fail(FsOperation::remove, scheduler_.timerFile(kName), EROFS);
+  const auto status = scheduler_.unschedule(kName);
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().code, EROFS);
+  EXPECT_TRUE(scheduler_.isScheduled(kName));
 }
 
 }  // namespace

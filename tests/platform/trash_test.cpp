@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
 namespace {
 
+using morvantide::testing::makeSymlink;
 using morvantide::testing::readFile;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
@@ -96,19 +100,82 @@ TEST_F(TrashTest, AFailedMoveLeavesTheItemAndNoInfoFile) {
   EXPECT_TRUE(std::filesystem::exists(files / "old"));
 }
 
-TEST_F(TrashTest, AFileOnAnotherFileSystemStaysWhereItIs) {
-  struct ::stat home{}, shm{};
-  std::filesystem::create_directories(dir / "home");
-  if (::stat((dir / "home").c_str(), &home) != 0 || ::stat("/dev/shm", &shm) != 0 || home.st_dev == shm.st_dev) {
-    GTEST_SKIP() << "no second file system";
+// Each case mounts a file system of its own, lays out its top folder and moves a file from it.
+TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
+  struct Case {
+    const char* what;
+    // Lays out the top folder before the move.
+    std::function<void(const std::filesystem::path& disk)> prepare;
+    // Where the Trash is expected, relative to the top folder; empty when the move must fail.
+    std::string trash;
+  };
+  const auto sharedTrash = [](const std::filesystem::path& disk, std::filesystem::perms perms, uid_t owner) {
+    std::filesystem::create_directory(disk / ".Trash");
+    std::filesystem::permissions(disk / ".Trash", perms);
+    ASSERT_EQ(::lchown((disk / ".Trash").c_str(), owner, 0), 0);
+  };
+  using std::filesystem::perms;
+  const perms sticky = perms::all | perms::sticky_bit;
+  const std::vector<Case> cases{
+      {"nothing there yet: a Trash of the user's own is made", [](const auto&) {}, ".Trash-0"},
+      {"the administrator's shared Trash", [&](const auto& disk) { sharedTrash(disk, sticky, 0); }, ".Trash/0"},
+      {"a shared Trash without the sticky bit is passed over",
+       [&](const auto& disk) { sharedTrash(disk, perms::all, 0); }, ".Trash-0"},
+      {"a shared Trash of another user is passed over", [&](const auto& disk) { sharedTrash(disk, sticky, 1234); },
+       ".Trash-0"},
+      {"a shared Trash that is a link is passed over",
+       [&](const auto& disk) {
+         sharedTrash(disk, sticky, 0);
+         std::filesystem::rename(disk / ".Trash", disk / "real");
+         makeSymlink(disk / "real", disk / ".Trash");
+       },
+       ".Trash-0"},
+      {"the user's folder in the shared Trash is a link: the user's own Trash instead",
+       [&](const auto& disk) {
+         sharedTrash(disk, sticky, 0);
+         std::filesystem::create_directory(disk / "elsewhere");
+         makeSymlink(disk / "elsewhere", disk / ".Trash/0");
+       },
+       ".Trash-0"},
+      {"the user's own Trash is a link", [](const auto& disk) {
+         std::filesystem::create_directory(disk / "elsewhere");
+         makeSymlink(disk / "elsewhere", disk / ".Trash-0");
+       },
+       ""},
+      {"the user's own Trash belongs to another user", [](const auto& disk) {
+         std::filesystem::create_directory(disk / ".Trash-0");
+         ASSERT_EQ(::lchown((disk / ".Trash-0").c_str(), 1234, 0), 0);
+       },
+       ""},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const auto disk = dir / ("disk" + std::to_string(i));
+    morvantide::testing::PrivateTmpfs mounted(disk);
+    if (!mounted.error().empty()) GTEST_SKIP() << "a test file system cannot be mounted here: " << mounted.error();
+    c.prepare(disk);
+    const auto original = disk / "Videos/film one.mkv";
+    writeFile(original, "film");
+    auto moved = trash.moveToTrash(original);
+    if (c.trash.empty()) {
+      EXPECT_FALSE(moved);
+      EXPECT_EQ(readFile(original), "film");
+      // Nothing was made in the folder that may not be used, nor where its link leads.
+      EXPECT_TRUE(std::filesystem::is_empty(disk / ".Trash-0"));
+      continue;
+    }
+    ASSERT_TRUE(moved) << moved.error().message;
+    const auto trashFolder = disk / c.trash;
+    EXPECT_EQ(*moved, trashFolder / "files/film one.mkv");
+    EXPECT_EQ(readFile(*moved), "film");
+    EXPECT_FALSE(std::filesystem::exists(original));
+    EXPECT_EQ(std::filesystem::status(trashFolder).permissions(), perms::owner_all);
+    // The Path is taken from the top folder, so it holds wherever the disk is mounted next.
+    EXPECT_EQ(readFile(trashFolder / "info/film one.mkv.trashinfo"),
+              "[Trash Info]\nPath=Videos/film%20one.mkv\nDeletionDate=2026-03-01T13:00:00\n");
+    EXPECT_FALSE(std::filesystem::exists(files));
   }
-  const std::filesystem::path elsewhere = "/dev/shm/morvantide-trash-test-" + std::to_string(::getpid());
-  writeFile(elsewhere, "x");
-  auto moved = trash.moveToTrash(elsewhere);
-  EXPECT_FALSE(moved);
-  EXPECT_TRUE(std::filesystem::exists(elsewhere));
-  EXPECT_EQ(infoCount(), 0u);
-  std::filesystem::remove(elsewhere);
 }
 
 TEST_F(TrashTest, TrashCliListsWhatWeTrashed) {

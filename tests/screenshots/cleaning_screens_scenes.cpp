@@ -111,7 +111,7 @@ const bool registered =
     registerScene("dashboard", dashboard) && registerScene("dashboard-results", dashboardResults) &&
     registerScene("dashboard-confirm", dashboardConfirm) && registerScene("smart-clean-results", smartCleanResults) &&
     registerScene("smart-clean-why-popup", smartCleanWhy) && registerScene("deep-clean-results", deepCleanResults) &&
-    // Between them they move all the fixture's junk, Mail attachments and old downloads: named to
+    // Between them they move all the fixture's junk and old downloads: named to
     // run after every other scene that changes the home.
     registerScene("z-cleaning-1-smart-clean-moved", smartCleanMoved, SceneEffect::changesHome) &&
     registerScene("z-cleaning-2-deep-clean-moved", deepCleanMoved, SceneEffect::changesHome) &&

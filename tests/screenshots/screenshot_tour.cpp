@@ -16,6 +16,7 @@
 #include "app/application_style.h"
 #include "app/icon_registry.h"
 #include "screenshots/scene_tour.h"
+#include "support/desktop_fixture.h"
 #include "ui/screen_table.h"
 
 int main(int argc, char** argv) {
@@ -35,11 +36,14 @@ int main(int argc, char** argv) {
   QApplication::setPalette(QApplication::style()->standardPalette());
 
   auto platform = morvantide::app::systemPlatformServices(arguments);
-  // The fixture's applications and system Library folders stand beside its home, as /Applications
-  // and /Library stand beside the homes of a Mac.
-  const auto fixture = std::filesystem::path(qEnvironmentVariable("HOME").toStdString()).parent_path();
-  platform.applicationsFolder = fixture / "Applications";
-  platform.systemLibrary = fixture / "Library";
+  // The desktop's applications, autostart entries and units: the fixture desktop, its system's
+  // folders beside the home, its package tools and service manager answered by the fixture.
+  const auto home = std::filesystem::path(qEnvironmentVariable("HOME").toStdString());
+  morvantide::testing::DesktopFixture desktop(home, home.parent_path() / "system", std::chrono::system_clock::now());
+  platform.desktopLocations = desktop.locations(*platform.environment);
+  const auto machineRunner = std::move(platform.commandRunner);
+  platform.commandRunner =
+      std::make_unique<morvantide::testing::DesktopToolRunner>(desktop, platform.desktopLocations, machineRunner.get());
   morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
   app.start();
   app.mainWindow()->resize(1280, 800);

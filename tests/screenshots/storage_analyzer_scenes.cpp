@@ -25,7 +25,7 @@ bool list(Tour& tour) {
 
 bool trend(Tour& tour) {
   if (!showMeasured(tour) || !tour.click(QStringLiteral("listMode"))) return false;
-  // The first row is the largest folder, Movies, whose history the fixture holds.
+  // The first row is the largest folder, Videos, whose history the fixture holds.
   if (!tour.click(QStringLiteral("trendButton")) || !tour.waitFor(QStringLiteral("trendChart"))) return false;
   tour.settle(300);
   auto* sheet = tour.find<QDialog>(QStringLiteral("folderTrend"));

@@ -7,6 +7,8 @@
 
 #include "platform/testing/fake_continuous_timer.h"
 #include "platform/testing/fake_desktop_session.h"
+#include "platform/testing/fake_drive_health.h"
+#include "platform/testing/fake_held_file_probe.h"
 
 namespace morvantide::testing {
 
@@ -37,6 +39,7 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.notifier = std::make_unique<platform::testing::RecordingNotifier>();
   platform.commandRunner = std::make_unique<platform::testing::ScriptedCommandRunner>();
   platform.fullDiskAccessProbe = std::make_unique<platform::testing::FakeFullDiskAccessProbe>();
+  platform.heldFileProbe = std::make_unique<platform::testing::FakeHeldFileProbe>();
   // The quarantine mark is asked through the scripted runner, which starts nothing.
   platform.quarantineProbe = std::make_unique<platform::XattrCommandQuarantineProbe>(*platform.commandRunner);
   platform.signatureProbe = std::make_unique<platform::UnavailableSignatureProbe>();
@@ -45,9 +48,11 @@ app::PlatformServices fakePlatformServices(const std::filesystem::path& home, st
   platform.launchScheduler = std::make_unique<platform::testing::RecordingLaunchScheduler>();
   platform.workspace = std::make_unique<platform::testing::RecordingWorkspace>();
   platform.desktopSession = std::make_unique<platform::testing::FakeDesktopSession>();
+  platform.driveHealth = std::make_unique<platform::testing::FakeDriveHealth>();
   platform.fileChooser = std::make_unique<ScriptedFileChooser>();
-  platform.applicationsFolder = home / "Applications";
-  platform.systemLibrary = home / "System/Library";
+  platform.desktopLocations = engine::DesktopLocations::macOS(home / "Applications", home / "System/Library");
+  // No mount table: the home Trash is the only one, whatever this machine has mounted.
+  platform.mountInfo = home / "mountinfo";
   platform.executable = "/usr/bin/morvantide";
   return platform;
 }
@@ -64,7 +69,8 @@ AppFixture::AppFixture(std::vector<std::string> arguments, const std::function<v
   healthMonitor_ = std::make_unique<app::SystemHealthMonitor>(
       services_->healthSource(), services_->scanCoordinator(), services_->fullDiskAccess(), *jobs_);
   scanState_ = std::make_unique<app::AppScanState>(app::scanStateServices(*services_, *jobs_));
-  duplicateMoves_ = std::make_unique<app::DuplicateMoves>(*jobs_, services_->cleanupHistory());
+  duplicateMoves_ =
+      std::make_unique<app::DuplicateMoves>(*jobs_, services_->cleanupHistory(), services_->environment());
   delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });
   updates_ = std::make_unique<app::UpdateManager>(*delegate_);
   screenServices_ = std::make_unique<app::ScreenServices>(

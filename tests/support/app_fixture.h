@@ -35,7 +35,10 @@ class CountingUpdater final : public app::Updater {
   void start() override { ++starts; }
   void checkForUpdates() override { ++checks; }
   bool automaticallyChecksForUpdates() const override { return automatic; }
-  void setAutomaticallyChecksForUpdates(bool enabled) override { automatic = enabled; }
+  Status setAutomaticallyChecksForUpdates(bool enabled) override {
+    automatic = enabled;
+    return {};
+  }
 
   int starts = 0;
   int checks = 0;
@@ -48,7 +51,8 @@ class CountingUpdater final : public app::Updater {
 // quarantine probe that asks the scripted runner, no signature check, continuous timers that
 // never fire, a scripted desktop session without applications or processes, and the
 // applications folder and the system's Library as home/Applications and home/System/Library
-// (neither exists until a test makes it).
+// (neither exists until a test makes it), and a mount table at home/mountinfo (none until a test
+// writes one).
 app::PlatformServices fakePlatformServices(const std::filesystem::path& home, std::vector<std::string> arguments);
 
 // The application's shared objects over a fixture home in a temporary folder, with recording

@@ -59,6 +59,7 @@ inline app::ScreenServices withOverrides(const app::ScreenServices& base, const 
       .malwareScanner = base.malwareScanner,
       .makeStorageScanner = base.makeStorageScanner,
       .makeTrashBrowser = base.makeTrashBrowser,
+      .desktopFolder = base.desktopFolder,
       .makeAppInventory = base.makeAppInventory,
       .makeLaunchItemManager = base.makeLaunchItemManager,
       .makeContinuousTimer = with.makeContinuousTimer ? with.makeContinuousTimer : base.makeContinuousTimer,

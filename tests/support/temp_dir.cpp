@@ -13,7 +13,8 @@ namespace morvantide::testing {
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "morvantide-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // Where it really lies: code that follows no link refuses a fixture reached through one.
+  path_ = std::filesystem::canonical(pattern);
 }
 
 TempDir::~TempDir() {
@@ -39,20 +40,32 @@ void makeSymlink(const std::filesystem::path& target, const std::filesystem::pat
   std::filesystem::create_symlink(target, link);
 }
 
-void setModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
+namespace {
+
+timespec toTimespec(std::chrono::system_clock::time_point time) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-  timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-  times[1].tv_nsec = static_cast<long>(ns % 1'000'000'000);
-  if (times[1].tv_nsec < 0) {
-    times[1].tv_nsec += 1'000'000'000;
-    times[1].tv_sec -= 1;
+  timespec spec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  if (spec.tv_nsec < 0) {
+    spec.tv_nsec += 1'000'000'000;
+    spec.tv_sec -= 1;
   }
+  return spec;
+}
+
+void setTimes(const std::filesystem::path& path, const timespec (&times)[2]) {
   if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
     throw std::runtime_error("utimensat failed on " + path.string());
   }
+}
+
+}  // namespace
+
+void setModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
+  setTimes(path, {{0, UTIME_OMIT}, toTimespec(time)});
+}
+
+void setAccessAndModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
+  setTimes(path, {toTimespec(time), toTimespec(time)});
 }
 
 std::int64_t allocatedSize(const std::filesystem::path& path) {

@@ -34,6 +34,8 @@ void makeDirectory(const std::filesystem::path& path);
 void makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link);
 // Sets the modification time of an entry (not following links), with utimensat.
 void setModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
+// Sets the access and the modification time of an entry (not following links).
+void setAccessAndModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
 // The allocated size of one entry as lstat reports it (st_blocks * 512).
 std::int64_t allocatedSize(const std::filesystem::path& path);
 // Reads a whole file.

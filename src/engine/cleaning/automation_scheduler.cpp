@@ -1,5 +1,6 @@
 #include "engine/cleaning/automation_scheduler.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -37,14 +38,19 @@ std::optional<Interval> intervalFromRawValue(std::int64_t seconds) {
 AutomationScheduler::AutomationScheduler(const platform::LaunchScheduler& launches, std::filesystem::path executable)
     : launches_(launches), executable_(std::move(executable)) {}
 
-bool AutomationScheduler::isEnabled() const { return launches_.isScheduled(scheduleName); }
-
-void AutomationScheduler::enable(Interval interval) const {
-  launches_.schedule({std::string(scheduleName), std::string(description), executable_,
-                      std::chrono::seconds(rawValue(interval))});
+bool AutomationScheduler::isScheduledStart(const std::vector<std::string>& arguments) {
+  return arguments.size() > 1 &&
+         std::find(arguments.begin() + 1, arguments.end(), scheduledStartArgument) != arguments.end();
 }
 
-void AutomationScheduler::disable() const { launches_.unschedule(scheduleName); }
+bool AutomationScheduler::isEnabled() const { return launches_.isScheduled(scheduleName); }
+
+Status AutomationScheduler::enable(Interval interval) const {
+  return launches_.schedule({std::string(scheduleName), std::string(description), executable_,
+                      std::chrono::seconds(rawValue(interval)), {std::string(scheduledStartArgument)}});
+}
+
+Status AutomationScheduler::disable() const { return launches_.unschedule(scheduleName); }
 
 }  // namespace morvantide::engine
 

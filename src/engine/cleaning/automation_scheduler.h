@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/enum_cases.h"
 #include "platform/launch_scheduler.h"
@@ -12,10 +14,11 @@
 namespace morvantide::engine {
 
 // Starts the application on a fixed schedule, so that the scheduled junk scan also runs when the
-// user does not open it: the user's service manager starts the application's own program, with no
-// argument, one interval after automation is switched on and then one interval after each start,
-// never at once. Automation is on exactly while the schedule's file exists; nothing else is
-// remembered. No operation reports an error: the service manager's answers are ignored.
+// user does not open it: the user's service manager starts the application's own program with
+// scheduledStartArgument every day, week or month on the calendar (a start missed while the
+// machine was off or asleep comes when it is up again), never at once. Automation is on exactly
+// while the schedule's file exists; nothing else is remembered. The service manager's answers are
+// ignored; what kept the schedule's files from being written or removed is reported.
 class AutomationScheduler {
  public:
   // The raw value is the interval in seconds.
@@ -25,17 +28,25 @@ class AutomationScheduler {
   static constexpr std::string_view scheduleName = "com.brellowfield.morvantide.autoscan";
   // What the service manager shows for it.
   static constexpr std::string_view description = "Start Morvantide for its scheduled junk scan";
+  // The argument the schedule starts the program with: such a start leaves a running window as
+  // it is and opens a new one without taking the focus.
+  static constexpr std::string_view scheduledStartArgument = "--scheduled-start";
+
+  // True when an argument after the program's name is exactly scheduledStartArgument.
+  static bool isScheduledStart(const std::vector<std::string>& arguments);
 
   // `executable` is the absolute path of the application's own program.
   AutomationScheduler(const platform::LaunchScheduler& launches, std::filesystem::path executable);
 
   // True exactly when the schedule's file exists.
   bool isEnabled() const;
-  // Schedules the program every `interval`; again with a new interval, the interval counts from
-  // now. Nothing is scheduled when the program's path cannot be written into the schedule.
-  void enable(Interval interval) const;
+  // Schedules the program every `interval` (daily, weekly or monthly on the calendar); again with
+  // a new interval, the new one replaces the old. Nothing is scheduled when the program's path
+  // cannot be written into the schedule. Returns the failure of the write.
+  Status enable(Interval interval) const;
   // Removes the schedule; without one, still asks the service manager and returns normally.
-  void disable() const;
+  // Returns the failure of a removal.
+  Status disable() const;
 
  private:
   const platform::LaunchScheduler& launches_;

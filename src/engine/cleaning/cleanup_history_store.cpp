@@ -54,14 +54,30 @@ std::vector<std::string> decodeNames(const SqlBlob& blob) {
 }  // namespace
 
 CleanupHistoryStore::CleanupHistoryStore(const platform::FileSystem& fs, const platform::Environment& env)
-    : env_(env), store_(platform::openPersistentStore(fs, platform::persistentStoreFile(env, "cleanup-history"), schema())) {}
+    : CleanupHistoryStore(env, platform::openPersistentStore(fs, env, platform::persistentStoreFile(env, "cleanup-history"), schema())) {}
 
-void CleanupHistoryStore::record(std::string_view source, const std::vector<std::string>& itemNames,
-                                 std::int64_t totalBytes) {
-  if (itemNames.empty()) return;
+CleanupHistoryStore::CleanupHistoryStore(const platform::Environment& env, platform::OpenedStore opened)
+    : env_(env), store_(std::move(opened.store)), setAsideFile_(std::move(opened.setAsideTo)) {}
+
+std::optional<std::int64_t> CleanupHistoryStore::record(std::string_view source,
+                                                        const std::vector<std::string>& itemNames,
+                                                        std::int64_t totalBytes) {
+  if (itemNames.empty()) return std::nullopt;
   const SqlValue values[] = {platform::storedTime(env_.now()), std::string(source), encodeNames(itemNames), totalBytes};
-  (void)store_->execute("INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4)",
-                        values);
+  auto rows = store_->query(
+      "INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4) RETURNING id",
+      values);
+  if (!rows || rows->size() != 1 || rows->front().empty()) return std::nullopt;
+  return platform::integerFromStored(rows->front().front());
+}
+
+void CleanupHistoryStore::extend(std::int64_t id, const std::vector<std::string>& itemNames, std::int64_t totalBytes) {
+  if (itemNames.empty()) return;
+  const SqlValue values[] = {encodeNames(itemNames), totalBytes, id};
+  // Netstrings join by concatenation. SQLite joins blobs as text of the same bytes, so the cast
+  // makes the column a blob again.
+  (void)store_->execute(
+      "UPDATE cleanup_history SET itemNames = CAST(itemNames || ?1 AS BLOB), totalBytes = ?2 WHERE id = ?3", values);
 }
 
 std::vector<CleanupHistoryEntry> CleanupHistoryStore::recentEntries(int limit) const {

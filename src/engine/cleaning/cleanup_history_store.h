@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,25 +16,40 @@
 namespace morvantide::engine {
 
 // The durable record of what the cleaning features moved to the Trash. The application opens
-// one per process; it lives in $XDG_DATA_HOME/morvantide/cleanup-history.sqlite, or in memory
-// for the run when that file cannot be used. Entries are only ever added.
+// one per process; it lives in $XDG_DATA_HOME/morvantide/cleanup-history.sqlite (a damaged file is
+// moved aside for a new one), or in memory for the run when that file cannot be used otherwise.
+// Entries are only ever added.
 class CleanupHistoryStore {
  public:
   static constexpr int defaultLimit = 200;
 
   CleanupHistoryStore(const platform::FileSystem& fs, const platform::Environment& env);
 
-  // Records one action dated now, with the names in the caller's order. An empty name list
-  // records nothing. A failed write is dropped: the caller's action counts as done.
-  void record(std::string_view source, const std::vector<std::string>& itemNames, std::int64_t totalBytes);
+  // Where the file went when it could not be read and was moved aside for a new one as the
+  // store opened; none when it was not moved.
+  const std::optional<std::filesystem::path>& setAsideFile() const { return setAsideFile_; }
+  // False when the records live in memory for this run (the file could not be used).
+  bool isOnDisk() const { return store_->isOnDisk(); }
+
+  // Records one action dated now, with the names in the caller's order, and returns the new
+  // entry's id. An empty name list records nothing. A failed write is dropped (none): the
+  // caller's action counts as done.
+  std::optional<std::int64_t> record(std::string_view source, const std::vector<std::string>& itemNames,
+                                     std::int64_t totalBytes);
+
+  // Adds the names to the end of entry `id`'s names and sets its total to `totalBytes`, keeping its
+  // date and source: a clean recorded in steps stays one entry. A failed write is dropped.
+  void extend(std::int64_t id, const std::vector<std::string>& itemNames, std::int64_t totalBytes);
 
   // The newest `limit` entries, newest first; entries of the same date newest-recorded first.
   // Empty when the store cannot be read or `limit` is not positive.
   std::vector<CleanupHistoryEntry> recentEntries(int limit = defaultLimit) const;
 
  private:
+  CleanupHistoryStore(const platform::Environment& env, platform::OpenedStore opened);
   const platform::Environment& env_;
   std::unique_ptr<platform::PersistentStore> store_;
+  std::optional<std::filesystem::path> setAsideFile_;
 };
 
 }  // namespace morvantide::engine

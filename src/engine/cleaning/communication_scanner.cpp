@@ -2,16 +2,21 @@
 
 #include <chrono>
 
+#include "engine/common/locations.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
-CommunicationScanner::CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env)
-    : fs_(fs), env_(env), home_(platform::standardPath(env.homeDirectory())) {}
+CommunicationScanner::CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env,
+                                           const LocationProfile& profile)
+    : fs_(fs), env_(env), profile_(profile), home_(platform::standardPath(env.homeDirectory())) {}
 
 std::vector<CleanableItem> CommunicationScanner::mailAttachments(std::int64_t minBytes, std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  const auto mailRoot = home_ / "Library/Mail";
+  if (!profile_.mail) return {};
+  const auto located = locate(BaseFolders::of(fs_, env_, profile_), *profile_.mail);
+  if (!located) return {};
+  const auto mailRoot = platform::standardPath(*located);
   auto children = fs_.list(mailRoot);
   if (!children) return {};
   std::vector<CleanableItem> found;
@@ -51,8 +56,11 @@ void CommunicationScanner::collectLargeFiles(const std::filesystem::path& under,
 std::vector<CleanableItem> CommunicationScanner::downloadsClutter(std::int64_t minBytes, int olderThanDays,
                                                                   std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  const auto downloads = home_ / "Downloads";
-  if (!platform::exists(fs_, downloads)) return {};
+  const auto located = locate(BaseFolders::of(fs_, env_, profile_), profile_.downloads);
+  if (!located) return {};
+  const auto downloads = platform::standardPath(*located);
+  // xdg-user-dirs points a switched-off folder at home: home's own files are no downloads.
+  if (downloads == home_ || !platform::exists(fs_, downloads)) return {};
   const std::chrono::duration<double> back(static_cast<double>(olderThanDays) * -24.0 * 3600.0);
   const auto cutoff = env_.now() + std::chrono::duration_cast<platform::SystemTime::duration>(back);
   auto children = fs_.list(downloads);

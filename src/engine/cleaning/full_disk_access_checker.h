@@ -15,6 +15,8 @@ class FullDiskAccessChecker {
 
   // Whether the permission is held (the probe alone).
   bool isGranted() const;
+  // Whether the system has the permission at all (the probe alone).
+  bool isAvailable() const { return probe_.isAvailable(); }
   // The setting, and only when it is on, the probe. An absent setting is off.
   bool isActiveForScanning() const;
 

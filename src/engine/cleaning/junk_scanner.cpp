@@ -1,8 +1,13 @@
 #include "engine/cleaning/junk_scanner.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
+#include "engine/cleaning/temporary_entry_rule.h"
+#include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
@@ -17,71 +22,105 @@ std::size_t componentCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
 }
 
+// The private temporary folder as the gate takes it, with its trailing "/".
+std::optional<std::string> temporaryDirectoryText(const BaseFolders& bases) {
+  if (!bases.temporary) return std::nullopt;
+  return bases.temporary->string() + "/";
+}
+
+// The private temporary folder as it is named and where it really lies.
+struct TemporaryFolder {
+  fs::path named;
+  fs::path located;
+
+  static std::optional<TemporaryFolder> of(const platform::FileSystem& fs, const BaseFolders& bases) {
+    if (!bases.temporary) return std::nullopt;
+    return TemporaryFolder{*bases.temporary, platform::resolvedPath(fs, *bases.temporary)};
+  }
+
+  // True when `path` lies in the folder by its name or where it really lies.
+  bool holds(const platform::FileSystem& fs, const fs::path& path) const {
+    return platform::isStrictlyInside(path, named) || platform::isStrictlyInside(platform::physicalPath(fs, path), located);
+  }
+  // True when the entries of `folder` lie in the folder: it is the folder or lies in it.
+  bool holdsEntriesOf(const platform::FileSystem& fs, const fs::path& folder) const {
+    return platform::isSameOrInside(folder, named) || platform::isSameOrInside(platform::resolvedPath(fs, folder), located);
+  }
+};
+
+bool isClaimed(const std::string& name, const std::vector<std::string>& claimedNames) {
+  return std::any_of(claimedNames.begin(), claimedNames.end(), [&](const std::string& claimed) {
+    return ::fnmatch(claimed.c_str(), name.c_str(), 0) == 0;
+  });
+}
+
 }  // namespace
 
-JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash)
-    : home_(platform::standardPath(env.homeDirectory())), fs_(fs), env_(env), trash_(trash) {}
+JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash,
+                         const platform::HeldFileProbe& held, const LocationProfile& profile)
+    : home_(platform::standardPath(env.homeDirectory())),
+      fs_(fs),
+      env_(env),
+      trash_(trash),
+      held_(held),
+      profile_(profile) {}
 
-std::vector<JunkScanner::CategoryRoot> JunkScanner::browserRoots(const fs::path& library) const {
-  using enum CleanCategory;
-  std::vector<CategoryRoot> roots{
-      {browserData, library / "Caches/com.apple.Safari", false},
-      {browserData, library / "Safari/LocalStorage", true},
-      {browserData, library / "Caches/com.apple.Safari/WebKitCache", false},
-      {browserData, library / "Caches/Google/Chrome", true},
-      {browserData, library / "Application Support/Google/Chrome/Default/Service Worker/CacheStorage", true},
-      {browserData, library / "Caches/Microsoft Edge", true},
+
+std::vector<fs::path> JunkScanner::userFolders(const BaseFolders& bases) const {
+  std::vector<Location> locations{profile_.downloads, profile_.desktop};
+  locations.insert(locations.end(), profile_.contentFolders.begin(), profile_.contentFolders.end());
+  std::vector<fs::path> folders;
+  for (const auto& location : locations) {
+    auto located = locate(bases, location);
+    if (located && platform::standardPath(*located) != bases.home) folders.push_back(platform::standardPath(*located));
+  }
+  return folders;
+}
+
+std::vector<std::string> JunkScanner::claimedNames(const JunkRow& row, const fs::path& folder,
+                                                   const BaseFolders& bases,
+                                                   const std::vector<fs::path>& userFolders) const {
+  std::vector<fs::path> claims = userFolders;
+  for (const auto& other : profile_.junk) {
+    if (&other == &row) continue;
+    if (auto located = locate(bases, other.location)) claims.push_back(platform::standardPath(*located));
+  }
+  std::vector<std::string> names;
+  for (const auto& claim : claims) {
+    if (!platform::isStrictlyInside(claim, folder)) continue;
+    auto name = claim.lexically_relative(folder).begin()->string();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide, bool includeDeep,
+                                                          const BaseFolders& bases) const {
+  const auto users = userFolders(bases);
+  const auto inUserFolder = [&](const fs::path& directory) {
+    return std::any_of(users.begin(), users.end(), [&](const fs::path& user) { return platform::isSameOrInside(directory, user); });
   };
-  // Every entry of the profiles folder, whatever its kind, hidden ones included; a profiles
-  // folder that cannot be listed adds nothing.
-  const auto profiles = library / "Application Support/Firefox/Profiles";
-  if (auto entries = fs_.list(profiles)) {
-    for (const auto& entry : *entries) roots.push_back({browserData, profiles / entry.name / "cache2", false});
+  std::vector<CategoryRoot> roots;
+  for (const auto& row : profile_.junk) {
+    if ((row.scope == RowScope::systemWide && !includeSystemWide) || (row.scope == RowScope::deep && !includeDeep)) {
+      continue;
+    }
+    for (auto& directory : expand(fs_, bases, row.location)) {
+      // A cache folder set to a user folder (or into one) would offer the user's own files.
+      if (inUserFolder(directory)) continue;
+      auto claimed = row.mode == ItemMode::unclaimedChildren ? claimedNames(row, directory, bases, users)
+                                                             : std::vector<std::string>{};
+      roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed)});
+    }
   }
   return roots;
 }
 
 std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide, bool includeDeep,
                                                           const std::optional<std::string>& temporaryDirectory) const {
-  using enum CleanCategory;
-  const auto& home = home_;
-  const auto library = home / "Library";
-  std::vector<CategoryRoot> roots{
-      {userCaches, library / "Caches", true},
-      {userLogs, library / "Logs", true},
-      {xcodeDerivedData, library / "Developer/Xcode/DerivedData", true},
-      {xcodeArchives, library / "Developer/Xcode/Archives", true},
-      {packageManagerCaches, home / ".npm/_cacache", false},
-      {packageManagerCaches, library / "Caches/Homebrew", false},
-      {packageManagerCaches, home / ".cache/pip", false},
-  };
-  if (const auto folder = SafetyPolicy::usableTemporaryFolder(temporaryDirectory)) {
-    roots.push_back({tempFiles, *folder, true});
-  }
-  const auto browser = browserRoots(library);
-  roots.insert(roots.end(), browser.begin(), browser.end());
-  if (includeSystemWide) {
-    for (const auto root : SafetyPolicy::systemWideCleanRoots) {
-      const bool logs = root.find("Logs") != std::string_view::npos;
-      roots.push_back({logs ? userLogs : userCaches, fs::path(root), true});
-    }
-  }
-  if (includeDeep) {
-    const std::vector<CategoryRoot> deep{
-        {packageManagerCaches, home / ".cache/yarn", false},
-        {packageManagerCaches, library / "Caches/CocoaPods", false},
-        {packageManagerCaches, home / ".gradle/caches", false},
-        {packageManagerCaches, library / "Caches/org.swift.swiftpm", false},
-        {xcodeDerivedData, library / "Developer/CoreSimulator/Caches", true},
-        {xcodeDerivedData, library / "Developer/Xcode/iOS DeviceSupport", true},
-        {packageManagerCaches, home / ".android/cache", false},
-        {packageManagerCaches, library / "Application Support/Code/Cache", false},
-        {packageManagerCaches, library / "Application Support/Code/CachedData", false},
-        {packageManagerCaches, library / "Application Support/Cursor/Cache", false},
-    };
-    roots.insert(roots.end(), deep.begin(), deep.end());
-  }
-  return roots;
+  auto bases = BaseFolders::of(fs_, env_, profile_);
+  bases.temporary = SafetyPolicy::usableTemporaryFolder(temporaryDirectory);
+  return roots(includeSystemWide, includeDeep, bases);
 }
 
 std::int64_t JunkScanner::itemSize(const fs::path& path) const {
@@ -97,11 +136,10 @@ std::int64_t JunkScanner::itemSize(const fs::path& path) const {
 std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includeDeep,
                                              const CategoryCallback& onCategoryStart, std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  // Read once per scan: the roots and every gate question of this scan use the same folder.
-  const auto temporary = env_.temporaryDirectory();
-  const auto allowed = [&](const fs::path& path) {
-    return SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, temporary);
-  };
+  // Read once per scan: the roots and every gate question of this scan use the same folders.
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
+  const NeverTouchList neverTouch(profile_, bases, fs_);
+  const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
   std::unordered_map<std::string, std::int64_t> measured;
@@ -110,21 +148,32 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (inserted) it->second = itemSize(path);
     return it->second;
   };
-
+  // What programs hold is read once, when the first temporary entry is met.
+  const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
+  std::optional<std::set<platform::FileId>> held;
+  const auto now = env_.now();
+  const auto isIdle = [&](const fs::path& path) {
+    if (!held) held = held_.heldFiles();
+    return TemporaryEntryRule::isIdle(fs_, path, now, *held);
+  };
   std::vector<Finding> findings;
+  const auto offer = [&](const fs::path& path, CleanCategory category, std::size_t depth, bool inTemporary) {
+    if (!area.allowsWhole(path) || (inTemporary && !isIdle(path))) return;
+    if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, category, size), depth});
+  };
+
   bool stopped = false;
-  for (const auto& root : roots(includeSystemWide, includeDeep, temporary)) {
+  for (const auto& root : roots(includeSystemWide, includeDeep, bases)) {
     if (stop.stop_requested()) break;
-    if (!allowed(root.directory)) continue;
+    if (!area.allows(root.directory)) continue;
     if (onCategoryStart) onCategoryStart(root.category);
     if (!platform::exists(fs_, root.directory)) continue;
     const std::size_t depth = componentCount(root.directory);
     if (!root.listChildrenIndividually) {
-      if (const auto size = sizeOf(root.directory); size >= 1) {
-        findings.push_back({CleanableItem(root.directory, root.category, size), depth});
-      }
+      offer(root.directory, root.category, depth, temporaryFolder && temporaryFolder->holds(fs_, root.directory));
       continue;
     }
+    const bool temporaryEntries = temporaryFolder && temporaryFolder->holdsEntriesOf(fs_, root.directory);
     auto entries = fs_.list(root.directory);
     if (!entries) continue;  // an unreadable folder counts as empty
     for (const auto& entry : *entries) {
@@ -132,10 +181,9 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
         stopped = true;
         break;
       }
-      if (platform::isHiddenName(entry.name)) continue;
+      if (platform::isHiddenName(entry.name) || isClaimed(entry.name, root.claimedNames)) continue;
       const auto path = root.directory / entry.name;
-      if (!allowed(path)) continue;
-      if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, root.category, size), depth});
+      offer(path, root.category, depth, temporaryEntries);
     }
     if (stopped) break;
   }
@@ -212,7 +260,14 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
 CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
   // The gate judges the standard form of the path, so exactly that path is moved.
   const auto path = platform::standardPath(item.url);
-  if (!SafetyPolicy::isCleanableLocation(fs_, path, home_, includeSystemWide, env_.temporaryDirectory())) {
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
+  const NeverTouchList neverTouch(profile_, bases, fs_);
+  const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
+  if (!area.allowsWhole(path)) return CleanOutcome::blocked;
+  // A temporary entry may have come into use since the scan offered it.
+  const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
+  if (temporaryFolder && temporaryFolder->holds(fs_, path) &&
+      !TemporaryEntryRule::isIdle(fs_, path, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }
   return trash_.moveToTrash(path) ? CleanOutcome::trashed : CleanOutcome::failed;

@@ -10,23 +10,28 @@
 #include <vector>
 
 #include "engine/cleaning/junk_scan_backend.h"
+#include "engine/common/location_profile.h"
+#include "engine/common/locations.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/held_file_probe.h"
 #include "platform/trash.h"
 
 namespace morvantide::engine {
 
-// Walks the well-known cache, log, build-product and browser-data folders of one home folder
-// (and, on request, the shared caches and logs under /Library and the developer caches),
-// measures every candidate that the path gate allows, and moves single items to the Trash.
-// Operations are serialized: one scan or clean at a time per scanner.
+// Walks the rows of a layout's junk table (the well-known cache, log, build-product and
+// browser-data folders of one home folder, and on request the shared caches and logs and the
+// developer caches), measures every candidate that the path gate allows, and moves single items
+// to the Trash. Operations are serialized: one scan or clean at a time per scanner.
 class JunkScanner final : public JunkScanBackend {
  public:
-  // One folder the scan looks at: the whole folder is one item, or each of its entries is.
+  // One folder the scan looks at: the whole folder is one item, or each of its entries is (less
+  // those whose names match one of `claimedNames`, which other rows reach).
   struct CategoryRoot {
     CleanCategory category;
     std::filesystem::path directory;
     bool listChildrenIndividually;
+    std::vector<std::string> claimedNames = {};
 
     bool operator==(const CategoryRoot&) const = default;
   };
@@ -37,9 +42,12 @@ class JunkScanner final : public JunkScanBackend {
     std::size_t rootDepth;
   };
 
-  // The tables are built from the environment's home folder; the private temporary folder is
-  // read from it at every scan and clean; moves go to `trash`.
-  JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash);
+  // The folders are those of `profile` for the environment's user, read afresh at every scan and
+  // clean (the private temporary folder among them); moves go to `trash`. An entry of the
+  // temporary folder is offered and moved only while it is idle (TemporaryEntryRule), by what
+  // `held` says running programs hold.
+  JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash,
+              const platform::HeldFileProbe& held, const LocationProfile& profile = macOSLayout());
 
   // The junk items, largest first; items of equal size keep the order in which they were
   // found. No byte is reported twice (see withoutOverlaps). A stop request, checked before each
@@ -51,12 +59,15 @@ class JunkScanner final : public JunkScanBackend {
   // Logs nothing.
   std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide = false);
 
-  // `blocked` when the gate refuses the path (nothing is touched), `failed` when the move to
-  // the Trash fails (the item stays where it was), `trashed` otherwise.
+  // `blocked` when the gate refuses the path or it lies in the temporary folder and is not idle
+  // (nothing is touched), `failed` when the move to the Trash fails (the item stays where it
+  // was), `trashed` otherwise.
   CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override;
 
-  // The roots a scan walks, in order: the user roots, the browser roots, then the system-wide
-  // and the deep roots when asked for. `temporaryDirectory` none: no temporary-files root.
+  // The roots a scan walks, in the order of the layout's rows: those of every scan, and those
+  // of the system-wide and the deep scans when asked for; a row with patterns gives one root per
+  // match; none that is a user folder or lies in one. `temporaryDirectory` none: no
+  // temporary-files root.
   std::vector<CategoryRoot> roots(bool includeSystemWide, bool includeDeep,
                                   const std::optional<std::string>& temporaryDirectory) const;
 
@@ -68,7 +79,13 @@ class JunkScanner final : public JunkScanBackend {
   static std::vector<CleanableItem> withoutOverlaps(std::vector<Finding> findings);
 
  private:
-  std::vector<CategoryRoot> browserRoots(const std::filesystem::path& library) const;
+  std::vector<CategoryRoot> roots(bool includeSystemWide, bool includeDeep, const BaseFolders& bases) const;
+  // The user folders of the layout, in standard form, but for those that are home itself.
+  std::vector<std::filesystem::path> userFolders(const BaseFolders& bases) const;
+  // The names of `folder`'s entries that another row or one of `userFolders` lies in (or is).
+  std::vector<std::string> claimedNames(const JunkRow& row, const std::filesystem::path& folder,
+                                        const BaseFolders& bases,
+                                        const std::vector<std::filesystem::path>& userFolders) const;
   CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;
   // The allocated size of an entry offered as one item: a folder's whole tree, a file its own;
   // 0 for a symbolic link and when nothing is there, so neither is ever offered.
@@ -78,6 +95,8 @@ class JunkScanner final : public JunkScanBackend {
   const platform::FileSystem& fs_;
   const platform::Environment& env_;
   platform::Trash& trash_;
+  const platform::HeldFileProbe& held_;
+  const LocationProfile& profile_;
   std::mutex mutex_;
 };
 

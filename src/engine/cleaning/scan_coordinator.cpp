@@ -16,11 +16,14 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& requ
   std::uint64_t startGeneration = 0;
   {
     std::unique_lock lock(mutex_);
-    if (!request.forceRefresh && cache_ && cache_->key == key && env_.monotonicNow() - cache_->fetchedAt < cacheTTL) {
+    if (!request.forceRefresh && cache_ && cache_->key == key && env_.bootTimeNow() - cache_->fetchedAt < cacheTTL) {
       return cache_->items;
     }
-    if (const auto running = inFlight_.find(key); running != inFlight_.end()) {
-      const SharedScan scan = running->second;
+    // A scan that began before the last clean ended may list what that clean moved: a request
+    // made after the clean starts a scan of its own instead.
+    if (const auto running = inFlight_.find(key);
+        running != inFlight_.end() && running->second.cleanGeneration == cleanGeneration_) {
+      const SharedScan scan = running->second.scan;
       ++joined_;
       lock.unlock();
       // A joiner neither stores nor removes anything; it only waits, without the lock.
@@ -33,9 +36,10 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& requ
       } leave{*this};
       return scan.get();
     }
-    // Registered before the lock is let go, so every later caller for this key joins.
-    inFlight_.emplace(key, promise.get_future().share());
+    // Registered before the lock is let go, so every later caller for this key joins. It takes
+    // the place of an older scan, which still answers the callers that joined it.
     startGeneration = cleanGeneration_;
+    inFlight_.insert_or_assign(key, InFlightScan{promise.get_future().share(), startGeneration});
   }
 
   // The starter runs the scan itself and waits for all of it: stopping the caller does not stop
@@ -46,21 +50,21 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& requ
   } catch (...) {
     promise.set_exception(std::current_exception());
     std::lock_guard lock(mutex_);
-    inFlight_.erase(key);
+    forgetInFlight(key, startGeneration);
     throw;
   }
   promise.set_value(items);
 
   std::lock_guard lock(mutex_);
-  inFlight_.erase(key);
+  forgetInFlight(key, startGeneration);
   if (!stop.stop_requested() && startGeneration == cleanGeneration_) {
-    cache_ = CacheEntry{items, key, env_.monotonicNow()};
+    cache_ = CacheEntry{items, key, env_.bootTimeNow()};
   }
   return items;
 }
 
 std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
-                                                  std::string_view source) {
+                                                  std::string_view source, const MovedCallback& onMoved) {
   std::int64_t trashed = 0;
   std::int64_t blocked = 0;
   std::int64_t failed = 0;
@@ -73,6 +77,7 @@ std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableIte
       case CleanOutcome::trashed:
         ++trashed;
         bytesFreed = saturatingAdd(bytesFreed, item.sizeBytes);
+        if (onMoved) onMoved(item);
         break;
       case CleanOutcome::blocked:
         ++blocked;
@@ -91,6 +96,14 @@ std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableIte
   cache_.reset();
   ++cleanGeneration_;
   return notMoved;
+}
+
+void ScanCoordinator::forgetInFlight(const Key& key, std::uint64_t startGeneration) {
+  // Only one scan per key and generation is ever registered, so this one is not a newer scan.
+  if (const auto running = inFlight_.find(key);
+      running != inFlight_.end() && running->second.cleanGeneration == startGeneration) {
+    inFlight_.erase(running);
+  }
 }
 
 void ScanCoordinator::invalidateJunkCache() {

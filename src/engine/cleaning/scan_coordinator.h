@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -37,25 +38,30 @@ class ScanCoordinator {
  public:
   using CategoryCallback = JunkScanBackend::CategoryCallback;
 
-  // Age (on the environment's monotonic clock) below which a stored scan is served.
+  // Age (on the environment's boot-time clock, so a suspended machine's sleep counts) below which
+  // a stored scan is served.
   static constexpr std::chrono::seconds cacheTTL{300};
 
   ScanCoordinator(JunkScanBackend& scanner, const platform::Environment& env, platform::AuditLog& log);
 
   // The junk items, largest first. Unless `forceRefresh`, a stored scan of the same folders
-  // younger than cacheTTL is returned. A scan already running for the same folders is joined:
-  // the joiner gets the same items and its callback never runs. Otherwise this caller starts the
+  // younger than cacheTTL is returned. A scan already running for the same folders is joined
+  // unless a clean has ended since it began: the joiner gets the same items and its callback
+  // never runs. Otherwise this caller starts the
   // scan (with its callback) and waits for all of it, even when `stop` is requested meanwhile;
   // the result is stored only if the caller was not stopped and no clean ran since the scan
   // started.
   std::vector<CleanableItem> junkScan(const JunkScanRequest& request = {},
                                       const CategoryCallback& onCategoryStart = {}, std::stop_token stop = {});
 
+  // Told of each item right after it moved to the Trash, on the cleaning thread.
+  using MovedCallback = std::function<void(const CleanableItem&)>;
+
   // Gates and moves each item (an item given twice is tried once), logs each outcome and then a
   // batch line under `source`, empties the stored scan and keeps a scan now running from storing
   // its older result. Returns the items not moved, in input order.
   std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
-                                   std::string_view source);
+                                   std::string_view source, const MovedCallback& onMoved = {});
 
   // Forgets the stored scan.
   void invalidateJunkCache();
@@ -73,9 +79,18 @@ class ScanCoordinator {
   struct CacheEntry {
     std::vector<CleanableItem> items;
     Key key;
-    platform::MonotonicTime fetchedAt;
+    platform::BootTime fetchedAt;
   };
   using SharedScan = std::shared_future<std::vector<CleanableItem>>;
+  struct InFlightScan {
+    SharedScan scan;
+    // The clean generation it began under.
+    std::uint64_t cleanGeneration = 0;
+  };
+
+  // Removes the scan of `key` that began under `startGeneration`, not a newer one in its place.
+  // Called with the lock held.
+  void forgetInFlight(const Key& key, std::uint64_t startGeneration);
 
   JunkScanBackend& scanner_;
   const platform::Environment& env_;
@@ -83,8 +98,9 @@ class ScanCoordinator {
 
   mutable std::mutex mutex_;
   std::optional<CacheEntry> cache_;
-  std::map<Key, SharedScan> inFlight_;
-  // Advanced by every clean; a scan that started under an older generation does not store.
+  std::map<Key, InFlightScan> inFlight_;
+  // Advanced by every clean as it ends; a scan that began under an older generation neither
+  // stores nor is joined.
   std::uint64_t cleanGeneration_ = 0;
   std::size_t joined_ = 0;
 };

@@ -1,130 +1,83 @@
 #include "engine/cleaning/trash_browser.h"
 
 #include <algorithm>
-#include <charconv>
-#include <ctime>
-#include <string_view>
 
 #include "core/saturating_sum.h"
 #include "core/text_order.h"
 #include "platform/paths.h"
-#include "platform/trash.h"
+#include "platform/trash_info.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
 namespace {
 
-// Info files are a few lines; anything far larger is not one of ours to parse.
+// Info files are a few lines; anything far larger is not one to parse.
 constexpr std::int64_t kMaxInfoFileBytes = 64 * 1024;
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
+// What the info file of the entry `name` in `trash` says; nothing when it is missing, no regular
+// file or far too large.
+platform::TrashInfo readInfo(const platform::FileSystem& fs, const platform::TrashFolder& trash,
+                             const std::string& name) {
+  const auto contents = platform::readSmallFile(fs, trash.infoFile(name), kMaxInfoFileBytes);
+  return contents ? platform::parseTrashInfo(*contents) : platform::TrashInfo{};
 }
 
-bool readNumber(std::string_view text, std::size_t at, std::size_t digits, int& out) {
-  if (at + digits > text.size()) return false;
-  const char* begin = text.data() + at;
-  for (std::size_t i = 0; i < digits; ++i) {
-    if (begin[i] < '0' || begin[i] > '9') return false;
-  }
-  return std::from_chars(begin, begin + digits, out).ec == std::errc{};
-}
-
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-// "YYYY-MM-DDThh:mm:ss" as local calendar time; none for anything else.
-std::optional<std::tm> parseLocalDate(std::string_view text) {
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':') {
-    return std::nullopt;
-  }
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!readNumber(text, 0, 4, year) || !readNumber(text, 5, 2, month) || !readNumber(text, 8, 2, day) ||
-      !readNumber(text, 11, 2, hour) || !readNumber(text, 14, 2, minute) || !readNumber(text, 17, 2, second)) {
-    return std::nullopt;
-  }
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-      second > 59) {
-    return std::nullopt;
-  }
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  return local;
-}
-
-// The DeletionDate value of the [Trash Info] group of an info file.
-std::optional<std::tm> deletionDateIn(std::string_view contents) {
-  bool inTrashInfo = false;
-  while (!contents.empty()) {
-    const auto end = contents.find('\n');
-    const std::string_view line = trimmed(contents.substr(0, end));
-    contents = end == std::string_view::npos ? std::string_view{} : contents.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      inTrashInfo = line == "[Trash Info]";
-      continue;
+// Where an entry of `trash` came from: an absolute Path as it is, a relative one from the folder
+// the Trash lies in (the top folder of its file system; $XDG_DATA_HOME for the home Trash). None
+// for a relative Path that climbs out with "..", or one that names no entry ("/", "").
+std::optional<std::filesystem::path> originalPathOf(const platform::TrashInfo& info,
+                                                    const platform::TrashFolder& trash,
+                                                    const platform::Environment& env) {
+  if (!info.path) return std::nullopt;
+  std::filesystem::path path(*info.path);
+  if (path.is_relative()) {
+    for (const auto& part : path) {
+      if (part == "..") return std::nullopt;
     }
-    const auto equals = line.find('=');
-    if (!inTrashInfo || equals == std::string_view::npos) continue;
-    if (trimmed(line.substr(0, equals)) == "DeletionDate") return parseLocalDate(trimmed(line.substr(equals + 1)));
+    path = trash.topdir.value_or(env.dataHome()) / path;
   }
-  return std::nullopt;
+  path = platform::standardPath(path);
+  const std::string name = platform::lastComponent(path);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return path;
 }
 
 }  // namespace
 
 std::string TrashBrowser::TrashedItem::name() const { return platform::lastComponent(url); }
 
-TrashBrowser::TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env) : fs_(fs), env_(env) {}
-
-std::filesystem::path TrashBrowser::filesFolder() const {
-  return platform::standardPath(platform::homeTrashDirectory(env_) / "files");
+std::string TrashBrowser::TrashedItem::originalName() const {
+  return originalPath ? platform::lastComponent(*originalPath) : name();
 }
 
-std::filesystem::path TrashBrowser::infoFile(const std::string& name) const {
-  return platform::standardPath(platform::homeTrashDirectory(env_) / "info") / (name + ".trashinfo");
-}
-
-std::optional<platform::SystemTime> TrashBrowser::deletionDate(const std::string& name) const {
-  const auto file = infoFile(name);
-  auto status = fs_.status(file, platform::FollowLinks::no);
-  if (!status || status->type != platform::FileType::regular || status->size > kMaxInfoFileBytes) return std::nullopt;
-  auto contents = fs_.readFile(file);
-  if (!contents) return std::nullopt;
-  auto local = deletionDateIn(*contents);
-  if (!local) return std::nullopt;
-  return env_.fromLocalTime(*local);
-}
+TrashBrowser::TrashBrowser(const platform::FileSystem& fs, const platform::Environment& env,
+                           std::filesystem::path mountInfo)
+    : fs_(fs), env_(env), folders_(fs, env, std::move(mountInfo)) {}
 
 std::vector<TrashBrowser::TrashedItem> TrashBrowser::listLocked() const {
-  const auto files = filesFolder();
-  auto children = fs_.list(files);
-  if (!children) return {};
   std::vector<TrashedItem> items;
-  for (const auto& child : *children) {
-    if (platform::isHiddenName(child.name)) continue;
-    const auto path = files / child.name;
-    std::int64_t size = 0;
-    if (auto status = fs_.status(path, platform::FollowLinks::no)) {
-      size = status->type == platform::FileType::directory ? platform::allocatedTreeSize(fs_, path).bytes
-                                                           : status->size;
+  for (const auto& trash : folders_.all()) {
+    const auto files = platform::standardPath(trash.files());
+    auto children = fs_.list(files);
+    if (!children) continue;
+    for (const auto& child : *children) {
+      if (platform::isHiddenName(child.name)) continue;
+      const auto path = files / child.name;
+      std::int64_t size = 0;
+      if (auto status = fs_.status(path, platform::FollowLinks::no)) {
+        size = status->type == platform::FileType::directory ? platform::allocatedTreeSize(fs_, path).bytes
+                                                             : status->size;
+      }
+      const auto info = readInfo(fs_, trash, child.name);
+      std::optional<platform::SystemTime> deleted;
+      if (info.deletionDate) deleted = env_.fromLocalTime(*info.deletionDate);
+      items.emplace_back(path, size, deleted, originalPathOf(info, trash, env_));
     }
-    items.emplace_back(path, size, deletionDate(child.name));
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const TrashedItem& a, const TrashedItem& b) { return caseInsensitiveLess(a.name(), b.name()); });
+  std::stable_sort(items.begin(), items.end(), [order = NameOrder(env_.collationLocale())](
+                                                   const TrashedItem& a, const TrashedItem& b) {
+    return order(a.originalName(), b.originalName());
+  });
   return items;
 }
 
@@ -148,31 +101,42 @@ TrashBrowser::AgingSummary TrashBrowser::agingSummary(int olderThanDays) {
   return summary;
 }
 
-std::optional<std::filesystem::path> TrashBrowser::topLevelEntry(const TrashedItem& item) const {
+std::optional<TrashBrowser::Entry> TrashBrowser::topLevelEntry(const TrashedItem& item) const {
   const auto path = platform::standardPath(item.url);
-  const auto files = filesFolder();
   // Only an entry directly in files/: a deeper path could lead through a link in the Trash to
   // anywhere, and files/ itself would be the whole Trash.
-  if (!platform::isStrictlyInside(path, files) || path.parent_path() != files) return std::nullopt;
-  return path;
+  for (const auto& trash : folders_.all()) {
+    const auto files = platform::standardPath(trash.files());
+    if (platform::isStrictlyInside(path, files) && path.parent_path() == files) return Entry{path, trash};
+  }
+  return std::nullopt;
 }
 
-bool TrashBrowser::restoreToDesktop(const TrashedItem& item) {
+bool TrashBrowser::restoreToDesktop(const TrashedItem& item, const std::filesystem::path& desktop) {
   std::lock_guard lock(mutex_);
-  const auto source = topLevelEntry(item);
-  if (!source) return false;
-  const std::string name = platform::lastComponent(*source);
+  const auto entry = topLevelEntry(item);
+  if (!entry) return false;
+  const auto target = desktop / item.originalName();
   // A no-replace move: an entry of the same name on the Desktop makes the restore fail.
-  if (!fs_.moveNoReplace(*source, env_.homeDirectory() / "Desktop" / name)) return false;
-  (void)fs_.removeEntry(infoFile(name));
+  auto restored = fs_.moveNoReplace(entry->path, target);
+  bool leftTheTrash = true;
+  if (!restored && restored.error().code == EXDEV) {
+    // No rename reaches the Desktop from the Trash of another file system: the entry is copied,
+    // and leaves the Trash only once the whole copy is in place.
+    restored = fs_.copyTree(entry->path, target);
+    if (restored) leftTheTrash = fs_.removeTree(entry->path).ok();
+  }
+  if (!restored) return false;
+  // Whatever could not be removed from the Trash keeps its description.
+  if (leftTheTrash) (void)fs_.removeEntry(entry->trash.infoFile(platform::lastComponent(entry->path)));
   return true;
 }
 
 bool TrashBrowser::deleteForever(const TrashedItem& item) {
   std::lock_guard lock(mutex_);
-  const auto path = topLevelEntry(item);
-  if (!path || !fs_.removeTree(*path)) return false;
-  (void)fs_.removeEntry(infoFile(platform::lastComponent(*path)));
+  const auto entry = topLevelEntry(item);
+  if (!entry || !fs_.removeTree(entry->path)) return false;
+  (void)fs_.removeEntry(entry->trash.infoFile(platform::lastComponent(entry->path)));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/cleaning/trash_digest_checker.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/cleaning/interval_gate.h"
 #include "engine/cleaning/trash_browser.h"
@@ -10,8 +11,9 @@
 namespace morvantide::engine {
 
 TrashDigestChecker::TrashDigestChecker(platform::DefaultsStore& defaults, const platform::Environment& environment,
-                                       const platform::FileSystem& fs, platform::Notifier& notifier)
-    : defaults_(defaults), environment_(environment), fs_(fs), notifier_(notifier) {}
+                                       const platform::FileSystem& fs, platform::Notifier& notifier,
+                                       std::filesystem::path mountInfo)
+    : defaults_(defaults), environment_(environment), fs_(fs), notifier_(notifier), mountInfo_(std::move(mountInfo)) {}
 
 void TrashDigestChecker::requestAuthorizationIfNeeded() { notifier_.requestAuthorization(); }
 
@@ -24,7 +26,7 @@ void TrashDigestChecker::checkAndNotifyIfNeeded() {
   // Stored before the Trash is looked at: the week counts from this check, found or not.
   (void)defaults_.set(keys::trashDigestLastCheckDate, now);
 
-  TrashBrowser browser(fs_, environment_);
+  TrashBrowser browser(fs_, environment_, mountInfo_);
   const auto old = browser.agingSummary(oldItemDays);
   if (old.totalBytes < sizeThresholdBytes) return;
 

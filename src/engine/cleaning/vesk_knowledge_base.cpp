@@ -64,7 +64,8 @@ std::string_view fallbackText(CleanCategory category) {
     case CleanCategory::packageManagerCaches:
       return "A package manager's local download cache. Safe to delete — your next install just re-downloads what it needs, which takes longer and requires an internet connection.";
     case CleanCategory::tempFiles:
-      return "A temporary file created by the system or an app for short-term use. Always safe to delete.";
+      return "A temporary file created by the system or an app for short-term use. Listed only when nothing in it "
+             "has been modified or read for a day and no running program has it open — safe to delete.";
     case CleanCategory::browserData:
       return "Browser cache or local storage — speeds up websites you've visited. Safe to delete; sites may load slower on first visit and you may need to sign in again. Passwords in Keychain are not touched.";
     case CleanCategory::mailAttachments:

@@ -31,13 +31,20 @@ std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<s
   return folder;
 }
 
+bool isNeverTouched(const std::filesystem::path& url) {
+  return NeverTouchList::macOS().protects(platform::standardPathText(url));
+}
+
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory) {
+  return isCleanablePath(url, home, includeSystemWide, temporaryDirectory, NeverTouchList::macOS());
+}
+
+bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+                     const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch) {
   if (!isAbsolute(url)) return false;
   const std::string path = platform::standardPath(url).string();
-  for (const auto protectedPart : neverTouchSubstrings) {
-    if (path.find(protectedPart) != std::string::npos) return false;
-  }
+  if (neverTouch.protects(path)) return false;
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
   if (isInsideFolder(path, home)) return true;
   // The temporary folder itself and what lies below it, component-wise.
@@ -56,7 +63,7 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
                        const std::filesystem::path& applications) {
-  if (!isAbsolute(url)) return false;
+  if (!isAbsolute(url) || isNeverTouched(url)) return false;
   const auto path = platform::standardPath(url);
   return isInsideFolder(path, applications) || isInsideFolder(path, home);
 }
@@ -68,19 +75,63 @@ bool isStorageContentPath(const std::filesystem::path& url, const std::filesyste
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory) {
-  if (!isCleanablePath(url, home, includeSystemWide, temporaryDirectory)) return false;
-  std::optional<std::string> temporary;
+  return isCleanableLocation(fs, url, home, includeSystemWide, temporaryDirectory, NeverTouchList::macOS());
+}
+
+bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, bool includeSystemWide,
+                         const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch) {
+  return CleanableArea(fs, home, includeSystemWide, temporaryDirectory, neverTouch).allows(url);
+}
+
+CleanableArea::CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home,
+                             bool includeSystemWide, const std::optional<std::string>& temporaryDirectory,
+                             const NeverTouchList& neverTouch)
+    : fs_(fs),
+      home_(home),
+      resolvedHome_(platform::resolvedPath(fs, home)),
+      includeSystemWide_(includeSystemWide),
+      temporary_(temporaryDirectory),
+      neverTouch_(neverTouch) {
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
-    temporary = platform::resolvedPath(fs, *folder).string() + "/";
+    resolvedTemporary_ = platform::resolvedPath(fs, *folder).string() + "/";
   }
-  return isCleanablePath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home), includeSystemWide,
-                         temporary);
+}
+
+bool CleanableArea::allows(const std::filesystem::path& url, const std::filesystem::path& physical) const {
+  return isCleanablePath(url, home_, includeSystemWide_, temporary_, neverTouch_) &&
+         isCleanablePath(physical, resolvedHome_, includeSystemWide_, resolvedTemporary_, neverTouch_);
+}
+
+bool CleanableArea::allows(const std::filesystem::path& url) const {
+  return isAbsolute(url) && allows(url, platform::physicalPath(fs_, url));
+}
+
+bool CleanableArea::allowsWhole(const std::filesystem::path& url) const {
+  if (!isAbsolute(url)) return false;
+  const auto physical = platform::physicalPath(fs_, url);
+  return allows(url, physical) && !neverTouch_.holdsPlace(platform::standardPathText(url)) &&
+         !neverTouch_.holdsPlace(physical.native());
 }
 
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home) {
   return isStorageContentPath(url, home) &&
          isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
+}
+
+bool holdsProtectedPlace(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const NeverTouchList& neverTouch) {
+  return neverTouch.holdsPlace(platform::standardPathText(url)) ||
+         neverTouch.holdsPlace(platform::physicalPath(fs, url).native());
+}
+
+bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                              const std::filesystem::path& home, const NeverTouchList& neverTouch) {
+  if (!isAbsolute(url) || neverTouch.protects(platform::standardPathText(url))) return false;
+  const auto physical = platform::physicalPath(fs, url);
+  return !neverTouch.protects(physical.native()) && !holdsProtectedPlace(fs, url, neverTouch) &&
+         isStorageContentPath(url, home) && isStorageContentPath(physical, platform::resolvedPath(fs, home));
 }
 
 bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
@@ -90,11 +141,21 @@ bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::
                            platform::resolvedPath(fs, applications));
 }
 
-bool isAppCacheNoise(const std::filesystem::path& url) {
-  std::string path = platform::standardPathText(url);
-  std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
-  return path.find("/cache/") != std::string::npos || path.find("/caches/") != std::string::npos ||
-         path.ends_with("/cache") || path.ends_with("/caches");
+bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::path& url,
+                       const std::filesystem::path& folder, const std::filesystem::path& home) {
+  if (!isAbsolute(url) || !isAbsolute(folder)) return false;
+  const auto entry = platform::standardPath(url);
+  const auto standardFolder = platform::standardPath(folder);
+  if (entry.parent_path() != standardFolder || !isInsideFolder(standardFolder, home)) return false;
+  // Below the home folder as it really lies, the folder must be where its path says.
+  const auto below = standardFolder.lexically_relative(platform::standardPath(home));
+  return platform::physicalPath(fs, entry).parent_path() == platform::resolvedPath(fs, home) / below;
+}
+
+bool isCacheFolderName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "cache" || lower == "caches";
 }
 
 }  // namespace SafetyPolicy

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/common/cleanable_item.h"
+#include "engine/common/never_touch_list.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
@@ -23,16 +24,22 @@ inline constexpr std::array<std::string_view, 6> neverTouchSubstrings{
     "/LaunchAgents", "/LaunchDaemons", "/Application Support/com.apple.TCC", ".app/", "/PreferencePanes", "/Extensions",
 };
 
+// True for a path (standard form) holding one of the never-touch substrings.
+bool isNeverTouched(const std::filesystem::path& url);
+
 // The shared cache and log folders, cleaned only with the system-wide flag.
 inline constexpr std::array<std::string_view, 3> systemWideCleanRoots{
     "/Library/Caches", "/Library/Logs", "/Library/Logs/DiagnosticReports",
 };
 
-// True when a cleaning feature may move `url`: never for a protected path; otherwise for a path
-// strictly inside the home folder (never home itself, never /home/bob2 for /home/bob, nothing
-// when home is "/"), inside
-// the private temporary folder or that folder itself (see usableTemporaryFolder; none: no
-// rule), or, with the flag, one of the system-wide roots or a path below one (component-wise).
+// True when a cleaning feature may move `url`: never for a path `neverTouch` protects;
+// otherwise for a path strictly inside the home folder (never home itself, never /home/bob2 for
+// /home/bob, nothing when home is "/"), inside the private temporary folder or that folder
+// itself (see usableTemporaryFolder; none: no rule), or, with the flag, one of the system-wide
+// roots or a path below one (component-wise).
+bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
+                     const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch);
+// isCleanablePath with the macOS layout's never-touch list.
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory);
 
@@ -42,11 +49,48 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 // folders the gate allows. This one asks `fs` to resolve the links.
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                          const std::filesystem::path& home, bool includeSystemWide,
+                         const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch);
+// isCleanableLocation with the macOS layout's never-touch list.
+bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const std::filesystem::path& home, bool includeSystemWide,
                          const std::optional<std::string>& temporaryDirectory);
+
+// True when a protected place of `neverTouch` may lie below `url`, by its name or where it
+// really lies: the entry is fine to list, but moving it would move the place along.
+bool holdsProtectedPlace(const platform::FileSystem& fs, const std::filesystem::path& url,
+                         const NeverTouchList& neverTouch);
+
+// The gate of isCleanableLocation for one scan or one clean: the home and temporary folders are
+// resolved once, when it is made, so that each question resolves only the asked path's folders.
+class CleanableArea {
+ public:
+  CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home, bool includeSystemWide,
+                const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch);
+
+  // isCleanableLocation: whether `url` may be listed for items, or moved.
+  bool allows(const std::filesystem::path& url) const;
+  // allows, and no protected place lies below `url`: whether it may be offered and moved whole.
+  bool allowsWhole(const std::filesystem::path& url) const;
+
+ private:
+  bool allows(const std::filesystem::path& url, const std::filesystem::path& physical) const;
+
+  const platform::FileSystem& fs_;
+  std::filesystem::path home_;
+  std::filesystem::path resolvedHome_;
+  bool includeSystemWide_;
+  std::optional<std::string> temporary_;
+  std::optional<std::string> resolvedTemporary_;
+  const NeverTouchList& neverTouch_;
+};
 
 // isStorageContentPath for where the entry really lies (see isCleanableLocation).
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home);
+// isStorageContentLocation for a move: also never a path `neverTouch` protects or that holds a
+// protected place, by either name.
+bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
+                              const std::filesystem::path& home, const NeverTouchList& neverTouch);
 
 // The private temporary folder (given with its trailing "/") in standard form, or none when the
 // string cannot name one: absent, empty, relative, or the root, which would match everything.
@@ -56,7 +100,7 @@ std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<s
 inline constexpr std::string_view applicationsFolder = "/Applications";
 
 // True for a path strictly inside the applications folder or strictly inside home (component-wise;
-// neither folder counts when it is "/").
+// neither folder counts when it is "/"), and never for a path that cleaning never touches.
 bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::path& home,
                        const std::filesystem::path& applications = applicationsFolder);
 
@@ -65,12 +109,20 @@ bool isUninstallLocation(const platform::FileSystem& fs, const std::filesystem::
                          const std::filesystem::path& home,
                          const std::filesystem::path& applications = applicationsFolder);
 
+// True when `url` names an entry directly in `folder`, a folder strictly inside home, where it
+// really lies: no link on the way below home (a home reached through a link is the home), so
+// that a folder made a link, to anywhere, hands nothing of where it leads to a rename or a move.
+// The entry itself may be a link; it is changed as the link. Asks `fs` to resolve the links.
+bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::path& url,
+                       const std::filesystem::path& folder, const std::filesystem::path& home);
+
 // True for a path strictly inside the home folder (nothing when home is "/").
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home);
 
-// True when the path (in any letter case) has a folder named cache or caches in it, or ends
-// with one: such folders are rebuilt by their apps and are not storage worth listing.
-bool isAppCacheNoise(const std::filesystem::path& url);
+// True for the names cache and caches in any letter case: folders that their apps rebuild, not
+// storage worth listing. Only the name counts, not the folders above it: a home folder below one
+// named cache is still the user's.
+bool isCacheFolderName(std::string_view name);
 
 }  // namespace SafetyPolicy
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/common/locations.h"
 #include "engine/common/safety_policy.h"
 #include "platform/parallel_tree_listing.h"
 #include "platform/paths.h"
@@ -26,7 +27,7 @@ struct PlacedRoot {
 };
 
 // Whether the walk of `walked` comes to `location`: it is the walked folder's own location, or
-// lies below it with no folder on the way that the walk does not enter (hidden, cache noise or
+// lies below it with no folder on the way that the walk does not enter (hidden, a cache folder or
 // left out).
 bool walkReaches(const PlacedRoot& walked, const std::filesystem::path& location) {
   if (location == walked.location) return true;
@@ -35,7 +36,7 @@ bool walkReaches(const PlacedRoot& walked, const std::filesystem::path& location
   auto folder = walked.root.path;
   for (const auto& name : location.lexically_relative(walked.location)) {
     folder /= name;
-    if (platform::isHiddenName(name.native()) || SafetyPolicy::isAppCacheNoise(folder) ||
+    if (platform::isHiddenName(name.native()) || SafetyPolicy::isCacheFolderName(name.native()) ||
         std::find(leftOut.begin(), leftOut.end(), folder) != leftOut.end()) {
       return false;
     }
@@ -45,15 +46,20 @@ bool walkReaches(const PlacedRoot& walked, const std::filesystem::path& location
 
 }  // namespace
 
-std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home) {
+ContentFolders::ContentFolders(const std::filesystem::path& home)
+    : ContentFolders(home, contentFolders(macOSLayout(), BaseFolders::inHome(home))) {}
+
+std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const ContentFolders& content) {
   // The walks never follow a link below a content folder, so two of them meet only where the
   // folders themselves lead to the same place or one into the other.
   std::vector<PlacedRoot> placed;
-  for (const auto name : contentFolderNames) {
-    const auto path = home / name;
+  for (const auto& path : content.folders) {
     const auto status = fs.status(path, platform::FollowLinks::yes);
     if (!status) continue;
     PlacedRoot root{{path, {}}, platform::resolvedPath(fs, path), status->device, status->inode};
+    if (content.neverTouch.isInsidePlace(path.native()) || content.neverTouch.isInsidePlace(root.location.native())) {
+      continue;
+    }
     const bool walkedAlready = std::any_of(placed.begin(), placed.end(), [&](const PlacedRoot& earlier) {
       return (earlier.device == root.device && earlier.inode == root.inode) || walkReaches(earlier, root.location);
     });
@@ -72,18 +78,26 @@ std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const std:
 
 namespace {
 
-// The folders that the walks leave out, as the walks spell them.
-using LeftOutFolders = std::vector<std::string>;
+// The folders that the walks leave out: those an earlier content folder's walk has been in, as
+// the walks spell them, and the protected places.
+struct LeftOutFolders {
+  std::vector<std::string> walkedAlready;
+  const NeverTouchList& neverTouch;
+};
 
 bool isLeftOut(const LeftOutFolders& folders, std::string_view folder) {
-  return std::find(folders.begin(), folders.end(), folder) != folders.end();
+  const auto& walked = folders.walkedAlready;
+  return std::find(walked.begin(), walked.end(), folder) != walked.end() || folders.neverTouch.isInsidePlace(folder);
 }
 
 // Runs a tree walk with the given visitor and stop token.
 using TreeWalk = std::function<void(const platform::WalkVisitor& visitor, std::stop_token walkerStop)>;
 
-// The content walk's own rules around a tree walk: hidden entries skipped, cache noise and the
+// The content walk's own rules around a tree walk: hidden entries skipped, cache folders and the
 // left-out folders pruned, the caller's request looked at every `cancellationInterval` entries.
+// Each rule looks at an entry's own name below its content folder: what lies above the content
+// folder (a home below a folder named cache) never counts, and an entry below a pruned folder is
+// never met.
 bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, const Visitor& visit,
                    const std::stop_token& stop) {
   // The tree walker stops at its own token; it is raised only at the checkpoints below, so the
@@ -95,13 +109,14 @@ bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, cons
     // Hidden entries are never met at all, so they do not count either. (The walks hand out
     // paths without a trailing separator: the name is what follows the last one.)
     const std::string_view text = path.native();
-    if (platform::isHiddenName(text.substr(text.rfind('/') + 1))) return platform::WalkAction::skip;
+    const std::string_view name = text.substr(text.rfind('/') + 1);
+    if (platform::isHiddenName(name)) return platform::WalkAction::skip;
     if (++counted % cancellationInterval == 0 && stop.stop_requested()) {
       cancelled = true;
       walkerStop.request_stop();
       return platform::WalkAction::skip;
     }
-    if (SafetyPolicy::isAppCacheNoise(path)) return platform::WalkAction::skip;
+    if (SafetyPolicy::isCacheFolderName(name)) return platform::WalkAction::skip;
     if (status.type == platform::FileType::directory && isLeftOut(leftOut, text)) return platform::WalkAction::skip;
     visit(path, status);
     return platform::WalkAction::enter;
@@ -110,7 +125,7 @@ bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, cons
   return !cancelled;
 }
 
-// The parallel listing leaves hidden entries out and does not enter cache noise, exactly what
+// The parallel listing leaves hidden entries out and does not enter cache folders, exactly what
 // the rules skip. The caller's request does not end the listing: the visit goes on to its next
 // checkpoint as the serial walk does, and every folder it meets on the way must be listed in
 // full. The listing ends with the walk.
@@ -122,13 +137,13 @@ platform::ParallelWalkOptions parallelOptions() {
 
 }  // namespace
 
-bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
+bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& content, const Visitor& visit,
                         std::stop_token stop, ScanStrategy strategy, const LargeFileListedHandler& early) {
   std::vector<std::filesystem::path> roots;
-  LeftOutFolders leftOut;
-  for (auto& root : contentRoots(fs, home)) {
+  LeftOutFolders leftOut{{}, content.neverTouch};
+  for (auto& root : contentRoots(fs, content)) {
     roots.push_back(std::move(root.path));
-    for (const auto& folder : root.leftOut) leftOut.push_back(folder.native());
+    for (const auto& folder : root.leftOut) leftOut.walkedAlready.push_back(folder.native());
   }
   // The parallel strategy lists every content root at once, on one set of threads, while the
   // roots are visited one after another.
@@ -144,14 +159,15 @@ bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::p
     listing.emplace(
         roots,
         [leftOut](const std::filesystem::path& folder) {
-          return !SafetyPolicy::isAppCacheNoise(folder) && !isLeftOut(leftOut, folder.native());
+          return !SafetyPolicy::isCacheFolderName(platform::lastComponent(folder)) &&
+                 !isLeftOut(leftOut, folder.native());
         },
         options);
   }
   // Files met so far that have more than one name.
   std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
   const Visitor contentFile = [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-    if (!SafetyPolicy::isStorageContentPath(path, home)) return;
+    if (!SafetyPolicy::isStorageContentPath(path, content.home)) return;
     if (status.type != platform::FileType::regular) return;
     if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
     visit(path, status);

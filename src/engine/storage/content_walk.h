@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <stop_token>
 #include <string_view>
 #include <vector>
 
+#include "engine/common/never_touch_list.h"
 #include "engine/storage/scan_strategy.h"
 #include "platform/file_system.h"
 
@@ -15,9 +15,19 @@ namespace morvantide::engine {
 // The walk of the user's content folders that the large-file and duplicate searches share.
 namespace ContentWalk {
 
-// The content folders inside the home folder, in the order they are walked.
-inline constexpr std::array<std::string_view, 6> contentFolderNames{
-    "Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music",
+// The folders a walk takes, in order, the home folder every file it hands out lies in, and the
+// places it never enters.
+struct ContentFolders {
+  std::filesystem::path home;
+  std::vector<std::filesystem::path> folders;
+  // A folder whose path this protects as a place (NeverTouchList::isInsidePlace) is not walked.
+  NeverTouchList neverTouch;
+
+  // The content folders of the macOS layout in `home`.
+  ContentFolders(const std::filesystem::path& home);  // NOLINT(google-explicit-constructor): tests walk a home
+  ContentFolders(std::filesystem::path home, std::vector<std::filesystem::path> folders,
+                 NeverTouchList neverTouch = {})
+      : home(std::move(home)), folders(std::move(folders)), neverTouch(std::move(neverTouch)) {}
 };
 
 // How often the walk looks at the cancellation request: every this many entries.
@@ -30,24 +40,26 @@ struct ContentRoot {
   std::vector<std::filesystem::path> leftOut;
 };
 
-// The content folders of `home` that exist (following a link at the folder itself), in order.
-// The Library folder, loose files in home and every other folder are not content. A content
+// The content folders that exist (following a link at the folder itself) and that are no
+// protected place by either name, in order. Loose files in home and every other folder of it
+// are not content. A content
 // folder may be a link into another one, or two may lead to the same folder; the walk still
 // reaches each folder once, by the first content folder that leads there: a content folder that
 // is an earlier one (the same location with the links resolved, or the same device and inode, as
 // a second mount of it has) or that the walk of an earlier one reaches is left out, and the
 // location of an earlier one inside a later one is left out of the later one's walk.
-std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const std::filesystem::path& home);
+std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const ContentFolders& content);
 
 // Receives the files of the walk with their lstat status.
 using Visitor = std::function<void(const std::filesystem::path& path, const platform::FileStatus& status)>;
 
-// Walks the content roots of `home` (contentRoots) in order, each depth-first with entries in
-// name order, never following a link, and calls `visit` for every regular file strictly inside
-// home, once per file.
-// Hidden entries are neither visited nor entered; an entry whose path is app cache noise
-// (SafetyPolicy::isAppCacheNoise: a folder or file named cache or caches in any letter case) is
-// neither visited nor entered. `stop` is looked at before each root and every
+// Walks the content roots (contentRoots) in order, each depth-first with entries in name order,
+// never following a link, and calls `visit` for every regular file strictly inside the home
+// folder, once per file.
+// Hidden entries are neither visited nor entered; an entry below a content folder named cache or
+// caches in any letter case (SafetyPolicy::isCacheFolderName) is neither visited nor entered
+// (the folders above the content folders do not count), and neither is a folder the never-touch
+// list protects. `stop` is looked at before each root and every
 // `cancellationInterval` entries met in a root (every entry that is not hidden counts). A file
 // with several names (hard links: same device and inode) is visited under the first name
 // walked only; a folder that two content folders lead to is walked once. Links, FIFOs, devices
@@ -63,7 +75,7 @@ struct LargeFileListedHandler {
   std::int64_t largeFileSize = 0;
   std::function<void(const std::filesystem::path& path, std::int64_t length)> onLargeFileListed;
 };
-bool forEachContentFile(const platform::FileSystem& fs, const std::filesystem::path& home, const Visitor& visit,
+bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& content, const Visitor& visit,
                         std::stop_token stop, ScanStrategy strategy = ScanStrategy::serial,
                         const LargeFileListedHandler& early = {});
 

@@ -18,8 +18,9 @@ void report(const DuplicateProgressHandler& onProgress, Phase phase, std::int64_
 
 }  // namespace
 
-DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home, ScanStrategy strategy)
-    : fs_(fs), home_(std::move(home)), strategy_(strategy) {}
+DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, ContentWalk::ContentFolders content,
+                                 ScanStrategy strategy)
+    : fs_(fs), content_(std::move(content)), strategy_(strategy) {}
 
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
     const DuplicateProgressHandler& onProgress, std::stop_token stop,
@@ -28,7 +29,7 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
   CompactPathList candidates;
   std::vector<std::int64_t> lengths;
   ContentWalk::forEachContentFile(
-      fs_, home_,
+      fs_, content_,
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (status.size < 1) return;  // empty files are never copies worth listing
         candidates.push_back(path);

@@ -32,7 +32,7 @@ class DuplicateFinder {
 
   // With `ScanStrategy::parallel` the content walk and the hashing run on several threads
   // (ParallelDuplicateHasher); results and reports are the same.
-  DuplicateFinder(const platform::FileSystem& fs, std::filesystem::path home,
+  DuplicateFinder(const platform::FileSystem& fs, ContentWalk::ContentFolders content,
                   ScanStrategy strategy = ScanStrategy::serial);
 
   // The whole search. Groups are sorted by wasted bytes, largest first, stably; within one
@@ -44,7 +44,7 @@ class DuplicateFinder {
 
   // The sizing phase: walks the content roots in order and returns the lengths shared by two or
   // more candidates, longest first; none when cancelled. A candidate is a non-empty regular file
-  // (never a link, FIFO or device) inside home; a file already met under another name (a hard
+  // (never a link, FIFO or device) inside the home folder; a file already met under another name (a hard
   // link: same device and inode, or a second content folder that leads to the same place; see
   // ContentWalk::contentRoots) is not a candidate again. Reports (sizing, n, 0) after every
   // `sizingReportInterval`th candidate. `early` is passed on to the content walk (see
@@ -68,7 +68,7 @@ class DuplicateFinder {
 
  private:
   const platform::FileSystem& fs_;
-  std::filesystem::path home_;
+  ContentWalk::ContentFolders content_;
   ScanStrategy strategy_;
 };
 

@@ -50,7 +50,8 @@ std::string_view keptCopyDetail(CopyFate fate);
 // The number of copies to move over all of `groups`.
 std::size_t copyCount(const std::vector<DuplicateMoveGroup>& groups);
 
-// Told the number of copies dealt with so far after each copy of a move.
-using DuplicateMoveProgress = std::function<void(std::size_t copiesDone)>;
+// Told after each copy of a move, in the move's order: the copy's group, its position among the
+// group's copies, and what became of it.
+using DuplicateMoveProgress = std::function<void(const DuplicateMoveGroup& group, std::size_t copy, CopyFate fate)>;
 
 }  // namespace morvantide::engine

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/paths.h"
+
 namespace morvantide::engine {
 
 FileShredder::FileShredder(const platform::FileSystem& fs, RandomSource random, std::size_t chunkBytes)
@@ -29,20 +31,28 @@ std::vector<std::filesystem::path> FileShredder::shred(const std::vector<std::fi
 }
 
 bool FileShredder::overwriteThenDelete(const std::filesystem::path& url) const {
+  // A path in any other form ("x/", "a/../b", relative) is not taken to mean a file.
+  if (!url.is_absolute() || platform::standardPathText(url) != url.native() || !url.has_filename()) return false;
+  // Every later step names the file in this folder, never by its path again.
+  const auto folder = fs_.openFolder(url.parent_path());
+  if (!folder) return false;
+  const std::string name = url.filename().string();
   // The item itself, never what a link points to.
-  const auto looked = fs_.status(url, platform::FollowLinks::no);
+  const auto looked = fs_.statusIn(*folder, name);
   // An item that cannot be looked at is not removed unseen: removing it would report as shredded
   // a file whose bytes were never overwritten.
   if (!looked) return false;
   if (looked->type != platform::FileType::regular) return false;
   // Overwriting a file with other names would put random bytes under names the user did not pick.
   if (looked->linkCount > 1) return false;
-  if (looked->size > 0 && !overwrite(url, *looked)) return false;
-  return fs_.removeEntry(url).ok();
+  if (looked->size > 0 && !overwrite(*folder, name, *looked)) return false;
+  // Only while the name still names the file overwritten.
+  return fs_.removeFileIn(*folder, name, *looked).ok();
 }
 
-bool FileShredder::overwrite(const std::filesystem::path& url, const platform::FileStatus& looked) const {
-  auto file = fs_.openRegularFileForWriting(url);
+bool FileShredder::overwrite(const platform::FolderHandle& folder, const std::string& name,
+                             const platform::FileStatus& looked) const {
+  auto file = fs_.openRegularFileForWritingIn(folder, name);
   if (!file) return false;
   const platform::FileStatus& opened = (*file)->status();
   // The file opened must be the one looked at: the name may have been given to another meanwhile.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -15,6 +16,10 @@ namespace morvantide::engine {
 // through the Trash and keeps no log and no history. Only a regular file with a single name is
 // shredded; a link (its target is never touched), a folder, a FIFO or device and a file with
 // other hard links are refused.
+// It follows no link at all: a path is taken as it really lies (the screen resolves the links in
+// a chosen path once, when it is chosen), and one that leads through a link is refused. The file
+// is looked at, opened and removed by name in its folder as it was opened, so a folder of the path
+// swapped meanwhile leads nowhere else, and a name given to another file is not removed.
 class FileShredder {
  public:
   // Fills the buffer with cryptographically secure random bytes; false when it cannot.
@@ -28,8 +33,9 @@ class FileShredder {
   explicit FileShredder(const platform::FileSystem& fs, RandomSource random = {},
                         std::size_t chunkBytes = defaultChunkBytes);
 
-  // Shreds the files one after another and returns those that were not shredded, in input
-  // order; an empty answer means every file was overwritten (where it had content) and removed.
+  // Shreds the files (standard absolute paths) one after another and returns those that were not
+  // shredded, in input order; an empty answer means every file was overwritten (where it had
+  // content) and removed.
   // A failure at any step (a refused item, a failed open, write, flush or removal) goes on with
   // the next file and leaves the failed one where it is, possibly overwritten in part. Runs to
   // the end of the list: there is no cancellation.
@@ -40,7 +46,8 @@ class FileShredder {
 
  private:
   bool overwriteThenDelete(const std::filesystem::path& url) const;
-  bool overwrite(const std::filesystem::path& url, const platform::FileStatus& looked) const;
+  bool overwrite(const platform::FolderHandle& folder, const std::string& name,
+                 const platform::FileStatus& looked) const;
 
   const platform::FileSystem& fs_;
   RandomSource random_;

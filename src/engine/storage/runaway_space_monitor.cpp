@@ -5,7 +5,9 @@
 #include <variant>
 
 #include "core/byte_count_format.h"
+#include "engine/common/locations.h"
 #include "platform/defaults_keys.h"
+#include "platform/paths.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
@@ -29,8 +31,8 @@ std::optional<std::int64_t> storedSize(const std::optional<platform::DefaultsVal
 
 RunawaySpaceMonitor::RunawaySpaceMonitor(const platform::FileSystem& fs, const platform::Environment& env,
                                          platform::DefaultsStore& defaults, platform::Notifier& notifier,
-                                         FolderMeasure measure)
-    : env_(env), defaults_(defaults), notifier_(notifier), measure_(std::move(measure)) {
+                                         FolderMeasure measure, const LocationProfile& profile)
+    : fs_(fs), env_(env), profile_(profile), defaults_(defaults), notifier_(notifier), measure_(std::move(measure)) {
   if (!measure_) {
     measure_ = [&fs](const std::filesystem::path& folder) { return platform::allocatedTreeSize(fs, folder).bytes; };
   }
@@ -52,9 +54,16 @@ void RunawaySpaceMonitor::runForever(std::stop_token stop) {
 }
 
 void RunawaySpaceMonitor::checkNow() {
-  const auto home = env_.homeDirectory();
-  for (const auto relative : watchedFolders) {
-    const std::int64_t size = measure_(home / relative);
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
+  for (const auto& watched : profile_.watchedFolders) {
+    const auto located = locate(bases, watched.location);
+    if (!located) continue;
+    const auto folder = platform::standardPath(*located);
+    if (folder == bases.home) continue;
+    const std::string relative = platform::isStrictlyInside(folder, bases.home)
+                                     ? folder.lexically_relative(bases.home).string()
+                                     : folder.string();
+    const std::int64_t size = measure_(folder);
     const std::string sizeName = sizeKey(relative);
     const std::string dateName = dateKey(relative);
     const auto previousSize = storedSize(defaults_.object(sizeName));
@@ -66,7 +75,7 @@ void RunawaySpaceMonitor::checkNow() {
     if (!previousSize || !previousDate) continue;
     std::int64_t delta = 0;
     if (__builtin_sub_overflow(size, *previousSize, &delta)) continue;
-    if (delta >= alertThresholdBytes) notify(std::filesystem::path(relative).filename().string(), delta, *previousDate);
+    if (delta >= alertThresholdBytes) notify(watched.name.value_or(folder.filename().string()), delta, *previousDate);
   }
 }
 

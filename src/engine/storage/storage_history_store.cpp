@@ -29,7 +29,10 @@ const SystemTime kNoDate = std::chrono::system_clock::from_time_t(static_cast<st
 }  // namespace
 
 StorageHistoryStore::StorageHistoryStore(const platform::FileSystem& fs, const platform::Environment& env)
-    : env_(env), store_(platform::openPersistentStore(fs, platform::persistentStoreFile(env, "storage-history"), schema())) {}
+    : StorageHistoryStore(env, platform::openPersistentStore(fs, env, platform::persistentStoreFile(env, "storage-history"), schema())) {}
+
+StorageHistoryStore::StorageHistoryStore(const platform::Environment& env, platform::OpenedStore opened)
+    : env_(env), store_(std::move(opened.store)), setAsideFile_(std::move(opened.setAsideTo)) {}
 
 void StorageHistoryStore::recordSnapshot(const StorageScanner::TopLevelFolders& measured) {
   if (!measured.complete) return;

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -45,8 +47,9 @@ struct GrowthInsight {
 // The daily size history of the home folder's top-level folders, for the folder trend and the
 // growth insights of the Storage Analyzer. It keeps the first measurement of each folder on each
 // local calendar day and never changes or deletes one. The application opens one per process; it
-// lives in $XDG_DATA_HOME/morvantide/storage-history.sqlite, or in memory for the run when that
-// file cannot be used (the file is then left exactly as it is). Calls run one at a time.
+// lives in $XDG_DATA_HOME/morvantide/storage-history.sqlite (a damaged file is moved aside for a
+// new one), or in memory for the run when that file cannot be used otherwise (the file is then
+// left exactly as it is). Calls run one at a time.
 class StorageHistoryStore {
  public:
   // One measurement of a folder's trend.
@@ -63,6 +66,12 @@ class StorageHistoryStore {
   static constexpr std::int64_t growthThresholdBytes = 250'000'000;
 
   StorageHistoryStore(const platform::FileSystem& fs, const platform::Environment& env);
+
+  // Where the file went when it could not be read and was moved aside for a new one as the
+  // store opened; none when it was not moved.
+  const std::optional<std::filesystem::path>& setAsideFile() const { return setAsideFile_; }
+  // False when the records live in memory for this run (the file could not be used).
+  bool isOnDisk() const { return store_->isOnDisk(); }
 
   // Records each measured folder dated now, unless that folder name already has a measurement
   // since the start of today (local time): the first of the day wins, later ones are dropped. A
@@ -81,6 +90,7 @@ class StorageHistoryStore {
                                             int overDays = insightDays) const;
 
  private:
+  StorageHistoryStore(const platform::Environment& env, platform::OpenedStore opened);
   // The measurements of `folderName` dated at or after `cutoff`, oldest first; none when the
   // store cannot be read.
   std::vector<FolderSnapshot> snapshotsSince(std::string_view folderName, platform::SystemTime cutoff) const;
@@ -89,6 +99,7 @@ class StorageHistoryStore {
 
   const platform::Environment& env_;
   std::unique_ptr<platform::PersistentStore> store_;
+  std::optional<std::filesystem::path> setAsideFile_;
   mutable std::mutex mutex_;
 };
 

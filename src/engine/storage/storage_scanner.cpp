@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/common/locations.h"
+#include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "engine/storage/content_walk.h"
 #include "engine/storage/duplicate_search.h"
@@ -25,22 +27,35 @@ void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
 
 StorageScanner::StorageScanner(const platform::FileSystem& fs, const platform::Environment& env,
                                platform::DefaultsStore& defaults, platform::Trash& trash, platform::AuditLog& log,
-                               ScanStrategy strategy)
+                               ScanStrategy strategy, const LocationProfile& profile)
     : home_(platform::standardPath(env.homeDirectory())),
       fs_(fs),
+      env_(env),
+      profile_(profile),
       strategy_(strategy),
       cache_(defaults, fs, env),
       trash_(trash),
       logger_(log) {}
 
-StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size_t limit, std::stop_token stop) {
+ContentWalk::ContentFolders StorageScanner::contentFolders() const {
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
+  return {home_, engine::contentFolders(profile_, bases), NeverTouchList(profile_, bases, fs_)};
+}
+
+StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size_t limit, std::stop_token stop,
+                                                                      Sizes sizes) {
   std::lock_guard lock(mutex_);
+  const auto cachedSize = [&](const std::filesystem::path& url) -> std::optional<std::int64_t> {
+    if (sizes == Sizes::measuredAfresh) return std::nullopt;
+    return cache_.cachedSize(url);
+  };
   TopLevelFolders result;
   auto children = fs_.list(home_);
   if (!children) return result;
   std::vector<std::filesystem::path> urls;
+  const auto& shown = profile_.shownHiddenEntries;
   for (const auto& child : *children) {
-    if (platform::isHiddenName(child.name)) continue;
+    if (platform::isHiddenName(child.name) && std::find(shown.begin(), shown.end(), child.name) == shown.end()) continue;
     auto url = home_ / child.name;
     if (SafetyPolicy::isStorageContentPath(url, home_)) urls.push_back(std::move(url));
   }
@@ -53,7 +68,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   if (parallel) {
     std::vector<std::filesystem::path> uncached;
     for (const auto& url : urls) {
-      cached.push_back(cache_.cachedSize(url));
+      cached.push_back(cachedSize(url));
       if (!cached.back()) uncached.push_back(url);
     }
     measuredUpFront = platform::allocatedTreeSizesInParallel(uncached, 0, stop);
@@ -65,7 +80,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
       result.complete = false;
       break;
     }
-    std::optional<std::int64_t> size = parallel ? cached[i] : cache_.cachedSize(url);
+    std::optional<std::int64_t> size = parallel ? cached[i] : cachedSize(url);
     if (!size) {
       const platform::TreeSize measured =
           parallel ? measuredUpFront[nextMeasured++] : platform::allocatedTreeSize(fs_, url, stop);
@@ -89,7 +104,7 @@ std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, s
   std::lock_guard lock(mutex_);
   std::vector<LargeFile> found;
   ContentWalk::forEachContentFile(
-      fs_, home_,
+      fs_, contentFolders(),
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (status.size >= minSizeBytes) found.emplace_back(path, status.size);
       },
@@ -102,22 +117,29 @@ std::vector<DuplicateGroup> StorageScanner::findDuplicates(std::int64_t maxGroup
                                                            const DuplicateProgressHandler& onProgress,
                                                            std::stop_token stop) {
   std::lock_guard lock(mutex_);
-  return DuplicateFinder(fs_, home_, strategy_).findDuplicates(maxGroups, onProgress, std::move(stop));
+  return DuplicateFinder(fs_, contentFolders(), strategy_).findDuplicates(maxGroups, onProgress, std::move(stop));
 }
 
 std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,
-                                                         std::string_view source) {
+                                                         std::string_view source, const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
   std::vector<std::filesystem::path> notMoved;
-  for (const auto& url : urls) {
-    if (!trashOne(url, source)) notMoved.push_back(url);
+  if (urls.empty()) return notMoved;
+  const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
+  for (std::size_t index = 0; index < urls.size(); ++index) {
+    if (!trashOne(urls[index], source, neverTouch)) {
+      notMoved.push_back(urls[index]);
+    } else if (onMoved) {
+      onMoved(index);
+    }
   }
   return notMoved;
 }
 
-bool StorageScanner::trashOne(const std::filesystem::path& url, std::string_view source) {
+bool StorageScanner::trashOne(const std::filesystem::path& url, std::string_view source,
+                              const NeverTouchList& neverTouch) {
   const std::string shown = url.string();
-  if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_)) {
+  if (!SafetyPolicy::isStorageContentLocation(fs_, url, home_, neverTouch)) {
     logger_.record(source, shown, 0, CleanOutcome::blocked);
     return false;
   }
@@ -143,14 +165,17 @@ std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<Duplicat
                                                       std::stop_token stop) {
   std::lock_guard lock(mutex_);
   std::vector<CopyFate> fates;
+  if (groups.empty()) return fates;
   fates.reserve(copyCount(groups));
+  const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
   Sha256 hasher;
   platform::PageBuffer buffer(duplicate_search::readBufferBytes);
   for (const auto& group : groups) {
     // The check comes just before the group's copies go, so that it sees the disk as it is then.
     const auto problem =
         stop.stop_requested() ? std::nullopt : checkKeptCopies(fs_, group, hasher, buffer.bytes(), stop);
-    for (const auto copy : group.copies) {
+    for (std::size_t k = 0; k < group.copies.size(); ++k) {
+      const auto copy = group.copies[k];
       auto fate = CopyFate::notReached;
       if (stop.stop_requested()) {
         // Left where it is, unlogged: nothing was tried.
@@ -158,10 +183,10 @@ std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<Duplicat
         fate = *problem;
         logger_.record(source, copy, 0, CleanOutcome::blocked, keptCopyDetail(fate));
       } else {
-        fate = trashOne(std::filesystem::path(copy), source) ? CopyFate::moved : CopyFate::failed;
+        fate = trashOne(std::filesystem::path(copy), source, neverTouch) ? CopyFate::moved : CopyFate::failed;
       }
       fates.push_back(fate);
-      if (onProgress) onProgress(fates.size());
+      if (onProgress) onProgress(group, k, fate);
     }
   }
   return fates;

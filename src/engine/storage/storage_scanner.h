@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "engine/common/clean_operation_logger.h"
+#include "engine/common/location_profile.h"
+#include "engine/common/never_touch_list.h"
+#include "engine/storage/content_walk.h"
 #include "engine/storage/duplicate_finder.h"
 #include "engine/storage/duplicate_move.h"
 #include "engine/storage/folder_size_cache.h"
@@ -47,21 +51,32 @@ class StorageScanner {
   static constexpr std::size_t defaultLargeFileLimit = 50;
   static constexpr std::int64_t defaultMaxGroups = 100;
 
-  // Measures the environment's home folder. Both strategies give the same results; `parallel`
-  // reads the machine's own file system directly and passes `fs` by for its walks, so whoever
-  // builds the scanner on another file system (a fake in a test) chooses `serial`.
+  // Measures the environment's home folder; the content folders, the hidden entries shown and
+  // the never-touch list of moves are those of `profile`. Both strategies give the same results;
+  // `parallel` reads the machine's own file system directly and passes `fs` by for its walks, so
+  // whoever builds the scanner on another file system (a fake in a test) chooses `serial`.
   StorageScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::DefaultsStore& defaults,
-                 platform::Trash& trash, platform::AuditLog& log, ScanStrategy strategy);
+                 platform::Trash& trash, platform::AuditLog& log, ScanStrategy strategy,
+                 const LocationProfile& profile = macOSLayout());
 
   const std::filesystem::path& home() const { return home_; }
 
-  // The visible entries directly in home with their allocated sizes (folders walked in full,
-  // hidden entries below them included), largest first, equal sizes in name order, entries of
-  // size 0 left out, at most `limit`. A size measured within the hour is taken from the cache
-  // while the entry's modification date is unchanged; a new measurement is stored. On
-  // cancellation the entries measured so far are returned with `complete` false; an entry
-  // whose walk was cut short is neither listed nor cached.
-  TopLevelFolders largestTopLevelFolders(std::size_t limit = defaultTopLevelLimit, std::stop_token stop = {});
+  // Where the sizes of the home folder's entries come from.
+  enum class Sizes {
+    // A size measured within the hour, while the entry's modification date is unchanged (which
+    // says nothing of changes deeper down), else a new measurement.
+    cachedWithinTheHour,
+    // Every entry walked anew: what the user asks for when asking again.
+    measuredAfresh,
+  };
+
+  // The visible entries directly in home, and the hidden ones the layout shows, with their
+  // allocated sizes (folders walked in full, hidden entries below them included), largest first,
+  // equal sizes in name order, entries of size 0 left out, at most `limit`. Sizes come as `sizes` says; a new measurement is stored in
+  // the cache. On cancellation the entries measured so far are returned with `complete` false;
+  // an entry whose walk was cut short is neither listed nor cached.
+  TopLevelFolders largestTopLevelFolders(std::size_t limit = defaultTopLevelLimit, std::stop_token stop = {},
+                                         Sizes sizes = Sizes::cachedWithinTheHour);
 
   // The regular files of the content folders of at least `minSizeBytes` (logical length),
   // largest first, equal sizes in walk order, at most `limit`. A file with several names, or
@@ -75,27 +90,35 @@ class StorageScanner {
                                              const DuplicateProgressHandler& onProgress = {},
                                              std::stop_token stop = {});
 
+  // Told the position in the input of each path right after it moved to the Trash.
+  using MovedCallback = std::function<void(std::size_t index)>;
+
   // Moves each path inside home to the Trash and logs one line per item under `source`:
-  // "trashed" with its logical size, "blocked" (outside home) or "failed" with 0 bytes. Returns
+  // "trashed" with its logical size, "blocked" (outside home, or protected by the layout's
+  // never-touch list) or "failed" with 0 bytes. Returns
   // the paths that were not moved, in input order; every other input was moved.
-  std::vector<std::filesystem::path> trash(const std::vector<std::filesystem::path>& urls,
-                                           std::string_view source = "Storage");
+  std::vector<std::filesystem::path> trash(const std::vector<std::filesystem::path>& urls, std::string_view source,
+                                           const MovedCallback& onMoved = {});
 
   // Moves chosen copies of duplicate groups to the Trash as trash() does, group after group, but
   // a group's copies go only when checkKeptCopies finds a copy that stays still holding the
   // group's content, looked at just before they go; otherwise each of them stays and logs
   // "blocked" with the reason. Between two copies it looks at `stop`: once it is requested, the
-  // copies not yet dealt with stay (notReached). `onProgress` is told after each copy. Returns
-  // the fate of every copy, groups in order and copies in order.
+  // copies not yet dealt with stay (notReached). `onProgress` is told of each copy as it has been
+  // dealt with. Returns the fate of every copy, groups in order and copies in order.
   std::vector<CopyFate> trashDuplicates(const std::vector<DuplicateMoveGroup>& groups, std::string_view source,
                                         const DuplicateMoveProgress& onProgress = {}, std::stop_token stop = {});
 
  private:
+  // The content folders of the layout as the user's folders are now.
+  ContentWalk::ContentFolders contentFolders() const;
   // trash() of one path, the lock held by the caller; true when it moved.
-  bool trashOne(const std::filesystem::path& url, std::string_view source);
+  bool trashOne(const std::filesystem::path& url, std::string_view source, const NeverTouchList& neverTouch);
 
   std::filesystem::path home_;
   const platform::FileSystem& fs_;
+  const platform::Environment& env_;
+  const LocationProfile& profile_;
   ScanStrategy strategy_;
   FolderSizeCache cache_;
   platform::Trash& trash_;

@@ -6,29 +6,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <set>
+#include <limits>
 
 #include "platform/desktop_entry.h"
+#include "platform/desktop_files.h"
 
 namespace morvantide::platform {
 namespace {
-
-// Sub-folders of an application folder give ids like "kde4-app.desktop"; deeper than this is not
-// an application folder any more.
-constexpr int kMaxFolderDepth = 4;
-
-std::vector<std::string> split(const char* value, char separator) {
-  std::vector<std::string> parts;
-  if (value == nullptr) return parts;
-  std::string_view text(value);
-  while (!text.empty()) {
-    const auto end = text.find(separator);
-    if (const auto part = text.substr(0, end); !part.empty()) parts.emplace_back(part);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return parts;
-}
 
 std::optional<std::int32_t> processId(std::string_view name) {
   std::int32_t id = 0;
@@ -37,59 +21,42 @@ std::optional<std::int32_t> processId(std::string_view name) {
   return id;
 }
 
-// Calls `visit(id, path)` for every desktop file below `folder`, sub-folders included, links
-// to files followed (distributions link entries between folders) and links to folders not.
-template <typename Visit>
-void eachDesktopFile(const FileSystem& fs, const std::filesystem::path& folder, const std::string& prefix, int depth,
-                     const Visit& visit) {
-  const auto entries = fs.list(folder);
-  if (!entries) return;
-  for (const auto& entry : *entries) {
-    const auto path = folder / entry.name;
-    auto type = entry.type;
-    if (!type) {
-      const auto status = fs.status(path, FollowLinks::no);
-      if (!status) continue;
-      type = status->type;
-    }
-    if (*type == FileType::directory) {
-      if (depth < kMaxFolderDepth) eachDesktopFile(fs, path, prefix + entry.name + "-", depth + 1, visit);
-    } else if (entry.name.ends_with(".desktop")) {
-      visit(prefix + entry.name, path);
-    }
+// The number in field `position` after the command name of a /proc/[pid]/stat text (the state
+// being the first), read after the last ")", since the name may hold blanks and parentheses.
+std::optional<std::uint64_t> statField(std::string_view statText, int position) {
+  const auto nameEnd = statText.rfind(')');
+  if (nameEnd == std::string_view::npos) return std::nullopt;
+  statText.remove_prefix(nameEnd + 1);
+  std::string_view field;
+  for (int i = 0; i < position; ++i) {
+    while (!statText.empty() && statText.front() == ' ') statText.remove_prefix(1);
+    const auto end = statText.find(' ');
+    field = statText.substr(0, end);
+    statText.remove_prefix(end == std::string_view::npos ? statText.size() : end);
   }
-}
-
-// A desktop entry is a few kilobytes, one with every translation of its keys well under this;
-// anything larger in a folder that other programs of the user write to is not read.
-constexpr std::int64_t kMaxEntryBytes = std::int64_t{1} << 20;
-
-std::optional<std::string> readThroughLinks(const FileSystem& fs, const std::filesystem::path& path) {
-  const auto resolved = fs.resolve(path);
-  if (!resolved) return std::nullopt;
-  return readSmallFile(fs, *resolved, kMaxEntryBytes);
+  while (!field.empty() && (field.back() == '\n' || field.back() == '\r')) field.remove_suffix(1);
+  std::uint64_t value = 0;
+  const auto [last, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || last != field.data() + field.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace
 
 std::vector<DesktopApplication> LinuxDesktopSession::desktopApplications() const {
   std::vector<DesktopApplication> applications;
-  std::set<std::string, std::less<>> seen;
-  for (const auto& folder : layout_.applicationFolders) {
-    eachDesktopFile(fs_, folder, "", 0, [&](const std::string& id, const std::filesystem::path& path) {
-      // The first folder that has an id decides it, even when its entry hides the application.
-      if (!seen.insert(id).second) return;
-      const auto text = readThroughLinks(fs_, path);
-      if (!text) return;
-      const auto entry = parseDesktopEntry(*text);
-      if (!entry || entry->type != "Application" || entry->hidden || entry->noDisplay || entry->terminal ||
-          entry->exec.empty()) {
-        return;
-      }
-      if (auto program = resolveProgram(entry->exec.front())) {
-        applications.push_back({entry->name, std::move(*program)});
-      }
-    });
+  // The first folder that has an id decides it, even when its entry hides the application.
+  for (const auto& file : findDesktopFiles(fs_, layout_.applicationFolders, true)) {
+    const auto text = readDesktopFile(fs_, file.path);
+    if (!text) continue;
+    const auto entry = parseDesktopEntry(*text);
+    if (!entry || entry->type != "Application" || entry->hidden || entry->noDisplay || entry->terminal ||
+        entry->exec.empty()) {
+      continue;
+    }
+    if (auto program = resolveProgram(entry->exec.front())) {
+      applications.push_back({entry->name, std::move(*program)});
+    }
   }
   return applications;
 }
@@ -104,13 +71,7 @@ bool LinuxDesktopSession::hasDesktopEntry(std::string_view desktopFileId) const 
 }
 
 std::optional<std::filesystem::path> LinuxDesktopSession::findProgram(std::string_view name) const {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  for (const auto& folder : layout_.searchPath) {
-    const auto candidate = folder / name;
-    const auto status = fs_.status(candidate, FollowLinks::yes);
-    if (status && status->type == FileType::regular && (status->mode & 0111) != 0) return candidate;
-  }
-  return std::nullopt;
+  return findOnPath(fs_, layout_.searchPath, name);
 }
 
 std::optional<std::filesystem::path> LinuxDesktopSession::resolveProgram(const std::string& program) const {
@@ -144,23 +105,14 @@ std::optional<std::uint32_t> LinuxDesktopSession::realUserId(std::string_view st
 }
 
 std::optional<std::uint64_t> LinuxDesktopSession::startTime(std::string_view statText) {
-  const auto nameEnd = statText.rfind(')');
-  if (nameEnd == std::string_view::npos) return std::nullopt;
-  statText.remove_prefix(nameEnd + 1);
   // The state is the third field and the start the twenty-second.
-  constexpr int kFieldsAfterName = 20;
-  std::string_view field;
-  for (int i = 0; i < kFieldsAfterName; ++i) {
-    while (!statText.empty() && statText.front() == ' ') statText.remove_prefix(1);
-    const auto end = statText.find(' ');
-    field = statText.substr(0, end);
-    statText.remove_prefix(end == std::string_view::npos ? statText.size() : end);
-  }
-  while (!field.empty() && (field.back() == '\n' || field.back() == '\r')) field.remove_suffix(1);
-  std::uint64_t ticks = 0;
-  const auto [last, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
-  if (field.empty() || error != std::errc() || last != field.data() + field.size()) return std::nullopt;
-  return ticks;
+  return statField(statText, 20);
+}
+
+std::optional<std::int32_t> LinuxDesktopSession::parentId(std::string_view statText) {
+  const auto parent = statField(statText, 2);
+  if (!parent || *parent > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+  return static_cast<std::int32_t>(*parent);
 }
 
 std::optional<UserProcess> LinuxDesktopSession::ownedProcess(std::int32_t id) const {
@@ -173,7 +125,7 @@ std::optional<UserProcess> LinuxDesktopSession::ownedProcess(std::int32_t id) co
   const auto stat = fs_.readFile(folder / "stat");
   const auto started = stat ? startTime(*stat) : std::nullopt;
   if (!started) return std::nullopt;
-  return UserProcess{id, std::move(*executable), *started};
+  return UserProcess{id, std::move(*executable), *started, parentId(*stat).value_or(0)};
 }
 
 std::vector<UserProcess> LinuxDesktopSession::userProcesses() const {
@@ -195,7 +147,8 @@ bool LinuxDesktopSession::terminate(const UserProcess& process) const {
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, process.id, 0));
   if (pidfd < 0) return false;
   // Checked after the pidfd is held: from here on the identifier cannot name another process.
-  const bool same = ownedProcess(process.id) == process;
+  const auto now = ownedProcess(process.id);
+  const bool same = now && now->isSameProcess(process);
   const bool sent = same && ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0;
   ::close(pidfd);
   return sent;
@@ -203,18 +156,9 @@ bool LinuxDesktopSession::terminate(const UserProcess& process) const {
 
 std::unique_ptr<DesktopSession> systemDesktopSession(const FileSystem& fs, const Environment& env) {
   LinuxDesktopSession::Layout layout;
-  layout.applicationFolders.push_back(env.dataHome() / "applications");
-  auto dataFolders = split(std::getenv("XDG_DATA_DIRS"), ':');
-  if (dataFolders.empty()) dataFolders = {"/usr/local/share", "/usr/share"};
-  for (const auto& folder : dataFolders) {
-    // The base-directory rules allow absolute folders only.
-    if (folder.front() == '/') layout.applicationFolders.push_back(std::filesystem::path(folder) / "applications");
-  }
-  for (const auto& folder : split(std::getenv("PATH"), ':')) {
-    if (folder.front() == '/') layout.searchPath.emplace_back(folder);
-  }
-  if (layout.searchPath.empty()) layout.searchPath = {"/usr/local/bin", "/usr/bin", "/bin"};
-  layout.currentDesktops = split(std::getenv("XDG_CURRENT_DESKTOP"), ':');
+  layout.applicationFolders = applicationFolders(env);
+  layout.searchPath = env.searchPath();
+  layout.currentDesktops = env.currentDesktops();
   layout.userId = ::getuid();
   layout.ownProcessId = ::getpid();
   return std::make_unique<LinuxDesktopSession>(fs, std::move(layout));

@@ -47,6 +47,8 @@ class LinuxDesktopSession final : public DesktopSession {
   // The start time, in clock ticks since boot, of a /proc/[pid]/stat text: its 22nd field, counted
   // after the command name in parentheses, which may itself hold blanks and parentheses.
   static std::optional<std::uint64_t> startTime(std::string_view statText);
+  // The parent's identifier in a /proc/[pid]/stat text: its 4th field, counted the same way.
+  static std::optional<std::int32_t> parentId(std::string_view statText);
 
  private:
   // The program a desktop entry's first Exec argument names, resolved.

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/paths.h"
 
 namespace morvantide::platform {
 namespace {
@@ -97,10 +103,11 @@ struct OpenedRegularFile {
   FileStatus status;
 };
 
-// Opens the path with `access` (O_RDONLY or O_WRONLY) when it is a regular file: never through a
-// link, never waiting on a FIFO or device, which are refused.
-Result<OpenedRegularFile> openRegular(const std::filesystem::path& path, int access) {
-  const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Opens `name` in the folder `dirFd` (AT_FDCWD: the path itself) with `access` (O_RDONLY or
+// O_WRONLY) when it is a regular file: never through a link, never waiting on a FIFO or device,
+// which are refused. `path` names it in errors.
+Result<OpenedRegularFile> openRegular(int dirFd, const char* name, const std::filesystem::path& path, int access) {
+  const int fd = ::openat(dirFd, name, access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return lastError("open", path);
   struct ::stat st{};
   if (::fstat(fd, &st) != 0) {
@@ -143,6 +150,114 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
   return {};
 }
 
+// Copies the bytes of one open file to another: in the kernel where it can, else through a buffer.
+Status copyBytes(int in, int out, const std::filesystem::path& where) {
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    if (n == 0) return {};
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    // Older kernels and some file systems copy nothing across file systems this way.
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return lastError("copy", where);
+    break;
+  }
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return lastError("read", where);
+    if (n == 0) return {};
+    if (auto status = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n))); !status) {
+      return status;
+    }
+  }
+}
+
+// Copies the entry `name` of folder `from` to the new entry `name` of folder `to`, as copyTree
+// says; `where` names it in errors.
+Status copyEntry(int from, const char* fromName, int to, const char* toName, const std::filesystem::path& where) {
+  struct ::stat st{};
+  if (::fstatat(from, fromName, &st, AT_SYMLINK_NOFOLLOW) != 0) return lastError("stat", where);
+  const std::array<struct ::timespec, 2> times{st.st_atim, st.st_mtim};
+  if (S_ISLNK(st.st_mode)) {
+    std::vector<char> target(static_cast<std::size_t>(st.st_size) + 2);
+    const ssize_t length = ::readlinkat(from, fromName, target.data(), target.size());
+    if (length < 0) return lastError("readlink", where);
+    if (static_cast<std::size_t>(length) >= target.size() - 1) return systemError(EAGAIN, "link changed " + where.string());
+    target[static_cast<std::size_t>(length)] = '\0';
+    if (::symlinkat(target.data(), to, toName) != 0) return lastError("symlink", where);
+    (void)::utimensat(to, toName, times.data(), AT_SYMLINK_NOFOLLOW);
+    return {};
+  }
+  if (S_ISREG(st.st_mode)) {
+    const int in = ::openat(from, fromName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return lastError("open", where);
+    FdCloser inCloser{in};
+    struct ::stat opened{};
+    // What was looked at is what is copied: a file swapped for another meanwhile is not.
+    if (::fstat(in, &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
+      return systemError(EAGAIN, "changed while copied " + where.string());
+    }
+    const int out = ::openat(to, toName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) return lastError("create", where);
+    FdCloser outCloser{out};
+    if (auto status = copyBytes(in, out, where); !status) return status;
+    if (::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times.data()) != 0 || ::fsync(out) != 0) {
+      return lastError("finish", where);
+    }
+    return {};
+  }
+  if (!S_ISDIR(st.st_mode)) return systemError(EINVAL, "neither file, folder nor link " + where.string());
+  if (::mkdirat(to, toName, 0700) != 0) return lastError("mkdir", where);
+  const int source = ::openat(from, fromName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (source < 0) return lastError("open", where);
+  FdCloser sourceCloser{source};
+  const int copy = ::openat(to, toName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (copy < 0) return lastError("open", where);
+  FdCloser copyCloser{copy};
+  const int listing = ::dup(source);
+  if (listing < 0) return lastError("dup", where);
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return lastError("opendir", where);
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (auto status = copyEntry(source, entry->d_name, copy, entry->d_name, where / name); !status) return status;
+  }
+  if (::fchmod(copy, st.st_mode & 07777) != 0 || ::futimens(copy, times.data()) != 0 || ::fsync(copy) != 0) {
+    return lastError("finish", where);
+  }
+  return {};
+}
+
+// A name of one entry in a folder: with a "/" or as "..", the *at calls would walk on from the
+// folder, through links too.
+Status checkEntryName(const std::string& name, const std::filesystem::path& folder) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return systemError(EINVAL, "not a name in a folder: " + (folder / name).string());
+  }
+  return {};
+}
+
+// Opens the folder at the standard absolute `path` one component at a time, each without
+// following a link.
+Result<FolderHandle> openFolderBySteps(const std::filesystem::path& path) {
+  int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lastError("open", "/");
+  for (const auto& part : path.relative_path()) {
+    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return systemError(error, "open " + path.string());
+    fd = next;
+  }
+  return FolderHandle(fd, path);
+}
+
 SystemTime timeFrom(const struct ::timespec& time) {
   return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
                                                                      std::chrono::nanoseconds(time.tv_nsec)));
@@ -173,8 +288,19 @@ Result<FileStatus> PosixFileSystem::status(const std::filesystem::path& path, Fo
 }
 
 Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem::path& folder) const {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return lastError("opendir", folder);
+  // Read without marking the folder as read: a folder of the temporary folder counts as in use
+  // while it was read within a day, and our own scans must not make it so. Only the owner (or
+  // root) may ask for that; anyone else reads it the ordinary way.
+  constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  int fd = ::open(folder.c_str(), flags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::open(folder.c_str(), flags);
+  if (fd < 0) return lastError("opendir", folder);
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const auto error = lastError("opendir", folder);
+    ::close(fd);
+    return error;
+  }
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
   std::vector<DirectoryEntry> entries;
   errno = 0;
@@ -188,14 +314,14 @@ Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem:
 }
 
 Result<ReadableFile> PosixFileSystem::openRegularFile(const std::filesystem::path& path) const {
-  auto opened = openRegular(path, O_RDONLY);
+  auto opened = openRegular(AT_FDCWD, path.c_str(), path, O_RDONLY);
   if (!opened) return opened.error();
   return ReadableFile(opened->fd, opened->status);
 }
 
 Result<std::unique_ptr<WritableFile>> PosixFileSystem::openRegularFileForWriting(
     const std::filesystem::path& path) const {
-  auto opened = openRegular(path, O_WRONLY);
+  auto opened = openRegular(AT_FDCWD, path.c_str(), path, O_WRONLY);
   if (!opened) return opened.error();
   return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(opened->fd, opened->status));
 }
@@ -232,7 +358,7 @@ Status PosixFileSystem::createDirectories(const std::filesystem::path& folder) c
 }
 
 Status PosixFileSystem::createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                                            std::uint32_t mode) const {
+                                            std::uint32_t mode, Durability durability) const {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return lastError("create", path);
   FdCloser closer{fd};
@@ -240,7 +366,7 @@ Status PosixFileSystem::createFileExclusive(const std::filesystem::path& path, s
     ::unlink(path.c_str());
     return status;
   }
-  if (::fsync(fd) != 0) {
+  if (durability == Durability::onDisk && ::fsync(fd) != 0) {
     const Error error = lastError("fsync", path);
     ::unlink(path.c_str());
     return error;
@@ -289,6 +415,27 @@ Status PosixFileSystem::removeTree(const std::filesystem::path& path) const {
   return {};
 }
 
+Status PosixFileSystem::copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const int folder = ::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return lastError("open", to.parent_path());
+  FdCloser closer{folder};
+  const std::string name = to.filename().string();
+  struct ::stat taken{};
+  // Said before any byte is copied: the rename at the end would refuse it anyway.
+  if (::fstatat(folder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return systemError(EEXIST, "copy " + to.string());
+  const std::string partial = "." + name + ".partial-" + std::to_string(random());
+  Status copied = copyEntry(AT_FDCWD, from.c_str(), folder, partial.c_str(), from);
+  if (copied && ::fsync(folder) != 0) copied = lastError("fsync", to.parent_path());
+  if (copied && ::renameat2(folder, partial.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
+    copied = lastError("move", to);
+  }
+  // The new name reaches the disk before the caller removes the original.
+  if (copied && ::fsync(folder) != 0) copied = lastError("fsync", to.parent_path());
+  if (!copied) (void)removeTree(to.parent_path() / partial);
+  return copied;
+}
+
 Result<std::filesystem::path> PosixFileSystem::resolve(const std::filesystem::path& path) const {
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
   if (!resolved) return lastError("realpath", path);
@@ -305,6 +452,50 @@ Result<FileLock> PosixFileSystem::lock(const std::filesystem::path& path, LockKi
     if (errno != EINTR) return lastError("lock", path);
   }
   return held;
+}
+
+Result<FolderHandle> PosixFileSystem::openFolder(const std::filesystem::path& path) const {
+  if (!path.is_absolute() || standardPathText(path) != path.native()) {
+    return systemError(EINVAL, "not a standard path: " + path.string());
+  }
+  if (walk_ == FolderWalk::kernel) {
+    struct ::open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0) return FolderHandle(static_cast<int>(fd), path);
+    // Older kernels do not know the call, and some sandboxes refuse calls they do not know.
+    if (errno != ENOSYS && errno != EPERM) return lastError("open", path);
+  }
+  return openFolderBySteps(path);
+}
+
+Result<FileStatus> PosixFileSystem::statusIn(const FolderHandle& folder, const std::string& name) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid.error();
+  struct ::stat st{};
+  if (::fstatat(folder.descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return lastError("stat", folder.path() / name);
+  }
+  return fileStatusFromStat(st);
+}
+
+Result<std::unique_ptr<WritableFile>> PosixFileSystem::openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                                   const std::string& name) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid.error();
+  auto opened = openRegular(folder.descriptor(), name.c_str(), folder.path() / name, O_WRONLY);
+  if (!opened) return opened.error();
+  return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(opened->fd, opened->status));
+}
+
+Status PosixFileSystem::removeFileIn(const FolderHandle& folder, const std::string& name,
+                                     const FileStatus& expected) const {
+  auto current = statusIn(folder, name);
+  if (!current) return current.error();
+  if (current->device != expected.device || current->inode != expected.inode) {
+    return systemError(ESTALE, "names another file now: " + (folder.path() / name).string());
+  }
+  if (::unlinkat(folder.descriptor(), name.c_str(), 0) != 0) return lastError("remove", folder.path() / name);
+  return {};
 }
 
 }  // namespace morvantide::platform

@@ -9,21 +9,37 @@ namespace morvantide::platform {
 // FileSystem on POSIX calls (lstat, openat, renameat2, ...).
 class PosixFileSystem final : public FileSystem {
  public:
+  // How openFolder keeps to a path without links: in one call where the kernel can (openat2 with
+  // RESOLVE_NO_SYMLINKS, Linux 5.6), else one O_NOFOLLOW step per component; or always by
+  // steps, as on a kernel without openat2.
+  enum class FolderWalk { kernel, steps };
+
+  explicit PosixFileSystem(FolderWalk walk = FolderWalk::kernel) : walk_(walk) {}
+
   Result<FileStatus> status(const std::filesystem::path& path, FollowLinks follow) const override;
   Result<std::vector<DirectoryEntry>> list(const std::filesystem::path& folder) const override;
   Result<ReadableFile> openRegularFile(const std::filesystem::path& path) const override;
   Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const override;
   Result<std::string> readFile(const std::filesystem::path& path) const override;
   Status createDirectories(const std::filesystem::path& folder) const override;
-  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                             std::uint32_t mode) const override;
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents, std::uint32_t mode,
+                             Durability durability) const override;
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status removeEntry(const std::filesystem::path& path) const override;
   Status setAccessed(const std::filesystem::path& path, SystemTime accessed) const override;
   Status removeTree(const std::filesystem::path& path) const override;
+  Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override;
   Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override;
+  Result<FolderHandle> openFolder(const std::filesystem::path& path) const override;
+  Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const override;
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                  const std::string& name) const override;
+  Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override;
+
+ private:
+  FolderWalk walk_;
 };
 
 // Converts a struct stat into a FileStatus.

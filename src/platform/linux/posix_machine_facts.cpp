@@ -26,6 +26,12 @@ std::optional<VolumeCapacity> PosixMachineFacts::volumeCapacity(const std::files
   return VolumeCapacity{bytesOf(info.f_blocks, fragment), bytesOf(info.f_bavail, fragment)};
 }
 
+std::optional<bool> PosixMachineFacts::recordsAccessTimes(const std::filesystem::path& path) const {
+  struct ::statvfs info{};
+  if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
+  return (info.f_flag & ST_NOATIME) == 0;
+}
+
 std::optional<std::chrono::duration<double>> PosixMachineFacts::uptime() const {
   timespec now{};
   if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;

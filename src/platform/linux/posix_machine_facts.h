@@ -8,6 +8,7 @@ namespace morvantide::platform {
 class PosixMachineFacts final : public MachineFacts {
  public:
   std::optional<VolumeCapacity> volumeCapacity(const std::filesystem::path& path) const override;
+  std::optional<bool> recordsAccessTimes(const std::filesystem::path& path) const override;
   std::optional<std::chrono::duration<double>> uptime() const override;
   std::optional<std::string> hostName() const override;
   std::int64_t pageSize() const override;

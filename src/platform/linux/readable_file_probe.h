@@ -11,6 +11,7 @@ class ReadableFileProbe final : public FullDiskAccessProbe {
  public:
   explicit ReadableFileProbe(const Environment& env) : env_(env) {}
   bool isGranted() const override;
+  bool isAvailable() const override { return true; }
 
  private:
   const Environment& env_;

@@ -81,46 +81,89 @@ Result<std::vector<SqlRow>> runOn(sqlite3* db, std::string_view sql, std::span<c
   return rows;
 }
 
-bool runAll(sqlite3* db, const std::vector<std::string>& statements) {
-  for (const auto& sql : statements) {
-    if (!runOn(db, sql, {})) return false;
-  }
-  return true;
-}
-
 // Creates the missing tables in one transaction and stamps a new file with the layout version.
-bool prepareTables(sqlite3* db, const StoreSchema& schema, int foundVersion) {
-  if (!runOn(db, "BEGIN IMMEDIATE", {})) return false;
-  bool ok = runAll(db, schema.statements);
+Status prepareTables(sqlite3* db, const StoreSchema& schema, int foundVersion) {
+  if (auto begun = runOn(db, "BEGIN IMMEDIATE", {}); !begun) return begun.error();
+  Status status;
+  for (const auto& sql : schema.statements) {
+    if (auto done = runOn(db, sql, {}); !done) {
+      status = done.error();
+      break;
+    }
+  }
   // PRAGMA takes no parameters; the version is the program's own constant, never data.
-  if (ok && foundVersion == 0) ok = runOn(db, "PRAGMA user_version = " + std::to_string(schema.version), {}).ok();
-  if (ok) ok = runOn(db, "COMMIT", {}).ok();
-  if (!ok) (void)runOn(db, "ROLLBACK", {});
-  return ok;
+  if (status && foundVersion == 0) {
+    if (auto stamped = runOn(db, "PRAGMA user_version = " + std::to_string(schema.version), {}); !stamped) {
+      status = stamped.error();
+    }
+  }
+  if (status) {
+    if (auto committed = runOn(db, "COMMIT", {}); !committed) status = committed.error();
+  }
+  if (!status) (void)runOn(db, "ROLLBACK", {});
+  return status;
 }
 
-// Opens `target` and readies its tables; null when it cannot be used. Nothing is written to a
-// target whose first query fails.
-sqlite3* openDatabase(const std::string& target, const StoreSchema& schema) {
+// What opening a database found.
+struct Opened {
+  // The connection, ready for use; null when the target cannot be used.
+  sqlite3* db = nullptr;
+  // The target holds something that is no database, or a database SQLite finds damaged.
+  bool damaged = false;
+};
+
+bool isDamage(const Error& error) {
+  const int primary = error.code & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Opens `target` and readies its tables. Nothing is written to a target whose first query fails.
+Opened openDatabase(const std::string& target, const StoreSchema& schema) {
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
-    return nullptr;
+    return {};
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
   // SQLite opens any file without complaint; only reading its header tells a database from
   // other data.
   auto version = runOn(db, "PRAGMA user_version", {});
+  if (!version) {
+    sqlite3_close(db);
+    return {nullptr, isDamage(version.error())};
+  }
   std::optional<std::int64_t> found;
-  if (version && version->size() == 1 && version->front().size() == 1) {
+  if (version->size() == 1 && version->front().size() == 1) {
     if (const auto* value = std::get_if<std::int64_t>(&version->front().front())) found = *value;
   }
-  if (!found || *found < 0 || *found > schema.version || !prepareTables(db, schema, static_cast<int>(*found))) {
+  // A newer layout is no damage: a newer version of the application wrote it and reads it.
+  if (!found || *found < 0 || *found > schema.version) {
     sqlite3_close(db);
-    return nullptr;
+    return {};
   }
-  return db;
+  if (auto prepared = prepareTables(db, schema, static_cast<int>(*found)); !prepared) {
+    sqlite3_close(db);
+    return {nullptr, isDamage(prepared.error())};
+  }
+  return {db, false};
+}
+
+// Moves the damaged database `file` aside with the files SQLite keeps beside it, which belong to
+// it: a new database must never take up the old one's journal. Where it went, when all of it moved.
+std::optional<std::filesystem::path> setAside(const FileSystem& fs, const Environment& env,
+                                              const std::filesystem::path& file) {
+  // A link or a folder in its place is not ours to move.
+  const auto status = fs.status(file, FollowLinks::no);
+  if (!status || status->type != FileType::regular) return std::nullopt;
+  auto aside = moveAside(fs, file, env.toLocalTime(env.now()));
+  if (!aside) return std::nullopt;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::filesystem::path companion = file.string() + suffix;
+    if (!fs.status(companion, FollowLinks::no)) continue;
+    if (!fs.moveNoReplace(companion, aside->string() + suffix)) return std::nullopt;
+  }
+  return *aside;
 }
 
 }  // namespace
@@ -144,13 +187,23 @@ Result<std::vector<SqlRow>> SqlitePersistentStore::run(std::string_view sql, std
   return runOn(db_, sql, parameters);
 }
 
-std::unique_ptr<PersistentStore> openPersistentStore(const FileSystem& fs, const std::filesystem::path& file,
-                                                     const StoreSchema& schema) {
+OpenedStore openPersistentStore(const FileSystem& fs, const Environment& env, const std::filesystem::path& file,
+                                const StoreSchema& schema) {
+  OpenedStore result;
   if (fs.createDirectories(file.parent_path())) {
-    if (sqlite3* db = openDatabase(file.string(), schema)) return std::make_unique<SqlitePersistentStore>(db, true);
+    auto opened = openDatabase(file.string(), schema);
+    if (opened.damaged) {
+      result.setAsideTo = setAside(fs, env, file);
+      if (result.setAsideTo) opened = openDatabase(file.string(), schema);
+    }
+    if (opened.db != nullptr) {
+      result.store = std::make_unique<SqlitePersistentStore>(opened.db, true);
+      return result;
+    }
   }
-  // The file stays as it is; the next launch tries it again.
-  return std::make_unique<SqlitePersistentStore>(openDatabase(":memory:", schema), false);
+  // Whatever is at the file stays as it is; the next launch tries it again.
+  result.store = std::make_unique<SqlitePersistentStore>(openDatabase(":memory:", schema).db, false);
+  return result;
 }
 
 }  // namespace morvantide::platform

@@ -70,7 +70,7 @@ class FakeDesktopSession final : public DesktopSession {
     std::lock_guard lock(mutex_);
     terminated_.push_back(process);
     for (const auto& running : processes_) {
-      if (running == process) return true;
+      if (running.isSameProcess(process)) return true;
     }
     return false;
   }

@@ -9,6 +9,7 @@ FakeEnvironment::FakeEnvironment(std::filesystem::path home)
       dataHome_(home_ / ".local/share"),
       configHome_(home_ / ".config"),
       cacheHome_(home_ / ".cache"),
+      stateHome_(home_ / ".local/state"),
       // A fixed, readable starting point: 2026-03-01 12:00:00 UTC.
       now_(std::chrono::system_clock::from_time_t(1772366400)) {}
 
@@ -22,6 +23,11 @@ MonotonicTime FakeEnvironment::monotonicNow() const {
   return monotonic_;
 }
 
+BootTime FakeEnvironment::bootTimeNow() const {
+  std::lock_guard lock(mutex_);
+  return bootTime_;
+}
+
 void FakeEnvironment::setNow(SystemTime time) {
   std::lock_guard lock(mutex_);
   now_ = time;
@@ -31,6 +37,13 @@ void FakeEnvironment::advance(std::chrono::nanoseconds duration) const {
   std::lock_guard lock(mutex_);
   now_ += std::chrono::duration_cast<SystemTime::duration>(duration);
   monotonic_ += std::chrono::duration_cast<MonotonicTime::duration>(duration);
+  bootTime_ += duration;
+}
+
+void FakeEnvironment::suspend(std::chrono::nanoseconds duration) const {
+  std::lock_guard lock(mutex_);
+  now_ += std::chrono::duration_cast<SystemTime::duration>(duration);
+  bootTime_ += duration;
 }
 
 bool FakeEnvironment::sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const {

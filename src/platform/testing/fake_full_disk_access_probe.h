@@ -15,11 +15,14 @@ class FakeFullDiskAccessProbe final : public FullDiskAccessProbe {
     ++calls_;
     return granted_;
   }
+  bool isAvailable() const override { return available_; }
   void setGranted(bool granted) { granted_ = granted; }
+  void setAvailable(bool available) { available_ = available; }
   int calls() const { return calls_; }
 
  private:
   std::atomic<bool> granted_;
+  std::atomic<bool> available_{true};
   mutable std::atomic<int> calls_{0};
 };
 

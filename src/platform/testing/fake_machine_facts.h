@@ -7,8 +7,9 @@
 
 namespace morvantide::platform::testing {
 
-// Machine facts a test sets: one volume answered for every path, which paths were asked for, and
-// an uptime and host name that are unknown until set.
+// Machine facts a test sets: one volume answered for every path, which paths were asked for, a
+// file system that records access times until told otherwise, and an uptime and host name that
+// are unknown until set.
 class FakeMachineFacts final : public MachineFacts {
  public:
   std::optional<VolumeCapacity> volumeCapacity(const std::filesystem::path& path) const override {
@@ -16,6 +17,7 @@ class FakeMachineFacts final : public MachineFacts {
     askedVolumes_.push_back(path);
     return volume;
   }
+  std::optional<bool> recordsAccessTimes(const std::filesystem::path&) const override { return accessTimes; }
   std::optional<std::chrono::duration<double>> uptime() const override { return uptimeValue; }
   std::optional<std::string> hostName() const override { return hostNameValue; }
   std::int64_t pageSize() const override { return pageSizeValue; }
@@ -27,6 +29,7 @@ class FakeMachineFacts final : public MachineFacts {
   }
 
   std::optional<VolumeCapacity> volume;
+  std::optional<bool> accessTimes = true;
   std::optional<std::chrono::duration<double>> uptimeValue;
   std::optional<std::string> hostNameValue;
   std::int64_t pageSizeValue = 4096;

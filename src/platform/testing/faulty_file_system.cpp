@@ -89,9 +89,9 @@ Status FaultyFileSystem::createDirectories(const std::filesystem::path& folder) 
 }
 
 Status FaultyFileSystem::createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                                             std::uint32_t mode) const {
+                                             std::uint32_t mode, Durability durability) const {
   if (auto error = injected(FsOperation::create, path)) return *error;
-  return ForwardingFileSystem::createFileExclusive(path, contents, mode);
+  return ForwardingFileSystem::createFileExclusive(path, contents, mode, durability);
 }
 
 Status FaultyFileSystem::replace(const std::filesystem::path& from, const std::filesystem::path& to) const {
@@ -114,6 +114,11 @@ Status FaultyFileSystem::removeTree(const std::filesystem::path& path) const {
   return ForwardingFileSystem::removeTree(path);
 }
 
+Status FaultyFileSystem::copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const {
+  if (auto error = injected(FsOperation::copy, from)) return *error;
+  return ForwardingFileSystem::copyTree(from, to);
+}
+
 Result<std::filesystem::path> FaultyFileSystem::resolve(const std::filesystem::path& path) const {
   if (auto error = injected(FsOperation::resolve, path)) return *error;
   return ForwardingFileSystem::resolve(path);
@@ -122,6 +127,31 @@ Result<std::filesystem::path> FaultyFileSystem::resolve(const std::filesystem::p
 Result<FileLock> FaultyFileSystem::lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const {
   if (auto error = injected(FsOperation::lock, path)) return *error;
   return ForwardingFileSystem::lock(path, kind, wait);
+}
+
+Result<FolderHandle> FaultyFileSystem::openFolder(const std::filesystem::path& path) const {
+  if (auto error = injected(FsOperation::openFolder, path)) return *error;
+  return ForwardingFileSystem::openFolder(path);
+}
+
+Result<FileStatus> FaultyFileSystem::statusIn(const FolderHandle& folder, const std::string& name) const {
+  if (auto error = injected(FsOperation::status, folder.path() / name)) return *error;
+  return ForwardingFileSystem::statusIn(folder, name);
+}
+
+Result<std::unique_ptr<WritableFile>> FaultyFileSystem::openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                                    const std::string& name) const {
+  const auto path = folder.path() / name;
+  if (auto error = injected(FsOperation::openForWriting, path)) return *error;
+  auto file = ForwardingFileSystem::openRegularFileForWritingIn(folder, name);
+  if (!file) return file.error();
+  return std::unique_ptr<WritableFile>(std::make_unique<FaultyWritableFile>(*this, path, std::move(*file)));
+}
+
+Status FaultyFileSystem::removeFileIn(const FolderHandle& folder, const std::string& name,
+                                      const FileStatus& expected) const {
+  if (auto error = injected(FsOperation::remove, folder.path() / name)) return *error;
+  return ForwardingFileSystem::removeFileIn(folder, name, expected);
 }
 
 }  // namespace morvantide::platform::testing

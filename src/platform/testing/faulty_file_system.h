@@ -9,9 +9,11 @@
 namespace morvantide::platform::testing {
 
 // `write` and `sync` act on the files that openForWriting opened, by the path they were opened with.
+// An operation on a name in an open folder (statusIn, openRegularFileForWritingIn, removeFileIn)
+// counts as status, openForWriting or remove of the path the folder was opened by and the name.
 enum class FsOperation {
   status, list, open, openForWriting, write, sync, read, createDirectories, create, replace, move, remove, resolve,
-  lock
+  lock, openFolder, copy
 };
 
 // The real file system with failures injected per operation and path. Tests run as root, which
@@ -31,14 +33,20 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   Result<std::unique_ptr<WritableFile>> openRegularFileForWriting(const std::filesystem::path& path) const override;
   Result<std::string> readFile(const std::filesystem::path& path) const override;
   Status createDirectories(const std::filesystem::path& folder) const override;
-  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                             std::uint32_t mode) const override;
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents, std::uint32_t mode,
+                             Durability durability) const override;
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Status removeEntry(const std::filesystem::path& path) const override;
   Status removeTree(const std::filesystem::path& path) const override;
+  Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override;
   Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override;
+  Result<FolderHandle> openFolder(const std::filesystem::path& path) const override;
+  Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const override;
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                  const std::string& name) const override;
+  Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override;
 
  private:
   friend class FaultyWritableFile;

@@ -26,9 +26,9 @@ class ForwardingFileSystem : public FileSystem {
   Status createDirectories(const std::filesystem::path& folder) const override {
     return target_.createDirectories(folder);
   }
-  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents,
-                             std::uint32_t mode) const override {
-    return target_.createFileExclusive(path, contents, mode);
+  Status createFileExclusive(const std::filesystem::path& path, std::string_view contents, std::uint32_t mode,
+                             Durability durability) const override {
+    return target_.createFileExclusive(path, contents, mode, durability);
   }
   Status replace(const std::filesystem::path& from, const std::filesystem::path& to) const override {
     return target_.replace(from, to);
@@ -41,11 +41,25 @@ class ForwardingFileSystem : public FileSystem {
     return target_.setAccessed(path, accessed);
   }
   Status removeTree(const std::filesystem::path& path) const override { return target_.removeTree(path); }
+  Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+    return target_.copyTree(from, to);
+  }
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override {
     return target_.resolve(path);
   }
   Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override {
     return target_.lock(path, kind, wait);
+  }
+  Result<FolderHandle> openFolder(const std::filesystem::path& path) const override { return target_.openFolder(path); }
+  Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const override {
+    return target_.statusIn(folder, name);
+  }
+  Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
+                                                                  const std::string& name) const override {
+    return target_.openRegularFileForWritingIn(folder, name);
+  }
+  Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override {
+    return target_.removeFileIn(folder, name, expected);
   }
 
  private:

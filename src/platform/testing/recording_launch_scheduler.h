@@ -17,15 +17,17 @@ class RecordingLaunchScheduler final : public LaunchScheduler {
     std::lock_guard lock(mutex_);
     return scheduled_.contains(std::string(name));
   }
-  void schedule(const RecurringLaunch& launch) const override {
+  Status schedule(const RecurringLaunch& launch) const override {
     std::lock_guard lock(mutex_);
     scheduled_.insert_or_assign(launch.name, launch);
     calls_.push_back("schedule " + launch.name);
+    return {};
   }
-  void unschedule(std::string_view name) const override {
+  Status unschedule(std::string_view name) const override {
     std::lock_guard lock(mutex_);
     scheduled_.erase(std::string(name));
     calls_.push_back("unschedule " + std::string(name));
+    return {};
   }
 
   // The schedules in place, by name.

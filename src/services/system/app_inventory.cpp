@@ -5,6 +5,7 @@
 
 #include "core/text_order.h"
 #include "platform/paths.h"
+#include "services/system/desktop_app_catalog.h"
 #include "platform/tree_walker.h"
 #include "services/system/property_list.h"
 
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::CleanOutcome;
 using AppArchitecture = AppInventory::AppArchitecture;
+using Layout = engine::DesktopLocations::Layout;
 
 // Where an app leaves things in home/Library: the trace's label, the folder, and what follows
 // the bundle identifier in the name.
@@ -32,26 +34,6 @@ constexpr std::array<TraceLocation, 7> kTraceLocations{{
     {"Logs", "Logs", ""},
     {"Website Data", "HTTPStorages", ""},
 }};
-
-// The identifier comes from a file anyone can write and is put into paths: only a plain name
-// keeps each trace directly inside its location's folder. "..", "../.." or "a/../../Documents"
-// would otherwise offer ~/Library, the home folder or the Documents folder to the Trash.
-bool isPlainIdentifier(std::string_view identifier) {
-  if (identifier.empty() || identifier.front() == '.') return false;
-  return std::all_of(identifier.begin(), identifier.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_';
-  });
-}
-
-// True for home/Library and the folders of the trace locations: the uninstall moves what lies in
-// them, never one of them.
-bool isLibraryFolder(const fs::path& path, const fs::path& home) {
-  const fs::path library = home / "Library";
-  if (path == library) return true;
-  return std::any_of(kTraceLocations.begin(), kTraceLocations.end(),
-                     [&](const TraceLocation& location) { return path == library / location.folder; });
-}
 
 // What the bundle's Info.plist says: its identifier and its executable.
 struct BundleInfo {
@@ -72,34 +54,77 @@ BundleInfo readBundle(const platform::FileSystem& fs, const fs::path& bundle) {
   return bundleInfo;
 }
 
-// What "/usr/bin/file -b" says the executable is built for.
-AppArchitecture classify(std::string_view description) {
-  const bool arm = description.find("arm64") != std::string_view::npos;
-  const bool intel = description.find("x86_64") != std::string_view::npos;
+bool mentions(std::string_view text, std::initializer_list<std::string_view> words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return text.find(word) != text.npos; });
+}
+
+}  // namespace
+
+bool AppInventory::isPlainName(std::string_view name) {
+  // Only a plain name keeps each trace directly inside its location's folder. "..", "../.." or
+  // "a/../../Documents" would otherwise offer ~/Library, the home folder or the Documents folder
+  // to the Trash.
+  if (name.empty() || name.front() == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_';
+  });
+}
+
+AppArchitecture AppInventory::architectureOf(std::string_view description) {
+  // A Mach-O file names "arm64" and "x86_64"; an ELF file "ARM aarch64", "x86-64" or "Intel 80386".
+  const bool arm = mentions(description, {"arm64", "aarch64"});
+  const bool intel = mentions(description, {"x86_64", "x86-64", "Intel 80386"});
   if (arm && intel) return AppArchitecture::universal;
   if (arm) return AppArchitecture::appleSilicon;
   if (intel) return AppArchitecture::intel;
   return AppArchitecture::unknown;
 }
 
-}  // namespace
-
 std::string AppInventory::InstalledApp::name() const {
+  if (!displayName.empty()) return displayName;
   return fs::path(platform::lastComponent(url)).stem().string();
 }
 
 AppInventory::AppInventory(std::optional<fs::path> home, const platform::FileSystem& fs,
                            const platform::Environment& env, const platform::CommandRunner& runner,
                            platform::Trash& trash, platform::AuditLog& log, fs::path applications)
-    : home_(platform::standardPath(home ? *home : env.homeDirectory())),
+    : locations_(engine::DesktopLocations::macOS(applications, "/Library")),
+      home_(platform::standardPath(home ? *home : env.homeDirectory())),
       applications_(platform::standardPath(applications)),
       fs_(fs),
+      env_(env),
       runner_(runner),
+      facts_(platform::systemMachineFacts()),
+      trash_(trash),
+      logger_(log) {}
+
+AppInventory::AppInventory(engine::DesktopLocations locations, const platform::FileSystem& fs,
+                           const platform::Environment& env, const platform::CommandRunner& runner,
+                           const platform::MachineFacts& facts, platform::Trash& trash, platform::AuditLog& log)
+    : locations_(std::move(locations)),
+      home_(platform::standardPath(env.homeDirectory())),
+      // A Linux desktop has no applications folder of the user's: only home holds what may move.
+      applications_(locations_.layout == Layout::macOS ? platform::standardPath(locations_.applications) : home_),
+      fs_(fs),
+      env_(env),
+      runner_(runner),
+      facts_(facts),
       trash_(trash),
       logger_(log) {}
 
 std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
   std::lock_guard lock(mutex_);
+  auto apps = locations_.layout == Layout::macOS ? bundles()
+                                                 : DesktopAppCatalog(fs_, env_, runner_, facts_, locations_).applications();
+  std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](
+                                                 const InstalledApp& a, const InstalledApp& b) {
+    return order(a.name(), b.name());
+  });
+  return apps;
+}
+
+std::vector<AppInventory::InstalledApp> AppInventory::bundles() {
   auto entries = fs_.list(applications_);
   if (!entries) return {};
   std::vector<InstalledApp> apps;
@@ -118,31 +143,65 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
     if (lastOpened) (void)fs_.setAccessed(url, *lastOpened);
     apps.emplace_back(url, std::move(bundle.identifier), size, lastOpened, detectArchitecture(bundle.executable));
   }
-  std::stable_sort(apps.begin(), apps.end(),
-                   [](const InstalledApp& a, const InstalledApp& b) { return caseInsensitiveLess(a.name(), b.name()); });
   return apps;
 }
 
 std::vector<AppInventory::LeftoverTrace> AppInventory::leftoverTraces(std::string_view bundleIdentifier) {
   std::lock_guard lock(mutex_);
-  if (!isPlainIdentifier(bundleIdentifier)) return {};
+  return bundleTraces(bundleIdentifier);
+}
+
+std::vector<AppInventory::LeftoverTrace> AppInventory::leftoverTraces(const InstalledApp& app) {
+  std::lock_guard lock(mutex_);
+  if (locations_.layout == Layout::linuxDesktop) return desktopTraces(app);
+  return app.bundleIdentifier ? bundleTraces(*app.bundleIdentifier) : std::vector<LeftoverTrace>{};
+}
+
+std::vector<AppInventory::LeftoverTrace> AppInventory::bundleTraces(std::string_view bundleIdentifier) {
+  if (!isPlainName(bundleIdentifier)) return {};
   const fs::path library = home_ / "Library";
   std::vector<LeftoverTrace> traces;
   for (const auto& location : kTraceLocations) {
     const fs::path url =
         library / location.folder / (std::string(bundleIdentifier) + std::string(location.suffix));
-    if (!platform::exists(fs_, url)) continue;
+    // What the uninstall would refuse to move is not offered.
+    if (!platform::exists(fs_, url) || !mayMove(url)) continue;
     traces.emplace_back(url, std::string(location.label), directorySize(url));
   }
   return traces;
 }
 
-std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces) {
+std::vector<AppInventory::LeftoverTrace> AppInventory::desktopTraces(const InstalledApp& app) {
+  std::vector<LeftoverTrace> traces;
+  const auto offer = [&](const fs::path& url, std::string_view label) {
+    const bool known = std::any_of(traces.begin(), traces.end(), [&](const auto& trace) { return trace.url == url; });
+    if (known || !fs_.status(url, platform::FollowLinks::no) || !mayMove(url)) return;
+    traces.emplace_back(url, std::string(label), directorySize(url));
+  };
+  if (app.userEntry) offer(platform::standardPath(*app.userEntry), "Desktop Entry");
+  for (const auto& [label, folder] : locations_.traceFolders) {
+    // A base folder set to home (or above it) would make the user's own folders "leftovers".
+    if (platform::isSameOrInside(home_, folder)) continue;
+    for (const auto& name : app.traceNames) {
+      if (isPlainName(name)) offer(platform::standardPath(folder / name), label);
+    }
+  }
+  if (app.flatpakId && isPlainName(*app.flatpakId)) {
+    offer(platform::standardPath(locations_.flatpakAppData / *app.flatpakId), "Flatpak Data");
+  }
+  return traces;
+}
+
+std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                                              const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
-  std::vector<fs::path> targets{app.url};
-  for (const auto& trace : traces) targets.push_back(trace.url);
+  // What the package manager or flatpak installed stays: only its leftovers go. Each target goes
+  // with its number for onMoved.
+  std::vector<std::pair<fs::path, std::size_t>> targets;
+  if (app.movable) targets.emplace_back(app.url, 0);
+  for (std::size_t i = 0; i < traces.size(); ++i) targets.emplace_back(traces[i].url, i + 1);
   std::vector<fs::path> notMoved;
-  for (const auto& target : targets) {
+  for (const auto& [target, number] : targets) {
     const std::string shown = target.string();
     if (!mayMove(target)) {
       notMoved.push_back(target);
@@ -151,6 +210,7 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
     }
     // The path the gate judged is the one moved.
     if (trash_.moveToTrash(platform::standardPath(target))) {
+      if (onMoved) onMoved(number);
       logger_.record(logSource, shown, 0, CleanOutcome::trashed);
     } else {
       notMoved.push_back(target);
@@ -160,10 +220,37 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
   return notMoved;
 }
 
+std::vector<fs::path> AppInventory::containerFolders() const {
+  std::vector<fs::path> folders;
+  if (locations_.layout == Layout::macOS) {
+    const fs::path library = home_ / "Library";
+    folders.push_back(library);
+    for (const auto& location : kTraceLocations) folders.push_back(library / location.folder);
+  } else {
+    for (const auto& trace : locations_.traceFolders) folders.push_back(trace.folder);
+    folders.push_back(locations_.flatpakAppData);
+    folders.push_back(locations_.flatpakAppData.parent_path());
+    if (!locations_.applicationFolders.empty()) folders.push_back(locations_.applicationFolders.front());
+  }
+  return folders;
+}
+
 bool AppInventory::mayMove(const fs::path& target) const {
   if (!engine::SafetyPolicy::isUninstallLocation(fs_, target, home_, applications_)) return false;
-  return !isLibraryFolder(platform::standardPath(target), home_) &&
-         !isLibraryFolder(platform::physicalPath(fs_, target), platform::resolvedPath(fs_, home_));
+  // The folders leftovers lie in are never one, neither by their path nor where they really lie.
+  const auto path = platform::standardPath(target);
+  const auto physical = platform::physicalPath(fs_, target);
+  for (const auto& folder : containerFolders()) {
+    if (path == platform::standardPath(folder) || physical == platform::resolvedPath(fs_, folder)) return false;
+  }
+  return !isNeverATrace(path) && !isNeverATrace(physical);
+}
+
+bool AppInventory::isNeverATrace(const fs::path& path) const {
+  // Neither a protected place, nor anything in one, nor a folder holding one.
+  return std::any_of(locations_.neverTraces.begin(), locations_.neverTraces.end(), [&](const fs::path& place) {
+    return platform::isSameOrInside(path, place) || platform::isStrictlyInside(place, path);
+  });
 }
 
 AppArchitecture AppInventory::detectArchitecture(const std::optional<fs::path>& executable) const {
@@ -171,7 +258,7 @@ AppArchitecture AppInventory::detectArchitecture(const std::optional<fs::path>& 
   // The exit status is not looked at; a program that cannot be started, or output that is not
   // text, tells nothing.
   const auto description = runner_.run({"/usr/bin/file", {"-b", executable->string()}});
-  return description ? classify(*description) : AppArchitecture::unknown;
+  return description ? architectureOf(*description) : AppArchitecture::unknown;
 }
 
 std::int64_t AppInventory::directorySize(const fs::path& path) const {

@@ -12,11 +12,13 @@
 
 #include "core/uuid.h"
 #include "engine/common/clean_operation_logger.h"
+#include "engine/common/desktop_locations.h"
 #include "engine/common/safety_policy.h"
 #include "platform/audit_log.h"
 #include "platform/command_runner.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/machine_facts.h"
 #include "platform/trash.h"
 
 namespace morvantide::services {
@@ -28,31 +30,65 @@ namespace morvantide::services {
 // inventory run one after another.
 class AppInventory {
  public:
-  // What a bundle's executable is built for.
+  // What a bundle's executable is built for: arm64 (Apple silicon, aarch64), x86-64 (Intel), both.
   enum class AppArchitecture { appleSilicon, intel, universal, unknown };
 
-  // One application bundle as listed. Every listing gives every app a fresh id, and apps
-  // compare by id alone.
+  // Who installed an application, which decides what an uninstall may move of it.
+  enum class AppKind {
+    bundle,    // a Mac's application bundle: moved whole
+    package,   // a Debian package's: removed by the package manager, never moved
+    flatpak,   // a Flatpak: removed by flatpak, never moved
+    appImage,  // an AppImage file of the user's: moved
+    own,       // a program of the user's own, with its desktop entry: moved
+    system,    // installed for every user by other means: never moved
+  };
+
+  // One application as listed. Every listing gives every app a fresh id, and apps compare by id
+  // alone.
   struct InstalledApp {
     Uuid id = Uuid::random();
+    // The bundle; on Linux the program file (the AppImage itself), a Flatpak's folder, or the
+    // desktop entry when its program is nowhere to be found.
     std::filesystem::path url;
-    // From the bundle's Info.plist; none when the bundle cannot be read or declares none.
+    // From the bundle's Info.plist; on Linux the desktop-file id without ".desktop". None when
+    // the bundle cannot be read or declares none.
     std::optional<std::string> bundleIdentifier;
-    // The allocated size of the whole bundle.
-    std::int64_t sizeBytes = 0;
-    // When the bundle folder's contents were last read; none when that cannot be read.
+    // The allocated size of the whole bundle, a package's installed size, a Flatpak's, the
+    // program file's; none where it cannot be known.
+    std::optional<std::int64_t> sizeBytes;
+    // When the bundle folder's contents, or the program file, were last read; none when that
+    // cannot be read or the file system does not record it.
     std::optional<platform::SystemTime> lastOpenedDate;
     AppArchitecture architecture = AppArchitecture::unknown;
+    AppKind kind = AppKind::bundle;
+    // The name the desktop entry gives, in the user's language; empty for a bundle.
+    std::string displayName;
+    // The entry's icon: a theme icon's name, or the file of an icon named by its path.
+    std::string iconName;
+    std::string iconData;
+    // Whether the uninstall moves `url` itself (a bundle, an AppImage or program of the user's).
+    bool movable = true;
+    // How the application itself is removed where the uninstall may not move it: the package
+    // manager's command, shown, never run.
+    std::optional<std::string> removalCommand;
+    // The names its leftovers in the XDG base folders may carry: none that another application
+    // also claims.
+    std::vector<std::string> traceNames;
+    // Its desktop entry where it is the user's own file, which goes with it.
+    std::optional<std::filesystem::path> userEntry;
+    // A Flatpak's application id, whose ~/.var/app folder holds its data.
+    std::optional<std::string> flatpakId;
 
-    InstalledApp(std::filesystem::path url, std::optional<std::string> bundleIdentifier, std::int64_t sizeBytes,
-                 std::optional<platform::SystemTime> lastOpenedDate, AppArchitecture architecture)
+    InstalledApp(std::filesystem::path url, std::optional<std::string> bundleIdentifier,
+                 std::optional<std::int64_t> sizeBytes, std::optional<platform::SystemTime> lastOpenedDate,
+                 AppArchitecture architecture)
         : url(std::move(url)),
           bundleIdentifier(std::move(bundleIdentifier)),
           sizeBytes(sizeBytes),
           lastOpenedDate(lastOpenedDate),
           architecture(architecture) {}
 
-    // The bundle's name without its extension: Maps.app gives "Maps".
+    // The desktop entry's name; for a bundle its name without the extension: Maps.app gives "Maps".
     std::string name() const;
 
     bool operator==(const InstalledApp& other) const { return id == other.id; }
@@ -75,45 +111,80 @@ class AppInventory {
   // The source named in the cleaning log and the cleanup history.
   static constexpr std::string_view logSource = "App Uninstaller";
 
-  // `home` absent: the environment's home folder. `applications`: the folder whose top level is
-  // listed and whose contents the uninstall may move.
+  // A Mac's layout. `home` absent: the environment's home folder. `applications`: the folder
+  // whose top level is listed and whose contents the uninstall may move.
   AppInventory(std::optional<std::filesystem::path> home, const platform::FileSystem& fs,
                const platform::Environment& env, const platform::CommandRunner& runner, platform::Trash& trash,
                platform::AuditLog& log,
                std::filesystem::path applications = engine::SafetyPolicy::applicationsFolder);
+  // The layout of `locations`, for the environment's home folder; `facts` tells which file
+  // systems record when a program was last read.
+  AppInventory(engine::DesktopLocations locations, const platform::FileSystem& fs, const platform::Environment& env,
+               const platform::CommandRunner& runner, const platform::MachineFacts& facts, platform::Trash& trash,
+               platform::AuditLog& log);
 
   const std::filesystem::path& home() const { return home_; }
 
-  // The entries of the applications folder whose extension is exactly "app" (hidden entries
-  // left out, subfolders not entered), sorted by name ignoring case (equal names keep the listing
-  // order). Each bundle's executable is examined with "/usr/bin/file -b", one app after
-  // another. Empty when the folder cannot be listed.
+  // Whether a name from a file anyone can write can be put into a path as one entry's name: not
+  // empty, no leading dot, nothing besides letters, digits, '.', '-' and '_'.
+  static bool isPlainName(std::string_view name);
+  // What "/usr/bin/file -b" says a program is built for: arm64 or aarch64, x86_64, x86-64 or
+  // Intel 80386, both, or neither.
+  static AppArchitecture architectureOf(std::string_view fileDescription);
+
+  // A Mac's: the entries of the applications folder whose extension is exactly "app" (hidden
+  // entries left out, subfolders not entered). Each bundle's executable is examined with
+  // "/usr/bin/file -b", one app after another. Empty when the folder cannot be listed.
+  // A Linux desktop's: the applications of its desktop entries (see DesktopAppCatalog).
+  // Sorted by name in the user's order (NameOrder); equal names keep the listing order.
   std::vector<InstalledApp> installedApps();
 
   // What the app with this bundle identifier left in home/Library, in the fixed order of the
   // locations (caches, preferences, saved window state, container, application support, logs,
   // website data). An identifier that could lead anywhere but one name inside each location
   // (empty, ".", "..", a leading dot, or any character besides letters, digits, '.', '-' and
-  // '_') has none, and the disk is not looked at.
+  // '_') has none, and the disk is not looked at. A location the uninstall would not move is left
+  // out.
   std::vector<LeftoverTrace> leftoverTraces(std::string_view bundleIdentifier);
 
-  // Moves the app and then each trace to the Trash, logging one line per target under
-  // "App Uninstaller": "trashed", "blocked" or "failed", each with 0 bytes. A target is moved
+  // What the app left: on a Mac's layout the traces of its bundle identifier (none without one);
+  // on a Linux desktop its own desktop entry ("Desktop Entry"), then the entries of the cache,
+  // settings, data and state folders named after one of its trace names, then a Flatpak's
+  // ~/.var/app folder ("Flatpak Data"). Never one the uninstall would not move, nor one that is,
+  // lies in or holds a place that is never a leftover (key rings, keys, browser profiles).
+  std::vector<LeftoverTrace> leftoverTraces(const InstalledApp& app);
+
+  // Told right after each target moved to the Trash: 0 for the app, 1 + i for traces[i].
+  using MovedCallback = std::function<void(std::size_t target)>;
+
+  // Moves the app (where it is `movable`) and then each trace to the Trash, logging one line per
+  // target under "App Uninstaller": "trashed", "blocked" or "failed", each with 0 bytes. A target is moved
   // only when it lies (also with the links in its folders resolved) strictly inside the
-  // applications folder or the home folder, and is none of home/Library and the trace
-  // locations' folders. Returns the targets that were not moved, in order; every other target
+  // applications folder (a Mac's) or the home folder, and is none of home/Library, the trace
+  // locations' folders and the XDG base folders, nor a path that junk cleaning never touches, nor
+  // (on Linux) a place that is never a leftover. Returns the targets that were not moved, in order; every other target
   // was moved.
-  std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces);
+  std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
+                                               const MovedCallback& onMoved = {});
 
  private:
+  std::vector<InstalledApp> bundles();
+  std::vector<LeftoverTrace> bundleTraces(std::string_view bundleIdentifier);
+  std::vector<LeftoverTrace> desktopTraces(const InstalledApp& app);
   AppArchitecture detectArchitecture(const std::optional<std::filesystem::path>& executable) const;
   std::int64_t directorySize(const std::filesystem::path& path) const;
+  // The folders leftovers lie in, which are never a leftover themselves.
+  std::vector<std::filesystem::path> containerFolders() const;
   bool mayMove(const std::filesystem::path& target) const;
+  bool isNeverATrace(const std::filesystem::path& path) const;
 
+  engine::DesktopLocations locations_;
   std::filesystem::path home_;
   std::filesystem::path applications_;
   const platform::FileSystem& fs_;
+  const platform::Environment& env_;
   const platform::CommandRunner& runner_;
+  const platform::MachineFacts& facts_;
   platform::Trash& trash_;
   engine::CleanOperationLogger logger_;
   std::mutex mutex_;

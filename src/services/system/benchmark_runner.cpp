@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "core/sha256.h"
@@ -42,7 +42,11 @@ class RemoveOnExit {
 BenchmarkRunner::Result BenchmarkRunner::run() const {
   Result result;
   result.cpuHashesPerSecond = cpuBenchmark();
-  std::tie(result.diskWriteMBPerSecond, result.diskReadMBPerSecond) = diskBenchmark();
+  auto disk = diskBenchmark();
+  result.diskWriteMBPerSecond = disk.writeMBPerSecond;
+  result.diskReadMBPerSecond = disk.readMBPerSecond;
+  result.diskWriteFailure = std::move(disk.writeFailure);
+  result.diskReadFailure = std::move(disk.readFailure);
   return result;
 }
 
@@ -58,37 +62,51 @@ double BenchmarkRunner::cpuBenchmark() const {
   return rate(passes, elapsedSeconds(start));
 }
 
-std::pair<double, double> BenchmarkRunner::diskBenchmark() const {
+BenchmarkRunner::DiskFigures BenchmarkRunner::diskBenchmark() const {
   const auto path = folder() / testFileName();
   std::vector<std::byte> chunk(bufferBytes, std::byte{0xCD});
+  const auto notRun = [](const char* step, const Error& error) {
+    const auto reason = std::string(step) + ": " + std::strerror(error.code) + ".";
+    return DiskFigures{0, 0, reason, reason};
+  };
+  constexpr const char* cannotMake = "The test file could not be made in the cache folder";
 
   const auto writeStart = env_.monotonicNow();
-  if (!fs_.createDirectories(folder())) return {0, 0};
+  if (const auto made = fs_.createDirectories(folder()); !made) return notRun(cannotMake, made.error());
   // A name that was taken is not ours to remove.
-  if (!fs_.createFileExclusive(path, "", 0600)) return {0, 0};
+  if (const auto made = fs_.createFileExclusive(path, "", 0600); !made) return notRun(cannotMake, made.error());
   RemoveOnExit removal(fs_, path);
   {
     auto file = fs_.openRegularFileForWriting(path);
-    if (!file) return {0, 0};
+    if (!file) return notRun(cannotMake, file.error());
     for (int i = 0; i < diskChunks; ++i) {
-      if (!(*file)->writeAt(static_cast<std::int64_t>(i) * bufferBytes, chunk)) return {0, 0};
+      if (const auto written = (*file)->writeAt(static_cast<std::int64_t>(i) * bufferBytes, chunk); !written) {
+        return notRun("The test file could not be written", written.error());
+      }
     }
-    if (!(*file)->syncData()) return {0, 0};
+    if (const auto synced = (*file)->syncData(); !synced) {
+      return notRun("The test file did not reach the disk", synced.error());
+    }
   }
-  const double writeRate = rate(diskChunks, elapsedSeconds(writeStart));
+  DiskFigures figures{rate(diskChunks, elapsedSeconds(writeStart))};
 
+  const auto unread = [&](const Error& error) {
+    figures.readFailure = std::string("The test file could not be read back: ") + std::strerror(error.code) + ".";
+    return figures;
+  };
   auto file = fs_.openRegularFile(path);
-  if (!file) return {writeRate, 0};
+  if (!file) return unread(file.error());
   file->dropCachedPages();
   const auto readStart = env_.monotonicNow();
   std::int64_t read = 0;
   for (;;) {
     auto got = file->readAt(read, chunk);
-    if (!got) return {writeRate, 0};
+    if (!got) return unread(got.error());
     if (*got == 0) break;
     read += static_cast<std::int64_t>(*got);
   }
-  return {writeRate, rate(static_cast<double>(read) / mebibyte, elapsedSeconds(readStart))};
+  figures.readMBPerSecond = rate(static_cast<double>(read) / mebibyte, elapsedSeconds(readStart));
+  return figures;
 }
 
 std::filesystem::path BenchmarkRunner::folder() const { return env_.cacheHome() / "morvantide"; }

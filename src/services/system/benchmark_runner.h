@@ -3,8 +3,9 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -13,14 +14,29 @@ namespace morvantide::services {
 
 // The Benchmarks screen's figures: SHA-256 passes over one mebibyte per second, and how fast a
 // 128-mebibyte file is written to the disk and read back from it. No state; a run always
-// completes and never fails (a disk test that cannot run gives 0 and 0). Runs on a worker thread.
+// completes and never fails: a disk figure that could not be measured is 0 and comes with the
+// reason. Runs on a worker thread.
 class BenchmarkRunner {
  public:
+  // The disk test's two rates in mebibytes per second, each with why it could not be measured
+  // (then 0); a read that never ran because the write failed carries the write's reason.
+  struct DiskFigures {
+    double writeMBPerSecond = 0;
+    double readMBPerSecond = 0;
+    std::optional<std::string> writeFailure = std::nullopt;
+    std::optional<std::string> readFailure = std::nullopt;
+
+    bool operator==(const DiskFigures&) const = default;
+  };
+
   struct Result {
     double cpuHashesPerSecond = 0;
     // Mebibytes per second.
     double diskWriteMBPerSecond = 0;
     double diskReadMBPerSecond = 0;
+    // Why a disk figure could not be measured, as DiskFigures says; none when it was.
+    std::optional<std::string> diskWriteFailure = std::nullopt;
+    std::optional<std::string> diskReadFailure = std::nullopt;
 
     bool operator==(const Result&) const = default;
   };
@@ -45,9 +61,9 @@ class BenchmarkRunner {
   // are on the device, then drops the file from the page cache and reads it back from the device;
   // (write rate, read rate) in mebibytes per second. The write is timed from before the file is
   // created to the end of the flush. The file is created only if its name is free, and removed
-  // however the test ends; 0 and 0 when it cannot be created, written or flushed, and a read rate
-  // of 0 when it cannot be read.
-  std::pair<double, double> diskBenchmark() const;
+  // however the test ends. When it cannot be created, written or flushed neither rate is measured,
+  // and when it cannot be read back the read rate is not: each says why.
+  DiskFigures diskBenchmark() const;
 
   // The folder the disk test writes into.
   std::filesystem::path folder() const;

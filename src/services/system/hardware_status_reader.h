@@ -34,16 +34,24 @@ class HardwareStatusReader {
 
   // Every field is absent when it cannot be read.
   struct DiskHealth {
-    // The SMART status as the tool words it, for instance "Verified".
+    // The SMART status as the tool words it: "Verified" when the drive reports no fault,
+    // "Failing" when it reports that it is failing.
     std::optional<std::string> smartStatus;
     std::optional<std::string> volumeName;
     // Capacity and available bytes of the volume holding "/".
     std::optional<std::int64_t> totalBytes;
     std::optional<std::int64_t> freeBytes;
     std::optional<bool> isSolidState;
+    // The drive's temperature and its hours of use, as its SMART data last gave them.
+    std::optional<double> temperatureCelsius = std::nullopt;
+    std::optional<std::int64_t> powerOnSeconds = std::nullopt;
 
     bool operator==(const DiskHealth&) const = default;
   };
+
+  // The status words of a drive's SMART state.
+  static constexpr std::string_view verifiedStatus = "Verified";
+  static constexpr std::string_view failingStatus = "Failing";
 
   virtual ~HardwareStatusReader() = default;
 

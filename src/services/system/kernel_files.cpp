@@ -41,6 +41,12 @@ std::vector<std::string> KernelFiles::list(const std::filesystem::path& relative
   return names;
 }
 
+std::optional<std::filesystem::path> KernelFiles::resolve(const std::filesystem::path& relative) const {
+  auto resolved = fs_.resolve(path(relative));
+  if (!resolved) return std::nullopt;
+  return std::move(*resolved);
+}
+
 bool KernelFiles::exists(const std::filesystem::path& relative) const {
   return fs_.status(path(relative), platform::FollowLinks::no).ok();
 }

@@ -30,6 +30,9 @@ class KernelFiles {
   std::optional<std::int64_t> integer(const std::filesystem::path& relative) const;
   // The names in a folder in byte order; empty when it cannot be listed.
   std::vector<std::string> list(const std::filesystem::path& relative) const;
+  // Where the path leads with every link in it followed; none when it leads nowhere or cannot be
+  // read.
+  std::optional<std::filesystem::path> resolve(const std::filesystem::path& relative) const;
   // Whether an entry exists there (a link counts as itself, even when it leads nowhere).
   bool exists(const std::filesystem::path& relative) const;
 

@@ -85,15 +85,29 @@ std::optional<PidStat> parsePidStat(std::string_view text) {
   const std::size_t open = text.find('(');
   const std::size_t close = text.rfind(')');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
-  // After the name: state, ppid, ... utime (11), stime (12), ... starttime (19), vsize, rss (21).
+  // After the name: state, ppid (1), ... utime (11), stime (12), ... starttime (19), vsize, rss (21).
   const auto rest = text::fields(text.substr(close + 1), " \n");
   if (rest.size() < 22) return std::nullopt;
   const auto utime = text::parseUInt64(rest[11]);
   const auto stime = text::parseUInt64(rest[12]);
   const auto start = text::parseUInt64(rest[19]);
   const auto rss = text::parseInt64(rest[21]);
-  if (!utime || !stime || !start || !rss || *rss < 0) return std::nullopt;
-  return PidStat{text::replacingInvalidUtf8(text.substr(open + 1, close - open - 1)), *utime + *stime, *start, *rss};
+  const auto parent = text::parseInt32(rest[1]);
+  if (!utime || !stime || !start || !rss || *rss < 0 || !parent) return std::nullopt;
+  return PidStat{text::replacingInvalidUtf8(text.substr(open + 1, close - open - 1)), *utime + *stime, *start, *rss,
+                 *parent};
+}
+
+std::string processName(const std::optional<std::filesystem::path>& program, std::string_view kernelName,
+                        const std::function<std::optional<std::string>()>& commandLine) {
+  if (program && !program->filename().empty()) return text::replacingInvalidUtf8(program->filename().string());
+  if (kernelName.size() < kernelNameLimit) return std::string(kernelName);
+  const auto line = commandLine().value_or(std::string());
+  // A title a process gave itself may hold blanks; its first word is still its program.
+  const std::string_view all(line);
+  const auto word = all.substr(0, all.find_first_of(std::string_view("\0 ", 2)));
+  const auto name = word.substr(word.rfind('/') == std::string_view::npos ? 0 : word.rfind('/') + 1);
+  return name.empty() ? std::string(kernelName) : text::replacingInvalidUtf8(name);
 }
 
 std::optional<DeviceNumber> rootDeviceNumber(std::string_view mountinfo) {
@@ -101,14 +115,18 @@ std::optional<DeviceNumber> rootDeviceNumber(std::string_view mountinfo) {
   for (const auto line : text::lines(mountinfo)) {
     const auto parts = text::fields(line, " ");
     if (parts.size() < 5 || parts[4] != "/") continue;
-    const std::size_t colon = parts[2].find(':');
-    if (colon == std::string_view::npos) continue;
-    const auto major = text::parseUInt64(parts[2].substr(0, colon));
-    const auto minor = text::parseUInt64(parts[2].substr(colon + 1));
-    if (!major || !minor || *major > 0xFFFFFFFFu || *minor > 0xFFFFFFFFu) continue;
-    found = DeviceNumber{static_cast<unsigned>(*major), static_cast<unsigned>(*minor)};
+    if (const auto device = parseDeviceNumber(parts[2])) found = device;
   }
   return found;
+}
+
+std::optional<DeviceNumber> parseDeviceNumber(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto major = text::parseUInt64(text.substr(0, colon));
+  const auto minor = text::parseUInt64(text.substr(colon + 1));
+  if (!major || !minor || *major > 0xFFFFFFFFu || *minor > 0xFFFFFFFFu) return std::nullopt;
+  return DeviceNumber{static_cast<unsigned>(*major), static_cast<unsigned>(*minor)};
 }
 
 std::optional<std::string> cpuModelName(std::string_view cpuinfo) {

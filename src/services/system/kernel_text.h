@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,10 +45,21 @@ struct PidStat {
   std::uint64_t startTime = 0;
   // Resident pages.
   std::int64_t residentPages = 0;
+  // The process that started it, or took it over.
+  std::int32_t parentId = 0;
 };
 // The name is what stands between the first "(" and the last ")", so a name holding blanks or
 // parentheses is read whole.
 std::optional<PidStat> parsePidStat(std::string_view text);
+
+// The longest name the kernel keeps for a process; a longer program name is cut to it.
+inline constexpr std::size_t kernelNameLimit = 15;
+// What a process is called: the file name of the program it runs (its /proc/[pid]/exe) when that
+// can be read; else the kernel's name when it is shorter than the limit, so whole; else the last
+// path component of the first word of its command line (/proc/[pid]/cmdline, arguments ending in
+// NUL), when there is one; else the kernel's name. `commandLine` is asked only when it decides.
+std::string processName(const std::optional<std::filesystem::path>& program, std::string_view kernelName,
+                        const std::function<std::optional<std::string>()>& commandLine);
 
 // A block device's major and minor number.
 struct DeviceNumber {
@@ -54,6 +68,8 @@ struct DeviceNumber {
 
   bool operator==(const DeviceNumber&) const = default;
 };
+// A device number written "MAJOR:MINOR", as /proc and /sys write it.
+std::optional<DeviceNumber> parseDeviceNumber(std::string_view text);
 // The device of the file system mounted at "/" in /proc/self/mountinfo (the last such mount, the
 // one on top).
 std::optional<DeviceNumber> rootDeviceNumber(std::string_view mountinfo);

@@ -33,6 +33,16 @@ std::optional<bool> solidStateAt(const KernelFiles& files, const std::filesystem
   return std::nullopt;
 }
 
+void collectBelow(const KernelFiles& files, const std::filesystem::path& folder, int depth,
+                  std::vector<kernel_text::DeviceNumber>& found) {
+  if (depth > maximumDepth) return;
+  const auto below = files.list(folder / "slaves");
+  for (const auto& name : below) collectBelow(files, std::filesystem::path("sys/class/block") / name, depth + 1, found);
+  if (!below.empty()) return;
+  const auto number = files.value(folder / "dev");
+  if (const auto device = number ? kernel_text::parseDeviceNumber(*number) : std::nullopt) found.push_back(*device);
+}
+
 bool onDmCryptAt(const KernelFiles& files, const std::filesystem::path& folder, int depth) {
   if (depth > maximumDepth) return false;
   if (const auto uuid = files.value(folder / "dm/uuid"); uuid && uuid->starts_with("CRYPT-")) return true;
@@ -57,6 +67,13 @@ std::optional<std::filesystem::path> deviceFolder(const KernelFiles& files, kern
 
 std::optional<bool> isSolidState(const KernelFiles& files, const std::filesystem::path& deviceFolder) {
   return solidStateAt(files, deviceFolder, 0);
+}
+
+std::vector<kernel_text::DeviceNumber> devicesBelow(const KernelFiles& files,
+                                                     const std::filesystem::path& deviceFolder) {
+  std::vector<kernel_text::DeviceNumber> found;
+  collectBelow(files, deviceFolder, 0, found);
+  return found;
 }
 
 bool isOnDmCrypt(const KernelFiles& files, const std::filesystem::path& deviceFolder) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/system/kernel_files.h"
 #include "services/system/kernel_text.h"
@@ -22,6 +23,12 @@ std::optional<std::filesystem::path> deviceFolder(const KernelFiles& files, kern
 // devices it is mapped onto (device mapper, RAID) and from a partition to its disk. False when
 // any disk under it rotates, none when a disk does not say.
 std::optional<bool> isSolidState(const KernelFiles& files, const std::filesystem::path& deviceFolder);
+
+// The devices that hold the data of the device: itself, or for a mapped device (device mapper,
+// RAID) the partitions and disks it is mapped onto, each by the number its "dev" file gives, in
+// the order the kernel lists them. Empty when no number can be read.
+std::vector<kernel_text::DeviceNumber> devicesBelow(const KernelFiles& files,
+                                                     const std::filesystem::path& deviceFolder);
 
 // Whether the device is, or is mapped onto, a dm-crypt device (a device-mapper UUID beginning
 // with "CRYPT-").

@@ -39,8 +39,19 @@ HardwareStatusReader::DiskHealth LinuxHardwareStatusReader::readDisk() const {
   const auto device = linux_block_devices::rootDeviceNumber(files_);
   if (!device) return health;
   health.volumeName = linux_block_devices::volumeLabel(files_, *device);
-  if (const auto folder = linux_block_devices::deviceFolder(files_, *device)) {
-    health.isSolidState = linux_block_devices::isSolidState(files_, *folder);
+  const auto folder = linux_block_devices::deviceFolder(files_, *device);
+  if (!folder) return health;
+  health.isSolidState = linux_block_devices::isSolidState(files_, *folder);
+  // The first drive that has SMART data speaks for the volume, unless a later one is failing.
+  std::optional<platform::DriveSmart> smart;
+  for (const auto& below : linux_block_devices::devicesBelow(files_, *folder)) {
+    const auto drive = drives_.smartOfBlockDevice(below.major, below.minor);
+    if (drive && (!smart || (drive->failing && !smart->failing))) smart = drive;
+  }
+  if (smart) {
+    health.smartStatus = std::string(smart->failing ? failingStatus : verifiedStatus);
+    health.temperatureCelsius = smart->temperatureCelsius;
+    health.powerOnSeconds = smart->powerOnSeconds;
   }
   return health;
 }

@@ -61,7 +61,10 @@ std::vector<ProcessStatsReader::ProcessStat> LinuxProcessStatsReader::processes(
                                     ? std::numeric_limits<std::int64_t>::max()
                                     : now.residentPages * pageSize;
     const double cpu = interval > 0 ? 100.0 * static_cast<double>(used) / interval : 0;
-    stats.push_back({id, now.name, memory, cpu, std::nullopt});
+    const auto folder = std::filesystem::path("proc") / std::to_string(id);
+    auto name = kernel_text::processName(files_.resolve(folder / "exe"), now.name,
+                                         [&] { return files_.read(folder / "cmdline"); });
+    stats.push_back({id, std::move(name), memory, cpu, std::nullopt, now.parentId});
   }
   return stats;
 }

@@ -9,7 +9,7 @@
 
 namespace morvantide::services {
 
-// The Linux source: every process under /proc with its kernel name, resident memory and the CPU
+// The Linux source: every process under /proc with its program's name, resident memory and the CPU
 // share it used between two readings a sample interval apart (the share ps prints on Linux is a
 // lifetime average, not what the screens show). A process that appears between the readings
 // counts all of its time as spent in the interval; one that ends is left out.

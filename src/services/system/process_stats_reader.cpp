@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 
+#include "core/saturating_sum.h"
 #include "services/system/text_fields.h"
 
 namespace morvantide::services {
@@ -33,6 +34,44 @@ std::vector<ProcessStatsReader::ProcessStat> ProcessStatsReader::topByCPU(std::s
 
 std::vector<ProcessStatsReader::ProcessStat> ProcessStatsReader::topByMemory(std::size_t limit) const {
   return heaviest(stats(), limit, [](const ProcessStat& stat) { return stat.memoryBytes; });
+}
+
+std::vector<ProcessStatsReader::ProcessStat> ProcessStatsReader::topByMemoryPerApplication(std::size_t limit) const {
+  return heaviest(byApplication(stats()), limit, [](const ProcessStat& stat) { return stat.memoryBytes; });
+}
+
+std::vector<ProcessStatsReader::ProcessStat> ProcessStatsReader::byApplication(std::vector<ProcessStat> all) {
+  std::map<std::int32_t, std::size_t> byId;
+  for (std::size_t i = 0; i < all.size(); ++i) byId.emplace(all[i].id, i);
+  // The application each process counts for: the nearest one above it. A chain no longer than
+  // the listing ends even where a reading taken while processes came and went has a loop.
+  const auto owner = [&](std::size_t index) -> std::optional<std::size_t> {
+    auto parent = all[index].parentId;
+    for (std::size_t steps = 0; steps < all.size() && parent > 0; ++steps) {
+      const auto found = byId.find(parent);
+      if (found == byId.end() || found->second == index) return std::nullopt;
+      if (all[found->second].runningApp) return found->second;
+      parent = all[found->second].parentId;
+    }
+    return std::nullopt;
+  };
+  std::vector<std::int64_t> memory;
+  std::vector<bool> folded(all.size(), false);
+  for (const auto& stat : all) memory.push_back(stat.memoryBytes);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].runningApp) continue;
+    if (const auto application = owner(i)) {
+      memory[*application] = saturatingAdd(memory[*application], all[i].memoryBytes);
+      folded[i] = true;
+    }
+  }
+  std::vector<ProcessStat> entries;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (folded[i]) continue;
+    all[i].memoryBytes = memory[i];
+    entries.push_back(std::move(all[i]));
+  }
+  return entries;
 }
 
 std::vector<ProcessStatsReader::ProcessStat> ProcessStatsReader::stats() const {

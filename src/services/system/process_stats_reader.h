@@ -37,6 +37,8 @@ class ProcessStatsReader {
     double cpuPercent = 0;
     // The running application with this process identifier, if the desktop lists one.
     std::optional<RunningApplication> runningApp;
+    // The process that started it; 0 where the listing does not say.
+    std::int32_t parentId = 0;
 
     bool operator==(const ProcessStat&) const = default;
   };
@@ -52,6 +54,13 @@ class ProcessStatsReader {
   std::vector<ProcessStat> topByCPU(std::size_t limit = 15) const;
   // At most `limit` processes, most resident memory first; equal sizes keep the listing's order.
   std::vector<ProcessStat> topByMemory(std::size_t limit) const;
+  // topByMemory over byApplication(stats()): each running application is one entry.
+  std::vector<ProcessStat> topByMemoryPerApplication(std::size_t limit) const;
+  // `all` with each running application as one entry, as a user thinks of it: its process with
+  // the memory of every process below it (its helpers, and what they started) added, and those
+  // left out. A process below a second application counts for that one. Otherwise in the order
+  // of `all`.
+  static std::vector<ProcessStat> byApplication(std::vector<ProcessStat> all);
   // Every process in the listing's order, each with its running application. When two
   // applications give one identifier, the first listed is kept.
   std::vector<ProcessStat> stats() const;

@@ -43,10 +43,16 @@ std::vector<std::pair<platform::UserProcess, std::string>> eligible(const platfo
   for (const auto& process : processes) {
     if (process.id == ownId) ownProgram = process.executable;
   }
+  std::map<std::int32_t, const std::filesystem::path*> programOf;
+  for (const auto& process : processes) programOf.emplace(process.id, &process.executable);
+  const auto isHelper = [&](const platform::UserProcess& process) {
+    const auto parent = programOf.find(process.parentId);
+    return parent != programOf.end() && *parent->second == process.executable;
+  };
   std::vector<std::pair<platform::UserProcess, std::string>> found;
   for (const auto& process : processes) {
     if (process.id == ownId || process.executable == ownProgram) continue;
-    if (isExcludedProgram(process.executable.filename().string())) continue;
+    if (isExcludedProgram(process.executable.filename().string()) || isHelper(process)) continue;
     if (const auto name = names.find(process.executable); name != names.end())
       found.emplace_back(process, name->second);
   }

@@ -13,6 +13,7 @@
 #include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/text_formats.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "platform/defaults_keys.h"
 #include "ui/cleaning/automation_frequency.h"
@@ -126,18 +127,20 @@ std::uint64_t AutomationView::ask(Request request) {
             }
             next = *std::exchange(queue->waiting, std::nullopt);
           }
+          Status status;
           switch (next.first) {
             case Request::enable:
               // The frequency as it is stored when the request's turn comes.
-              automation.enable(scheduleInterval(defaults.integerValue(autoScanIntervalDays)));
+              status = automation.enable(scheduleInterval(defaults.integerValue(autoScanIntervalDays)));
               break;
             case Request::disable:
-              automation.disable();
+              status = automation.disable();
               break;
             case Request::readState:
               break;
           }
-          answer({next.second, automation.isEnabled()});
+          answer({next.second, automation.isEnabled(), next.first,
+                  status ? std::nullopt : std::optional<Error>(status.error())});
         }
       },
       [this](const Outcome& outcome) { received(outcome); }, [] {});
@@ -156,7 +159,7 @@ void AutomationView::frequencyPicked(int index) {
   const auto days = frequency_->itemData(index).toLongLong();
   // Picking what is already stored changes nothing: an unset key stays unset.
   if (days != services_.defaults.integerValue(autoScanIntervalDays)) {
-    (void)services_.defaults.set(autoScanIntervalDays, std::int64_t{days});
+    (void)app::storeSetting(this, services_.defaults, autoScanIntervalDays, std::int64_t{days});
   }
 }
 
@@ -171,6 +174,13 @@ void AutomationView::received(const Outcome& outcome) {
   // With nothing else asked, the screen settles on what the scheduler shows.
   if (outcome.request == lastRequest_) wantsEnabled_ = outcome.enabled;
   showState();
+  if (!outcome.failure) return;
+  const bool off = outcome.asked == Request::disable;
+  app::tellWriteFailed(
+      this, off ? QStringLiteral("The schedule could not be switched off.")
+                : QStringLiteral("The schedule could not be switched on."),
+      (off ? QStringLiteral("Its files could not be removed: %1.") : QStringLiteral("Its files could not be written: %1."))
+          .arg(app::failureReason(*outcome.failure)));
 }
 
 void AutomationView::showState() {

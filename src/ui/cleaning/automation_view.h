@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/job_runner.h"
 #include "app/screen_services.h"
@@ -30,10 +31,13 @@ class AutomationView final : public app::ToolScreenFrame {
  private:
   // What is asked of the scheduler.
   enum class Request { readState, enable, disable };
-  // What a request left behind: its number and whether the schedule is on afterwards.
+  // What a request left behind: its number, whether the schedule is on afterwards, and what
+  // kept a switch from writing or removing the schedule's files.
   struct Outcome {
     std::uint64_t request;
     bool enabled;
+    Request asked = Request::readState;
+    std::optional<Error> failure;
   };
   struct Queue;
   struct Relay;

@@ -9,13 +9,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/icon_registry.h"
+#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/themed_color.h"
 #include "app/typography.h"
 #include "app/text_formats.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "platform/trash.h"
 #include "ui/cleaning/cleanup_history_texts.h"
@@ -186,7 +189,9 @@ void CleanupHistoryView::showEntries(std::vector<engine::CleanupHistoryEntry> en
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const auto& entry = entries_[i];
     const auto source = historySource(entry.source);
-    auto* item = new QTreeWidgetItem(QStringList{app::toQString(entry.source)});
+    // The stored label as this desktop names the feature ("Menu Bar Quick Clean" is the tray's).
+    const QString sourceText = app::toQString(app::adaptToPlatform(entry.source));
+    auto* item = new QTreeWidgetItem(QStringList{sourceText});
     item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(i));
     item->setData(0, dateRole, app::abbreviatedDateTimeText(entry.date));
     item->setData(0, summaryRole, historySummaryText(entry));
@@ -194,8 +199,7 @@ void CleanupHistoryView::showEntries(std::vector<engine::CleanupHistoryEntry> en
     item->setData(0, tintRole, static_cast<int>(source.tint));
     item->setData(0, Qt::AccessibleTextRole,
                   QStringLiteral("%1, %2, %3")
-                      .arg(app::toQString(entry.source), app::abbreviatedDateTimeText(entry.date),
-                           historySummaryText(entry)));
+                      .arg(sourceText, app::abbreviatedDateTimeText(entry.date), historySummaryText(entry)));
     // Its names become rows when it is first opened.
     if (!entry.itemNames.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     items.push_back(item);
@@ -225,13 +229,20 @@ void CleanupHistoryView::exportHistory() {
       this, QStringLiteral("Export"), services_.environment.homeDirectory(), historyExportFileName(today),
       [this, text = std::move(text)](std::filesystem::path file) {
         // Written to the end even when the screen is left meanwhile. A failed write leaves the
-        // destination as it was and passes without a word.
+        // destination as it was, and the user is told why.
         services_.jobs.run(
             this,
-            [&fs = services_.fileSystem, file = std::move(file), text](std::stop_token) {
-              (void)platform::writeFileAtomically(fs, file, std::string_view(text.constData(), text.size()));
+            [&fs = services_.fileSystem, file, text](std::stop_token) -> std::optional<Error> {
+              const auto status = platform::writeFileAtomically(fs, file, std::string_view(text.constData(), text.size()));
+              if (!status) return status.error();
+              return std::nullopt;
             },
-            [] {});
+            [this, file](const std::optional<Error>& failure) {
+              if (failure) {
+                app::tellWriteFailed(this, QStringLiteral("The history could not be exported."),
+                                     app::fileNotWritten(file, *failure));
+              }
+            });
       });
 }
 

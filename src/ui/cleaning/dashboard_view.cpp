@@ -118,7 +118,7 @@ DashboardView::DashboardView(const app::ScreenServices& services, app::AppNaviga
   column->addWidget(card);
   column->addWidget(makeBanner());
   column->addWidget(makeHealthRow());
-  stats_ = new app::StatCardGrid;
+  stats_ = new app::StatCardGrid(statColumnWidth, nullptr);
   column->addWidget(stats_);
   column->addWidget(makeNotice());
   column->addStretch(1);

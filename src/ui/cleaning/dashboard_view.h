@@ -37,6 +37,8 @@ class DashboardView final : public QScrollArea {
  public:
   static constexpr int padding = 28;
   static constexpr int spacing = 28;
+  // The figure cards' columns are wider than the monitor screens' 200.
+  static constexpr int statColumnWidth = 220;
 
   DashboardView(const app::ScreenServices& services, app::AppNavigator& navigator, QWidget* parent = nullptr);
 

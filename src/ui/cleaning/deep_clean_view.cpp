@@ -1,6 +1,7 @@
 #include "ui/cleaning/deep_clean_view.h"
 
 #include "app/vesk_palette.h"
+#include "ui/cleaning/cleaning_screen_texts.h"
 
 namespace morvantide::ui {
 namespace {
@@ -13,9 +14,9 @@ JunkCleanScreen::Variant deepClean(const app::ScreenServices& services) {
       .emptyText = QStringLiteral("No significant developer caches found."),
       .subtitle =
           [] {
-            return QStringLiteral(
-                "Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, "
-                "VS Code, and Cursor caches.");
+            return cleaning_texts::fixed(
+                "Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, VS Code, and Cursor "
+                "caches.");
           },
       .source = std::string(DeepCleanView::historySource),
       // Every scan is fresh; "Rescan" is the same scan.

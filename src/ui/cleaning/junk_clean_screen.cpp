@@ -24,8 +24,10 @@
 #include "app/symbol_badge.h"
 #include "app/symbol_view.h"
 #include "app/tinted_button.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "core/saturating_sum.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "platform/defaults_keys.h"
 #include "ui/cleaning/cleaning_screen_texts.h"
 
@@ -318,7 +320,7 @@ QWidget* JunkCleanScreen::makeFooter() {
     // Only the setting changes: the list is filtered anew at the next scan.
     connect(safeMode_, &QCheckBox::toggled, this, [this](bool on) {
       if (services_.defaults.boolValue(platform::defaults_keys::safeMode) != on) {
-        (void)services_.defaults.set(platform::defaults_keys::safeMode, on);
+        (void)app::storeSetting(this, services_.defaults, platform::defaults_keys::safeMode, on);
       }
     });
     row->addWidget(safeMode_);
@@ -381,14 +383,11 @@ void JunkCleanScreen::clean() {
   // the end when the screen is left, so neither is lost.
   services_.jobs.run(
       this,
-      [&coordinator = services_.scanCoordinator, &history = services_.cleanupHistory,
+      [&coordinator = services_.scanCoordinator, &history = services_.cleanupHistory, &env = services_.environment,
        systemWide = variant_.cleansSystemWide, source = variant_.source, selection](std::stop_token) {
         CleanOutcome outcome;
-        outcome.notMoved = coordinator.clean(selection, systemWide(), source);
+        outcome.notMoved = engine::cleanAndRecord(coordinator, history, env, selection, systemWide(), source);
         outcome.moved = app::movedItems(selection, outcome.notMoved);
-        std::vector<std::string> names;
-        for (const auto& item : outcome.moved) names.push_back(item.name());
-        if (!names.empty()) history.record(source, names, app::totalBytes(outcome.moved));
         return outcome;
       },
       [this](const CleanOutcome& outcome) { finishClean(outcome); },

@@ -28,7 +28,8 @@ namespace {
 
 using storage_texts::fixed;
 
-QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::fromStdString(item.name()); }
+// The name the user gave the entry, not the Trash's own ("report.txt", not "report.txt.2").
+QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::fromStdString(item.originalName()); }
 
 }  // namespace
 
@@ -65,16 +66,21 @@ class TrashListModel final : public QAbstractListModel {
   std::vector<TrashedItem> items_;
 };
 
-// The row of each entry: its symbol, name and size, and the buttons that reveal, restore and
-// remove it. Every row is as tall as a sample.
+// The row of each entry: its symbol, its name over the folder it was trashed from, the date it
+// was trashed, its size, and the buttons that reveal, restore and remove it. A row is as tall as
+// a sample of its kind: with the folder's line or without.
 class TrashRows final : public RowMaker {
  public:
   explicit TrashRows(FileRecoveryView& view) : view_(view) {
-    std::unique_ptr<QWidget> sample(makeRowFor(TrashedItem("/", 0, std::nullopt)));
-    height_ = sample->sizeHint().height();
+    std::unique_ptr<QWidget> plain(makeRowFor(TrashedItem("/x", 0, std::nullopt)));
+    std::unique_ptr<QWidget> placed(makeRowFor(TrashedItem("/x", 0, std::nullopt, "/x")));
+    plainHeight_ = plain->sizeHint().height();
+    placedHeight_ = placed->sizeHint().height();
   }
 
-  int rowHeight(int) const override { return height_; }
+  int rowHeight(int row) const override {
+    return view_.items()[static_cast<std::size_t>(row)].originalPath ? placedHeight_ : plainHeight_;
+  }
   QWidget* makeRow(int row) override { return makeRowFor(view_.items()[static_cast<std::size_t>(row)]); }
   void refreshRow(QWidget*, int) override {}
 
@@ -85,10 +91,27 @@ class TrashRows final : public RowMaker {
     auto* row = makeListRow(QStringLiteral("trashRow"));
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
     layout->addWidget(new app::SymbolView("trash", app::VeskPalette::emerald, 16, row));
+    // The name over the folder it was trashed from, as the user knew them.
+    auto* place = new QVBoxLayout;
+    place->setSpacing(0);
     auto* name =
         new app::ElidedLabel(nameOf(item), app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
     name->setObjectName(QStringLiteral("itemName"));
-    layout->addWidget(name, 1);
+    place->addWidget(name);
+    if (item.originalPath) {
+      auto* folder = new app::ElidedLabel(
+          storage_texts::trashedFromText(item.originalPath->parent_path(), view_.services_.environment.homeDirectory()),
+          app::TextStyle::caption, app::Foreground::secondary, Qt::ElideMiddle, row);
+      folder->setObjectName(QStringLiteral("itemFolder"));
+      place->addWidget(folder);
+    }
+    layout->addLayout(place, 1);
+    if (item.dateTrashed) {
+      auto* date = new app::StyledLabel(app::abbreviatedDateTimeText(*item.dateTrashed), app::TextStyle::caption,
+                                        app::Foreground::secondary, row);
+      date->setObjectName(QStringLiteral("itemDate"));
+      layout->addWidget(date);
+    }
     auto* size = new app::StyledLabel(app::toQString(formatByteCount(item.sizeBytes)), app::TextStyle::body,
                                       app::Foreground::secondary, row);
     size->setObjectName(QStringLiteral("itemSize"));
@@ -107,7 +130,8 @@ class TrashRows final : public RowMaker {
   }
 
   FileRecoveryView& view_;
-  int height_ = 0;
+  int plainHeight_ = 0;
+  int placedHeight_ = 0;
 };
 
 FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget* parent)
@@ -206,10 +230,13 @@ void FileRecoveryView::restore(const TrashedItem& item) {
   services_.jobs.run(
       this,
       [browser = browser_, item, &fs = services_.fileSystem,
-       desktop = services_.environment.homeDirectory() / "Desktop"](std::stop_token) {
-        if (browser->restoreToDesktop(item)) return Restore::restored;
+       desktopFolder = services_.desktopFolder](std::stop_token) {
+        const auto desktop = desktopFolder();
+        if (!desktop) return Restore::failed;
+        if (browser->restoreToDesktop(item, *desktop)) return Restore::restored;
         // The usual reason, worth naming: the Desktop already has an entry of that name.
-        return fs.status(desktop / item.name(), platform::FollowLinks::no) ? Restore::nameTaken : Restore::failed;
+        return fs.status(*desktop / item.originalName(), platform::FollowLinks::no) ? Restore::nameTaken
+                                                                                    : Restore::failed;
       },
       [this, item](Restore outcome) {
         if (!isListed(item)) return;

@@ -19,9 +19,10 @@ class LazyRowList;
 class TrashListModel;
 class TrashRows;
 
-// File Recovery: lists what lies in the user's Trash with each entry's size, says how much has
-// lain there for 30 days or more, and moves an entry back to the Desktop or, once the user has
-// confirmed, removes it for good. It reads the Trash when it is built; nothing else reloads it.
+// File Recovery: lists what lies in the user's Trashes, each entry by the name and folder it was
+// trashed from, with the date it was trashed and its size; says how much has lain there for 30
+// days or more, and moves an entry back to the Desktop under its own name or, once the user has
+// confirmed, removes it for good. It reads the Trashes when it is built; nothing else reloads it.
 // The list makes the widgets of its rows only as they come into view, so a Trash of thousands of
 // entries shows at once.
 class FileRecoveryView final : public QWidget {

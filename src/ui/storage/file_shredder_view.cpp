@@ -111,14 +111,29 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
 }
 
 void FileShredderView::pickFiles() {
-  services_.fileChooser.chooseFilesToOpen(this, fixed("Choose files to permanently and securely delete."),
-                                          services_.environment.homeDirectory(),
-                                          [this](std::vector<std::filesystem::path> files) {
-                                            selectedURLs_ = std::move(files);
-                                            lastResult_.reset();
-                                            rebuildList();
-                                            refresh();
-                                          });
+  services_.fileChooser.chooseFilesToOpen(
+      this, fixed("Choose files to permanently and securely delete."), services_.environment.homeDirectory(),
+      [this](std::vector<std::filesystem::path> files) { choose(std::move(files)); });
+}
+
+void FileShredderView::choose(std::vector<std::filesystem::path> files) {
+  const std::uint64_t choice = ++choices_;
+  services_.jobs.run(
+      this,
+      [&fs = services_.fileSystem, files = std::move(files)](std::stop_token) {
+        // A link picked as the file itself stays a link, which the shredder refuses.
+        std::vector<std::filesystem::path> real;
+        for (const auto& file : files) real.push_back(platform::physicalPath(fs, file));
+        return real;
+      },
+      [this, choice](std::vector<std::filesystem::path> real) {
+        // A later choice, made while this one was resolved, replaces it.
+        if (choice != choices_) return;
+        selectedURLs_ = std::move(real);
+        lastResult_.reset();
+        rebuildList();
+        refresh();
+      });
 }
 
 void FileShredderView::confirmShred() {

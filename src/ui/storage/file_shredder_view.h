@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -24,7 +25,9 @@ class RowList;
 
 // The File Shredder: the user picks files, confirms, and the files are overwritten and removed,
 // with no Trash and no history. It says how many were shredded and keeps the others listed. A
-// shred runs off the GUI thread to its end, also when the screen is left meanwhile.
+// shred runs off the GUI thread to its end, also when the screen is left meanwhile. The links in
+// a chosen path are resolved once, when it is chosen (a Documents folder may well be a link to
+// another disk): the list shows where each file really lies, and that is the path shredded.
 class FileShredderView final : public QWidget {
   Q_OBJECT
 
@@ -34,7 +37,8 @@ class FileShredderView final : public QWidget {
   FileShredderView(const app::ScreenServices& services, const engine::FileShredder& shredder,
                    QWidget* parent = nullptr);
 
-  // Opens the file chooser; the files chosen replace the list and clear the result line.
+  // Opens the file chooser; the files chosen, once their paths are resolved off the GUI thread,
+  // replace the list and clear the result line.
   void pickFiles();
   // Asks before shredding the listed files.
   void confirmShred();
@@ -44,6 +48,8 @@ class FileShredderView final : public QWidget {
   const std::optional<QString>& lastResult() const { return lastResult_; }
 
  private:
+  // Resolves the chosen paths and makes them the list.
+  void choose(std::vector<std::filesystem::path> files);
   void shred();
   void rebuildList();
   void refresh();
@@ -51,6 +57,8 @@ class FileShredderView final : public QWidget {
   const app::ScreenServices& services_;
   const engine::FileShredder& shredder_;
   std::vector<std::filesystem::path> selectedURLs_;
+  // Counts the choices made: only the latest one's resolved paths are taken.
+  std::uint64_t choices_ = 0;
   bool isShredding_ = false;
   std::optional<QString> lastResult_;
 

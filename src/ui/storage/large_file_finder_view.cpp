@@ -18,9 +18,13 @@
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
 #include "core/saturating_sum.h"
+#include "ui/storage/storage_screen_texts.h"
+#include "engine/cleaning/cleanup_recording.h"
 
 namespace morvantide::ui {
 namespace {
+
+using storage_texts::fixed;
 
 using app::Foreground;
 using app::StyledLabel;
@@ -37,7 +41,7 @@ struct LargeFileFinderView::MoveResult {
 LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QWidget* parent)
     : app::ListScreenFrame(
           QStringLiteral("Large File Finder"),
-          QStringLiteral("Files 100 MB or larger inside Desktop, Documents, Downloads, Pictures, Movies, and Music."),
+          fixed("Files 100 MB or larger inside Desktop, Documents, Downloads, Pictures, Movies, and Music."),
           parent),
       services_(services),
       scanner_(services.makeStorageScanner()) {
@@ -47,7 +51,7 @@ LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QW
   stop->setObjectName(QStringLiteral("stopButton"));
   connect(stop, &QPushButton::clicked, this, [this] { scanJob_.requestStop(); });
   // Both belong to the screen until the frame's content area takes them in.
-  busy_ = new app::BusyView(QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"),
+  busy_ = new app::BusyView(fixed("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"),
                             app::BusyView::defaultMinimumHeight, stop, this);
   busy_->hide();
   busy_->setObjectName(QStringLiteral("scanningView"));
@@ -111,23 +115,19 @@ void LargeFileFinderView::trashSelected() {
   // screen while the files move loses neither.
   services_.jobs.run(
       this,
-      [scanner = scanner_, &history = services_.cleanupHistory, ticked](std::stop_token) {
+      [scanner = scanner_, &history = services_.cleanupHistory, &env = services_.environment,
+       ticked](std::stop_token) {
         std::vector<std::filesystem::path> urls;
         for (const auto& file : ticked) urls.push_back(file.url);
-        const auto notMoved = scanner->trash(urls, historySource);
+        engine::CleanupRecording recording(history, env, historySource);
+        const auto notMoved = scanner->trash(urls, historySource, [&](std::size_t index) {
+          recording.moved(ticked[index].name(), ticked[index].sizeBytes);
+        });
         MoveResult result;
-        std::vector<std::string> names;
-        std::int64_t totalBytes = 0;
         for (const auto& file : ticked) {
-          if (std::find(notMoved.begin(), notMoved.end(), file.url) != notMoved.end()) {
-            result.notMoved.push_back(file.id);
-            continue;
-          }
-          result.moved.push_back(file.id);
-          names.push_back(file.name());
-          totalBytes = saturatingAdd(totalBytes, file.sizeBytes);
+          const bool stayed = std::find(notMoved.begin(), notMoved.end(), file.url) != notMoved.end();
+          (stayed ? result.notMoved : result.moved).push_back(file.id);
         }
-        history.record(historySource, names, totalBytes);
         return result;
       },
       [this](MoveResult result) { finishMove(std::move(result)); });

@@ -50,7 +50,7 @@ constexpr int kPickerWidth = 200;
 
 QString byteCount(std::int64_t bytes) { return app::toQString(formatByteCount(bytes)); }
 
-// A text of the design that may name the desktop's own things.
+// A text of the screen, with what it names of another desktop put in this desktop's terms.
 QString platformText(std::string_view text) { return app::toQString(app::adaptToPlatform(text)); }
 
 QWidget* makeSection(const QString& heading, QVBoxLayout*& column) {
@@ -255,7 +255,8 @@ StorageAnalyzerView::StorageAnalyzerView(const app::ScreenServices& services, QW
   connect(modes_, &QButtonGroup::idClicked, this, [this](int id) { setViewMode(static_cast<ViewMode>(id)); });
   rescanButton_ = new QPushButton(QStringLiteral("Rescan"));
   rescanButton_->setObjectName(QStringLiteral("rescanButton"));
-  connect(rescanButton_, &QPushButton::clicked, this, &StorageAnalyzerView::startScan);
+  // Asked again, the user wants the sizes as they are now, not as the cache remembers them.
+  connect(rescanButton_, &QPushButton::clicked, this, [this] { startScan(Sizes::measuredAfresh); });
   controls()->addWidget(picker, 0, Qt::AlignVCenter);
   controls()->addWidget(rescanButton_, 0, Qt::AlignVCenter);
 
@@ -330,23 +331,23 @@ StorageAnalyzerView::StorageAnalyzerView(const app::ScreenServices& services, QW
   addContent(busy_);
   addContent(empty_);
   addContent(results_);
-  startScan();
+  startScan(Sizes::cachedWithinTheHour);
 }
 
 StorageAnalyzerView::~StorageAnalyzerView() { scanJob_.requestStop(); }
 
 std::int64_t StorageAnalyzerView::maxSize() const { return folders_.empty() ? 1 : folders_.front().sizeBytes; }
 
-void StorageAnalyzerView::startScan() {
+void StorageAnalyzerView::startScan(Sizes sizes) {
   scanJob_.requestStop();
   scanning_ = true;
   const auto number = ++scanNumber_;
   refresh();
   scanJob_ = services_.jobs.run(
       this,
-      [scanner = scanner_, &history = services_.storageHistory](std::stop_token stop) {
+      [scanner = scanner_, &history = services_.storageHistory, sizes](std::stop_token stop) {
         Measurement result;
-        result.measured = scanner->largestTopLevelFolders(folderLimit, stop);
+        result.measured = scanner->largestTopLevelFolders(folderLimit, stop, sizes);
         // Only a whole measurement is the day's size and a fair ground for growth: one that was
         // stopped, or that left a folder out, changes neither the history nor the insights.
         if (result.measured.complete) {

@@ -46,8 +46,10 @@ class StorageAnalyzerView final : public app::ToolScreenFrame {
   explicit StorageAnalyzerView(const app::ScreenServices& services, QWidget* parent = nullptr);
   ~StorageAnalyzerView() override;
 
+  using Sizes = engine::StorageScanner::Sizes;
+
   // Asks a measurement under way to stop and starts a new one.
-  void startScan();
+  void startScan(Sizes sizes);
 
   bool isScanning() const { return scanning_; }
   ViewMode viewMode() const { return viewMode_; }

@@ -3,6 +3,7 @@
 #include "app/platform_terms.h"
 #include "app/text_formats.h"
 #include "core/byte_count_format.h"
+#include "platform/paths.h"
 
 namespace morvantide::ui::storage_texts {
 namespace {
@@ -69,6 +70,14 @@ QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary) {
              "%1 across %2 item(s) has been sitting here for 30+ days, ready to reclaim whenever you empty the Trash.")
       .arg(bytes(summary.totalBytes))
       .arg(summary.count);
+}
+
+QString trashedFromText(const std::filesystem::path& folder, const std::filesystem::path& home) {
+  if (folder == home) return QStringLiteral("~");
+  if (platform::isStrictlyInside(folder, home)) {
+    return QStringLiteral("~/") + QString::fromStdString(folder.lexically_relative(home).string());
+  }
+  return QString::fromStdString(folder.string());
 }
 
 QString shredConfirmationTitle(std::size_t fileCount) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "engine/cleaning/trash_browser.h"
@@ -37,6 +38,9 @@ QString stayedNote(engine::CopyFate fate);
 // "1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever you
 // empty the Trash."
 QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary);
+
+// The folder a Trash entry came from, with the home folder written "~": "~/Documents".
+QString trashedFromText(const std::filesystem::path& folder, const std::filesystem::path& home);
 
 // "Permanently shred 2 file(s)?"
 QString shredConfirmationTitle(std::size_t fileCount);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/text_order.h"
+#include "core/byte_count_format.h"
 
 namespace morvantide::ui {
 namespace {
@@ -39,16 +39,16 @@ int intelAppCount(const std::vector<InstalledApp>& apps) {
 }
 
 std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool sortByLeastRecentlyUsed,
-                                     bool showIntelOnly) {
+                                     bool showIntelOnly, const NameOrder& names) {
   std::vector<InstalledApp> shown;
   for (const auto& app : apps) {
     if (!showIntelOnly || app.architecture == AppArchitecture::intel) shown.push_back(app);
   }
   if (!sortByLeastRecentlyUsed) return shown;
-  std::stable_sort(shown.begin(), shown.end(), [](const InstalledApp& a, const InstalledApp& b) {
+  std::stable_sort(shown.begin(), shown.end(), [&names](const InstalledApp& a, const InstalledApp& b) {
     if (a.lastOpenedDate && b.lastOpenedDate) return *a.lastOpenedDate < *b.lastOpenedDate;
     if (a.lastOpenedDate || b.lastOpenedDate) return !a.lastOpenedDate;
-    return caseInsensitiveLess(a.name(), b.name());
+    return names(a.name(), b.name());
   });
   return shown;
 }
@@ -57,22 +57,27 @@ bool showsArchitectureBadge(const InstalledApp& app, bool appleSiliconHost) {
   return appleSiliconHost && app.architecture == AppArchitecture::intel;
 }
 
-MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
-                      const std::vector<std::filesystem::path>& notMoved) {
-  const auto moved = [&](const std::filesystem::path& url) {
-    return std::find(notMoved.begin(), notMoved.end(), url) == notMoved.end();
-  };
-  MovedItems items;
-  if (moved(app.url)) {
-    items.names.push_back(app.name());
-    items.totalBytes += app.sizeBytes;
+std::optional<Badge> kindBadge(const InstalledApp& app) {
+  using Kind = services::AppInventory::AppKind;
+  switch (app.kind) {
+    case Kind::bundle: return std::nullopt;
+    case Kind::package: return Badge{QStringLiteral("Package"), engine::PaletteColor::sapphire};
+    case Kind::flatpak: return Badge{QStringLiteral("Flatpak"), engine::PaletteColor::amethyst};
+    case Kind::appImage: return Badge{QStringLiteral("AppImage"), engine::PaletteColor::emerald};
+    case Kind::own: return Badge{QStringLiteral("Your own"), engine::PaletteColor::emerald};
+    case Kind::system: return Badge{QStringLiteral("Installed for all users"), engine::PaletteColor::slate};
   }
-  for (const auto& trace : traces) {
-    if (!moved(trace.url)) continue;
-    items.names.push_back(trace.label);
-    items.totalBytes += trace.sizeBytes;
-  }
-  return items;
+  return std::nullopt;
+}
+
+QString sizeText(const InstalledApp& app) {
+  return app.sizeBytes ? QString::fromStdString(formatByteCount(*app.sizeBytes)) : QStringLiteral("\u2014");
+}
+
+RecordedTarget recordedTarget(const InstalledApp& app, const std::vector<LeftoverTrace>& traces, std::size_t target) {
+  if (target == 0) return {app.name(), app.sizeBytes.value_or(0)};
+  const auto& trace = traces.at(target - 1);
+  return {trace.label, trace.sizeBytes};
 }
 
 }  // namespace morvantide::ui

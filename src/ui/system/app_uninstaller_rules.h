@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_order.h"
 #include "engine/common/clean_category.h"
 #include "platform/environment.h"
 #include "services/system/app_inventory.h"
@@ -18,13 +19,15 @@ namespace morvantide::ui {
 using InstalledApp = services::AppInventory::InstalledApp;
 using LeftoverTrace = services::AppInventory::LeftoverTrace;
 
-// What an app's last-opened badge says, and its colour.
-struct LastOpenedInfo {
+// What a badge of an app's row says, and its colour.
+struct Badge {
   QString text;
   engine::PaletteColor tint = engine::PaletteColor::emerald;
 
-  bool operator==(const LastOpenedInfo&) const = default;
+  bool operator==(const Badge&) const = default;
 };
+// The last-opened badge.
+using LastOpenedInfo = Badge;
 
 // The number of days between the calendar dates of two local times: 23:00 yesterday to 01:00
 // today is one day, whatever the clock did in between. Negative when `to` is the earlier date.
@@ -41,27 +44,32 @@ LastOpenedInfo lastOpenedInfo(const std::optional<platform::SystemTime>& lastOpe
 int intelAppCount(const std::vector<InstalledApp>& apps);
 
 // What the App Uninstaller lists: with `showIntelOnly`, only the Intel-only apps; with
-// `sortByLeastRecentlyUsed`, the apps never seen opened first (by name, ignoring case), then the
+// `sortByLeastRecentlyUsed`, the apps never seen opened first (in the order of `names`), then the
 // others from the longest unused to the latest used; otherwise the inventory's order. Apps that
 // compare equal keep the inventory's order.
 std::vector<InstalledApp> sortedApps(const std::vector<InstalledApp>& apps, bool sortByLeastRecentlyUsed,
-                                     bool showIntelOnly);
+                                     bool showIntelOnly, const NameOrder& names);
 
 // Whether an app carries the "Intel only" badge: only Intel-only apps, and only on an arm64 host,
 // where they would need a translator.
 bool showsArchitectureBadge(const InstalledApp& app, bool appleSiliconHost);
 
-// What an uninstall moved, as the cleanup history records it.
-struct MovedItems {
-  std::vector<std::string> names;
-  std::int64_t totalBytes = 0;
+// Who installed an app, as its row says it; none for a bundle, which says nothing of it.
+std::optional<Badge> kindBadge(const InstalledApp& app);
 
-  bool operator==(const MovedItems&) const = default;
+// The app's size as a row and the sheet show it: "—" where it cannot be known.
+QString sizeText(const InstalledApp& app);
+
+// An uninstall target that moved, as the cleanup history records it.
+struct RecordedTarget {
+  std::string name;
+  std::int64_t sizeBytes = 0;
+
+  bool operator==(const RecordedTarget&) const = default;
 };
 
-// The app (by name) and then each trace (by its label) that is not among `notMoved`, with the
-// sum of their sizes.
-MovedItems movedItems(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
-                      const std::vector<std::filesystem::path>& notMoved);
+// Target 0 is the app, by its name (its size 0 where it cannot be known); target 1 + i is
+// traces[i], by its label.
+RecordedTarget recordedTarget(const InstalledApp& app, const std::vector<LeftoverTrace>& traces, std::size_t target);
 
 }  // namespace morvantide::ui

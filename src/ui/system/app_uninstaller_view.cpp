@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -9,13 +10,14 @@
 #include <utility>
 
 #include "app/busy_view.h"
+#include "app/icon_registry.h"
+#include "app/platform_terms.h"
 #include "app/reveal_button.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
 #include "app/typography.h"
 #include "app/vesk_palette.h"
-#include "core/byte_count_format.h"
 #include "ui/system/capsule_badge.h"
 #include "ui/storage/row_list.h"
 #include "ui/system/uninstall_confirmation_view.h"
@@ -26,6 +28,19 @@ namespace {
 using app::Foreground;
 using app::StyledLabel;
 using app::TextStyle;
+
+// The app's own icon where its entry has one that draws, else the symbol of an app.
+QWidget* appIcon(const InstalledApp& app, QWidget* parent) {
+  constexpr int kSize = 22;
+  const QIcon icon = app::IconRegistry::applicationIcon(
+      app::toQString(app.iconName), QByteArray(app.iconData.data(), static_cast<qsizetype>(app.iconData.size())));
+  if (icon.isNull()) return new app::SymbolView("app.fill", app::VeskPalette::sapphire, kSize, parent);
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("appIcon"));
+  label->setPixmap(icon.pixmap(kSize, kSize));
+  label->setFixedSize(kSize, kSize);
+  return label;
+}
 
 QCheckBox* headerCheckBox(const QString& text, const QString& name, QWidget* parent) {
   auto* box = new QCheckBox(text, parent);
@@ -42,9 +57,9 @@ AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, QWid
 AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, bool appleSiliconHost, QWidget* parent)
     : app::ListScreenFrame(
           QStringLiteral("App Uninstaller"),
-          QStringLiteral("Lists apps in /Applications with their real size. Click Uninstall to see exactly which "
-                         "leftover files will be removed before anything happens \u2014 every one of them moves to "
-                         "the Trash, never a permanent delete."),
+          app::platformText("Lists apps in /Applications with their real size. Click Uninstall to see exactly which "
+                       "leftover files will be removed before anything happens \u2014 every one of them moves to "
+                       "the Trash, never a permanent delete."),
           parent),
       services_(services),
       appleSiliconHost_(appleSiliconHost),
@@ -69,7 +84,7 @@ AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, bool
   boxes->addStretch(1);
   header()->addLayout(boxes);
 
-  busy_ = new app::BusyView(QStringLiteral("Reading /Applications\u2026"), app::BusyView::defaultMinimumHeight,
+  busy_ = new app::BusyView(app::platformText("Reading /Applications\u2026"), app::BusyView::defaultMinimumHeight,
                             nullptr, this);
   busy_->setObjectName(QStringLiteral("readingApplications"));
   busy_->hide();
@@ -93,7 +108,7 @@ bool AppUninstallerView::isAppleSiliconHost() {
 }
 
 std::vector<InstalledApp> AppUninstallerView::shownApps() const {
-  return sortedApps(apps_, sortByLeastRecentlyUsed_, showIntelOnly_);
+  return sortedApps(apps_, sortByLeastRecentlyUsed_, showIntelOnly_, NameOrder(services_.environment.collationLocale()));
 }
 
 void AppUninstallerView::showApps(std::vector<InstalledApp> apps) {
@@ -113,8 +128,9 @@ void AppUninstallerView::openUninstall(const InstalledApp& app) {
 }
 
 void AppUninstallerView::finishUninstall(const Uuid& id) {
-  // The row goes whatever moved: an app that stayed is listed again at the next reading.
-  std::erase_if(apps_, [&](const InstalledApp& app) { return app.id == id; });
+  // The row of an app the uninstall moves goes whatever moved: one that stayed is listed again at
+  // the next reading. An app its package manager removes stays installed, and listed.
+  std::erase_if(apps_, [&](const InstalledApp& app) { return app.id == id && app.movable; });
   closeSheet();
   rebuildList();
   refresh();
@@ -148,7 +164,7 @@ void AppUninstallerView::rebuildList() {
 QWidget* AppUninstallerView::makeRow(const InstalledApp& app) {
   auto* row = makeListRow(QStringLiteral("appRow"));
   auto* line = static_cast<QHBoxLayout*>(row->layout());
-  line->addWidget(new app::SymbolView("app.fill", app::VeskPalette::sapphire, 22, row));
+  line->addWidget(appIcon(app, row));
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -165,13 +181,18 @@ QWidget* AppUninstallerView::makeRow(const InstalledApp& app) {
     identifier->setTextFormat(Qt::PlainText);
     marks->addWidget(identifier);
   }
+  if (const auto kind = kindBadge(app)) {
+    auto* kindMark = new CapsuleBadge(kind->text, kind->tint, row);
+    kindMark->setObjectName(QStringLiteral("kindBadge"));
+    marks->addWidget(kindMark);
+  }
   const auto lastOpened = lastOpenedInfo(app.lastOpenedDate, services_.environment.now(), services_.environment);
   auto* lastOpenedBadge = new CapsuleBadge(lastOpened.text, lastOpened.tint, row);
   lastOpenedBadge->setObjectName(QStringLiteral("lastOpenedBadge"));
   marks->addWidget(lastOpenedBadge);
   if (showsArchitectureBadge(app, appleSiliconHost_)) {
     auto* architecture =
-        new CapsuleBadge(QStringLiteral("Intel only \u2014 runs via Rosetta"), engine::PaletteColor::amber, row);
+        new CapsuleBadge(app::platformText("Intel only \u2014 runs via Rosetta"), engine::PaletteColor::amber, row);
     architecture->setObjectName(QStringLiteral("architectureBadge"));
     marks->addWidget(architecture);
   }
@@ -179,8 +200,7 @@ QWidget* AppUninstallerView::makeRow(const InstalledApp& app) {
   texts->addLayout(marks);
   line->addLayout(texts, 1);
 
-  auto* size = new StyledLabel(app::toQString(formatByteCount(app.sizeBytes)), TextStyle::body,
-                               Foreground::secondary, row);
+  auto* size = new StyledLabel(sizeText(app), TextStyle::body, Foreground::secondary, row);
   size->setObjectName(QStringLiteral("appSize"));
   line->addWidget(size);
   line->addWidget(new app::RevealButton(services_.workspace, app.url, row));

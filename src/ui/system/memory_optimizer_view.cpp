@@ -16,8 +16,9 @@
 namespace morvantide::ui {
 MemoryOptimizerView::MemoryOptimizerView(const app::ScreenServices& services, QWidget* parent)
     : app::ToolScreenFrame("memorychip.fill", app::VeskPalette::amethyst, QStringLiteral("Memory Optimizer"),
-                           QStringLiteral("Real memory usage, ranked by app. Quitting an app frees its memory "
-                                          "immediately and safely \u2014 you can simply reopen it."),
+                           QStringLiteral("Real memory usage, ranked by app. Quit asks first, then asks the app to "
+                                          "close as when you close it yourself \u2014 work it has not saved may "
+                                          "be lost."),
                            parent),
       services_(services) {
   setObjectName(QStringLiteral("memoryOptimizer"));
@@ -48,7 +49,9 @@ void MemoryOptimizerView::load() {
   loading_ = true;
   showProcesses();
   loadJob_ = services_.jobs.run(
-      this, [&reader = services_.processStats](std::stop_token) { return reader.topByMemory(processLimit); },
+      this, [&reader = services_.processStats](std::stop_token) {
+        return reader.topByMemoryPerApplication(processLimit);
+      },
       [this](std::vector<services::ProcessStatsReader::ProcessStat> processes) {
         processes_ = std::move(processes);
         loading_ = false;

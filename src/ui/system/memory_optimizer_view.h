@@ -22,8 +22,9 @@ class ProcessSection;
 
 // The Memory Optimizer: the share of memory in use, as the shared health monitor last measured
 // it (this screen never asks it to measure), and the fifteen processes with the most resident
-// memory. A process that is one of the user's desktop applications has a "Quit" button, which
-// asks first, since the application may lose unsaved work, and then asks it politely to end.
+// memory, each of the user's desktop applications as one row with the memory of its whole
+// process tree. An application's row has a "Quit" button, which asks first, since the
+// application may lose unsaved work, and then asks it politely to end.
 class MemoryOptimizerView final : public app::ToolScreenFrame {
   Q_OBJECT
 

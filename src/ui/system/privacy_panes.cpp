@@ -26,10 +26,15 @@ struct DesktopPage {
   std::string_view desktopFileId;
 };
 
-// The pages by desktop; a category that is not listed for a desktop has no page there.
-constexpr std::array<DesktopPage, 6> kPages{{
+// The pages by desktop; a category that is not listed for a desktop has no page there. GNOME
+// Settings has privacy pages of their own for the camera and the microphone; its Applications page
+// holds each sandboxed app's permission to take screenshots and its built-in access to files.
+constexpr std::array<DesktopPage, 9> kPages{{
     {"GNOME", "Privacy_Camera", "gnome-control-center", "camera", "gnome-camera-panel.desktop"},
     {"GNOME", "Privacy_Microphone", "gnome-control-center", "microphone", "gnome-microphone-panel.desktop"},
+    {"GNOME", "Privacy_ScreenCapture", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
+    {"GNOME", "Privacy_FilesAndFolders", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
+    {"GNOME", "Privacy_AllFiles", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
     {"KDE", "Privacy_Camera", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
     {"KDE", "Privacy_Microphone", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
     {"KDE", "Privacy_FilesAndFolders", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},

@@ -11,9 +11,10 @@
 
 // The Privacy screen's shortcuts: its fixed nine categories, and for each the desktop's own
 // settings page for it where the desktop has one. GNOME Settings has pages for the camera and the
-// microphone; KDE's System Settings has the page of the permissions of sandboxed (Flatpak) apps,
-// which covers the camera, the microphone and their access to files. No other category has a
-// page on a Linux desktop.
+// microphone, and its Applications page holds the permissions of sandboxed (Flatpak) apps:
+// screenshots and access to files. KDE's System Settings has the page of those permissions,
+// which covers the camera, the microphone and access to files. Accessibility, automation,
+// contacts and calendars have no page on a Linux desktop.
 namespace morvantide::ui::privacy_panes {
 
 struct Category {

@@ -40,8 +40,8 @@ SSDHealthView::SSDHealthView(const app::ScreenServices& services, QWidget* paren
   addContent(warning_);
   unknownNote_ = new app::GlassCard(system_parts::makeNote(
       "info.circle", app::ThemedColor(&system_parts::secondaryTextColour),
-      QStringLiteral("SMART status could not be read: on Linux it needs administrator rights. This says nothing about "
-                     "the health of the drive.")));
+      QStringLiteral("SMART status is not available: the disk service (UDisks) is not running here, or this drive "
+                     "does not report SMART. This says nothing about the health of the drive.")));
   unknownNote_->setObjectName(QStringLiteral("smartUnknown"));
   addContent(unknownNote_);
 

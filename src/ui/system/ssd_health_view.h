@@ -14,10 +14,11 @@ class StatCardGrid;
 
 namespace morvantide::ui {
 
-// The SSD Health screen: the startup disk's SMART status, how full its volume is and whether it
-// is solid state, each card only when read. A status that was read and is not "Verified" brings
-// the warning; a status that could not be read (Linux needs administrator rights for it) brings a
-// plain note instead, since not knowing is no sign of a failing drive.
+// The SSD Health screen: the startup disk's SMART status, how full its volume is, whether it is
+// solid state, and its temperature and power-on time, each card only when read. A status that was
+// read and is not "Verified" brings the warning; a status that could not be read (no disk service,
+// or no SMART on the drive) brings a plain note instead, since not knowing is no sign of a failing
+// drive.
 class SSDHealthView final : public app::ToolScreenFrame {
   Q_OBJECT
 

@@ -5,11 +5,13 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
 #include "app/busy_view.h"
+#include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
 #include "app/text_formats.h"
@@ -20,6 +22,20 @@
 namespace morvantide::ui {
 namespace {
 
+// What starts the item, under its label; none for a launch agent, whose folder the header names.
+QString kindText(const LaunchItem& item) {
+  using Kind = services::LaunchItemManager::ItemKind;
+  switch (item.kind) {
+    case Kind::launchAgent: return {};
+    case Kind::userEntry: return QStringLiteral("Autostart entry");
+    case Kind::systemEntry: return QStringLiteral("System autostart entry \u2014 can only be switched off");
+    case Kind::userUnit:
+      return item.label.ends_with(".timer") ? QStringLiteral("systemd user timer")
+                                            : QStringLiteral("systemd user service");
+  }
+  return {};
+}
+
 QColor secondaryColour() {
   return app::Typography::foreground(app::Foreground::secondary, QGuiApplication::palette());
 }
@@ -29,14 +45,14 @@ QColor secondaryColour() {
 StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWidget* parent)
     : app::ListScreenFrame(
           QStringLiteral("Startup Manager"),
-          QStringLiteral("Lists this account's own LaunchAgents (~/Library/LaunchAgents). System-wide LaunchDaemons "
-                         "aren't shown \u2014 those require admin rights and affect every user. Disabling renames "
-                         "the file with a .disabled suffix, reversible at any time; Remove moves it to the Trash."),
+          app::platformText("Lists this account's own LaunchAgents (~/Library/LaunchAgents). System-wide LaunchDaemons "
+                       "aren't shown \u2014 those require admin rights and affect every user. Disabling renames "
+                       "the file with a .disabled suffix, reversible at any time; Remove moves it to the Trash."),
           parent),
       services_(services),
       manager_(services.makeLaunchItemManager()) {
   setObjectName(QStringLiteral("startupManager"));
-  busy_ = new app::BusyView(QStringLiteral("Reading ~/Library/LaunchAgents\u2026"),
+  busy_ = new app::BusyView(app::platformText("Reading ~/Library/LaunchAgents\u2026"),
                             app::BusyView::defaultMinimumHeight, nullptr, this);
   busy_->setObjectName(QStringLiteral("readingLaunchAgents"));
   busy_->hide();
@@ -74,6 +90,8 @@ void StartupManagerView::switchItem(const LaunchItem& item, bool enabled) {
 }
 
 void StartupManagerView::remove(const LaunchItem& item) {
+  // The manager records what it moves in the cleanup history as it moves it, so nothing that
+  // moved goes unrecorded, whatever happens to the screen meanwhile.
   services_.jobs.run(
       this, [manager = manager_, item](std::stop_token) { return manager->remove(item); },
       [this, id = item.id](bool removed) {
@@ -117,7 +135,7 @@ void StartupManagerView::refresh() {
   if (loading_) {
     showContent(busy_);
   } else if (items_.empty()) {
-    showEmpty(QStringLiteral("No per-user LaunchAgents found."));
+    showEmpty(app::platformText("No per-user LaunchAgents found."));
   } else {
     showContent(list_);
   }
@@ -137,10 +155,18 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
                                  : new app::SymbolView("power", app::VeskPalette::amber, 20, row);
   symbol->setObjectName(QStringLiteral("agentSymbol"));
   line->addWidget(symbol);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
   auto* label = new app::StyledLabel(app::toQString(item.label), app::TextStyle::body, app::Foreground::primary, row);
   label->setObjectName(QStringLiteral("agentLabel"));
   label->setTextFormat(Qt::PlainText);
-  line->addWidget(label, 1);
+  texts->addWidget(label);
+  if (const QString kind = kindText(item); !kind.isEmpty()) {
+    auto* caption = new app::StyledLabel(kind, app::TextStyle::caption, app::Foreground::secondary, row);
+    caption->setObjectName(QStringLiteral("itemKind"));
+    texts->addWidget(caption);
+  }
+  line->addLayout(texts, 1);
 
   auto* toggle = new QCheckBox(row);
   toggle->setObjectName(QStringLiteral("enabledSwitch"));
@@ -152,6 +178,8 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
 
   auto* remove = new QPushButton(QStringLiteral("Remove"), row);
   remove->setObjectName(QStringLiteral("removeButton"));
+  // A system entry is only switched off, and a unit's file stays where the service manager has it.
+  remove->setEnabled(item.isRemovable());
   connect(remove, &QPushButton::clicked, this, [this, item] { this->remove(item); });
   line->addWidget(remove);
   return row;

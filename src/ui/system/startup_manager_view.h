@@ -35,7 +35,8 @@ class StartupManagerView final : public app::ListScreenFrame {
   // Disables or enables the agent. When that worked the list is read again; when it failed the
   // switch shows the agent's state as it was.
   void switchItem(const LaunchItem& item, bool enabled);
-  // Moves the agent's file to the Trash; when it moved, its row (and only it) leaves the list.
+  // Moves the agent's file to the Trash and records it in the cleanup history; when it moved, its
+  // row (and only it) leaves the list.
   void remove(const LaunchItem& item);
 
   bool isLoading() const { return loading_; }

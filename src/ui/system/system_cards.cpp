@@ -143,6 +143,15 @@ std::vector<StatCard> ssdCards(const services::HardwareStatusReader::DiskHealth&
                      *disk.isSolidState ? QStringLiteral("Solid State") : QStringLiteral("Spinning Disk"), std::nullopt,
                      "internaldrive", palette::amethyst});
   }
+  // What the drive's SMART data tells besides its status.
+  if (disk.temperatureCelsius) {
+    cards.push_back({QStringLiteral("Temperature"), temperatureText(*disk.temperatureCelsius), std::nullopt,
+                     "thermometer.medium", palette::amber});
+  }
+  if (disk.powerOnSeconds) {
+    cards.push_back({QStringLiteral("Power-On Time"), uptimeText(static_cast<double>(*disk.powerOnSeconds)),
+                     std::nullopt, "clock.arrow.circlepath", palette::slate});
+  }
   return cards;
 }
 
@@ -187,13 +196,19 @@ bool showsEncryptionWarning(const services::SecurityStatusReader::Status& status
 }
 
 std::vector<StatCard> benchmarkCards(const services::BenchmarkRunner::Result& result) {
+  // A disk figure that was not measured says so and why, never a speed of 0.
+  const auto disk = [](QString title, double rate, const std::optional<std::string>& failure,
+                       std::string_view symbol, Tint tint) {
+    if (failure) return StatCard{std::move(title), QStringLiteral("Could not run"), app::toQString(*failure), symbol, tint};
+    return StatCard{std::move(title), diskSpeedText(rate), std::nullopt, symbol, tint};
+  };
   return {
       {QStringLiteral("CPU Hashing Speed"), hashRateText(result.cpuHashesPerSecond),
        QStringLiteral("1 MB SHA-256 hashes per second"), "cpu", palette::amber},
-      {QStringLiteral("Disk Write Speed"), diskSpeedText(result.diskWriteMBPerSecond), std::nullopt, "arrow.up.doc",
-       palette::sapphire},
-      {QStringLiteral("Disk Read Speed"), diskSpeedText(result.diskReadMBPerSecond), std::nullopt, "arrow.down.doc",
-       palette::emerald},
+      disk(QStringLiteral("Disk Write Speed"), result.diskWriteMBPerSecond, result.diskWriteFailure, "arrow.up.doc",
+           palette::sapphire),
+      disk(QStringLiteral("Disk Read Speed"), result.diskReadMBPerSecond, result.diskReadFailure, "arrow.down.doc",
+           palette::emerald),
   };
 }
 

@@ -63,7 +63,8 @@ QString memoryText(std::int64_t bytes);
 std::vector<StatCard> batteryCards(const services::SystemHealthSnapshot& snapshot,
                                    const services::HardwareStatusReader::BatteryDetail& detail);
 
-// The SSD Health screen's cards: SMART status, how full the volume is, the drive type.
+// The SSD Health screen's cards: SMART status, how full the volume is, the drive type, and the
+// drive's temperature and power-on time where its SMART data gave them.
 std::vector<StatCard> ssdCards(const services::HardwareStatusReader::DiskHealth& disk);
 // What stands under the SSD cards: the warning only for a status that was read and is not
 // "Verified"; a note that says the status is unknown when it could not be read.
@@ -85,7 +86,8 @@ std::vector<SecurityRow> securityRows(const services::SecurityStatusReader::Stat
 // True only when disk encryption was read and is off (unknown never warns).
 bool showsEncryptionWarning(const services::SecurityStatusReader::Status& status);
 
-// The Benchmarks screen's three cards.
+// The Benchmarks screen's three cards; a disk figure that could not be measured reads "Could not
+// run" over the reason.
 std::vector<StatCard> benchmarkCards(const services::BenchmarkRunner::Result& result);
 
 // The System Information rows, label and value; the serial number's row only when it was read

@@ -10,6 +10,7 @@
 #include "app/platform_terms.h"
 #include "app/styled_label.h"
 #include "app/text_formats.h"
+#include "app/user_writes.h"
 #include "app/vesk_palette.h"
 #include "platform/defaults_keys.h"
 #include "ui/system/system_cards.h"
@@ -62,8 +63,8 @@ bool SystemInfoView::showSerial() const {
 void SystemInfoView::setShowSerial(bool show) {
   if (serialToggle_->isChecked() != show) serialToggle_->setChecked(show);
   if (show == showSerial()) return;
-  // A write that fails keeps the value for this run; the screen shows no error of its own.
-  (void)services_.defaults.set(platform::defaults_keys::showSerialNumber, show);
+  // A write that fails keeps the value for this run, and the user is told.
+  (void)app::storeSetting(this, services_.defaults, platform::defaults_keys::showSerialNumber, show);
   // The serial number leaves the screen at once, before the new reading comes.
   showInfo();
   load();

@@ -16,6 +16,7 @@
 #include "app/tinted_button.h"
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "ui/storage/row_list.h"
 
 namespace morvantide::ui {
@@ -28,7 +29,7 @@ using app::TextStyle;
 QString bytesText(std::int64_t bytes) { return app::toQString(formatByteCount(bytes)); }
 
 // One line of the list: the label over the path (one line, shortened in the middle), then the size.
-QWidget* traceRow(const QString& label, const QString& path, std::int64_t sizeBytes) {
+QWidget* traceRow(const QString& label, const QString& path, const QString& size) {
   auto* row = makeListRow(QStringLiteral("traceRow"));
   auto* line = static_cast<QHBoxLayout*>(row->layout());
   auto* texts = new QVBoxLayout;
@@ -41,9 +42,9 @@ QWidget* traceRow(const QString& label, const QString& path, std::int64_t sizeBy
   texts->addWidget(name);
   texts->addWidget(where);
   line->addLayout(texts, 1);
-  auto* size = new StyledLabel(bytesText(sizeBytes), TextStyle::body, Foreground::secondary);
-  size->setObjectName(QStringLiteral("traceSize"));
-  line->addWidget(size);
+  auto* sizeLabel = new StyledLabel(size, TextStyle::body, Foreground::secondary);
+  sizeLabel->setObjectName(QStringLiteral("traceSize"));
+  line->addWidget(sizeLabel);
   return row;
 }
 
@@ -78,6 +79,19 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
   titles->addWidget(new StyledLabel(
       QStringLiteral("Will move to Trash \u2014 fully recoverable until you empty it."), TextStyle::caption,
       Foreground::secondary, this));
+  if (app_.removalCommand) {
+    // The package manager removes what it installed; the command is shown, never run.
+    auto* removal = new StyledLabel(
+        QStringLiteral("Installed by your package manager: Morvantide moves only its leftovers. To remove the "
+                       "application itself, run: ") +
+            app::toQString(*app_.removalCommand),
+        TextStyle::caption, Foreground::secondary, this);
+    removal->setObjectName(QStringLiteral("removalCommand"));
+    removal->setTextFormat(Qt::PlainText);
+    removal->setWordWrap(true);
+    removal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    titles->addWidget(removal);
+  }
   header->addLayout(titles, 1);
   column->addLayout(header);
   column->addWidget(app::makeDivider(this));
@@ -108,7 +122,9 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
   bar->addWidget(total_);
   // While the move runs, the small indicator stands in the button's place.
   confirmArea_ = new QStackedWidget(this);
-  confirmButton_ = new app::TintedButton(QStringLiteral("Move Everything to Trash"), app::TintedButton::Look::filled,
+  confirmButton_ = new app::TintedButton(app_.movable ? QStringLiteral("Move Everything to Trash")
+                                                      : QStringLiteral("Move Leftovers to Trash"),
+                                         app::TintedButton::Look::filled,
                                          app::ThemedColor(app::VeskPalette::garnet), confirmArea_);
   confirmButton_->setObjectName(QStringLiteral("confirmButton"));
   confirmButton_->setAutoDefault(false);
@@ -134,9 +150,7 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
   }
   search_ = services_.jobs.run(
       this,
-      [inventory = inventory_, identifier = *app_.bundleIdentifier](std::stop_token) {
-        return inventory->leftoverTraces(identifier);
-      },
+      [inventory = inventory_, app = app_](std::stop_token) { return inventory->leftoverTraces(app); },
       [this](std::vector<LeftoverTrace> traces) { showTraces(std::move(traces)); },
       [this](const QString&) { showTraces({}); });
 }
@@ -144,7 +158,8 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
 UninstallConfirmationView::~UninstallConfirmationView() { search_.requestStop(); }
 
 std::int64_t UninstallConfirmationView::totalBytes() const {
-  std::int64_t total = app_.sizeBytes;
+  // What stays installed is not counted: the total is what moves.
+  std::int64_t total = app_.movable ? app_.sizeBytes.value_or(0) : 0;
   for (const auto& trace : traces_) total += trace.sizeBytes;
   return total;
 }
@@ -164,10 +179,13 @@ void UninstallConfirmationView::uninstall() {
   // moved goes unrecorded, whatever happens to the window meanwhile.
   services_.jobs.run(
       this,
-      [inventory = inventory_, &history = services_.cleanupHistory, app = app_, traces = traces_](std::stop_token) {
-        const auto notMoved = inventory->uninstall(app, traces);
-        const auto moved = movedItems(app, traces, notMoved);
-        history.record(historySource, moved.names, moved.totalBytes);
+      [inventory = inventory_, &history = services_.cleanupHistory, &env = services_.environment, app = app_,
+       traces = traces_](std::stop_token) {
+        engine::CleanupRecording recording(history, env, historySource);
+        (void)inventory->uninstall(app, traces, [&](std::size_t target) {
+          auto moved = recordedTarget(app, traces, target);
+          recording.moved(std::move(moved.name), moved.sizeBytes);
+        });
       },
       [this] { finishUninstall(); }, [this](const QString&) { finishUninstall(); });
 }
@@ -189,7 +207,7 @@ void UninstallConfirmationView::refresh() {
   content_->setCurrentIndex(loading_ ? 0 : 1);
   total_->setText(QStringLiteral("Total: ") + bytesText(totalBytes()));
   cancelButton_->setEnabled(!uninstalling_);
-  confirmButton_->setEnabled(!loading_ && !uninstalling_);
+  confirmButton_->setEnabled(!loading_ && !uninstalling_ && (app_.movable || !traces_.empty()));
   // The indicator's spokes keep clear of its edges, so the button's height holds it.
   confirmArea_->setFixedSize(confirmButton_->sizeHint());
   confirmArea_->setCurrentIndex(uninstalling_ ? 1 : 0);
@@ -198,11 +216,12 @@ void UninstallConfirmationView::refresh() {
 void UninstallConfirmationView::rebuildList() {
   list_->clear();
   list_->addSectionHeader(QStringLiteral("The App"));
-  list_->addRow(traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()), app_.sizeBytes));
+  list_->addRow(traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()), sizeText(app_)));
   if (!traces_.empty()) {
     list_->addSectionHeader(QStringLiteral("Leftover Files (%1)").arg(traces_.size()));
     for (const auto& trace : traces_) {
-      list_->addRow(traceRow(app::toQString(trace.label), app::toQString(trace.url.string()), trace.sizeBytes));
+      list_->addRow(
+          traceRow(app::toQString(trace.label), app::toQString(trace.url.string()), bytesText(trace.sizeBytes)));
     }
   }
   list_->showRows();

@@ -23,10 +23,12 @@ namespace morvantide::ui {
 
 class RowList;
 
-// The sheet that asks before an app is removed: it looks for what the app left in the user's
-// Library, lists the app and each leftover with its path and size and the grand total, and on
-// "Move Everything to Trash" moves them all to the Trash through the inventory, then records what
-// moved in the cleanup history under "App Uninstaller". Nothing is deleted. While the move runs
+// The sheet that asks before an app is removed: it looks for what the app left behind, lists the
+// app and each leftover with its path and size and the total of what moves, and on "Move
+// Everything to Trash" moves them all to the Trash through the inventory, then records what moved
+// in the cleanup history under "App Uninstaller". An app that its package manager installed is
+// not the user's to move: the sheet offers its leftovers alone ("Move Leftovers to Trash") and
+// names the command that removes the app, without running it. Nothing is deleted. While the move runs
 // the sheet cannot be closed, so the user always sees it end; it then reports `uninstalled`,
 // and the App Uninstaller closes it.
 class UninstallConfirmationView final : public QDialog {
@@ -50,7 +52,7 @@ class UninstallConfirmationView final : public QDialog {
   const std::vector<LeftoverTrace>& traces() const { return traces_; }
   bool isLoading() const { return loading_; }
   bool isUninstalling() const { return uninstalling_; }
-  // The app's size plus the leftovers' sizes.
+  // The app's size (where the uninstall moves it) plus the leftovers' sizes.
   std::int64_t totalBytes() const;
 
  signals:

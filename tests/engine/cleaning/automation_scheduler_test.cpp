@@ -29,18 +29,28 @@ TEST(AutomationScheduler, SchedulesTheProgramAtTheChosenIntervalAndIsOnWhileTheS
   const platform::testing::RecordingLaunchScheduler launches;
   const AutomationScheduler automation(launches, "/opt/morvantide/bin/morvantide");
   EXPECT_FALSE(automation.isEnabled());
-  automation.enable(Interval::weekly);
-  automation.enable(Interval::monthly);  // a new choice replaces the schedule
+  EXPECT_TRUE(automation.enable(Interval::weekly));
+  EXPECT_TRUE(automation.enable(Interval::monthly));  // a new choice replaces the schedule
   EXPECT_TRUE(automation.isEnabled());
   const auto expected = platform::RecurringLaunch{"com.brellowfield.morvantide.autoscan",
                                                   "Start Morvantide for its scheduled junk scan",
-                                                  "/opt/morvantide/bin/morvantide", 2'592'000s};
+                                                  "/opt/morvantide/bin/morvantide", 2'592'000s,
+                                                  {"--scheduled-start"}};
   EXPECT_EQ(launches.scheduled(), (std::map<std::string, platform::RecurringLaunch>{{expected.name, expected}}));
 
-  automation.disable();
-  automation.disable();  // with nothing in place it still asks, and returns normally
+  EXPECT_TRUE(automation.disable());
+  EXPECT_TRUE(automation.disable());  // with nothing in place it still asks, and returns normally
   EXPECT_FALSE(automation.isEnabled());
   EXPECT_EQ(launches.calls().size(), 4u);
+}
+
+TEST(AutomationScheduler, AStartBySchedulesIsToldByItsOwnArgumentOnly) {
+  using Arguments = std::vector<std::string>;
+  EXPECT_TRUE(AutomationScheduler::isScheduledStart(Arguments{"morvantide", "--scheduled-start"}));
+  for (const auto& arguments : {Arguments{"morvantide"}, Arguments{"morvantide", "-background-scan"},
+                                Arguments{"--scheduled-start"}, Arguments{"morvantide", "--scheduled-start=1"}}) {
+    EXPECT_FALSE(AutomationScheduler::isScheduledStart(arguments)) << ::testing::PrintToString(arguments);
+  }
 }
 
 }  // namespace

@@ -92,22 +92,52 @@ TEST_F(CleanupHistoryStoreTest, EntriesSurviveARestartAndCompareByTheirRecord) {
   EXPECT_EQ((std::unordered_set<CleanupHistoryEntry>{again.begin(), again.end()}.size()), 2u);
 }
 
-TEST_F(CleanupHistoryStoreTest, AnUnusableFileStillRecordsForTheRunAndIsLeftUntouched) {
-  for (const bool folder : {false, true}) {
-    SCOPED_TRACE(folder ? "a folder in its place" : "a file that is no database");
-    std::filesystem::remove_all(file);
-    writeFile(folder ? file / "keep" : file, "not a database");
-    {
-      CleanupHistoryStore store(systemFileSystem(), env);
-      store.record("Duplicate Finder", {"copy.jpg"}, 10);
-      store.record("Duplicate Finder", {"copy 2.jpg"}, 20);
-      EXPECT_EQ(firstNames(store.recentEntries()), (std::vector<std::string>{"copy 2.jpg", "copy.jpg"}));
-    }
-    EXPECT_EQ(readFile(folder ? file / "keep" : file), "not a database");
-    // The next launch tries the file again and finds it still unusable: the run's entries are gone.
-    CleanupHistoryStore restarted(systemFileSystem(), env);
-    EXPECT_TRUE(restarted.recentEntries().empty());
+TEST_F(CleanupHistoryStoreTest, AnEntryGrownInStepsKeepsItsDateAndSourceAndEveryNameByteForByte) {
+  CleanupHistoryStore store(systemFileSystem(), env);
+  const auto recorded = env.now();
+  const auto id = store.record("Large File Finder", {"3:a,b"}, 10);
+  ASSERT_TRUE(id);
+  env.advance(1h);
+  store.extend(*id, {"", "caf\xE9 (Latin-1).txt"}, 30);
+  store.extend(*id, {}, 99);  // nothing to add: nothing changes
+  store.extend(*id, {"x'); DROP TABLE cleanup_history; --"}, 60);
+  const auto entries = store.recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"3:a,b", "", "caf\xE9 (Latin-1).txt",
+                                                            "x'); DROP TABLE cleanup_history; --"}));
+  EXPECT_EQ(entries[0].totalBytes, 60);
+  EXPECT_EQ(entries[0].date, recorded);
+  EXPECT_EQ(entries[0].source, "Large File Finder");
+  EXPECT_EQ(store.record("Large File Finder", {}, 5), std::nullopt);
+}
+
+TEST_F(CleanupHistoryStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndTheNewHistoryKeepsTheRun) {
+  writeFile(file, "not a database");
+  {
+    CleanupHistoryStore store(systemFileSystem(), env);
+    ASSERT_TRUE(store.setAsideFile());
+    EXPECT_EQ(readFile(*store.setAsideFile()), "not a database");
+    store.record("Duplicate Finder", {"copy.jpg"}, 10);
   }
+  CleanupHistoryStore restarted(systemFileSystem(), env);
+  EXPECT_EQ(restarted.setAsideFile(), std::nullopt);
+  EXPECT_EQ(firstNames(restarted.recentEntries()), (std::vector<std::string>{"copy.jpg"}));
+}
+
+TEST_F(CleanupHistoryStoreTest, AFolderInPlaceOfTheFileStillRecordsForTheRunAndIsLeftUntouched) {
+  writeFile(file / "keep", "not a database");
+  {
+    CleanupHistoryStore store(systemFileSystem(), env);
+    EXPECT_FALSE(store.isOnDisk());
+    EXPECT_EQ(store.setAsideFile(), std::nullopt);
+    store.record("Duplicate Finder", {"copy.jpg"}, 10);
+    store.record("Duplicate Finder", {"copy 2.jpg"}, 20);
+    EXPECT_EQ(firstNames(store.recentEntries()), (std::vector<std::string>{"copy 2.jpg", "copy.jpg"}));
+  }
+  EXPECT_EQ(readFile(file / "keep"), "not a database");
+  // The next launch tries the file again and finds it still unusable: the run's entries are gone.
+  CleanupHistoryStore restarted(systemFileSystem(), env);
+  EXPECT_TRUE(restarted.recentEntries().empty());
 }
 
 }  // namespace

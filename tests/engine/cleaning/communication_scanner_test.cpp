@@ -6,6 +6,7 @@
 
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/linux_home.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -132,6 +133,24 @@ TEST_F(CommunicationScannerTest, MissingUnreadableOrCancelledGivesNothing) {
   CommunicationScanner other(fs, otherEnv);
   writeFileOfSize(dir / "other-home/Library/Mail/V10/b.emlx", 10);
   EXPECT_EQ(other.mailAttachments(1).size(), 1u);
+}
+
+TEST_F(CommunicationScannerTest, OnLinuxTheDownloadsAreWhereUserDirsPutsThemAndMailHasNoFiles) {
+  const morvantide::testing::LinuxHome linuxHome(home);
+  CommunicationScanner onLinux(fs, env, linuxLayout());
+  const auto old = env.now() - 100 * 24h;
+  sparseFile(linuxHome.downloads / "installer.run", 20'000'000, old);
+  sparseFile(downloads / "english-name.iso", 20'000'000, old);
+  sparseFile(mail / "V10/INBOX.mbox/Attachments/1/report.pdf", 9'000'000);
+  sparseFile(home / ".thunderbird/abc.default/Mail/Local Folders/Inbox", 9'000'000);
+  EXPECT_EQ(found(onLinux.downloadsClutter(), home, CleanCategory::downloadsClutter),
+            (std::vector<std::pair<std::string, std::int64_t>>{{"T\u00e9l\u00e9chargements/installer.run", 20'000'000}}));
+  EXPECT_TRUE(onLinux.mailAttachments().empty());
+
+  // A Downloads folder switched off is home itself: home's own files are no downloads.
+  writeFile(linuxHome.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/\"\n");
+  sparseFile(home / "thesis-backup.tar", 20'000'000, old);
+  EXPECT_TRUE(onLinux.downloadsClutter().empty());
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 #include "engine/cleaning/junk_scanner.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <tuple>
 
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/linux_home.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -53,7 +60,8 @@ class JunkScannerTest : public ::testing::Test {
   platform::testing::FakeEnvironment env_;
   platform::testing::FaultyFileSystem fs_;
   platform::FreedesktopTrash trash_{fs_, env_};
-  JunkScanner scanner_{fs_, env_, trash_};
+  platform::testing::FakeHeldFileProbe held_;
+  JunkScanner scanner_{fs_, env_, trash_, held_};
 };
 
 TEST_F(JunkScannerTest, LargestFirstStableForEqualSizesSkippingHiddenAndEmpty) {
@@ -201,6 +209,11 @@ TEST_F(JunkScannerTest, TemporaryFilesOnlyWithAPrivateTemporaryFolder) {
   const auto temporary = dir_ / "tmp";
   const auto entry = file(temporary / "build-123/obj", 2);
   file(temporary / ".X0-lock", 1);
+  // Unused for two days: a temporary entry is offered only when idle (see the next test).
+  env_.setNow(std::chrono::system_clock::now());
+  for (const auto& path : {temporary / "build-123/obj", temporary / "build-123"}) {
+    testing::setAccessAndModificationTime(path, env_.now() - std::chrono::hours(48));
+  }
   std::vector<CleanCategory> announced;
   const auto record = [&](CleanCategory category) { announced.push_back(category); };
 
@@ -210,6 +223,70 @@ TEST_F(JunkScannerTest, TemporaryFilesOnlyWithAPrivateTemporaryFolder) {
 
   env_.setTemporaryDirectory(temporary.string() + "/");
   EXPECT_EQ(seen(scan()), (std::vector<Seen>{{"tmp/build-123", tempFiles, entry}}));
+}
+
+TEST_F(JunkScannerTest, ATemporaryEntryIsOfferedAndMovedOnlyWhenNoProgramCanBeUsingIt) {
+  // A private temporary folder holds the live files of running programs (an X server's
+  // authority file, an agent's socket) beside leftovers: only an entry in which nothing was
+  // modified or read for a day, that holds no socket, FIFO or device, and that no process holds
+  // open or works in, is junk. In every scan, whatever safe mode would say.
+  env_.setNow(std::chrono::system_clock::now());
+  const auto temporary = dir_ / "tmp";
+  env_.setTemporaryDirectory(temporary.string() + "/");
+  const auto dayAndASecond = env_.now() - std::chrono::hours(24) - std::chrono::seconds(1);
+  const auto backdate = [&](const fs::path& path) {
+    for (auto at = path; at != temporary; at = at.parent_path()) testing::setAccessAndModificationTime(at, dayAndASecond);
+  };
+  const auto planted = [&](const fs::path& relative) {
+    const auto path = temporary / relative;
+    file(path, 1);
+    backdate(path);
+    return path;
+  };
+  const auto idleSize = [&] {
+    planted("old-build/obj/a.o");
+    return allocatedSize(temporary / "old-build/obj/a.o");
+  }();
+  file(temporary / "fresh.txt", 1);
+  const auto readToday = planted("read-today/notes");
+  ::timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, readToday.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  held_.hold(planted("xvfb-run.1234/Xauthority"));
+  const auto workFolder = planted("session/state").parent_path();
+  held_.hold(workFolder);
+  makeDirectory(temporary / "ssh-agent");
+  {
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto socketPath = (temporary / "ssh-agent/agent.1").string();
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(sock);
+  }
+  backdate(temporary / "ssh-agent/agent.1");
+  ASSERT_EQ(::mkfifo((temporary / "pipe").c_str(), 0600), 0);
+  backdate(temporary / "pipe");
+
+  for (const bool systemWide : {false, true}) {
+    for (const bool deep : {false, true}) {
+      EXPECT_EQ(seen(scan(systemWide, deep)), (std::vector<Seen>{{"tmp/old-build", tempFiles, idleSize}}))
+          << systemWide << deep;
+    }
+  }
+
+  // The entry came into use after the scan showed it: the clean leaves it where it is.
+  const CleanableItem offered(temporary / "old-build", tempFiles, idleSize);
+  held_.hold(temporary / "old-build/obj/a.o");
+  EXPECT_EQ(scanner_.cleanSingle(offered, false), CleanOutcome::blocked);
+  EXPECT_TRUE(fs::exists(temporary / "old-build/obj/a.o"));
+  held_.releaseAll();
+  for (const char* busy : {"fresh.txt", "read-today", "ssh-agent", "pipe"}) {
+    EXPECT_EQ(scanner_.cleanSingle(CleanableItem(temporary / busy, tempFiles, 1), false), CleanOutcome::blocked) << busy;
+  }
+  EXPECT_EQ(scanner_.cleanSingle(offered, false), CleanOutcome::trashed);
 }
 
 TEST_F(JunkScannerTest, StopFromTheCategoryCallbackReturnsWhatWasFoundSorted) {
@@ -306,6 +383,92 @@ TEST_F(JunkScannerTest, CleanReturnsWhatWasNotMovedInOrderAndTriesEachItemOnce) 
   const CleanableItem vanished(library("Caches/gone"), userCaches, 4096);
   EXPECT_EQ(scanner_.clean({refused, movable, vanished, movable, refused}), (std::vector{refused, vanished}));
   EXPECT_EQ(fs_.calls(platform::testing::FsOperation::move, movable.url), 1);
+}
+
+// The Linux layout on a small Linux home: the XDG folders, Flatpaks, and user folders in French.
+class LinuxJunkScannerTest : public ::testing::Test {
+ protected:
+  LinuxJunkScannerTest() : home_(dir_ / "home"), env_(home_.home) { env_.setNow(std::chrono::system_clock::now()); }
+
+  std::vector<Seen> seen(const std::vector<CleanableItem>& items) const {
+    std::vector<Seen> out;
+    for (const auto& item : items) out.emplace_back(item.url.lexically_relative(home_.home).string(), item.category, item.sizeBytes);
+    return out;
+  }
+
+  testing::TempDir dir_;
+  testing::LinuxHome home_;
+  platform::testing::FakeEnvironment env_;
+  platform::testing::FakeHeldFileProbe held_;
+  platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
+  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_, held_, linuxLayout()};
+};
+
+TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt) {
+  const auto& h = home_;
+  const auto thumbnails = h.file(h.cache / "thumbnails/large/a.png", 3);
+  const auto fontconfig = h.file(h.cache / "fontconfig/cache-7", 1);
+  const auto pip = h.file(h.cache / "pip/http/v2/x", 2);
+  const auto firefox = h.file(h.cache / "mozilla/firefox/abc.default-release/cache2/entries/E1", 4);
+  h.file(h.cache / "mozilla/firefox/abc.default-release/startupCache/s", 1);
+  const auto chrome = h.file(h.cache / "google-chrome/Default/Cache/Cache_Data/d", 5);
+  const auto serviceWorker = h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/abc/x", 2);
+  h.file(h.config / "google-chrome/Default/Cookies", 6);
+  const auto maps = h.file(h.home / ".var/app/org.gnome.Maps/cache/tiles/t", 3);
+  const auto chromeFlatpak = h.file(h.home / ".var/app/com.google.Chrome/cache/google-chrome/Default/Cache/c", 2);
+  h.file(h.home / ".var/app/com.google.Chrome/config/google-chrome/Default/Cookies", 2);
+  const auto appLog = h.file(h.state / "app/app.log", 1);
+  const auto nvimLog = h.file(h.state / "nvim/log", 1);
+  h.file(h.state / "wireplumber/stream-properties", 1);
+  h.file(h.state / "bash/history", 1);
+  const auto sessionErrors = h.file(h.home / ".xsession-errors", 2);
+  const auto xorg = h.file(h.data / "xorg/Xorg.0.log", 1);
+  const auto npm = h.file(h.home / ".npm/_cacache/content-v2/x", 1);
+  const auto jetbrains = h.file(h.cache / "JetBrains/IntelliJIdea2024.1/caches/x", 3);
+  const auto yarn = h.file(h.cache / "yarn/v6/x", 2);
+  const auto ccache = h.file(h.cache / "ccache/0/x", 2);
+  const auto cargo = h.file(h.home / ".cargo/registry/cache/index/crate", 1);
+  h.file(h.home / ".cargo/registry/src/index/crate/lib.rs", 1);
+  h.file(h.cache / "morvantide/benchmark", 1);
+
+  const std::vector<Seen> everyScan{
+      {".cache/thumbnails", userCaches, thumbnails},
+      {".cache/fontconfig", userCaches, fontconfig},
+      {".var/app/org.gnome.Maps/cache", userCaches, maps},
+      {".local/state/app/app.log", userLogs, appLog},
+      {".local/state/nvim/log", userLogs, nvimLog},
+      {".xsession-errors", userLogs, sessionErrors},
+      {".local/share/xorg/Xorg.0.log", userLogs, xorg},
+      {".npm/_cacache", packageManagerCaches, npm},
+      {".cache/pip", packageManagerCaches, pip},
+      {".cache/mozilla/firefox/abc.default-release/cache2", browserData, firefox},
+      {".cache/google-chrome/Default", browserData, chrome},
+      {".var/app/com.google.Chrome/cache/google-chrome/Default", browserData, chromeFlatpak},
+      {".config/google-chrome/Default/Service Worker/CacheStorage/abc", browserData, serviceWorker},
+  };
+  EXPECT_THAT(seen(scanner_.scan()), ::testing::UnorderedElementsAreArray(everyScan));
+  auto deep = everyScan;
+  deep.insert(deep.end(), {{".cache/JetBrains/IntelliJIdea2024.1", xcodeDerivedData, jetbrains},
+                           {".cache/yarn", packageManagerCaches, yarn},
+                           {".cache/ccache", xcodeDerivedData, ccache},
+                           {".cargo/registry/cache", packageManagerCaches, cargo}});
+  EXPECT_THAT(seen(scanner_.scan(false, true)), ::testing::UnorderedElementsAreArray(deep));
+}
+
+TEST_F(LinuxJunkScannerTest, NoUserFolderIsTakenForACacheWhereverTheSettingsPutThem) {
+  // A Downloads folder that user-dirs.dirs puts below the cache folder is the user's, not a cache.
+  testing::writeFile(home_.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/.cache/dl/Downloads\"\n");
+  home_.file(home_.cache / "dl/Downloads/report.pdf", 2);
+  const auto other = home_.file(home_.cache / "other/x", 1);
+  EXPECT_EQ(seen(scanner_.scan()), (std::vector<Seen>{{".cache/other", userCaches, other}}));
+
+  // A cache or state folder set to a user folder, or into one: its entries are the user's.
+  home_.file(home_.documents / "thesis/draft.odt", 2);
+  home_.file(home_.documents / "pip/notes.txt", 1);
+  home_.file(home_.documents / "state/app.log", 1);
+  env_.setCacheHome(home_.documents);
+  env_.setStateHome(home_.documents / "state");
+  EXPECT_EQ(seen(scanner_.scan(false, true)), std::vector<Seen>{});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/cleaning/junk_scanner.h"
+#include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/temp_dir.h"
@@ -18,26 +19,17 @@ namespace {
 using namespace std::chrono_literals;
 using Items = std::vector<CleanableItem>;
 
-// A scanner whose scans a test can hold until it lets them go. Every scan returns new items
-// (new ids), so tests can tell one scan's result from another's.
-class HeldScanner final : public JunkScanBackend {
+// Counts the scans that reach it and keeps them there while it is held.
+class ScanGate {
  public:
-  Items scan(bool, bool, const CategoryCallback& onCategoryStart, std::stop_token) override {
-    int number = 0;
-    {
-      std::lock_guard lock(mutex_);
-      number = ++scans_;
-    }
-    changed_.notify_all();
-    if (onCategoryStart) onCategoryStart(CleanCategory::userCaches);
+  // Counts one more scan and waits while held; returns the scan's number, from 1.
+  int arrive() {
     std::unique_lock lock(mutex_);
+    const int number = ++scans_;
+    changed_.notify_all();
     changed_.wait(lock, [this] { return !held_; });
-    return {CleanableItem("/home/bob/Library/Caches/scan-" + std::to_string(number), CleanCategory::userCaches,
-                          4096 * number)};
+    return number;
   }
-
-  CleanOutcome cleanSingle(const CleanableItem&, bool) override { return CleanOutcome::trashed; }
-
   void hold() {
     std::lock_guard lock(mutex_);
     held_ = true;
@@ -53,7 +45,7 @@ class HeldScanner final : public JunkScanBackend {
     std::lock_guard lock(mutex_);
     return scans_;
   }
-  // Waits until `count` scans have started.
+  // Waits until `count` scans have arrived.
   bool waitForScans(int count) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 10s, [&] { return scans_ >= count; });
@@ -66,16 +58,30 @@ class HeldScanner final : public JunkScanBackend {
   int scans_ = 0;
 };
 
+// A scanner whose scans a test can hold until it lets them go. Every scan returns new items
+// (new ids), so tests can tell one scan's result from another's.
+class HeldScanner final : public JunkScanBackend, public ScanGate {
+ public:
+  Items scan(bool, bool, const CategoryCallback& onCategoryStart, std::stop_token) override {
+    if (onCategoryStart) onCategoryStart(CleanCategory::userCaches);
+    const int number = arrive();
+    return {CleanableItem("/home/bob/Library/Caches/scan-" + std::to_string(number), CleanCategory::userCaches,
+                          4096 * number)};
+  }
+
+  CleanOutcome cleanSingle(const CleanableItem&, bool) override { return CleanOutcome::trashed; }
+};
+
 // Holds the scanner while it lives; declared after the futures of a test, so that a failing
 // test lets its scans go before it waits for them.
 class Hold {
  public:
-  explicit Hold(HeldScanner& scanner) : scanner_(scanner) { scanner_.hold(); }
+  explicit Hold(ScanGate& scanner) : scanner_(scanner) { scanner_.hold(); }
   ~Hold() { scanner_.release(); }
   void release() { scanner_.release(); }
 
  private:
-  HeldScanner& scanner_;
+  ScanGate& scanner_;
 };
 
 bool waitUntil(const std::function<bool()>& condition) {
@@ -133,6 +139,14 @@ TEST_F(ScanCoordinatorTest, ServedBelowThreeHundredSecondsAndScannedAgainAtThree
   EXPECT_EQ(ids(coordinator_.junkScan()), ids(stored));
   EXPECT_EQ(scanner_.scans(), 1);
   env_.advance(1s);
+  EXPECT_NE(ids(coordinator_.junkScan()), ids(stored));
+  EXPECT_EQ(scanner_.scans(), 2);
+}
+
+TEST_F(ScanCoordinatorTest, TimeTheMachineSpentSuspendedAgesAStoredScan) {
+  const auto stored = coordinator_.junkScan();
+  // A night's sleep: the wall clock and the boot-time clock move on, the monotonic one does not.
+  env_.suspend(8h);
   EXPECT_NE(ids(coordinator_.junkScan()), ids(stored));
   EXPECT_EQ(scanner_.scans(), 2);
 }
@@ -230,7 +244,8 @@ class ScanCoordinatorCleanTest : public ::testing::Test {
   platform::testing::FakeEnvironment env_{home()};
   platform::testing::RecordingAuditLog log_;
   platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
-  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_};
+  platform::testing::FakeHeldFileProbe held_;
+  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_, held_};
   ScanCoordinator coordinator_{scanner_, env_, log_};
 };
 
@@ -255,6 +270,59 @@ TEST_F(ScanCoordinatorCleanTest, AnItemHandedTwiceIsMovedAndCountedOnce) {
   EXPECT_EQ(log_.messages(), (std::vector<std::string>{line("trashed", item),
                                                        "[Smart Clean] batch complete: 1 trashed, 0 blocked, 0 failed, " +
                                                            std::to_string(item.sizeBytes) + " B freed"}));
+}
+
+// The real scanner, whose scans a test can hold after they have read the disk and before they
+// hand their items back.
+class HeldAfterReading final : public JunkScanBackend, public ScanGate {
+ public:
+  explicit HeldAfterReading(JunkScanner& real) : real_(real) {}
+
+  Items scan(bool includeSystemWide, bool includeDeep, const CategoryCallback& onCategoryStart,
+             std::stop_token stop) override {
+    auto items = real_.scan(includeSystemWide, includeDeep, onCategoryStart, stop);
+    arrive();
+    return items;
+  }
+  CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override {
+    return real_.cleanSingle(item, includeSystemWide);
+  }
+
+ private:
+  JunkScanner& real_;
+};
+
+TEST_F(ScanCoordinatorCleanTest, AScanAskedForAfterACleanNeverGetsWhatTheCleanMovedFromAScanThatBeganBefore) {
+  const auto cache = fileItem(home() / "Library/Caches/com.example", 2);
+  HeldAfterReading held(scanner_);
+  ScanCoordinator coordinator(held, env_, log_);
+  std::future<Items> before;
+  std::future<Items> after;
+  Hold hold(held);
+
+  // This scan has read the disk and found the cache; it is held before it answers.
+  before = std::async(std::launch::async, [&] { return coordinator.junkScan({.forceRefresh = true}); });
+  ASSERT_TRUE(held.waitForScans(1));
+  EXPECT_TRUE(coordinator.clean({CleanableItem(cache.url, CleanCategory::userCaches, cache.sizeBytes)}, false,
+                                "Smart Clean")
+                  .empty());
+  ASSERT_FALSE(std::filesystem::exists(cache.url));
+
+  // Asked after the clean has returned: it must not join the scan from before the clean.
+  after = std::async(std::launch::async, [&] { return coordinator.junkScan({.forceRefresh = true}); });
+  ASSERT_TRUE(waitUntil([&] { return held.scans() == 2 || coordinator.joinedCallers() == 1; }));
+  hold.release();
+  const auto urls = [](const Items& items) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& item : items) out.push_back(item.url);
+    return out;
+  };
+  EXPECT_EQ(urls(before.get()), std::vector<std::filesystem::path>{cache.url}) << "the earlier caller's own scan";
+  EXPECT_TRUE(after.get().empty()) << "the cache is in the Trash";
+  EXPECT_EQ(held.scans(), 2);
+  // The newer scan is the one stored.
+  EXPECT_TRUE(coordinator.junkScan().empty());
+  EXPECT_EQ(held.scans(), 2);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "engine/cleaning/trash_browser.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
+#include "platform/paths.h"
 #include "platform/trash.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -42,11 +45,14 @@ class TrashBrowserTest : public ::testing::Test {
   fs::path home = dir / "home";
   FakeEnvironment env{home};
   FaultyFileSystem fileSystem;
-  TrashBrowser browser{fileSystem, env};
+  // The mount table the tests lay out; none at first, so the home Trash is the only one.
+  fs::path mountInfo = dir / "mountinfo";
+  TrashBrowser browser{fileSystem, env, mountInfo};
   fs::path trash = home / ".local/share/Trash";
   fs::path files = trash / "files";
   fs::path info = trash / "info";
   fs::path desktop = home / "Desktop";
+  std::string mountTable;
 
   fs::path infoOf(const std::string& name) const { return info / (name + ".trashinfo"); }
 
@@ -60,6 +66,23 @@ class TrashBrowserTest : public ::testing::Test {
     writeFile(files / name, contents);
     describe(name, deleted);
     return files / name;
+  }
+
+  // Adds a file system mounted at `point` to the mount table.
+  void mount(const fs::path& point, std::string_view type = "ext4") {
+    std::string escaped;
+    for (const char c : point.string()) escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
+    mountTable += "40 1 8:17 / " + escaped + " rw,relatime - " + std::string(type) + " /dev/sdb1 rw\n";
+    writeFile(mountInfo, mountTable);
+  }
+
+  // An entry `name` of the Trash at `trashRoot` whose info file's Path value is `pathValue`,
+  // percent-encoded as the mover writes it.
+  fs::path trashedIn(const fs::path& trashRoot, const std::string& name, const std::string& pathValue,
+                     const std::tm& deleted) {
+    writeFile(trashRoot / "files" / name, name);
+    writeFile(trashRoot / "info" / (name + ".trashinfo"), FreedesktopTrash::infoFileContents(pathValue, deleted));
+    return trashRoot / "files" / name;
   }
 
   // Entries of the Trash and around it, for the tests of what may be restored or deleted.
@@ -141,6 +164,88 @@ TEST_F(TrashBrowserTest, ListsTopLevelEntriesWithSizeAndDateByNameIgnoringCase) 
   EXPECT_EQ(items[3].dateTrashed, expectedDate);
   // A link is measured as the link, not by what it points to.
   EXPECT_EQ(items[4].sizeBytes, static_cast<std::int64_t>((dir / "outside").string().size()));
+}
+
+TEST_F(TrashBrowserTest, ListsEveryTrashItMayUseWithEachEntrysOriginalPlaceAndDate) {
+  const std::tm deleted = localTime(2026, 2, 10, 9, 30);
+  const auto disk = dir / "second disk";
+  mount(disk);
+  mount(disk);  // the same file system twice: its Trash is listed once
+  trashedIn(disk / ".Trash-0", "film.mkv", "Videos/film.mkv", deleted);
+  // The administrator's shared Trash, with the user's folder in it.
+  mount(dir / "shared");
+  fs::create_directories(dir / "shared/.Trash");
+  fs::permissions(dir / "shared/.Trash", fs::perms::all | fs::perms::sticky_bit);
+  trashedIn(dir / "shared/.Trash/0", "song.ogg", "Music/song.ogg", deleted);
+  // Two reports of one name from two folders: the Trash tells them apart by its own names.
+  trashedIn(trash, "report.txt", (home / "Documents/report.txt").string(), deleted);
+  trashedIn(trash, "report.txt.2", (home / "Desktop/report.txt").string(), deleted);
+  // Never looked in: a Trash on a pseudo file system, one that is a link, one of another user.
+  mount(dir / "proc", "proc");
+  trashedIn(dir / "proc/.Trash-0", "kernel", "kernel", deleted);
+  mount(dir / "linked");
+  trashedIn(dir / "elsewhere", "linked", "linked", deleted);
+  makeSymlink(dir / "elsewhere", dir / "linked/.Trash-0");
+  mount(dir / "foreign");
+  trashedIn(dir / "foreign/.Trash-0", "foreign", "foreign", deleted);
+  ASSERT_EQ(::lchown((dir / "foreign/.Trash-0").c_str(), 1234, 0), 0);
+
+  std::vector<std::pair<std::string, fs::path>> listed;
+  for (const auto& item : browser.items()) {
+    listed.emplace_back(item.originalName(), item.originalPath.value_or("none"));
+    EXPECT_EQ(item.dateTrashed, env.fromLocalTime(deleted)) << item.url;
+  }
+  EXPECT_EQ(listed, (std::vector<std::pair<std::string, fs::path>>{
+                        {"film.mkv", disk / "Videos/film.mkv"},
+                        {"report.txt", home / "Documents/report.txt"},
+                        {"report.txt", home / "Desktop/report.txt"},
+                        {"song.ogg", dir / "shared/Music/song.ogg"},
+                    }));
+  EXPECT_EQ(find("film.mkv")->url, disk / ".Trash-0/files/film.mkv");
+  EXPECT_EQ(find("report.txt.2")->originalName(), "report.txt");
+}
+
+TEST_F(TrashBrowserTest, APathThatNamesNoUsablePlaceLeavesTheEntryItsTrashName) {
+  const std::vector<std::pair<std::string, std::optional<fs::path>>> cases{
+      {"/x/../y/z.txt", fs::path("/y/z.txt")},
+      // Relative in the home Trash: from the folder the Trash lies in.
+      {"Documents/a.txt", env.dataHome() / "Documents/a.txt"},
+      {"caf\xC3\xA9.txt", env.dataHome() / "caf\xC3\xA9.txt"},
+      {"../../etc/passwd", std::nullopt},
+      {"a/../../b", std::nullopt},
+      {"..", std::nullopt},
+      {"/", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    trashedIn(trash, "entry" + std::to_string(i), cases[i].first, localTime(2026, 2, 1, 8, 0));
+  }
+  // Written by hand: a NUL byte, which would end the path early, and an escape that is none.
+  writeFile(files / "nul", "x");
+  writeFile(infoOf("nul"), "[Trash Info]\nPath=/home/a%00b\n");
+  writeFile(files / "bad-escape", "x");
+  writeFile(infoOf("bad-escape"), "[Trash Info]\nPath=/home/a%zz\n");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const auto item = find("entry" + std::to_string(i));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->originalPath, cases[i].second);
+    EXPECT_EQ(item->originalName(), cases[i].second ? cases[i].second->filename().string() : item->name());
+  }
+  EXPECT_EQ(find("nul")->originalPath, std::nullopt);
+  EXPECT_EQ(find("bad-escape")->originalPath, std::nullopt);
+}
+
+TEST_F(TrashBrowserTest, NamesAreListedInTheAlphabetOfTheUsersLanguage) {
+  for (const char* name : {"Zoom", "Ärger", "apple", "Äpfel"}) writeFile(files / name, "x");
+  const auto listed = [this] {
+    std::vector<std::string> names;
+    for (const auto& item : browser.items()) names.push_back(item.name());
+    return names;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Äpfel", "apple", "Ärger", "Zoom"}));
+  env.setCollationLocale("sv_SE.UTF-8");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"apple", "Zoom", "Äpfel", "Ärger"}));
 }
 
 TEST_F(TrashBrowserTest, AMissingOrMalformedDeletionDateMeansNoDate) {
@@ -268,19 +373,86 @@ TEST_F(TrashBrowserTest, RestoreMovesToTheDesktopWithoutEverReplacing) {
   writeFile(desktop / "notes.txt", "desktop notes");
 
   // The Desktop already has that name: nothing moves, nothing is replaced.
-  EXPECT_FALSE(browser.restoreToDesktop(*find("notes.txt")));
+  EXPECT_FALSE(browser.restoreToDesktop(*find("notes.txt"), desktop));
   EXPECT_EQ(readFile(files / "notes.txt"), "trashed notes");
   EXPECT_EQ(readFile(desktop / "notes.txt"), "desktop notes");
   EXPECT_TRUE(fs::exists(infoOf("notes.txt")));
 
   const auto report = *find("report.txt");
-  EXPECT_TRUE(browser.restoreToDesktop(report));
+  EXPECT_TRUE(browser.restoreToDesktop(report, desktop));
   EXPECT_EQ(readFile(desktop / "report.txt"), "from the trash");
   EXPECT_FALSE(fs::exists(files / "report.txt"));
   EXPECT_FALSE(fs::exists(infoOf("report.txt")));
   // The same item again: its entry is gone.
-  EXPECT_FALSE(browser.restoreToDesktop(report));
+  EXPECT_FALSE(browser.restoreToDesktop(report, desktop));
   EXPECT_EQ(readFile(desktop / "report.txt"), "from the trash");
+}
+
+TEST_F(TrashBrowserTest, RestoreAndDeleteWorkInEveryTrashAndOnlyOnItsTopLevelEntries) {
+  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
+  const auto disk = dir / "disk";
+  mount(disk);
+  mount(dir / "proc", "proc");
+  fs::create_directories(desktop);
+  trashedIn(trash, "report.txt.2", (home / "Documents/report.txt").string(), deleted);
+  trashedIn(disk / ".Trash-0", "film.mkv", "Videos/film.mkv", deleted);
+  trashedIn(disk / ".Trash-0", "clip.mkv", "Videos/clip.mkv", deleted);
+  writeFile(disk / ".Trash-0/files/Folder/inner.txt", "inner");
+  trashedIn(dir / "proc/.Trash-0", "kernel", "kernel", deleted);
+  trashedIn(disk / ".Trash-1234", "theirs", "theirs", deleted);
+  for (const auto& path : {disk / ".Trash-0/files", disk / ".Trash-0", disk / ".Trash-0/files/Folder/inner.txt",
+                           disk / ".Trash-0/info/film.mkv.trashinfo", dir / "proc/.Trash-0/files/kernel",
+                           disk / ".Trash-1234/files/theirs", disk / "Videos/../.Trash-0/files/Folder/inner.txt"}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_FALSE(browser.deleteForever(Item(path, 0, std::nullopt)));
+    EXPECT_FALSE(browser.restoreToDesktop(Item(path, 0, std::nullopt), desktop));
+  }
+  EXPECT_TRUE(fs::is_empty(desktop));
+  EXPECT_TRUE(fs::exists(disk / ".Trash-0/files/Folder/inner.txt"));
+  EXPECT_TRUE(fs::exists(dir / "proc/.Trash-0/files/kernel"));
+  EXPECT_TRUE(fs::exists(disk / ".Trash-1234/files/theirs"));
+
+  // An entry goes back under the name the user gave it, not the Trash's "report.txt.2".
+  EXPECT_TRUE(browser.restoreToDesktop(*find("report.txt.2"), desktop));
+  EXPECT_EQ(readFile(desktop / "report.txt"), "report.txt.2");
+  EXPECT_FALSE(fs::exists(infoOf("report.txt.2")));
+  EXPECT_TRUE(browser.restoreToDesktop(*find("clip.mkv"), desktop));
+  EXPECT_EQ(readFile(desktop / "clip.mkv"), "clip.mkv");
+  EXPECT_FALSE(fs::exists(disk / ".Trash-0/info/clip.mkv.trashinfo"));
+  EXPECT_TRUE(browser.deleteForever(*find("film.mkv")));
+  EXPECT_FALSE(fs::exists(disk / ".Trash-0/files/film.mkv"));
+  EXPECT_FALSE(fs::exists(disk / ".Trash-0/info/film.mkv.trashinfo"));
+}
+
+TEST_F(TrashBrowserTest, AnEntryOfAnotherFileSystemGoesToItsTrashAndIsListedRestoredAndDeletedFromThere) {
+  const auto disk = dir / "disk";
+  morvantide::testing::PrivateTmpfs mounted(disk);
+  if (!mounted.error().empty()) GTEST_SKIP() << "a test file system cannot be mounted here: " << mounted.error();
+  writeFile(disk / "Videos/film.mkv", "film");
+  writeFile(disk / "Videos/clip.mkv", "clip");
+  // The kernel's own mount table, which holds the disk.
+  FreedesktopTrash mover(fileSystem, env);
+  ASSERT_TRUE(mover.moveToTrash(disk / "Videos/film.mkv"));
+  ASSERT_TRUE(mover.moveToTrash(disk / "Videos/clip.mkv"));
+  TrashBrowser everywhere(fileSystem, env);
+  std::vector<Item> onDisk;
+  for (const auto& item : everywhere.items()) {
+    if (platform::isStrictlyInside(item.url, disk)) onDisk.push_back(item);
+  }
+  ASSERT_EQ(onDisk.size(), 2u);
+  EXPECT_EQ(onDisk[0].url, disk / ".Trash-0/files/clip.mkv");
+  EXPECT_EQ(onDisk[0].originalPath, disk / "Videos/clip.mkv");
+  EXPECT_EQ(onDisk[0].dateTrashed, env.now());
+
+  // The Desktop lies on another file system: the entry is copied there whole, then leaves the Trash.
+  fs::create_directories(desktop);
+  EXPECT_TRUE(everywhere.restoreToDesktop(onDisk[0], desktop));
+  EXPECT_EQ(readFile(desktop / "clip.mkv"), "clip");
+  EXPECT_FALSE(fs::exists(disk / ".Trash-0/files/clip.mkv"));
+  EXPECT_FALSE(fs::exists(disk / ".Trash-0/info/clip.mkv.trashinfo"));
+  EXPECT_TRUE(everywhere.deleteForever(onDisk[1]));
+  EXPECT_TRUE(fs::is_empty(disk / ".Trash-0/files"));
+  EXPECT_TRUE(fs::is_empty(disk / ".Trash-0/info"));
 }
 
 TEST_F(TrashBrowserTest, RestoreMovesOnlyTopLevelEntriesOfTheTrash) {
@@ -288,7 +460,7 @@ TEST_F(TrashBrowserTest, RestoreMovesOnlyTopLevelEntriesOfTheTrash) {
   fs::create_directories(desktop);
   for (const auto& path : notTopLevelEntries()) {
     SCOPED_TRACE(path.string());
-    EXPECT_FALSE(browser.restoreToDesktop(Item(path, 0, std::nullopt)));
+    EXPECT_FALSE(browser.restoreToDesktop(Item(path, 0, std::nullopt), desktop));
   }
   EXPECT_TRUE(fs::is_empty(desktop));
   for (const auto& path : survivors()) EXPECT_TRUE(fs::exists(path)) << path;
@@ -296,7 +468,7 @@ TEST_F(TrashBrowserTest, RestoreMovesOnlyTopLevelEntriesOfTheTrash) {
 
   // Without a Desktop folder nothing moves.
   fs::remove_all(desktop);
-  EXPECT_FALSE(browser.restoreToDesktop(*find("a.txt")));
+  EXPECT_FALSE(browser.restoreToDesktop(*find("a.txt"), desktop));
   EXPECT_EQ(readFile(files / "a.txt"), "trashed");
 }
 

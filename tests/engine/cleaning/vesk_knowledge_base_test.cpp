@@ -58,7 +58,10 @@ TEST(VeskKnowledgeBase, ExplainFallsBackToTheCategoryAndKeepsUnsafeEntries) {
   const auto temp = kb::explain("a1b2c3.tmp", CleanCategory::tempFiles);
   EXPECT_TRUE(temp.matches.empty());
   EXPECT_TRUE(temp.safeToDelete);
-  EXPECT_EQ(temp.explanation, "A temporary file created by the system or an app for short-term use. Always safe to delete.");
+  // Temporary entries are offered only when no program can be using them, and the text says so.
+  EXPECT_EQ(temp.explanation,
+            "A temporary file created by the system or an app for short-term use. Listed only when nothing in it has "
+            "been modified or read for a day and no running program has it open — safe to delete.");
   EXPECT_EQ(kb::explain("", CleanCategory::downloadsClutter).explanation,
             "A large file in Downloads that hasn't been modified in 90+ days. Often forgotten installers or old "
             "exports \u2014 review before cleaning.");

@@ -29,7 +29,7 @@ bool judge(const GateCase& c) {
     case Rule::cleanable: return SafetyPolicy::isCleanablePath(c.path, kHome, c.systemWide, c.temporary);
     case Rule::uninstall: return SafetyPolicy::isUninstallTarget(c.path, kHome);
     case Rule::storage: return SafetyPolicy::isStorageContentPath(c.path, kHome);
-    case Rule::noise: return SafetyPolicy::isAppCacheNoise(c.path);
+    case Rule::noise: return SafetyPolicy::isCacheFolderName(std::filesystem::path(c.path).filename().native());
   }
   return false;
 }
@@ -88,17 +88,20 @@ TEST(SafetyPolicyTest, GateTable) {
       {"leftover in home", uninstall, "/Users/bob/Library/Preferences/x.plist", true},
       {"home itself", uninstall, "/Users/bob", false},
       {"another user's home", uninstall, "/Users/bob2/x", false},
+      {"never-touch leftover in home", uninstall, "/Users/bob/Library/Application Support/com.apple.TCC", false},
+      {"inside a bundle in /Applications", uninstall, "/Applications/X.app/Contents/MacOS/X", false},
       // Storage content.
       {"file in home", storage, "/Users/bob/Movies/a.mov", true},
       {"home itself", storage, "/Users/bob", false},
       {"another user's home", storage, "/Users/bob2/a.mov", false},
-      // Cache noise, in any letter case.
+      // Cache folders by their name, in any letter case; the folders above do not count.
       {"Cache folder", noise, "/Users/bob/Projects/Cache", true},
-      {"inside Caches", noise, "/Users/bob/Library/Caches/x", true},
-      {"inside a lower-case cache", noise, "/Users/bob/build/cache/obj", true},
-      {"upper-case CACHES at the end", noise, "/Users/bob/CACHES", true},
+      {"lower-case caches", noise, "/Users/bob/build/caches", true},
+      {"upper-case CACHES", noise, "/Users/bob/CACHES", true},
+      {"inside a cache folder", noise, "/Users/bob/Library/Caches/x", false},
       {"cachet is a word, not a cache", noise, "/Users/bob/Projects/cachet", false},
       {"a name ending in cache", noise, "/Users/bob/webcache", false},
+      {"a name going on after caches", noise, "/Users/bob/Caches2", false},
   };
   for (const auto& c : cases) EXPECT_EQ(judge(c), c.expected) << c.what << ": " << c.path;
 }
@@ -122,6 +125,9 @@ TEST(SafetyPolicyTest, ARootHomeOrApplicationsFolderAllowsNothing) {
     EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, "//")) << path;
     EXPECT_FALSE(SafetyPolicy::isUninstallTarget(path, "/home/bob", "/")) << path;
     EXPECT_FALSE(SafetyPolicy::isStorageContentPath(path, "/")) << path;
+    EXPECT_FALSE(SafetyPolicy::isEntryDirectlyIn(platform::systemFileSystem(), path,
+                                                 std::filesystem::path(path).parent_path(), "/"))
+        << path;
   }
   EXPECT_TRUE(SafetyPolicy::isCleanablePath("/Library/Caches/x", "/", true, std::nullopt));
 }

@@ -51,5 +51,27 @@ TEST(ContentWalk, AContentFolderMountedAgainAsAnotherIsWalkedOnceInBothStrategie
   }
 }
 
+TEST(ContentWalk, AHomeBelowAFolderNamedCacheIsWalkedAndOnlyCacheFoldersBelowContentAreLeftOut) {
+  TempDir dir;
+  for (const char* above : {"cache", "Caches", "srv/CACHE/users"}) {
+    SCOPED_TRACE(above);
+    const auto home = platform::standardPath(dir / above / "home");
+    writeFile(home / "Documents/report", "r");
+    writeFile(home / "Documents/Caches/thumb", "t");
+    writeFile(home / "Music/cache", "c");
+    writeFile(home / "Music/album/song", "s");
+    for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+      std::vector<std::string> visited;
+      EXPECT_TRUE(ContentWalk::forEachContentFile(
+          platform::systemFileSystem(), home,
+          [&](const std::filesystem::path& path, const platform::FileStatus&) {
+            visited.push_back(path.lexically_relative(home).string());
+          },
+          {}, strategy));
+      EXPECT_EQ(visited, (std::vector<std::string>{"Documents/report", "Music/album/song"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -8,13 +8,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/testing/faulty_file_system.h"
+#include "support/hook_file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
 namespace {
 
+using morvantide::testing::HookFileSystem;
 using morvantide::testing::makeDirectory;
 using morvantide::testing::makeSymlink;
 using morvantide::testing::readFile;
@@ -191,6 +194,82 @@ TEST_F(FileShredderTest, AFailureLeavesThatFileInPlaceAndTheOthersAreShredded) {
     EXPECT_EQ(readFile(files[1]) == std::string(3 * kChunk, 'b'), c.untouched);
     EXPECT_EQ(faulty.calls(FsOperation::write, files[1]), c.writes);
     EXPECT_EQ(faulty.calls(FsOperation::sync, files[1]), c.syncs);
+  }
+}
+
+// The file given lies in home/Documents; outside/Documents holds a file of the same name. A
+// folder on the path is swapped for a link into outside (the folder itself moved aside with the
+// file still in it) at a known step; the shredder acts on the file it checked or on nothing.
+TEST(FileShredderRaceTest, AFolderOfThePathSwappedForALinkNeverLeadsItOutside) {
+  enum class Step { beforeTheShred, beforeTheOverwrite, beforeTheRemoval };
+  struct Case {
+    const char* name;
+    Step step;
+    const char* swapped;  // relative to the fixture
+    bool shredded;        // else refused, with the file given untouched
+  };
+  const Case cases[] = {
+      {"a path through a folder link", Step::beforeTheShred, "home/Documents", false},
+      {"a path through a link higher up", Step::beforeTheShred, "home", false},
+      {"folder swapped before the overwrite", Step::beforeTheOverwrite, "home/Documents", true},
+      {"folder swapped before the removal", Step::beforeTheRemoval, "home/Documents", true},
+      {"ancestor swapped before the removal", Step::beforeTheRemoval, "home", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto given = dir / "home/Documents/secret.txt";
+    const auto outside = dir / "outside/Documents/secret.txt";
+    writeFileOfSize(given, 3 * kChunk, 'g');
+    writeFile(outside, "a file of the same name elsewhere");
+    const auto swapped = dir / c.swapped;
+    const auto movedAside = dir / (std::string(c.swapped) + " (moved)");
+    const auto swap = [&] {
+      std::filesystem::rename(swapped, movedAside);
+      makeSymlink(dir / "outside" / std::filesystem::path(c.swapped).lexically_relative("home"), swapped);
+    };
+    // Where the file given lies once its folder is moved aside.
+    const auto givenNow = movedAside / given.lexically_relative(swapped);
+
+    HookFileSystem fs;
+    bool swappedYet = false;
+    const auto swapOnce = [&](const std::filesystem::path&) {
+      if (!std::exchange(swappedYet, true)) swap();
+    };
+    if (c.step == Step::beforeTheShred) swapOnce({});
+    if (c.step == Step::beforeTheOverwrite) fs.onOpenForWriting = swapOnce;
+    if (c.step == Step::beforeTheRemoval) fs.onRemove = swapOnce;
+
+    const Paths failed = FileShredder(fs, {}, kChunk).shred({given});
+    EXPECT_TRUE(swappedYet);
+    EXPECT_EQ(readFile(outside), "a file of the same name elsewhere");
+    EXPECT_EQ(std::filesystem::exists(givenNow), !c.shredded);
+    if (!c.shredded) {
+      EXPECT_EQ(readFile(givenNow), std::string(3 * kChunk, 'g'));
+    }
+    EXPECT_EQ(failed, c.shredded ? Paths{} : Paths{given});
+  }
+}
+
+// Another file renamed over the name after the check is neither overwritten nor removed, and
+// the file given is not reported as shredded.
+TEST(FileShredderRaceTest, ANameGivenToAnotherFileMeanwhileKeepsThatFile) {
+  for (const bool beforeTheOverwrite : {true, false}) {
+    SCOPED_TRACE(beforeTheOverwrite ? "before the overwrite" : "before the removal");
+    TempDir dir;
+    const auto given = dir / "Documents/secret.txt";
+    writeFileOfSize(given, kChunk, 'g');
+    writeFile(dir / "Documents/newer.txt", "the newer file");
+    HookFileSystem fs;
+    bool renamed = false;
+    const auto renameOnce = [&](const std::filesystem::path&) {
+      if (!std::exchange(renamed, true)) std::filesystem::rename(dir / "Documents/newer.txt", given);
+    };
+    (beforeTheOverwrite ? fs.onOpenForWriting : fs.onRemove) = renameOnce;
+
+    EXPECT_EQ(FileShredder(fs, {}, kChunk).shred({given}), Paths{given});
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(readFile(given), "the newer file");
   }
 }
 

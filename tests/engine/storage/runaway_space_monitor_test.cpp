@@ -8,6 +8,7 @@
 
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_notifier.h"
+#include "support/linux_home.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -69,6 +70,36 @@ TEST_F(RunawaySpaceMonitorTest, TheFirstCheckStoresEachFolderAndPostsNothing) {
   EXPECT_EQ(defaults.object(kDownloadsSize), DefaultsValue(std::int64_t{123}));
   EXPECT_EQ(defaults.object(kLogsDate), DefaultsValue(env.now()));
   EXPECT_EQ(defaults.object(kDownloadsDate), DefaultsValue(env.now()));
+}
+
+TEST_F(RunawaySpaceMonitorTest, OnLinuxWatchesTheStateFolderAsLogsAndTheDownloadsUserDirsNames) {
+  const morvantide::testing::LinuxHome linuxHome(env.homeDirectory());
+  RunawaySpaceMonitor onLinux(platform::systemFileSystem(), env, defaults, notifier,
+                            [this](const std::filesystem::path& folder) {
+                              measured.push_back(folder);
+                              return sizes[folder];
+                            },
+                            linuxLayout());
+  onLinux.checkNow();
+  env.advance(15min);
+  sizes[linuxHome.state] = 1'000'000'000;
+  sizes[linuxHome.downloads] = 2'000'000'000;
+  onLinux.checkNow();
+  EXPECT_EQ(measured, (std::vector<std::filesystem::path>{linuxHome.state, linuxHome.downloads, linuxHome.state,
+                                                          linuxHome.downloads}));
+  EXPECT_EQ(defaults.object("runawayMonitor..local/state.size"), DefaultsValue(std::int64_t{1'000'000'000}));
+  EXPECT_EQ(notifier.posted(),
+            (std::vector<Notification>{
+                {"runaway-space-Logs", "Your Logs folder just grew fast",
+                 "It grew by 1 GB in the last 15 minutes. Worth a look."},
+                {"runaway-space-T\u00e9l\u00e9chargements", "Your T\u00e9l\u00e9chargements folder just grew fast",
+                 "It grew by 2 GB in the last 15 minutes. Worth a look."}}));
+
+  // A Downloads folder switched off is home itself, which is not watched.
+  morvantide::testing::writeFile(linuxHome.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME\"\n");
+  measured.clear();
+  onLinux.checkNow();
+  EXPECT_EQ(measured, (std::vector<std::filesystem::path>{linuxHome.state}));
 }
 
 TEST_F(RunawaySpaceMonitorTest, GrowthOfABillionBytesOrMoreSinceTheLastCheckPostsAnAlert) {

@@ -154,18 +154,21 @@ TEST_F(StorageHistoryStoreTest, AMeasurementCutShortRecordsNothingAndLeavesTheDa
   EXPECT_EQ(store.trend("Documents", 1), (std::vector<Point>{{env.now(), 7'000}}));
 }
 
-TEST_F(StorageHistoryStoreTest, AnUnreadableFileIsLeftByteForByteAndTheStoreKeepsTheRunInMemory) {
+TEST_F(StorageHistoryStoreTest, AnUnreadableFileIsMovedAsideByteForByteAndANewHistoryKeepsTheRun) {
   const auto file = platform::persistentStoreFile(env, "storage-history");
   // The header's first bytes, then no database.
   const std::string garbage = std::string("SQLite format 3") + '\0' + "\xff\xfe not really";
   writeFile(file, garbage);
   {
     StorageHistoryStore store(systemFileSystem(), env);
+    ASSERT_TRUE(store.setAsideFile());
+    EXPECT_EQ(readFile(*store.setAsideFile()), garbage);
+    EXPECT_TRUE(store.isOnDisk());
     store.recordSnapshot(measured({{"Documents", 5}}));
-    EXPECT_EQ(store.trend("Documents", 1), (std::vector<Point>{{env.now(), 5}}));
   }
-  EXPECT_EQ(readFile(file), garbage);
-  EXPECT_TRUE(StorageHistoryStore(systemFileSystem(), env).trend("Documents", 1).empty());
+  StorageHistoryStore restarted(systemFileSystem(), env);
+  EXPECT_EQ(restarted.setAsideFile(), std::nullopt);
+  EXPECT_EQ(restarted.trend("Documents", 1), (std::vector<Point>{{env.now(), 5}}));
 }
 
 }  // namespace

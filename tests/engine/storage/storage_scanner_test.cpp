@@ -13,6 +13,7 @@
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/hook_file_system.h"
+#include "support/linux_home.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -499,16 +500,61 @@ TEST_F(StorageScannerTest, AMoveOfDuplicatesStopsBetweenTwoCopiesAndReportsEachO
   std::vector<std::size_t> reports;
   const auto fates = scanner.trashDuplicates(
       {moveGroup(content, {home / "Pictures/keep"}, copies)}, "Duplicate Finder",
-      [&](std::size_t done) {
-        reports.push_back(done);
-        if (done == 2) stop.request_stop();
+      [&](const DuplicateMoveGroup&, std::size_t copy, CopyFate) {
+        reports.push_back(copy);
+        if (copy == 1) stop.request_stop();
       },
       stop.get_token());
   EXPECT_EQ(fates, (std::vector<CopyFate>{CopyFate::failed, CopyFate::moved, CopyFate::notReached,
                                           CopyFate::notReached}));
-  EXPECT_EQ(reports, (std::vector<std::size_t>{1, 2, 3, 4}));
+  EXPECT_EQ(reports, (std::vector<std::size_t>{0, 1, 2, 3}));
   for (std::size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(std::filesystem::exists(copies[i]), i != 1) << i;
   EXPECT_EQ(log.messages().size(), 2u) << "a copy the move never came to is not logged";
+}
+
+TEST(LinuxStorageScannerTest, WalksTheUserFoldersWhereUserDirsPutsThemAndShowsWhereLinuxKeepsItsData) {
+  TempDir dir;
+  const morvantide::testing::LinuxHome h(dir / "home");
+  FakeEnvironment env(h.home);
+  const auto& fs = platform::systemFileSystem();
+  platform::DefaultsStore defaults(fs, dir / "defaults.json");
+  platform::FreedesktopTrash trash(fs, env);
+  RecordingAuditLog log;
+  StorageScanner scanner(fs, env, defaults, trash, log, ScanStrategy::serial, linuxLayout());
+  writeFileOfSize(h.downloads / "debian.iso", 3000, 'a');
+  writeFileOfSize(h.videos / "holiday.mkv", 2000, 'b');
+  writeFileOfSize(h.videos / "copies/debian.iso", 3000, 'a');
+  writeFileOfSize(h.desktop / "holiday.mkv", 2000, 'b');
+  // Not content: the English Downloads and Movies beside the French ones, Music switched off
+  // (home itself), the cache.
+  writeFileOfSize(h.home / "Downloads/old.iso", 4000, 'a');
+  writeFileOfSize(h.home / "Movies/film.mov", 4000, 'a');
+  writeFileOfSize(h.home / "loose.flac", 4000, 'a');
+  writeFileOfSize(h.cache / "thumbnails/big.png", 4000, 'a');
+  writeFileOfSize(h.state / "app/app.log", 4000, 'a');
+  writeFileOfSize(h.home / ".var/app/org.gnome.Maps/cache/tiles", 4000, 'a');
+  writeFileOfSize(h.home / ".hidden-app/blob", 4000, 'a');
+
+  const auto relative = [&](const std::vector<LargeFile>& files) {
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(file.url.lexically_relative(h.home).string());
+    return names;
+  };
+  EXPECT_EQ(relative(scanner.largestFiles(2000)),
+            (std::vector<std::string>{"T\u00e9l\u00e9chargements/debian.iso", "Vid\u00e9os/copies/debian.iso",
+                                      "Bureau/holiday.mkv", "Vid\u00e9os/holiday.mkv"}));
+  const auto groups = scanner.findDuplicates(StorageScanner::defaultMaxGroups);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(relative(groups[0].files),
+            (std::vector<std::string>{"T\u00e9l\u00e9chargements/debian.iso", "Vid\u00e9os/copies/debian.iso"}));
+  EXPECT_EQ(relative(groups[1].files), (std::vector<std::string>{"Bureau/holiday.mkv", "Vid\u00e9os/holiday.mkv"}));
+
+  // Beside the visible entries, the hidden folders where Linux keeps what a Mac keeps in Library.
+  std::vector<std::string> top;
+  for (const auto& folder : scanner.largestTopLevelFolders(20).folders) top.push_back(folder.name());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{".cache", ".config", ".local", ".var", "Bureau", "Downloads", "Movies",
+                                           "T\u00e9l\u00e9chargements", "Vid\u00e9os", "loose.flac"}));
 }
 
 }  // namespace

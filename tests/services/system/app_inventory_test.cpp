@@ -292,5 +292,28 @@ TEST_F(AppUninstallTest, NeverMovesTheLibraryItsLocationFoldersOrAnythingOutside
   EXPECT_FALSE(fs::exists(cache));
 }
 
+TEST_F(AppUninstallTest, WhatJunkCleaningNeverTouchesIsNeverATrace) {
+  // An app may name itself after a protected folder of the system's: its "leftovers" would be
+  // the privacy database, the user's launch agents or the inside of a bundle.
+  const fs::path privacy = library / "Application Support/com.apple.TCC";
+  writeFile(privacy / "TCC.db", "who may use the camera");
+  const fs::path agents = library / "Caches/LaunchAgents";
+  writeFile(agents / "x.plist", "x");
+  const fs::path inBundle = app / "Contents/Info.plist";
+  EXPECT_EQ(labels(inventory.leftoverTraces("com.apple.TCC")), Lines{});
+  EXPECT_EQ(labels(inventory.leftoverTraces("LaunchAgents")), Lines{});
+
+  const std::vector<AppInventory::LeftoverTrace> traces{
+      {privacy, "Application Support Data", 0}, {agents, "Cache", 0}, {inBundle, "Cache", 0}, {cache, "Cache", 0}};
+  EXPECT_EQ(inventory.uninstall(listed(dir / "Elsewhere.app"), traces),
+            (std::vector<fs::path>{dir / "Elsewhere.app", privacy, agents, inBundle}));
+  EXPECT_TRUE(fs::exists(privacy / "TCC.db"));
+  EXPECT_TRUE(fs::exists(agents / "x.plist"));
+  EXPECT_TRUE(fs::exists(inBundle));
+  EXPECT_FALSE(fs::exists(cache));
+  EXPECT_EQ(log.messages(), (Lines{line("blocked", dir / "Elsewhere.app"), line("blocked", privacy),
+                                   line("blocked", agents), line("blocked", inBundle), line("trashed", cache)}));
+}
+
 }  // namespace
 }  // namespace morvantide::services

@@ -51,31 +51,43 @@ TEST_F(BenchmarkRunnerTest, RatesCountMebibytesOverTheSteadyClocksSeconds) {
   // flush) and the read each take 0.5 s.
   env_.clockStep = 500ms;
   const BenchmarkRunner runner(env_, platform::systemFileSystem());
-  EXPECT_EQ(runner.diskBenchmark(), std::make_pair(256.0, 256.0));
+  EXPECT_EQ(runner.diskBenchmark(), (BenchmarkRunner::DiskFigures{256.0, 256.0}));
   EXPECT_TRUE(leftOver().empty());
 }
 
-TEST_F(BenchmarkRunnerTest, ADiskTestThatCannotRunGivesZeroAndZeroAndLeavesNoFile) {
+TEST_F(BenchmarkRunnerTest, ADiskTestThatCannotRunSaysWhyAndLeavesNoFile) {
   using platform::testing::FsOperation;
   env_.clockStep = 1ms;
   struct Case {
     const char* name;
     FsOperation failing;
     int code;
+    std::string reason;
   };
   const Case cases[] = {
-      {"the folder cannot be written", FsOperation::create, EACCES},
-      {"the disk is full", FsOperation::write, ENOSPC},
-      {"the data never reaches the device", FsOperation::sync, EIO},
+      {"the folder cannot be written", FsOperation::create, EACCES,
+       "The test file could not be made in the cache folder: Permission denied."},
+      {"the disk is full", FsOperation::write, ENOSPC, "The test file could not be written: No space left on device."},
+      {"the data never reaches the device", FsOperation::sync, EIO,
+       "The test file did not reach the disk: Input/output error."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::testing::FaultyFileSystem fs;
     fs.failAll(c.failing, c.code);
     const BenchmarkRunner runner(env_, fs);
-    EXPECT_EQ(runner.diskBenchmark(), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(runner.diskBenchmark(), (BenchmarkRunner::DiskFigures{0, 0, c.reason, c.reason}));
     EXPECT_TRUE(leftOver().empty());
   }
+
+  // Written but not read back: the write's figure stands, the read says why it has none.
+  platform::testing::FaultyFileSystem fs;
+  fs.failAll(FsOperation::open, EIO);
+  const auto figures = BenchmarkRunner(env_, fs).diskBenchmark();
+  EXPECT_GT(figures.writeMBPerSecond, 0);
+  EXPECT_FALSE(figures.writeFailure);
+  EXPECT_EQ(figures.readFailure, "The test file could not be read back: Input/output error.");
+  EXPECT_TRUE(leftOver().empty());
 }
 
 }  // namespace

@@ -19,10 +19,11 @@ inline void mountRootOn(const std::filesystem::path& root, const std::string& nu
                                  "30 28 0:27 / /dev/pts rw,relatime - devpts devpts rw\n");
 }
 
-// Links /sys/dev/block/NUMBER and /sys/class/block/NAME to the device's folder below /sys/devices.
+// Links /sys/dev/block/NUMBER and /sys/class/block/NAME to the device's folder below /sys/devices,
+// which tells its number in "dev".
 inline void linkDevice(const std::filesystem::path& root, const std::string& number, const std::string& name,
                        const std::string& devicePath) {
-  morvantide::testing::makeDirectory(root / "sys/devices" / devicePath);
+  morvantide::testing::writeFile(root / "sys/devices" / devicePath / "dev", number + "\n");
   morvantide::testing::makeDirectory(root / "sys/dev/block");
   morvantide::testing::makeDirectory(root / "sys/class/block");
   morvantide::testing::makeSymlink("../../devices/" + devicePath, root / "sys/dev/block" / number);

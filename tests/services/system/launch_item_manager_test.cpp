@@ -11,6 +11,7 @@
 namespace morvantide::services {
 namespace {
 
+using morvantide::testing::makeSymlink;
 using morvantide::testing::readFile;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
@@ -142,6 +143,75 @@ TEST_F(LaunchItemManagerTest, RemovingUnloadsByThePathAsItLiesAndTrashesTheFile)
   fileSystem.fail(FsOperation::move, kept);
   EXPECT_FALSE(manager.remove(only()));
   EXPECT_TRUE(fs::exists(kept));
+}
+
+TEST_F(LaunchItemManagerTest, ChangesOnlyAnAgentFileDirectlyInTheAgentsFolderAsItReallyLies) {
+  agent("kept.plist", "com.example.kept");
+  writeFile(home / "Documents/report.plist", "mine");
+  writeFile(agents / "sub/inner.plist", "inner");
+  writeFile(agents / "notes.txt", "not an agent");
+  writeFile(dir / "elsewhere/x.plist", "outside home");
+  const struct {
+    const char* what;
+    fs::path url;
+  } refused[] = {
+      {"a file elsewhere in home", home / "Documents/report.plist"},
+      {"a file outside home", dir / "elsewhere/x.plist"},
+      {"a path that climbs out of the folder", agents / "../../Documents/report.plist"},
+      {"a file in a sub-folder", agents / "sub/inner.plist"},
+      {"the folder itself", agents},
+      {"a file that is no agent", agents / "notes.txt"},
+      {"a relative path", "Library/LaunchAgents/kept.plist"},
+  };
+  for (const auto& c : refused) {
+    for (const bool disabled : {true, false}) {
+      EXPECT_FALSE(manager.setDisabled(Item(c.url, "x", !disabled), disabled)) << c.what;
+    }
+    EXPECT_FALSE(manager.remove(Item(c.url, "x", false))) << c.what;
+  }
+  EXPECT_EQ(readFile(home / "Documents/report.plist"), "mine");
+  EXPECT_EQ(readFile(dir / "elsewhere/x.plist"), "outside home");
+  EXPECT_EQ(readFile(agents / "sub/inner.plist"), "inner");
+  EXPECT_EQ(readFile(agents / "notes.txt"), "not an agent");
+  EXPECT_TRUE(fs::is_directory(agents));
+  // Nothing refused was unloaded either.
+  EXPECT_TRUE(runner.commandLines().empty());
+}
+
+TEST_F(LaunchItemManagerTest, AnAgentsFolderThatIsALinkChangesNothingWhereItLeads) {
+  // The folder leads out of home, or to another folder of the user's: what is listed through
+  // it does not lie in the agents folder.
+  for (const fs::path& target : {dir / "shared/LaunchAgents", home / "dotfiles/LaunchAgents"}) {
+    fs::remove_all(agents);
+    writeFile(target / "x.plist", xmlPlist("<key>Label</key><string>com.example.x</string>"));
+    makeSymlink(target, agents);
+    const Item item = only();
+    EXPECT_FALSE(manager.setDisabled(item, true)) << target;
+    EXPECT_FALSE(manager.remove(item)) << target;
+    EXPECT_TRUE(fs::exists(target / "x.plist")) << target;
+    EXPECT_FALSE(fs::exists(target / "x.plist.disabled")) << target;
+    fs::remove(agents);
+  }
+  // So does a Library folder that is a link.
+  writeFile(dir / "otherLibrary/LaunchAgents/y.plist", xmlPlist("<key>Label</key><string>y</string>"));
+  fs::remove_all(home / "Library");
+  makeSymlink(dir / "otherLibrary", home / "Library");
+  EXPECT_FALSE(manager.remove(only()));
+  EXPECT_TRUE(fs::exists(dir / "otherLibrary/LaunchAgents/y.plist"));
+  EXPECT_TRUE(runner.commandLines().empty());
+}
+
+TEST_F(LaunchItemManagerTest, AHomeReachedThroughALinkStillHoldsItsAgents) {
+  const fs::path realHome = dir / "data/home";
+  writeFile(realHome / "Library/LaunchAgents/x.plist", xmlPlist("<key>Label</key><string>x</string>"));
+  makeSymlink(realHome, dir / "linkedHome");
+  FakeEnvironment linkedEnv{dir / "linkedHome"};
+  platform::FreedesktopTrash linkedTrash{fileSystem, linkedEnv};
+  LaunchItemManager linked{fileSystem, linkedEnv, runner, linkedTrash};
+  const auto items = linked.items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_TRUE(linked.setDisabled(items[0], true));
+  EXPECT_TRUE(fs::exists(realHome / "Library/LaunchAgents/x.plist.disabled"));
 }
 
 }  // namespace

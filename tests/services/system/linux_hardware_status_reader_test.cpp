@@ -5,6 +5,7 @@
 #include <map>
 
 #include "block_device_fixtures.h"
+#include "platform/testing/fake_drive_health.h"
 #include "platform/testing/fake_machine_facts.h"
 
 namespace morvantide::services {
@@ -46,26 +47,47 @@ TEST(LinuxHardwareStatusReader, BatteryDetailComesFromTheMachinesOwnBatteryInIts
     morvantide::testing::TempDir root;
     for (const auto& [path, contents] : c.files) writeFile(root / "sys/class/power_supply" / path, contents);
     platform::testing::FakeMachineFacts facts;
-    const LinuxHardwareStatusReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts);
+    platform::testing::FakeDriveHealth drives;
+    const LinuxHardwareStatusReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, drives);
     EXPECT_EQ(reader.readBattery(), c.detail);
   }
 }
 
-TEST(LinuxHardwareStatusReader, DiskHasTheRootVolumesCapacitiesKindAndLabelButNoSmartStatus) {
+TEST(LinuxHardwareStatusReader, DiskHasTheRootVolumesCapacitiesKindLabelAndTheSmartStateOfTheDriveUnderIt) {
   morvantide::testing::TempDir root;
   testing::block_devices::rootOnLvmOnLuks(root.path());
   platform::testing::FakeMachineFacts facts;
   facts.volume = platform::VolumeCapacity{512'000'000'000, 128'000'000'000};
-  const LinuxHardwareStatusReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts);
+  platform::testing::FakeDriveHealth drives;
+  drives.set(259, 2, platform::DriveSmart{false, 38.5, 3600 * 1200});
+  const LinuxHardwareStatusReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, drives);
 
-  EXPECT_EQ(reader.readDisk(), (DiskHealth{std::nullopt, "root", 512'000'000'000, 128'000'000'000, true}));
+  // The mapped devices hold no SMART: the NVMe partition under them is on the drive that does.
+  EXPECT_EQ(reader.readDisk(),
+            (DiskHealth{"Verified", "root", 512'000'000'000, 128'000'000'000, true, 38.5, 3600 * 1200}));
   EXPECT_EQ(facts.askedVolumes(), std::vector<std::filesystem::path>{"/"});
+  EXPECT_EQ(drives.asked(), (std::vector<std::pair<unsigned, unsigned>>{{259, 2}}));
+
+  // A drive that reports failing; one without SMART (or without a disk service) leaves the status
+  // unknown.
+  morvantide::testing::TempDir sata;
+  testing::block_devices::rootOnSataPartition(sata.path(), "1");
+  const LinuxHardwareStatusReader onSata(KernelFiles(platform::systemFileSystem(), sata.path()), facts, drives);
+  EXPECT_EQ(onSata.readDisk().smartStatus, std::nullopt);
+  drives.set(8, 2, platform::DriveSmart{true, std::nullopt, std::nullopt});
+  const auto failing = onSata.readDisk();
+  EXPECT_EQ(failing.smartStatus, "Failing");
+  EXPECT_EQ(failing.temperatureCelsius, std::nullopt);
+  EXPECT_EQ(failing.isSolidState, false);
 
   morvantide::testing::TempDir container;
   testing::block_devices::rootOnOverlay(container.path());
   facts.volume.reset();
-  const LinuxHardwareStatusReader inContainer(KernelFiles(platform::systemFileSystem(), container.path()), facts);
+  platform::testing::FakeDriveHealth none;
+  const LinuxHardwareStatusReader inContainer(KernelFiles(platform::systemFileSystem(), container.path()), facts,
+                                              none);
   EXPECT_EQ(inContainer.readDisk(), DiskHealth{});
+  EXPECT_TRUE(none.asked().empty());
 }
 
 }  // namespace

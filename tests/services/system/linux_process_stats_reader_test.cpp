@@ -1,6 +1,9 @@
 #include "services/system/linux_process_stats_reader.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@ namespace morvantide::services {
 namespace {
 
 using Stat = ProcessStatsReader::ProcessStat;
+using namespace std::string_literals;
 using morvantide::testing::writeFile;
 
 // A /proc/[pid]/stat line: utime, stime, starttime and rss in their places.
@@ -49,10 +53,10 @@ TEST(LinuxProcessStatsReader, ShareIsTheTimeUsedBetweenTwoReadingsOverTheInterva
   platform::testing::FakeMachineFacts facts;
   const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, env);
 
-  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{1, "systemd", 2000 * 4096, 10, {}},
-                                              {42, "my (odd) name", 10 * 4096, 100, {}},
-                                              {77, "new", 10 * 4096, 15, {}},
-                                              {99, "newer", 3 * 4096, 5, {}}}));
+  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{1, "systemd", 2000 * 4096, 10, {}, 1},
+                                              {42, "my (odd) name", 10 * 4096, 100, {}, 1},
+                                              {77, "new", 10 * 4096, 15, {}, 1},
+                                              {99, "newer", 3 * 4096, 5, {}, 1}}));
   EXPECT_EQ(env.sleeps(), std::vector<std::chrono::nanoseconds>{std::chrono::seconds(1)});
 }
 
@@ -62,7 +66,39 @@ TEST(LinuxProcessStatsReader, WithoutProcessorTicksEveryShareIsZero) {
   platform::testing::FakeEnvironment env(root / "home");
   platform::testing::FakeMachineFacts facts;
   const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, env);
-  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{7, "sh", 4096, 0, {}}}));
+  EXPECT_EQ(reader.stats(), (std::vector<Stat>{{7, "sh", 4096, 0, {}, 1}}));
+}
+
+TEST(LinuxProcessStatsReader, NamesAreTheProgramsFileNameNotTheKernelsShortenedOne) {
+  morvantide::testing::TempDir root;
+  const auto proc = root / "proc";
+  writeFile(root / "usr/bin/morvantide-screenshot-tour", "");
+  const auto process = [&](int pid, const std::string& comm) { writeFile(proc / std::to_string(pid) / "stat",
+                                                                           pidStat(pid, comm, 0, 0, 1, 1)); };
+  // The program the kernel runs names the process, however it calls itself.
+  process(10, "morvantide-scre");
+  std::filesystem::create_symlink(root / "usr/bin/morvantide-screenshot-tour", proc / "10/exe");
+  // Where the program cannot be read (another user's), the command's first word, when the kernel's
+  // name may have been cut at its 15 bytes.
+  process(11, "dbus-run-sessio");
+  std::filesystem::create_symlink(root / "missing", proc / "11/exe");
+  writeFile(proc / "11/cmdline", "/usr/bin/dbus-run-session\0--\0ctest\0"s);
+  process(12, "Isolated Web Co");
+  writeFile(proc / "12/cmdline", "/usr/lib/firefox-esr/firefox-esr\0-contentproc\0"s);
+  // A shorter name is whole: a command line rewritten as a title does not replace it.
+  process(13, "sshd");
+  writeFile(proc / "13/cmdline", "sshd: bob@pts/0\0"s);
+  // A kernel thread has neither.
+  process(14, "kworker/0:1-eve");
+  writeFile(proc / "14/cmdline", "");
+
+  platform::testing::FakeEnvironment env(root / "home");
+  platform::testing::FakeMachineFacts facts;
+  const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, env);
+  std::vector<std::string> names;
+  for (const auto& stat : reader.stats()) names.push_back(stat.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"morvantide-screenshot-tour", "dbus-run-session", "firefox-esr", "sshd",
+                                             "kworker/0:1-eve"}));
 }
 
 TEST(LinuxProcessStatsReader, OnThisMachineTheListHoldsThisProcess) {
@@ -75,6 +111,25 @@ TEST(LinuxProcessStatsReader, OnThisMachineTheListHoldsThisProcess) {
   EXPECT_EQ(self->name, "services_tests");
   EXPECT_GT(self->memoryBytes, 0);
   EXPECT_GE(self->cpuPercent, 0);
+}
+
+TEST(LinuxProcessStatsReader, OnThisMachineAProgramWithALongNameKeepsItWhole) {
+  morvantide::testing::TempDir folder;
+  const auto program = folder / "a-program-with-a-long-name";
+  std::filesystem::copy_file("/bin/sleep", program);
+  // posix_spawn returns once the child runs the program.
+  pid_t child = 0;
+  char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("60"), nullptr};
+  ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+  platform::testing::FakeEnvironment env("/nonexistent");
+  const platform::PosixMachineFacts facts;
+  const LinuxProcessStatsReader reader(KernelFiles(platform::systemFileSystem(), "/"), facts, env);
+  const auto stats = reader.stats();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  const auto found = std::find_if(stats.begin(), stats.end(), [&](const Stat& s) { return s.id == child; });
+  ASSERT_NE(found, stats.end());
+  EXPECT_EQ(found->name, "a-program-with-a-long-name");
 }
 
 }  // namespace

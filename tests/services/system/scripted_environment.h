@@ -18,7 +18,10 @@ class ScriptedEnvironment final : public platform::Environment {
   std::filesystem::path dataHome() const override { return fake_.dataHome(); }
   std::filesystem::path configHome() const override { return fake_.configHome(); }
   std::filesystem::path cacheHome() const override { return fake_.cacheHome(); }
+  std::filesystem::path stateHome() const override { return fake_.stateHome(); }
+  std::optional<std::filesystem::path> runtimeDirectory() const override { return fake_.runtimeDirectory(); }
   std::vector<std::string> arguments() const override { return fake_.arguments(); }
+  std::string collationLocale() const override { return fake_.collationLocale(); }
   std::uint32_t userId() const override { return fake_.userId(); }
   platform::SystemTime now() const override { return fake_.now(); }
 
@@ -28,6 +31,8 @@ class ScriptedEnvironment final : public platform::Environment {
     fake_.advance(clockStep);
     return now;
   }
+
+  platform::BootTime bootTimeNow() const override { return fake_.bootTimeNow(); }
 
   bool sleepFor(std::chrono::nanoseconds duration, std::stop_token stop) const override {
     if (onSleep) onSleep();

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTest>
 
 #include <condition_variable>
@@ -27,19 +28,22 @@ const std::string kName(AutomationScheduler::scheduleName);
 
 // Schedules in memory, keeping the interval of every schedule in order. While held, each call
 // waits until the test releases it, which shows what the screen asks meanwhile; a refusing
-// scheduler writes nothing, as when the schedule's file cannot be written.
+// scheduler writes nothing and says so, as when the disk is full.
 class HeldLaunchScheduler final : public platform::LaunchScheduler {
  public:
   bool isScheduled(std::string_view name) const override { return recorded_.isScheduled(name); }
-  void schedule(const platform::RecurringLaunch& launch) const override {
+  Status schedule(const platform::RecurringLaunch& launch) const override {
     enter();
-    if (!refusing_) recorded_.schedule(launch);
-    std::lock_guard lock(mutex_);
-    intervals_.push_back(launch.interval);
+    {
+      std::lock_guard lock(mutex_);
+      intervals_.push_back(launch.interval);
+    }
+    if (refusing_) return systemError(ENOSPC, "write the timer");
+    return recorded_.schedule(launch);
   }
-  void unschedule(std::string_view name) const override {
+  Status unschedule(std::string_view name) const override {
     enter();
-    recorded_.unschedule(name);
+    return recorded_.unschedule(name);
   }
 
   void hold() {
@@ -116,7 +120,7 @@ class AutomationViewTest : public ::testing::Test {
     morvantide::testing::processEvents();
   }
 
-  void enableWithFixture() { fixture_.services().automation().enable(AutomationScheduler::Interval::weekly); }
+  void enableWithFixture() { ASSERT_TRUE(fixture_.services().automation().enable(AutomationScheduler::Interval::weekly)); }
 
   static QCheckBox* toggle(AutomationView& screen) {
     return screen.findChild<QCheckBox*>(QStringLiteral("automationToggle"));
@@ -173,11 +177,15 @@ TEST_F(AutomationViewTest, TheToggleSchedulesAtTheStoredFrequencyAndSettlesOnWha
   EXPECT_FALSE(pickerShown(*screen));
   EXPECT_FALSE(launches_->recorded().isScheduled(kName));
 
-  // A schedule that cannot be written leaves the toggle off, without a word.
+  // A schedule that cannot be written leaves the toggle off, and the user is told why.
   launches_->refuse();
   QTest::mouseClick(toggle(*screen), Qt::LeftButton);
   settle(*screen);
   EXPECT_FALSE(toggle(*screen)->isChecked());
+  auto* message = screen->findChild<QMessageBox*>(QStringLiteral("writeFailedMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), QStringLiteral("The schedule could not be switched on."));
+  EXPECT_EQ(message->informativeText(), QStringLiteral("Its files could not be written: No space left on device."));
 }
 
 TEST_F(AutomationViewTest, AFrequencyChangeWhileOnSchedulesOnceWithTheNewInterval) {
@@ -263,8 +271,9 @@ TEST(AutomationViewOnSystemd, TheToggleWritesTheUserTimerAndItsServiceAndRemoves
   QTest::mouseClick(toggle, Qt::LeftButton);
   ASSERT_TRUE(morvantide::testing::waitUntil([&] { return toggle->isEnabled() && toggle->isChecked(); }));
   const auto timer = morvantide::testing::readFile(units / (kName + ".timer"));
-  EXPECT_NE(timer.find("OnUnitActiveSec=604800\n"), std::string::npos) << timer;
-  EXPECT_NE(morvantide::testing::readFile(units / (kName + ".service")).find("ExecStart=\"/usr/bin/morvantide\"\n"),
+  EXPECT_NE(timer.find("OnCalendar=weekly\nPersistent=true\n"), std::string::npos) << timer;
+  EXPECT_NE(morvantide::testing::readFile(units / (kName + ".service"))
+                .find("ExecStart=\"/usr/bin/morvantide\" \"--scheduled-start\"\n"),
             std::string::npos);
 
   QTest::mouseClick(toggle, Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 
 #include "app/styled_label.h"
 #include "app/text_formats.h"
+#include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::ui {
@@ -84,7 +86,8 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
     app::SystemTime date;
   };
   const Row rows[] = {
-      {"Menu Bar Quick Clean", QStringLiteral("1 item(s) \u2014 Zero KB"), kNoon - hours(1)},
+      // Stored under the label history rows have always had, shown as the tray's quick clean.
+      {"Tray Quick Clean", QStringLiteral("1 item(s) \u2014 Zero KB"), kNoon - hours(1)},
       {"Smart Clean", QStringLiteral("3 item(s) \u2014 1.5 MB"), kNoon - hours(2)},
       {"Deep Clean", QStringLiteral("1 item(s) \u2014 10 bytes"), kNoon - hours(100)},
   };
@@ -96,6 +99,7 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
   }
   // The rows are painted: no widget stands for an entry.
   EXPECT_EQ(tree->itemWidget(tree->topLevelItem(0), 0), nullptr);
+  EXPECT_EQ(screen->entries().front().source, "Menu Bar Quick Clean");
   // The three oldest of the 203 entries are not listed.
   EXPECT_EQ(screen->entries().back().date, kNoon - hours(297));
 
@@ -145,6 +149,43 @@ TEST_F(CleanupHistoryViewTest, CancellingTheExportWritesNothing) {
   EXPECT_EQ(fixture_.fileChooser().requests().size(), 1u);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(fixture_.home().path())) {
     EXPECT_NE(entry.path().extension(), ".tsv") << entry.path();
+  }
+}
+
+TEST(CleanupHistoryExport, AnExportThatCannotBeWrittenTellsTheUserWhy) {
+  const struct {
+    platform::testing::FsOperation failing;
+    int code;
+    const char* reason;
+  } cases[] = {
+      {platform::testing::FsOperation::create, ENOSPC, "No space left on device"},
+      {platform::testing::FsOperation::replace, EROFS, "Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    platform::testing::FaultyFileSystem fs;
+    morvantide::testing::AppFixture fixture({"morvantide"}, [&](app::PlatformServices& platform) {
+      platform.fileSystem = &fs;
+      platform.storageStrategy = engine::ScanStrategy::serial;
+    });
+    fixture.services().cleanupHistory().record("Smart Clean", {"a.log"}, 1);
+    CleanupHistoryView screen(fixture.screenServices());
+    screen.show();
+    morvantide::testing::processEvents();
+    const auto file = fixture.home() / "history.tsv";
+    fs.failAll(c.failing, c.code);
+    fixture.fileChooser().scriptSave(file);
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QMessageBox* message = nullptr;
+    ASSERT_TRUE(morvantide::testing::waitUntil([&] {
+      message = screen.findChild<QMessageBox*>(QStringLiteral("writeFailedMessage"));
+      return message != nullptr;
+    }));
+    EXPECT_EQ(message->text(), QStringLiteral("The history could not be exported."));
+    EXPECT_EQ(message->informativeText(),
+              QStringLiteral("“%1” could not be written: %2.").arg(QString::fromStdString(file.string()),
+                                                                            QString::fromLatin1(c.reason)));
+    EXPECT_FALSE(std::filesystem::exists(file));
   }
 }
 

@@ -115,7 +115,8 @@ TEST_F(DashboardViewTest, ShowsThePromptThenThePhaseThenTheSummaryOfTheScan) {
   EXPECT_TRUE(text(*view, "scanFooter").endsWith(QStringLiteral(" \u00b7 4 startup item(s)")));
   EXPECT_EQ(button(*view, "scanButton")->text(), QStringLiteral("Scan Again"));
   EXPECT_TRUE(button(*view, "moveToTrashButton")->isEnabled());
-  EXPECT_EQ(fixture.scanState().menuBarJunkBytes(), 71'000'000);
+  // The junk figure counts what the quick clean would move: the app cache, not the browser's.
+  EXPECT_EQ(fixture.scanState().menuBarJunkBytes(), 6'000'000);
 
   // A second scan keeps the buttons of the earlier result, "Move to Trash" disabled.
   fixture.smartScan().hold(true);
@@ -221,6 +222,14 @@ TEST_F(DashboardViewTest, TheFigureCardsFollowTheHealthMonitorWithTheBatteryOnly
   EXPECT_EQ(shown[3],
             (std::pair<QString, std::optional<QString>>{QStringLiteral("Battery"), QStringLiteral("Charging")}));
   EXPECT_EQ(view->findChild<app::StatCardGrid*>()->cards()[3]->value(), QStringLiteral("42%"));
+
+  // The figure cards take columns of at least 220: two need 456, so a grid 455 wide has one.
+  auto* grid = view->findChild<app::StatCardGrid*>();
+  for (const auto& [width, columns] : {std::pair{455, 1}, std::pair{456, 2}}) {
+    grid->setFixedWidth(width);
+    processEvents();
+    EXPECT_EQ(grid->columnCount(), columns) << width;
+  }
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ TEST_F(DeepCleanViewTest, ScansDeepAndAfreshAndListsEverythingFoundWithoutTheSaf
   EXPECT_EQ(fixture.junk().scans(), (std::vector<Flags>{{false, true}, {false, true}})) << "the kept scan is not read";
   EXPECT_EQ(screen.rows(), (Names{"App-x", "Cache.db"}));
   EXPECT_EQ(screen.text("screenTitle"), QStringLiteral("Deep Clean"));
+  // The caches Deep Clean looks for where Linux keeps them.
   EXPECT_EQ(screen.text("screenSubtitle"),
-            QStringLiteral("Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, VS Code, and "
-                           "Cursor caches."));
+            QStringLiteral("Yarn, Gradle, Cargo, Go, Composer, Android, VS Code, Cursor, ccache, clangd and JetBrains "
+                           "caches."));
   EXPECT_EQ(screen.text("itemsFound"), QStringLiteral("2 items found"));
   EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("safeModeToggle")), nullptr);
 

@@ -11,9 +11,12 @@
 
 #include "app/elided_label.h"
 #include "app/styled_label.h"
+#include "app/text_formats.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
+#include "engine/common/location_profile.h"
 #include "support/app_fixture.h"
+#include "support/linux_home.h"
 #include "ui/storage/screen_test_support.h"
 
 namespace morvantide::ui {
@@ -116,6 +119,40 @@ TEST_F(FileRecoveryViewTest, ListsTheTrashByNameAndCountsWhatLayThereMoreThan30D
   EXPECT_EQ(fixture.workspace().revealed[0], std::vector<fs::path>{files / "Banana"});
 }
 
+TEST_F(FileRecoveryViewTest, ShowsEachEntryOfEveryTrashByTheNameAndFolderItWasTrashedFromWithItsDate) {
+  const std::tm deleted = localTime(2026, 6, 10, 9, 30);
+  // Two reports of one name from two folders: the Trash names the second "report.txt.2".
+  trashed("report.txt", "documents' report", deleted);
+  writeFile(files / "report.txt.2", "desktop's report");
+  writeFile(home / ".local/share/Trash/info/report.txt.2.trashinfo",
+            platform::FreedesktopTrash::infoFileContents(home / "Desktop/report.txt", deleted));
+  // A second disk with a Trash of its own, whose Path values start at the disk's top folder.
+  const auto disk = home / "disk";
+  writeFile(home / "mountinfo", "40 1 8:17 / " + disk.string() + " rw - ext4 /dev/sdb1 rw\n");
+  writeFile(disk / ".Trash-0/files/film.mkv", "film");
+  writeFile(disk / ".Trash-0/info/film.mkv.trashinfo",
+            platform::FreedesktopTrash::infoFileContents("Videos/film.mkv", deleted));
+
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  EXPECT_EQ(rowNames(view), (std::vector<std::string>{"film.mkv", "report.txt", "report.txt"}));
+  std::vector<QString> folders;
+  for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemFolder"))) folders.push_back(label->fullText());
+  EXPECT_EQ(folders, (std::vector<QString>{QStringLiteral("~/disk/Videos"), QStringLiteral("~/Documents"),
+                                           QStringLiteral("~/Desktop")}));
+  const auto dates = view.findChildren<app::StyledLabel*>(QStringLiteral("itemDate"));
+  ASSERT_EQ(dates.size(), 3);
+  EXPECT_EQ(dates[0]->text(), app::abbreviatedDateTimeText(fixture.environment().fromLocalTime(deleted)));
+
+  // Restored under the name it had, not the Trash's.
+  fs::create_directories(home / "Desktop");
+  view.restore(view.items()[2]);
+  ASSERT_TRUE(waitUntil([&] { return view.items().size() == 2; }));
+  EXPECT_EQ(readFile(home / "Desktop/report.txt"), "desktop's report");
+  EXPECT_FALSE(fs::exists(files / "report.txt.2"));
+}
+
 TEST_F(FileRecoveryViewTest, AnEmptyTrashSaysSoWithoutABanner) {
   FileRecoveryView view(fixture.screenServices());
   view.show();
@@ -152,6 +189,25 @@ TEST_F(FileRecoveryViewTest, RestoresToTheDesktopAndLeavesBothFilesWhenTheNameIs
   EXPECT_EQ(rowNames(view), std::vector<std::string>{"notes.txt"});
   EXPECT_EQ(readFile(home / "Desktop/notes.txt"), "desktop notes");
   EXPECT_EQ(readFile(files / "notes.txt"), "trashed notes");
+}
+
+TEST(LinuxFileRecoveryViewTest, RestoresToTheDesktopThatUserDirsNames) {
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](app::PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  const morvantide::testing::LinuxHome linuxHome(fixture.home().path());
+  const auto trash = linuxHome.data / "Trash";
+  writeFile(trash / "files/report.pdf", "the report");
+  writeFile(trash / "info/report.pdf.trashinfo", platform::FreedesktopTrash::infoFileContents(
+                                                     linuxHome.documents / "report.pdf", localTime(2026, 3, 1, 9, 0)));
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading() && view.items().size() == 1; }));
+  view.restore(view.items()[0]);
+  ASSERT_TRUE(waitUntil([&] { return view.items().empty(); }));
+  EXPECT_EQ(readFile(linuxHome.desktop / "report.pdf"), "the report");
+  EXPECT_FALSE(fs::exists(linuxHome.home / "Desktop"));
+  fixture.jobs().waitForIdle();
+  processEvents();
 }
 
 TEST_F(FileRecoveryViewTest, DeletesForeverOnlyOnceConfirmedAndALinkWithoutItsTarget) {

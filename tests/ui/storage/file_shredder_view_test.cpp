@@ -58,6 +58,9 @@ class FileShredderViewTest : public ::testing::Test {
   void choose(FileShredderView& view, std::vector<fs::path> files) {
     fixture.fileChooser().scriptOpen(std::move(files));
     QTest::mouseClick(button(view, "chooseFilesButton"), Qt::LeftButton);
+    // The choice arrives through the event queue, and its paths are resolved off the GUI thread.
+    processEvents();
+    fixture.jobs().waitForIdle();
     processEvents();
   }
 };
@@ -158,6 +161,43 @@ TEST_F(FileShredderViewTest, AShredRunsOffTheGuiThreadAndFinishesAfterTheScreenI
   fixture.jobs().waitForIdle();
   processEvents();
   EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(FileShredderViewTest, ResolvesAChosenPathOnceAndFromThenOnFollowsNoLink) {
+  // Documents is a link to a folder on a second disk, as a user may well have it.
+  const auto disk = home / "Second disk/Documents";
+  writeFile(disk / "report.txt", "report");
+  writeFile(disk / "notes.txt", "notes");
+  writeFile(disk / "target.txt", "a link's target");
+  fs::create_symlink(disk / "target.txt", disk / "shortcut.txt");
+  fs::create_symlink(disk, home / "Documents");
+  writeFile(home / "Elsewhere/notes.txt", "not the file chosen");
+
+  FileShredderView view(fixture.screenServices());
+  view.show();
+  const auto shred = [&] {
+    QTest::mouseClick(button(view, "shredButton"), Qt::LeftButton);
+    answer(openConfirmation(&view), "confirmButton");
+    ASSERT_TRUE(waitUntil([&] { return view.lastResult().has_value(); }));
+  };
+
+  // The list shows where each file really lies; a link chosen as the file stays the link.
+  choose(view, {home / "Documents/report.txt", home / "Documents/shortcut.txt"});
+  EXPECT_EQ(listed(view), (std::vector<std::string>{(disk / "report.txt").string(), (disk / "shortcut.txt").string()}));
+  shred();
+  EXPECT_EQ(result(view), QStringLiteral("Shredded 1 of 2 file(s)."));
+  EXPECT_FALSE(fs::exists(disk / "report.txt"));
+  EXPECT_EQ(readFile(disk / "target.txt"), "a link's target");
+
+  // Once chosen, a folder of the path swapped for a link leads nowhere: nothing is shredded.
+  choose(view, {home / "Documents/notes.txt"});
+  fs::rename(disk, home / "Second disk/Moved");
+  fs::create_symlink(home / "Elsewhere", disk);
+  shred();
+  EXPECT_EQ(result(view), QStringLiteral("Shredded 0 of 1 file(s)."));
+  EXPECT_EQ(listed(view), std::vector<std::string>{(disk / "notes.txt").string()});
+  EXPECT_EQ(readFile(home / "Elsewhere/notes.txt"), "not the file chosen");
+  EXPECT_EQ(readFile(home / "Second disk/Moved/notes.txt"), "notes");
 }
 
 }  // namespace

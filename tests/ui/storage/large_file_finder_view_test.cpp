@@ -165,7 +165,7 @@ TEST_F(LargeFileFinderTest, AStoppedScanListsWhatItFoundSoFar) {
   auto* busy = view.findChild<app::BusyView*>(QStringLiteral("scanningView"));
   ASSERT_NE(busy, nullptr);
   EXPECT_TRUE(busy->isVisible());
-  EXPECT_EQ(busy->label()->text(), QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Movies, Music…"));
+  EXPECT_EQ(busy->label()->text(), QStringLiteral("Scanning Desktop, Documents, Downloads, Pictures, Videos, Music…"));
   EXPECT_FALSE(button(view, "rescanButton")->isEnabled());
   QTest::mouseClick(button(view, "stopButton"), Qt::LeftButton);
   EXPECT_TRUE(view.isScanning());

@@ -148,6 +148,39 @@ TEST_F(StorageAnalyzerTest, AStoppedMeasurementShowsWhatItMeasuredMarkedPartialA
   EXPECT_TRUE(child(view, "growthSection")->isVisible());
 }
 
+TEST_F(StorageAnalyzerTest, RescanMeasuresAfreshAFolderWhoseFileGrewDeepInside) {
+  const auto folder = fixture.home() / "Projects";
+  const auto file = folder / "build/output/app.bin";
+  morvantide::testing::writeFileOfSize(file, 2 * MB);
+  std::unique_ptr<StorageAnalyzerView> view;
+  const auto folderSize = [&] {
+    for (const auto& [name, size] : listed(*view)) {
+      if (name == QStringLiteral("Projects")) return size;
+    }
+    return QString();
+  };
+  view = std::make_unique<StorageAnalyzerView>(fixture.services());
+  ASSERT_TRUE(finished(*view));
+  processEvents();
+  EXPECT_EQ(folderSize(), QStringLiteral("2 MB"));
+
+  // The file grows; the folder itself, and with it its modification date, stays as it was.
+  const auto folderDate = std::filesystem::last_write_time(folder);
+  morvantide::testing::writeFileOfSize(file, 30 * MB);
+  std::filesystem::last_write_time(folder, folderDate);
+
+  // A screen's first measurement takes the size measured within the hour...
+  view = std::make_unique<StorageAnalyzerView>(fixture.services());
+  ASSERT_TRUE(finished(*view));
+  processEvents();
+  EXPECT_EQ(folderSize(), QStringLiteral("2 MB"));
+  // ...and Rescan measures afresh.
+  QTest::mouseClick(qobject_cast<QPushButton*>(child(*view, "rescanButton")), Qt::LeftButton);
+  ASSERT_TRUE(finished(*view));
+  processEvents();
+  EXPECT_EQ(folderSize(), QStringLiteral("30 MB"));
+}
+
 TEST_F(StorageAnalyzerTest, MeasuresOffTheGuiThread) {
   std::atomic<bool> listed = false;
   std::atomic<bool> onTheGuiThread = false;

@@ -25,7 +25,7 @@ TEST(StorageScreenTexts, TheDuplicateSearchsProgressLabelAndBar) {
   }
 }
 
-TEST(StorageScreenTexts, CountsAndSizesStandInTheDesignsSentences) {
+TEST(StorageScreenTexts, CountsAndSizesStandInTheirSentences) {
   EXPECT_EQ(groupHeader(3, 6'000'000), QStringLiteral("3 copies — 6 MB wasted"));
   EXPECT_EQ(wastedSummary(8'000'000, 2), QStringLiteral("8 MB wasted across 2 groups"));
   EXPECT_EQ(moveButtonLabel(3), QStringLiteral("Move 3 Duplicates to Trash"));
@@ -39,4 +39,11 @@ TEST(StorageScreenTexts, CountsAndSizesStandInTheDesignsSentences) {
 }
 
 }  // namespace
+TEST(StorageScreenTexts, TheFolderATrashEntryCameFromWritesTheHomeFolderAsATilde) {
+  EXPECT_EQ(trashedFromText("/home/bob/Documents/Old", "/home/bob"), QStringLiteral("~/Documents/Old"));
+  EXPECT_EQ(trashedFromText("/home/bob", "/home/bob"), QStringLiteral("~"));
+  EXPECT_EQ(trashedFromText("/home/bob2/Documents", "/home/bob"), QStringLiteral("/home/bob2/Documents"));
+  EXPECT_EQ(trashedFromText("/media/disk/Videos", "/home/bob"), QStringLiteral("/media/disk/Videos"));
+}
+
 }  // namespace morvantide::ui::storage_texts

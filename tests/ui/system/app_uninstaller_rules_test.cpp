@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 using AppArchitecture = services::AppInventory::AppArchitecture;
 using engine::PaletteColor;
 
+const NameOrder kOrder("en_US.UTF-8");
+
 // A local time of the test's zone (Europe/Berlin: summer time from 29 March 2026, 02:00, to 25
 // October 2026, 03:00).
 platform::SystemTime local(int year, int month, int day, int hour, int minute = 0) {
@@ -110,12 +112,12 @@ TEST(AppUninstallerRules, LeastRecentlyUsedPutsTheUndatedFirstByNameThenTheOldes
   // As the inventory lists them: by name, ignoring case.
   const std::vector<InstalledApp> apps{app("Alpha", newer), app("beta"),         app("Delta", newer),
                                        app("gamma", older), app("omega", newer), app("Zeta")};
-  EXPECT_EQ(names(sortedApps(apps, true, false)),
+  EXPECT_EQ(names(sortedApps(apps, true, false, kOrder)),
             (std::vector<std::string>{"beta", "Zeta", "gamma", "Alpha", "Delta", "omega"}));
-  EXPECT_EQ(names(sortedApps(apps, false, false)),
+  EXPECT_EQ(names(sortedApps(apps, false, false, kOrder)),
             (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma", "omega", "Zeta"}));
   // Undated apps whose names differ only in case keep the inventory's order.
-  EXPECT_EQ(names(sortedApps({app("Notes"), app("notes"), app("NOTES")}, true, false)),
+  EXPECT_EQ(names(sortedApps({app("Notes"), app("notes"), app("NOTES")}, true, false, kOrder)),
             (std::vector<std::string>{"Notes", "notes", "NOTES"}));
 }
 
@@ -127,25 +129,23 @@ TEST(AppUninstallerRules, TheIntelFilterAndBadgeConcernIntelOnlyApps) {
       app("Plain", std::nullopt, AppArchitecture::unknown),    app("Tool", std::nullopt, AppArchitecture::intel)};
   EXPECT_EQ(intelAppCount(apps), 3);
   EXPECT_EQ(intelAppCount({}), 0);
-  EXPECT_EQ(names(sortedApps(apps, false, true)), (std::vector<std::string>{"Old", "Other", "Tool"}));
+  EXPECT_EQ(names(sortedApps(apps, false, true, kOrder)), (std::vector<std::string>{"Old", "Other", "Tool"}));
   // Filtered first, then ordered.
-  EXPECT_EQ(names(sortedApps(apps, true, true)), (std::vector<std::string>{"Old", "Tool", "Other"}));
+  EXPECT_EQ(names(sortedApps(apps, true, true, kOrder)), (std::vector<std::string>{"Old", "Tool", "Other"}));
   for (const auto& each : apps) {
     EXPECT_EQ(showsArchitectureBadge(each, true), each.architecture == AppArchitecture::intel) << each.name();
     EXPECT_FALSE(showsArchitectureBadge(each, false)) << each.name();
   }
 }
 
-TEST(AppUninstallerRules, TheHistoryNamesOnlyWhatMoved) {
+TEST(AppUninstallerRules, TheHistoryNamesTheAppByNameAndEachTraceByItsLabel) {
   const InstalledApp editor("/Applications/Editor.app", "com.example.editor", 5000, std::nullopt,
                             AppArchitecture::universal);
   const std::vector<LeftoverTrace> traces{{"/home/bob/Library/Caches/com.example.editor", "Cache", 300},
-                                          {"/home/bob/Library/Preferences/com.example.editor.plist", "Preferences", 20},
                                           {"/home/bob/Library/Logs/com.example.editor", "Logs", 7}};
-  EXPECT_EQ(movedItems(editor, traces, {}), (MovedItems{{"Editor", "Cache", "Preferences", "Logs"}, 5327}));
-  EXPECT_EQ(movedItems(editor, traces, {editor.url, traces[1].url}), (MovedItems{{"Cache", "Logs"}, 307}));
-  EXPECT_EQ(movedItems(editor, traces, {editor.url, traces[0].url, traces[1].url, traces[2].url}), MovedItems{});
-  EXPECT_EQ(movedItems(editor, {}, {}), (MovedItems{{"Editor"}, 5000}));
+  EXPECT_EQ(recordedTarget(editor, traces, 0), (RecordedTarget{"Editor", 5000}));
+  EXPECT_EQ(recordedTarget(editor, traces, 1), (RecordedTarget{"Cache", 300}));
+  EXPECT_EQ(recordedTarget(editor, traces, 2), (RecordedTarget{"Logs", 7}));
 }
 
 }  // namespace

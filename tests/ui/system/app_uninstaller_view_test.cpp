@@ -25,6 +25,7 @@
 #include "platform/testing/scripted_command_runner.h"
 #include "support/app_fixture.h"
 #include "ui/system/capsule_badge.h"
+#include "ui/system/desktop_screen_fixture.h"
 #include "ui/system/system_screen_test_support.h"
 #include "ui/system/uninstall_confirmation_view.h"
 
@@ -63,6 +64,59 @@ void setAccessTime(const fs::path& path, platform::SystemTime time) {
   const timespec times[2] = {{seconds, 0}, {0, UTIME_OMIT}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
+
+// Waits for the list to be read and its rows laid out.
+bool loaded(AppUninstallerView& view) {
+  const bool read = waitUntil([&] { return !view.isLoading(); });
+  processEvents();
+  return read;
+}
+
+RowList* list(QWidget& view) { return view.findChild<RowList*>(QStringLiteral("appList")); }
+
+Names rowNames(AppUninstallerView& view) {
+  Names names;
+  for (auto* row : rowWidgets(list(view))) {
+    names.push_back(row->findChild<app::StyledLabel*>(QStringLiteral("appName"))->text().toStdString());
+  }
+  return names;
+}
+
+QWidget* row(AppUninstallerView& view, const std::string& name) {
+  for (auto* each : rowWidgets(list(view))) {
+    if (each->findChild<app::StyledLabel*>(QStringLiteral("appName"))->text().toStdString() == name) return each;
+  }
+  return nullptr;
+}
+
+// Shows the screen, opens the sheet of the row `name` once the list is read and waits until the
+// sheet has looked for leftovers.
+UninstallConfirmationView* openSheet(AppUninstallerView& view, const std::string& name) {
+  view.show();
+  if (!loaded(view) || row(view, name) == nullptr) return nullptr;
+  QTest::mouseClick(row(view, name)->findChild<QPushButton*>(QStringLiteral("uninstallButton")), Qt::LeftButton);
+  auto* sheet = view.pendingUninstall();
+  if (sheet == nullptr || !sheet->isVisible()) return nullptr;
+  return waitUntil([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
+}
+
+bool sheetClosed(AppUninstallerView& view) {
+  return waitUntil([&] {
+    processEvents();
+    return view.pendingUninstall() == nullptr && view.findChild<UninstallConfirmationView*>() == nullptr;
+  });
+}
+
+Names sheetRows(UninstallConfirmationView& sheet) {
+  Names rows;
+  for (auto* each : rowWidgets(sheet.findChild<RowList*>(QStringLiteral("traceList")))) {
+    auto* label = each->findChild<app::StyledLabel*>(QStringLiteral("traceLabel"));
+    rows.push_back(label != nullptr ? label->text().toStdString()
+                                    : "[" + static_cast<app::StyledLabel*>(each)->text().toStdString() + "]");
+  }
+  return rows;
+}
+
 
 class AppUninstallerViewTest : public ::testing::Test {
  protected:
@@ -106,58 +160,6 @@ class AppUninstallerViewTest : public ::testing::Test {
                                                       applications);
     };
     return services;
-  }
-
-  // Waits for the list to be read and its rows laid out.
-  static bool loaded(AppUninstallerView& view) {
-    const bool read = waitUntil([&] { return !view.isLoading(); });
-    processEvents();
-    return read;
-  }
-
-  static RowList* list(QWidget& view) { return view.findChild<RowList*>(QStringLiteral("appList")); }
-
-  static Names rowNames(AppUninstallerView& view) {
-    Names names;
-    for (auto* row : rowWidgets(list(view))) {
-      names.push_back(row->findChild<app::StyledLabel*>(QStringLiteral("appName"))->text().toStdString());
-    }
-    return names;
-  }
-
-  static QWidget* row(AppUninstallerView& view, const std::string& name) {
-    for (auto* each : rowWidgets(list(view))) {
-      if (each->findChild<app::StyledLabel*>(QStringLiteral("appName"))->text().toStdString() == name) return each;
-    }
-    return nullptr;
-  }
-
-  // Shows the screen, opens the sheet of the row `name` once the list is read and waits until the
-  // sheet has looked for leftovers.
-  static UninstallConfirmationView* openSheet(AppUninstallerView& view, const std::string& name) {
-    view.show();
-    if (!loaded(view) || row(view, name) == nullptr) return nullptr;
-    QTest::mouseClick(row(view, name)->findChild<QPushButton*>(QStringLiteral("uninstallButton")), Qt::LeftButton);
-    auto* sheet = view.pendingUninstall();
-    if (sheet == nullptr || !sheet->isVisible()) return nullptr;
-    return waitUntil([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
-  }
-
-  static bool sheetClosed(AppUninstallerView& view) {
-    return waitUntil([&] {
-      processEvents();
-      return view.pendingUninstall() == nullptr && view.findChild<UninstallConfirmationView*>() == nullptr;
-    });
-  }
-
-  static Names sheetRows(UninstallConfirmationView& sheet) {
-    Names rows;
-    for (auto* each : rowWidgets(sheet.findChild<RowList*>(QStringLiteral("traceList")))) {
-      auto* label = each->findChild<app::StyledLabel*>(QStringLiteral("traceLabel"));
-      rows.push_back(label != nullptr ? label->text().toStdString()
-                                      : "[" + static_cast<app::StyledLabel*>(each)->text().toStdString() + "]");
-    }
-    return rows;
   }
 
   Names trashed() const {
@@ -216,7 +218,7 @@ TEST_F(AppUninstallerViewTest, ListsTheBundlesByNameWithSizeIdentifierAndHowLong
   const auto& editor = view.apps()[1];
   EXPECT_GT(editor.sizeBytes, 20'000);
   EXPECT_EQ(row(view, "Editor")->findChild<app::StyledLabel*>(QStringLiteral("appSize"))->text().toStdString(),
-            formatByteCount(editor.sizeBytes));
+            formatByteCount(*editor.sizeBytes));
 
   QTest::mouseClick(row(view, "Music")->findChild<app::RevealButton*>(QStringLiteral("revealButton")),
                     Qt::LeftButton);
@@ -266,7 +268,7 @@ TEST_F(AppUninstallerViewTest, TheIntelFilterShowsOnlyOnArmMachinesWithTheCountO
     const bool intel = name == "Legacy" || name == "Old Tool" || name == "Retro";
     ASSERT_EQ(badge != nullptr, intel) << name;
     if (intel) {
-      EXPECT_EQ(badge->text(), QStringLiteral("Intel only \u2014 runs via Rosetta"));
+      EXPECT_EQ(badge->text(), QStringLiteral("Intel only \u2014 needs an emulator on this computer"));
     }
   }
   testing::clickCheckBox(intelOnly);
@@ -293,7 +295,7 @@ TEST_F(AppUninstallerViewTest, UninstallingMovesTheAppAndItsLeftoversToTheTrashA
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application", "[Leftover Files (2)]", "Cache", "Preferences"}));
   const std::int64_t total = sheet->totalBytes();
-  EXPECT_EQ(total, sheet->app().sizeBytes + sheet->traces()[0].sizeBytes + sheet->traces()[1].sizeBytes);
+  EXPECT_EQ(total, *sheet->app().sizeBytes + sheet->traces()[0].sizeBytes + sheet->traces()[1].sizeBytes);
   EXPECT_EQ(sheet->findChild<app::StyledLabel*>(QStringLiteral("totalText"))->text().toStdString(),
             "Total: " + formatByteCount(total));
 
@@ -426,6 +428,101 @@ TEST_F(AppUninstallerViewTest, ALongPathStaysOnOneLineShortenedInTheMiddle) {
   // The row keeps within the sheet, its size in sight.
   auto* size = paths[1]->parentWidget()->findChild<app::StyledLabel*>(QStringLiteral("traceSize"));
   EXPECT_LE(size->mapTo(sheet, QPoint(size->width(), 0)).x(), sheet->width());
+}
+
+// The App Uninstaller on a Linux desktop: the fixture's applications of every kind.
+class DesktopAppUninstallerViewTest : public ::testing::Test {
+ protected:
+  testing::DesktopScreenFixture fixture;
+  morvantide::testing::DesktopFixture& desktop = fixture.desktop();
+
+  void TearDown() override {
+    fixture.app().jobs().waitForIdle();
+    processEvents();
+  }
+
+  std::vector<engine::CleanupHistoryEntry> history() { return fixture.app().services().cleanupHistory().recentEntries(); }
+
+  static QString text(QWidget* row, const char* name) {
+    auto* label = row->findChild<QWidget*>(QString::fromLatin1(name));
+    if (auto* badge = qobject_cast<CapsuleBadge*>(label)) return badge->text();
+    return label != nullptr ? static_cast<app::StyledLabel*>(label)->text() : QStringLiteral("(none)");
+  }
+};
+
+TEST_F(DesktopAppUninstallerViewTest, ListsEachApplicationWithWhoInstalledItAndItsSize) {
+  AppUninstallerView view(fixture.app().screenServices(), false);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  const std::vector<std::pair<std::string, QString>> kinds{
+      {"Calculator", QStringLiteral("Package")},       {"Image Editor", QStringLiteral("Package")},
+      {"Music Player", QStringLiteral("Flatpak")},     {"Notebook", QStringLiteral("Flatpak")},
+      {"Shell Snippet", QStringLiteral("Installed for all users")},
+      {"Sketch", QStringLiteral("AppImage")},          {"Text Editor", QStringLiteral("Package")},
+      {"To-Do List", QStringLiteral("Your own")},      {"Vendor Tool", QStringLiteral("Installed for all users")},
+  };
+  Names names;
+  for (const auto& [name, kind] : kinds) names.push_back(name);
+  ASSERT_EQ(rowNames(view), names);
+  for (const auto& [name, kind] : kinds) EXPECT_EQ(text(row(view, name), "kindBadge"), kind) << name;
+  EXPECT_EQ(text(row(view, "Image Editor"), "appSize").toStdString(), formatByteCount(40'960 * 1024));
+  EXPECT_EQ(text(row(view, "Vendor Tool"), "appSize"), QStringLiteral("\u2014"));
+  EXPECT_EQ(text(row(view, "Image Editor"), "bundleIdentifier"), QStringLiteral("org.example.ImageEditor"));
+  EXPECT_EQ(text(row(view, "Text Editor"), "lastOpenedBadge"), QStringLiteral("Never opened (tracked)"));
+  EXPECT_EQ(text(row(view, "Image Editor"), "lastOpenedBadge"), QStringLiteral("Used recently"));
+}
+
+TEST_F(DesktopAppUninstallerViewTest, UninstallingAnAppImageMovesItsFileEntryAndLeftoversAndRecordsThem) {
+  AppUninstallerView view(fixture.app().screenServices(), false);
+  auto* sheet = openSheet(view, "Sketch");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application", "[Leftover Files (3)]", "Desktop Entry", "Cache",
+                                      "Settings"}));
+  EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
+            QStringLiteral("Move Everything to Trash"));
+  EXPECT_EQ(sheet->findChild<app::StyledLabel*>(QStringLiteral("removalCommand")), nullptr);
+  const auto total = sheet->totalBytes();
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+  ASSERT_TRUE(sheetClosed(view));
+
+  EXPECT_FALSE(fs::exists(desktop.appImage()));
+  EXPECT_FALSE(fs::exists(desktop.dataHome() / "applications/appimagekit-sketch.desktop"));
+  EXPECT_FALSE(fs::exists(desktop.configHome() / "Sketch"));
+  EXPECT_FALSE(fs::exists(desktop.cacheHome() / "Sketch"));
+  const auto entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "App Uninstaller");
+  EXPECT_EQ(entries[0].itemNames, (Names{"Sketch", "Desktop Entry", "Cache", "Settings"}));
+  EXPECT_EQ(entries[0].totalBytes, total);
+  EXPECT_EQ(row(view, "Sketch"), nullptr);
+}
+
+TEST_F(DesktopAppUninstallerViewTest, APackagesSheetNamesTheCommandAndMovesOnlyTheLeftovers) {
+  AppUninstallerView view(fixture.app().screenServices(), false);
+  auto* sheet = openSheet(view, "Image Editor");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->findChild<app::StyledLabel*>(QStringLiteral("removalCommand"))
+                  ->text()
+                  .endsWith(QStringLiteral("run: sudo apt remove imageeditor")));
+  auto* confirm = sheet->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  EXPECT_EQ(confirm->text(), QStringLiteral("Move Leftovers to Trash"));
+  // The total is what moves: the leftovers alone.
+  EXPECT_EQ(sheet->totalBytes(), sheet->traces()[0].sizeBytes + sheet->traces()[1].sizeBytes);
+  QTest::mouseClick(confirm, Qt::LeftButton);
+  ASSERT_TRUE(sheetClosed(view));
+
+  EXPECT_TRUE(fs::exists(desktop.system() / "usr/bin/imageeditor"));
+  EXPECT_FALSE(fs::exists(desktop.configHome() / "imageeditor"));
+  const auto entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, (Names{"Cache", "Settings"}));
+  // The application is still installed, and listed.
+  EXPECT_NE(row(view, "Image Editor"), nullptr);
+
+  // One with nothing left behind has nothing to move.
+  auto* calculator = openSheet(view, "Calculator");
+  ASSERT_NE(calculator, nullptr);
+  EXPECT_FALSE(calculator->findChild<QPushButton*>(QStringLiteral("confirmButton"))->isEnabled());
 }
 
 }  // namespace

@@ -61,8 +61,32 @@ TEST_F(MemoryOptimizerViewTest, ListsTheHeaviestProcessesWithQuitOnlyForApplicat
             (std::vector<std::tuple<QString, QString, bool>>{{"postgres", "1 GB", false}, {"gedit", "700 MB", true}}));
 }
 
+TEST_F(MemoryOptimizerViewTest, AnApplicationIsOneRowWithTheMemoryOfItsWholeTree) {
+  // The browser's window process (500) with two content processes and a helper below one of them;
+  // a server the browser did not start; a second application started from the browser.
+  fixture.processes().listing = {
+      {500, "firefox-esr", 400 * 1048576, 0, services::RunningApplication{500, "Web Browser"}, 20},
+      {501, "firefox-esr", 300 * 1048576, 0, std::nullopt, 500},
+      {502, "firefox-esr", 200 * 1048576, 0, std::nullopt, 500},
+      {503, "crashhelper", 50 * 1048576, 0, std::nullopt, 502},
+      {12, "postgres", 1024 * 1048576, 0, std::nullopt, 1},
+      {700, "gedit", 100 * 1048576, 0, services::RunningApplication{700, "Text Editor"}, 501},
+      {701, "gedit-helper", 10 * 1048576, 0, std::nullopt, 700},
+  };
+  MemoryOptimizerView view(fixture.services());
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+  processEvents();
+  EXPECT_EQ(rows(view), (std::vector<std::tuple<QString, QString, bool>>{
+                            {"postgres", "1 GB", false}, {"firefox-esr", "950 MB", true}, {"gedit", "110 MB", true}}));
+}
+
 TEST_F(MemoryOptimizerViewTest, QuitAsksFirstAndThenOnlyAsksTheApplicationToEnd) {
   MemoryOptimizerView view(fixture.services());
+  // The header says what Quit does, as its question does, and promises nothing more.
+  const QString header = view.findChild<QLabel*>(QStringLiteral("screenDescription"))->text();
+  EXPECT_TRUE(header.contains("asks first")) << header.toStdString();
+  EXPECT_TRUE(header.contains("may be lost")) << header.toStdString();
+  EXPECT_FALSE(header.contains("immediately")) << header.toStdString();
   ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
   processEvents();
   auto* quit = view.findChild<QPushButton*>(QStringLiteral("quitButton"));

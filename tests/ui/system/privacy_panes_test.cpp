@@ -42,14 +42,22 @@ TEST(PrivacyPanes, EachDesktopOpensOnlyThePagesItHas) {
     std::optional<SettingsPage> page;
   };
   const SettingsPage gnomeCamera{"gnome-control-center", {"camera"}, "gnome-camera-panel.desktop"};
+  // GNOME Settings' Applications page holds each sandboxed app's permissions: taking screenshots
+  // and its built-in access to files and to the whole file system.
+  const SettingsPage gnomeApplications{"gnome-control-center", {"applications"}, "gnome-applications-panel.desktop"};
   const SettingsPage kdeFlatpak{"systemsettings", {"kcm_flatpak"}, "kcm_flatpak.desktop"};
   const Case cases[] = {
       {{"GNOME"}, "Camera", gnomeCamera},
       {{"ubuntu", "GNOME"}, "Camera", gnomeCamera},
       {{"gnome"}, "Camera", gnomeCamera},
       {{"GNOME"}, "Microphone", SettingsPage{"gnome-control-center", {"microphone"}, "gnome-microphone-panel.desktop"}},
-      {{"GNOME"}, "Full Disk Access", std::nullopt},
-      {{"GNOME"}, "Screen Recording", std::nullopt},
+      {{"GNOME"}, "Screen Recording", gnomeApplications},
+      {{"GNOME"}, "Files and Folders", gnomeApplications},
+      {{"GNOME"}, "Full Disk Access", gnomeApplications},
+      {{"GNOME"}, "Accessibility", std::nullopt},
+      {{"GNOME"}, "Automation", std::nullopt},
+      {{"GNOME"}, "Contacts", std::nullopt},
+      {{"GNOME"}, "Calendars", std::nullopt},
       {{"KDE"}, "Microphone", kdeFlatpak},
       {{"KDE"}, "Files and Folders", kdeFlatpak},
       {{"KDE"}, "Full Disk Access", kdeFlatpak},

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"
+#include "ui/system/desktop_screen_fixture.h"
 #include "ui/system/system_screen_test_support.h"
 
 namespace morvantide::ui {
@@ -62,8 +63,9 @@ class StartupManagerViewTest : public ::testing::Test {
   app::ScreenServices servicesWith(const platform::FileSystem& fileSystem, platform::Trash& trash) {
     app::ScreenServices services = fixture.screenServices();
     services.makeLaunchItemManager = [this, &fileSystem, &trash] {
-      return std::make_unique<services::LaunchItemManager>(fileSystem, fixture.services().environment(),
-                                                           fixture.services().commandRunner(), trash);
+      return std::make_unique<services::LaunchItemManager>(
+          fileSystem, fixture.services().environment(), fixture.services().commandRunner(), trash,
+          app::recordingStartupMoves(fixture.services().cleanupHistory(), fixture.environment()));
     };
     return services;
   }
@@ -118,7 +120,7 @@ TEST_F(StartupManagerViewTest, ListsTheAgentsByLabelWithTheirStateOrSaysThereAre
     ASSERT_TRUE(loaded(view));
     EXPECT_EQ(view.shownContent()->objectName(), QStringLiteral("emptyText"));
     EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->text(),
-              QStringLiteral("No per-user LaunchAgents found."));
+              QStringLiteral("No startup items found."));
   }
 
   agent("com.zeta.agent.plist", "com.zeta.agent");
@@ -183,10 +185,11 @@ TEST_F(StartupManagerViewTest, AFailedSwitchShowsTheStoredStateAgainWithoutReadi
   EXPECT_TRUE(fs::exists(alpha));
 }
 
-TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashAndDropsOnlyItsRow) {
+TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashRecordsItAndDropsOnlyItsRow) {
   agent("com.zeta.agent.plist", "com.zeta.agent");
   const auto alpha = agent("alpha.plist.disabled", "Alpha");
   const auto helper = agent("helper.plist", "beta helper");
+  const auto alphaBytes = morvantide::testing::allocatedSize(alpha);
   GatedTrash trash(fixture.services().trash());
   trash.refused.insert(helper);
   const auto services = servicesWith(fixture.services().fileSystem(), trash);
@@ -205,6 +208,62 @@ TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashAndDropsOnlyItsRow)
   EXPECT_TRUE(fs::exists(helper));
   EXPECT_EQ(ids(view), (std::vector<Uuid>{before[1], before[2]}));
   EXPECT_EQ(shown(view), (std::vector<Shown>{{"beta helper", "power", true}, {"com.zeta.agent", "power", true}}));
+  // What moved is in the history, as every move to the Trash is; the refused one is not.
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "Startup Manager");
+  EXPECT_EQ(entries[0].itemNames, Names{"Alpha"});
+  EXPECT_EQ(entries[0].totalBytes, alphaBytes);
+}
+
+// The Startup Manager on a Linux desktop: the fixture's autostart entries and user units.
+class DesktopStartupManagerViewTest : public StartupManagerViewTest {
+ protected:
+  testing::DesktopScreenFixture desktopFixture;
+  morvantide::testing::DesktopFixture& desktop = desktopFixture.desktop();
+
+  void TearDown() override {
+    desktopFixture.app().jobs().waitForIdle();
+    processEvents();
+    StartupManagerViewTest::TearDown();
+  }
+
+  void settleDesktop() {
+    for (int round = 0; round < 2; ++round) {
+      desktopFixture.app().jobs().waitForIdle();
+      processEvents();
+    }
+  }
+};
+
+TEST_F(DesktopStartupManagerViewTest, ASystemEntryIsSwitchedOffAndOnButNeverRemoved) {
+  const auto system = desktop.systemAutostart() / "print-applet.desktop";
+  const std::string original = morvantide::testing::readFile(system);
+  StartupManagerView view(desktopFixture.app().screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* applet = row(view, "Print Queue Applet");
+  ASSERT_NE(applet, nullptr);
+  EXPECT_EQ(applet->findChild<app::StyledLabel*>(QStringLiteral("itemKind"))->text(),
+            QStringLiteral("System autostart entry \u2014 can only be switched off"));
+  EXPECT_FALSE(applet->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
+  EXPECT_TRUE(row(view, "Sync Client")->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
+  EXPECT_FALSE(row(view, "pipewire.service")->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
+
+  flip(view, "Print Queue Applet");
+  settleDesktop();
+  EXPECT_TRUE(fs::exists(desktop.userAutostart() / "print-applet.desktop"));
+  EXPECT_FALSE(row(view, "Print Queue Applet")->findChild<QCheckBox*>(QStringLiteral("enabledSwitch"))->isChecked());
+  flip(view, "Print Queue Applet");
+  settleDesktop();
+  EXPECT_FALSE(fs::exists(desktop.userAutostart() / "print-applet.desktop"));
+  EXPECT_TRUE(row(view, "Print Queue Applet")->findChild<QCheckBox*>(QStringLiteral("enabledSwitch"))->isChecked());
+  EXPECT_EQ(morvantide::testing::readFile(system), original);
+  // The override went to the Trash, and History says so.
+  const auto entries = desktopFixture.app().services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source, "Startup Manager");
+  EXPECT_EQ(entries[0].itemNames, Names{"Print Queue Applet"});
 }
 
 }  // namespace

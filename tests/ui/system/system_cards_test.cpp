@@ -104,11 +104,14 @@ TEST(SystemCards, BatteryCardsShowOnlyWhatWasRead) {
 }
 
 TEST(SystemCards, SsdCardsWarnOnlyForAStatusThatWasReadAndIsBad) {
-  const Disk good{"Verified", "Macintosh HD", 1'000, 250, true};
+  // The drive's SMART data also gave its temperature and its hours of use.
+  const Disk good{"Verified", "Macintosh HD", 1'000, 250, true, 38.04, 3600.0 * 24 * 514 + 3600 * 9};
   EXPECT_EQ(ssdCards(good), (std::vector<StatCard>{
                                 {"SMART Status", "Verified", std::nullopt, "checkmark.seal.fill", palette::emerald},
                                 {"Used", "75%", QString("250 bytes free"), "chart.pie.fill", palette::sapphire},
                                 {"Drive Type", "Solid State", std::nullopt, "internaldrive", palette::amethyst},
+                                {"Temperature", "38.0\u00B0C", std::nullopt, "thermometer.medium", palette::amber},
+                                {"Power-On Time", "514d 9h", std::nullopt, "clock.arrow.circlepath", palette::slate},
                             }));
   EXPECT_EQ(smartNote(good), SmartNote::none);
 
@@ -121,7 +124,8 @@ TEST(SystemCards, SsdCardsWarnOnlyForAStatusThatWasReadAndIsBad) {
             }));
   EXPECT_EQ(smartNote(bad), SmartNote::warning);
 
-  // No status read (Linux without privileges): no card, and the neutral note, not the warning.
+  // No status read (no disk service, or no SMART on the drive): no card, and the neutral note, not
+  // the warning.
   const Disk unknown{std::nullopt, std::nullopt, 500'000'000'000, 43'140'000'000, std::nullopt};
   EXPECT_EQ(titles(ssdCards(unknown)), QStringList{"Used"});
   EXPECT_EQ(ssdCards(unknown).front().value, "91%");

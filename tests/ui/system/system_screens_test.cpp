@@ -79,6 +79,15 @@ TEST_F(SystemScreensTest, SsdHealthWarnsOnlyForABadStatusAndSaysPlainlyWhenThere
     EXPECT_EQ(shown(view, "smartUnknown"), unknown) << status.value_or("(none)");
     EXPECT_EQ(cardTitles(view, "diskCards").size(), status ? 3 : 2);
   }
+  // The note says what is true on Linux: the status comes from the disk service, and its absence
+  // says nothing about the drive.
+  SSDHealthView view(fixture.services());
+  settle();
+  const auto note = view.findChild<QWidget*>("smartUnknown")->findChildren<QLabel*>();
+  QStringList texts;
+  for (const auto* label : note) texts << label->text();
+  EXPECT_TRUE(texts.join(' ').contains("UDisks")) << texts.join(' ').toStdString();
+  EXPECT_FALSE(texts.join(' ').contains("administrator")) << texts.join(' ').toStdString();
 }
 
 TEST_F(SystemScreensTest, NetworkSamplesWithRefreshDisabledThenShowsItsCards) {
@@ -132,11 +141,20 @@ TEST_F(SystemScreensTest, BenchmarksRunOnlyWhenAskedAndCannotBeStartedTwice) {
   EXPECT_EQ(run->text(), "Run Benchmark");
   EXPECT_TRUE(run->isEnabled());
   QStringList values;
-  for (auto* card : view.findChild<app::StatCardGrid*>("benchmarkCards")->cards()) values << card->value();
-  // The disk test could not make its file: both disk figures are 0.
+  std::vector<std::optional<QString>> subtitles;
+  for (auto* card : view.findChild<app::StatCardGrid*>("benchmarkCards")->cards()) {
+    values << card->value();
+    subtitles.push_back(card->subtitle());
+  }
+  // The cache folder cannot be written: the disk cards say that the test could not run, and why,
+  // instead of showing a speed that was never measured.
   ASSERT_EQ(values.size(), 3);
   EXPECT_TRUE(values[0].endsWith("/s"));
-  EXPECT_EQ(values.mid(1), (QStringList{"0 MB/s", "0 MB/s"}));
+  EXPECT_EQ(values.mid(1), (QStringList{"Could not run", "Could not run"}));
+  for (const auto& subtitle : {subtitles[1], subtitles[2]}) {
+    ASSERT_TRUE(subtitle);
+    EXPECT_EQ(*subtitle, "The test file could not be made in the cache folder: Permission denied.");
+  }
 }
 
 TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {

@@ -39,10 +39,15 @@ TEST(VeskAnswers, KnownItemsFirstThenTheFirstTopicThenTheFallback) {
       QStringLiteral("Battery is at 85% and charging. The Battery tab also shows cycle count and health percentage.");
   const std::pair<const char*, QString> cases[] = {
       // The knowledge base answers before every topic, whatever else the question holds.
+      // Places a Mac has and Linux has not are named where Linux keeps the like, or said to be missing.
       {"what is DERIVEDDATA",
-       QStringLiteral("Safe to delete. Xcode's DerivedData holds build artifacts and indexes for "
-                      "your projects. Always safe to delete \u2014 Xcode rebuilds it on your "
-                      "next build, though that next build will be slower than usual.")},
+       QStringLiteral("Safe to delete. DerivedData is where Xcode builds on a Mac; Linux has none. Here ccache, "
+                      "clangd and your IDE keep build artifacts and indexes in ~/.cache \u2014 Deep Clean lists "
+                      "them, and they are rebuilt on your next build, though that next build will be slower than "
+                      "usual.")},
+      {"is it safe to delete com.apple.bird",
+       QStringLiteral("Safe to delete. com.apple.bird is the iCloud Drive cache of a Mac. Linux has no such folder, "
+                      "so nothing of it is on this computer.")},
       {"is my docker folder safe?", QStringLiteral("Worth a second look before deleting. Docker Desktop's data can "
                                                    "include images and containers you still want. I'd be cautious "
                                                    "here \u2014 review what's listed before removing; unlike most "
@@ -82,11 +87,16 @@ TEST(VeskAnswers, FiguresThatAreNoNumbersAreNotShownAsOne) {
   EXPECT_TRUE(respond("cpu", services::SystemHealthSnapshot::zero()).startsWith("CPU usage is currently 0%."));
 }
 
-TEST(VeskAnswers, TheGreetingNamesThisComputer) {
+TEST(VeskAnswers, TheGreetingNamesThisComputerAndPlacesItHas) {
   EXPECT_EQ(greeting(),
-            "Hi, I'm Vesk. Ask me things like \"is it safe to delete com.apple.bird\" or \"what is DerivedData\", or "
-            "ask about your storage, memory, CPU, junk files, or security \u2014 I'll use this computer's real "
+            "Hi, I'm Vesk. Ask me things like \"is it safe to delete ~/.npm/_cacache\" or \"what is node_modules\", "
+            "or ask about your storage, memory, CPU, junk files, or security \u2014 I'll use this computer's real "
             "numbers, not guesses.");
+  // What the greeting suggests is answered from the knowledge base.
+  for (const char* question : {"is it safe to delete ~/.npm/_cacache", "what is node_modules"}) {
+    EXPECT_TRUE(respond(QString::fromUtf8(question), snapshot()).startsWith(QStringLiteral("Safe to delete. ")))
+        << question;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "engine/cleaning/cleanup_recording.h"
+
+#include <utility>
+
+#include "core/saturating_sum.h"
+
+namespace morvantide::engine {
+
+CleanupRecording::CleanupRecording(CleanupHistoryStore& history, const platform::Environment& env,
+                                   std::string_view source)
+    : history_(history), env_(env), source_(source), lastWrite_(env.monotonicNow()) {}
+
+CleanupRecording::~CleanupRecording() { flush(); }
+
+void CleanupRecording::moved(std::string name, std::int64_t bytes) {
+  unwritten_.push_back(std::move(name));
+  totalBytes_ = saturatingAdd(totalBytes_, bytes);
+  if (unwritten_.size() >= batchItems || env_.monotonicNow() - lastWrite_ >= batchInterval) flush();
+}
+
+void CleanupRecording::flush() {
+  if (unwritten_.empty()) return;
+  if (entry_) {
+    history_.extend(*entry_, unwritten_, totalBytes_);
+  } else {
+    entry_ = history_.record(source_, unwritten_, totalBytes_);
+  }
+  unwritten_.clear();
+  lastWrite_ = env_.monotonicNow();
+}
+
+std::vector<CleanableItem> cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& history,
+                                          const platform::Environment& env, const std::vector<CleanableItem>& items,
+                                          bool includeSystemWide, std::string_view source) {
+  CleanupRecording recording(history, env, source);
+  return coordinator.clean(items, includeSystemWide, source,
+                           [&recording](const CleanableItem& item) { recording.moved(item.name(), item.sizeBytes); });
+}
+
+}  // namespace morvantide::engine

@@ -1,0 +1,192 @@
+#include "engine/common/location_profile.h"
+
+#include <string_view>
+
+#include "engine/common/safety_policy.h"
+
+namespace morvantide::engine {
+namespace {
+
+using enum BaseFolder;
+using enum CleanCategory;
+using enum ItemMode;
+
+// What both layouts refuse wherever it stands in a path.
+std::vector<std::string> sharedNeverTouchSubstrings() {
+  return {SafetyPolicy::neverTouchSubstrings.begin(), SafetyPolicy::neverTouchSubstrings.end()};
+}
+
+// The Chromium family: its folder under the cache and settings folders, and its Flatpak's id.
+struct ChromiumBrowser {
+  std::string_view folder;
+  std::string_view flatpak;
+};
+
+constexpr ChromiumBrowser kChromiumBrowsers[] = {
+    {"google-chrome", "com.google.Chrome"},
+    {"chromium", "org.chromium.Chromium"},
+    {"BraveSoftware/Brave-Browser", "com.brave.Browser"},
+    {"microsoft-edge", "com.microsoft.Edge"},
+    {"vivaldi", "com.vivaldi.Vivaldi"},
+};
+
+// A Flatpak keeps its own XDG folders in ~/.var/app/<id>.
+std::string flatpakFolder(std::string_view id, std::string_view folder) {
+  return ".var/app/" + std::string(id) + "/" + std::string(folder);
+}
+
+// The rows that only a deep scan walks.
+void appendDeep(std::vector<JunkRow>& junk, std::vector<JunkRow> deep) {
+  for (auto& row : deep) {
+    row.scope = RowScope::deep;
+    junk.push_back(std::move(row));
+  }
+}
+
+LocationProfile makeMacOSLayout() {
+  LocationProfile profile;
+  profile.junk = {
+      {{home, "Library/Caches"}, children, userCaches},
+      {{home, "Library/Logs"}, children, userLogs},
+      {{home, "Library/Developer/Xcode/DerivedData"}, children, xcodeDerivedData},
+      {{home, "Library/Developer/Xcode/Archives"}, children, xcodeArchives},
+      {{home, ".npm/_cacache"}, whole, packageManagerCaches},
+      {{home, "Library/Caches/Homebrew"}, whole, packageManagerCaches},
+      {{home, ".cache/pip"}, whole, packageManagerCaches},
+      {{temporary, ""}, children, tempFiles},
+      {{home, "Library/Caches/com.apple.Safari"}, whole, browserData},
+      {{home, "Library/Safari/LocalStorage"}, children, browserData},
+      {{home, "Library/Caches/com.apple.Safari/WebKitCache"}, whole, browserData},
+      {{home, "Library/Caches/Google/Chrome"}, children, browserData},
+      {{home, "Library/Application Support/Google/Chrome/Default/Service Worker/CacheStorage"}, children, browserData},
+      {{home, "Library/Caches/Microsoft Edge"}, children, browserData},
+      // Every entry of the profiles folder, whatever its kind, hidden ones included.
+      {{home, "Library/Application Support/Firefox/Profiles/*/cache2"}, whole, browserData},
+  };
+  for (const auto root : SafetyPolicy::systemWideCleanRoots) {
+    const bool logs = root.find("Logs") != std::string_view::npos;
+    profile.junk.push_back({{BaseFolder::root, std::string(root.substr(1))}, children, logs ? userLogs : userCaches,
+                            RowScope::systemWide});
+  }
+  const std::vector<JunkRow> deep{
+      {{home, ".cache/yarn"}, whole, packageManagerCaches},
+      {{home, "Library/Caches/CocoaPods"}, whole, packageManagerCaches},
+      {{home, ".gradle/caches"}, whole, packageManagerCaches},
+      {{home, "Library/Caches/org.swift.swiftpm"}, whole, packageManagerCaches},
+      {{home, "Library/Developer/CoreSimulator/Caches"}, children, xcodeDerivedData},
+      {{home, "Library/Developer/Xcode/iOS DeviceSupport"}, children, xcodeDerivedData},
+      {{home, ".android/cache"}, whole, packageManagerCaches},
+      {{home, "Library/Application Support/Code/Cache"}, whole, packageManagerCaches},
+      {{home, "Library/Application Support/Code/CachedData"}, whole, packageManagerCaches},
+      {{home, "Library/Application Support/Cursor/Cache"}, whole, packageManagerCaches},
+  };
+  appendDeep(profile.junk, deep);
+  profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
+  for (const auto* name : {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"}) {
+    profile.contentFolders.push_back({home, name});
+  }
+  profile.mail = Location{home, "Library/Mail"};
+  profile.downloads = {home, "Downloads"};
+  profile.desktop = {home, "Desktop"};
+  profile.watchedFolders = {{{home, "Library/Logs"}, std::nullopt}, {{home, "Downloads"}, std::nullopt}};
+  return profile;
+}
+
+LocationProfile makeLinuxLayout() {
+  LocationProfile profile;
+  auto& junk = profile.junk;
+  // What no other row claims in the cache folder is an application's cache; a Flatpak has a
+  // cache folder of its own.
+  junk.push_back({{cache, ""}, unclaimedChildren, userCaches});
+  junk.push_back({{home, ".var/app/*/cache"}, whole, userCaches});
+  // Logs by name in the state folder, and the X session's own.
+  for (const auto* pattern : {"*.log", "*/*.log", "*/log", "*/logs"}) junk.push_back({{state, pattern}, whole, userLogs});
+  junk.push_back({{home, ".xsession-errors"}, whole, userLogs});
+  junk.push_back({{home, ".xsession-errors.old"}, whole, userLogs});
+  junk.push_back({{data, "xorg/*.log"}, whole, userLogs});
+  junk.push_back({{home, ".npm/_cacache"}, whole, packageManagerCaches});
+  junk.push_back({{cache, "pip"}, whole, packageManagerCaches});
+  junk.push_back({{temporary, ""}, children, tempFiles});
+  // Browser caches, and the same in the browsers' Flatpaks.
+  junk.push_back({{cache, "mozilla/firefox/*/cache2"}, whole, browserData});
+  junk.push_back({{home, flatpakFolder("org.mozilla.firefox", "cache/mozilla/firefox/*/cache2")}, whole, browserData});
+  for (const auto& browser : kChromiumBrowsers) {
+    junk.push_back({{cache, std::string(browser.folder)}, children, browserData});
+    junk.push_back({{home, flatpakFolder(browser.flatpak, "cache/" + std::string(browser.folder))}, children, browserData});
+    junk.push_back({{config, std::string(browser.folder) + "/*/Service Worker/CacheStorage"}, children, browserData});
+  }
+  const std::vector<JunkRow> deep{
+      {{cache, "yarn"}, whole, packageManagerCaches},
+      {{home, ".gradle/caches"}, whole, packageManagerCaches},
+      {{home, ".cargo/registry/cache"}, whole, packageManagerCaches},
+      {{cache, "go-build"}, whole, packageManagerCaches},
+      {{cache, "composer"}, whole, packageManagerCaches},
+      {{home, ".android/cache"}, whole, packageManagerCaches},
+      {{config, "Code/Cache"}, whole, packageManagerCaches},
+      {{config, "Code/CachedData"}, whole, packageManagerCaches},
+      {{config, "Cursor/Cache"}, whole, packageManagerCaches},
+      // The developer build caches, where a Mac has Xcode's.
+      {{cache, "ccache"}, whole, xcodeDerivedData},
+      {{home, ".ccache"}, whole, xcodeDerivedData},
+      {{cache, "clangd/index"}, whole, xcodeDerivedData},
+      {{cache, "JetBrains"}, children, xcodeDerivedData},
+  };
+  appendDeep(junk, deep);
+
+  profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
+  // The settings folder is the programs' own, except the cache folders above that some keep in it.
+  ProtectedLocation settings{{config, ""}, {}};
+  for (const auto& row : junk) {
+    if (row.location.base == config) settings.openings.push_back(row.location);
+  }
+  profile.neverTouch.push_back(std::move(settings));
+  const std::vector<Location> protectedPlaces{
+      // Browser profiles, key rings and wallets, keys and passwords.
+      {home, ".mozilla"},
+      {home, ".var/app/*/.mozilla"},
+      {data, "keyrings"},
+      {data, "kwalletd"},
+      {home, ".kde/share/apps/kwallet"},
+      {home, ".kde4/share/apps/kwallet"},
+      {home, ".gnupg"},
+      {home, ".ssh"},
+      {home, ".password-store"},
+      // A Flatpak's settings and data.
+      {home, ".var/app/*/config"},
+      {home, ".var/app/*/data"},
+      {runtime, ""},
+      // The Trash itself, and our own data and cache.
+      {data, "Trash"},
+      {data, "morvantide"},
+      {cache, "morvantide"},
+      // Package stores that builds read as their sources.
+      {home, ".m2/repository"},
+      {home, "go/pkg/mod"},
+      {home, ".cargo/registry/src"},
+      {home, ".cargo/git"},
+  };
+  for (const auto& place : protectedPlaces) profile.neverTouch.push_back({place, {}});
+
+  profile.contentFolders = {{desktop, ""}, {documents, ""}, {downloads, ""}, {pictures, ""}, {videos, ""}, {music, ""}};
+  profile.downloads = {downloads, ""};
+  profile.desktop = {desktop, ""};
+  // The state folder is where XDG programs keep their logs.
+  profile.watchedFolders = {{{state, ""}, "Logs"}, {{downloads, ""}, std::nullopt}};
+  // Where Linux keeps what a Mac keeps in ~/Library.
+  profile.shownHiddenEntries = {".cache", ".config", ".local", ".var"};
+  return profile;
+}
+
+}  // namespace
+
+const LocationProfile& macOSLayout() {
+  static const LocationProfile profile = makeMacOSLayout();
+  return profile;
+}
+
+const LocationProfile& linuxLayout() {
+  static const LocationProfile profile = makeLinuxLayout();
+  return profile;
+}
+
+}  // namespace morvantide::engine

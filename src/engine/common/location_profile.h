@@ -1,0 +1,109 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/common/clean_category.h"
+
+namespace morvantide::engine {
+
+// The folders every location of a layout is given relative to. A new kind of folder is one case
+// here and one line in BaseFolders (locations.h).
+enum class BaseFolder {
+  root,       // "/": the system's shared folders
+  home,
+  cache,      // $XDG_CACHE_HOME
+  config,     // $XDG_CONFIG_HOME
+  data,       // $XDG_DATA_HOME
+  state,      // $XDG_STATE_HOME
+  runtime,    // $XDG_RUNTIME_DIR, where it is set
+  temporary,  // the private temporary folder, where there is one
+  // The user's own folders (xdg-user-dirs); they stay last.
+  desktop,
+  documents,
+  downloads,
+  pictures,
+  videos,
+  music,
+};
+
+// A file or folder below a base folder; an empty path is the base folder itself. Each component
+// of the path may be an fnmatch pattern ("*", "*.log"): the location then stands for every entry
+// of that folder whose name matches, hidden ones included.
+struct Location {
+  BaseFolder base = BaseFolder::home;
+  std::string path;
+
+  bool operator==(const Location&) const = default;
+};
+
+// Which entries a junk row offers as items.
+enum class ItemMode {
+  whole,              // each file or folder the location names, as one item
+  children,           // each visible entry of the folders the location names
+  unclaimedChildren,  // as children, without the entries in which (or as which) another row of
+                      // the layout, in any scan mode, or a user folder lies
+};
+
+// Which scans walk a junk row.
+enum class RowScope {
+  always,
+  systemWide,  // only when cleaning outside the home folder is on
+  deep,        // only in a deep scan (Deep Clean)
+};
+
+// One place where junk lies: a new cache is one row.
+struct JunkRow {
+  Location location;
+  ItemMode mode = ItemMode::whole;
+  CleanCategory category = CleanCategory::userCaches;
+  RowScope scope = RowScope::always;
+
+  bool operator==(const JunkRow&) const = default;
+};
+
+// A place no cleaning feature moves anything from: the location itself and everything below it,
+// except below one of its openings (the cache folders that a program keeps among its settings).
+struct ProtectedLocation {
+  Location location;
+  std::vector<Location> openings;
+};
+
+// A folder the runaway-space monitor watches, and the name its alert gives it (none: the
+// folder's own name).
+struct WatchedFolder {
+  Location location;
+  std::optional<std::string> name;
+};
+
+// Where one platform keeps what the engines look at: junk, the user's folders, what is never
+// touched. Every folder an engine reads comes from here; the engines keep no folder name of
+// their own.
+struct LocationProfile {
+  // The junk scan's rows, walked in this order.
+  std::vector<JunkRow> junk;
+  // A path holding any of these anywhere is never touched.
+  std::vector<std::string> neverTouchSubstrings;
+  std::vector<ProtectedLocation> neverTouch;
+  // The folders the large-file and duplicate searches walk, in this order.
+  std::vector<Location> contentFolders;
+  // The folder whose subfolders hold the mail app's files; none where mail keeps no files.
+  std::optional<Location> mail;
+  // The old-downloads scan's folder, and where "Restore to Desktop" puts things back.
+  Location downloads;
+  Location desktop;
+  // The folders the runaway-space monitor watches, in the order it checks them.
+  std::vector<WatchedFolder> watchedFolders;
+  // Hidden entries of the home folder that the storage analyzer lists beside the visible ones.
+  std::vector<std::string> shownHiddenEntries;
+};
+
+// The folders of a Mac: ~/Library and the home folder's English names. Tests written for it keep it.
+const LocationProfile& macOSLayout();
+
+// The folders of a Linux desktop: the XDG base folders, the user folders of xdg-user-dirs and
+// Flatpak's ~/.var/app/<id>. The application uses it.
+const LocationProfile& linuxLayout();
+
+}  // namespace morvantide::engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/common/location_profile.h"
+#include "engine/common/locations.h"
+#include "platform/file_system.h"
+
+namespace morvantide::engine {
+
+// A layout's never-touch list put in place for one user: the path of every move and every item
+// offered is checked against it before anything else, and a path it protects is refused
+// whatever the other rules say.
+class NeverTouchList {
+ public:
+  // Protects nothing.
+  NeverTouchList() = default;
+
+  // The profile's substrings, and its protected places (with their openings) located against
+  // `bases`: each both as written and where it really lies with the links in its folders
+  // resolved on `fs`, so that neither name of a place reached through a link slips through. A
+  // place whose base folder is absent protects nothing.
+  NeverTouchList(const LocationProfile& profile, const BaseFolders& bases, const platform::FileSystem& fs);
+
+  // The macOS layout's list: its substrings alone, whatever the home folder.
+  static const NeverTouchList& macOS();
+
+  // True when `path` (in standard form) holds one of the substrings, or is a protected place or
+  // lies below one and not below one of that place's openings.
+  bool protects(std::string_view path) const;
+  // protects without the substrings. For walks, which leave such folders out.
+  bool isInsidePlace(std::string_view path) const;
+  // True when a protected place may lie below `path`: moving the folder would move it along.
+  bool holdsPlace(std::string_view path) const;
+
+ private:
+  using Components = std::vector<std::string>;
+  struct Place {
+    Components place;
+    std::vector<Components> openings;
+
+    // True when the path is the place or lies below it, and not below one of its openings.
+    bool holds(const std::vector<std::string_view>& path) const;
+  };
+
+  std::vector<std::string> substrings_;
+  std::vector<Place> places_;
+};
+
+}  // namespace morvantide::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace morvantide::platform {
+
+// Where the kernel lists the mounts this process sees.
+inline constexpr std::string_view kMountInfoFile = "/proc/self/mountinfo";
+
+// One mounted file system, as a line of /proc/<pid>/mountinfo gives it.
+struct Mount {
+  // Where it is mounted, its escapes ("\040" for a blank, ...) decoded.
+  std::filesystem::path mountPoint;
+  // "ext4", "tmpfs", "proc", ...
+  std::string type;
+  // Its device number, as st_dev gives it for its entries.
+  std::uint64_t device = 0;
+
+  bool operator==(const Mount&) const = default;
+};
+
+// The mounts of a mountinfo text, in its order (later mounts lie on top of earlier ones); lines
+// that are not well formed are passed over.
+std::vector<Mount> parseMountInfo(std::string_view text);
+
+// The mounts that `mountInfo` lists; none when it cannot be read.
+std::vector<Mount> readMounts(const FileSystem& fs, const std::filesystem::path& mountInfo);
+
+// True for the kernel's own file systems (proc, sysfs, cgroup, ...), which hold no user files.
+bool isPseudoFileSystem(std::string_view type);
+
+}  // namespace morvantide::platform

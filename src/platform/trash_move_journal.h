@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+
+namespace morvantide::platform {
+
+// A note of each of our moves into a Trash while it is under way, one small file per move in a
+// folder of our own. A move writes the entry's info file first and moves the entry second, so a
+// run killed between the two leaves an info file whose entry never moved, and only the note
+// tells such a leftover of ours from an info file another program is writing right now: the
+// cleanup touches only info files a note names, exactly as the note wrote them.
+//
+// Movers hold a shared lock on the folder while their note exists; the cleanup runs only under
+// an exclusive one, that is when no mover in any process is at work, so every note it finds is
+// one whose run ended. Notes are not flushed to the disk: a killed process leaves them in the
+// page cache, and after a power cut the move itself may be undone too.
+class TrashMoveJournal {
+ public:
+  // A move noted as under way; dropping it ends the note.
+  class Note {
+   public:
+    Note(const FileSystem& fs, FileLock lock, std::filesystem::path file);
+    Note(Note&& other) noexcept;
+    Note& operator=(Note&&) = delete;
+    Note(const Note&) = delete;
+    Note& operator=(const Note&) = delete;
+    ~Note();
+
+   private:
+    const FileSystem& fs_;
+    FileLock lock_;
+    std::filesystem::path file_;
+  };
+
+  // The folder the notes live in: $XDG_DATA_HOME/morvantide/trash-moves.
+  static std::filesystem::path folderFor(const Environment& env);
+
+  TrashMoveJournal(const FileSystem& fs, std::filesystem::path folder);
+
+  // Notes that `infoFile` is about to be written with `contents` for the entry now at `original`,
+  // and waits while a cleanup runs. None when no note can be written: the move goes on without
+  // one, and a kill would then leave its info file behind as it always did.
+  std::optional<Note> begin(const std::filesystem::path& infoFile, const std::filesystem::path& original,
+                            std::string_view contents) const;
+
+  // Removes the info files that runs killed mid-move left behind: one a note names that still
+  // holds exactly what the note says was written, whose entry is not in its Trash's files/ and
+  // whose original is still in place (so the entry never moved). Then removes the notes. Does
+  // nothing while a mover in any process is at work. Returns how many info files it removed.
+  int removeUnfinishedMoves() const;
+
+ private:
+  const FileSystem& fs_;
+  std::filesystem::path folder_;
+};
+
+}  // namespace morvantide::platform

@@ -1,0 +1,88 @@
+#include "app/app_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/common/location_profile.h"
+#include "platform/defaults_keys.h"
+#include "support/app_fixture.h"
+
+namespace morvantide::app {
+namespace {
+
+using morvantide::testing::readFile;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+
+TEST(AppServices, TellsOnceThatTheSettingsFileCouldNotBeUsedAndWhereItWasKept) {
+  TempDir home;
+  const auto file = platform::defaultsFileIn(home / ".config");
+  const auto aside = file.parent_path() / "defaults.json.broken-2026-03-01";
+  const std::string broken = "{\n  \"safeMode\": {\"type\": \"bool\", \"value\": false},\n}\n";
+  writeFile(file, broken);
+
+  for (const int start : {1, 2}) {
+    SCOPED_TRACE(start);
+    auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+    const auto& notifier = static_cast<platform::testing::RecordingNotifier&>(*platform.notifier);
+    const auto& log = static_cast<platform::testing::RecordingAuditLog&>(*platform.auditLog);
+    AppServices services(std::move(platform));
+    // What the application does at each start.
+    services.tidyUpAfterEarlierRuns();
+    EXPECT_TRUE(services.defaults().boolValue(platform::defaults_keys::safeMode));
+    EXPECT_EQ(readFile(aside), broken);
+    if (start == 2) {
+      // The moved-aside file is the user's to look at; it is not news a second time.
+      EXPECT_TRUE(notifier.posted().empty());
+      EXPECT_TRUE(log.lines().empty());
+      break;
+    }
+    ASSERT_EQ(notifier.posted().size(), 1u);
+    const auto told = notifier.posted()[0];
+    EXPECT_EQ(told.title, "Your settings could not be read");
+    EXPECT_NE(told.body.find(aside.string()), std::string::npos) << told.body;
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].category, "settings");
+    EXPECT_NE(lines[0].message.find(file.string()), std::string::npos) << lines[0].message;
+    EXPECT_NE(lines[0].message.find(aside.string()), std::string::npos) << lines[0].message;
+    ASSERT_TRUE(services.defaults().set(platform::defaults_keys::autoScanEnabled, true));
+  }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SystemPlatformServices, LinuxGrantsNoFullDiskAccessAndTheEnginesUseTheLinuxLayout) {
+  // Any user can make the file whose readability a Mac takes for the permission.
+  TempDir dir;
+  writeFile(dir / "Library/Safari/Bookmarks.plist", "<plist/>");
+  const ScopedVariable home("HOME", dir.path().string());
+  const auto platform = systemPlatformServices({"morvantide"});
+  EXPECT_FALSE(platform.fullDiskAccessProbe->isGranted());
+  EXPECT_FALSE(platform.fullDiskAccessProbe->isAvailable());
+  EXPECT_EQ(platform.locations, &engine::linuxLayout());
+}
+
+}  // namespace
+}  // namespace morvantide::app

@@ -1,0 +1,166 @@
+#include "engine/common/location_profile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/common/locations.h"
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
+#include "support/linux_home.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using enum CleanCategory;
+using ::testing::ElementsAre;
+
+// The one path a layout's location names on a home, its patterns as written: relative to home,
+// or to the temporary folder ("$TMPDIR/..."), or absolute.
+std::string located(const BaseFolders& bases, const Location& location) {
+  auto path = locate(bases, location);
+  if (!path) return "(none)";
+  *path = platform::standardPath(*path);
+  if (platform::isStrictlyInside(*path, bases.home)) return path->lexically_relative(bases.home).string();
+  if (bases.temporary && *path == *bases.temporary) return "$TMPDIR";
+  return path->string();
+}
+
+const JunkRow* rowAt(const LocationProfile& profile, const BaseFolders& bases, const std::string& path) {
+  const auto found = std::find_if(profile.junk.begin(), profile.junk.end(),
+                                  [&](const JunkRow& row) { return located(bases, row.location) == path; });
+  return found == profile.junk.end() ? nullptr : &*found;
+}
+
+class LocationProfileTest : public ::testing::Test {
+ protected:
+  LocationProfileTest() : xdgHome_(dir_ / "linux"), env_(dir_ / "linux") {
+    mac_ = BaseFolders::inHome(dir_ / "mac");
+    mac_.temporary = dir_ / "tmp";
+    env_.setTemporaryDirectory((dir_ / "tmp").string() + "/");
+    bases_ = BaseFolders::of(platform::systemFileSystem(), env_, linuxLayout());
+  }
+
+  morvantide::testing::TempDir dir_;
+  morvantide::testing::LinuxHome xdgHome_;
+  platform::testing::FakeEnvironment env_;
+  BaseFolders mac_;
+  BaseFolders bases_;
+};
+
+TEST_F(LocationProfileTest, EachLocationOfTheMacLayoutHasItsLinuxCounterpartOrNone) {
+  struct Case {
+    const char* mac;        // below the Mac home
+    const char* xdg;        // below the Linux home; "" where Linux has no counterpart
+    bool onlyDeep = false;  // Linux offers it in a deep scan only
+  };
+  const Case junk[] = {
+      {"Library/Caches", ".cache"},
+      {"Library/Logs", ".local/state/*.log"},
+      {"Library/Developer/Xcode/DerivedData", ".cache/ccache", true},
+      {"Library/Developer/Xcode/Archives", ""},
+      {".npm/_cacache", ".npm/_cacache"},
+      {"Library/Caches/Homebrew", ""},
+      {".cache/pip", ".cache/pip"},
+      {"$TMPDIR", "$TMPDIR"},
+      {"Library/Caches/com.apple.Safari", ""},
+      {"Library/Safari/LocalStorage", ""},
+      {"Library/Caches/com.apple.Safari/WebKitCache", ""},
+      {"Library/Caches/Google/Chrome", ".cache/google-chrome"},
+      {"Library/Application Support/Google/Chrome/Default/Service Worker/CacheStorage",
+       ".config/google-chrome/*/Service Worker/CacheStorage"},
+      {"Library/Caches/Microsoft Edge", ".cache/microsoft-edge"},
+      {"Library/Application Support/Firefox/Profiles/*/cache2", ".cache/mozilla/firefox/*/cache2"},
+      {"/Library/Caches", ""},
+      {"/Library/Logs", ""},
+      {"/Library/Logs/DiagnosticReports", ""},
+      {".cache/yarn", ".cache/yarn"},
+      {"Library/Caches/CocoaPods", ""},
+      {".gradle/caches", ".gradle/caches"},
+      {"Library/Caches/org.swift.swiftpm", ""},
+      {"Library/Developer/CoreSimulator/Caches", ""},
+      {"Library/Developer/Xcode/iOS DeviceSupport", ""},
+      {".android/cache", ".android/cache"},
+      {"Library/Application Support/Code/Cache", ".config/Code/Cache"},
+      {"Library/Application Support/Code/CachedData", ".config/Code/CachedData"},
+      {"Library/Application Support/Cursor/Cache", ".config/Cursor/Cache"},
+  };
+  ASSERT_EQ(macOSLayout().junk.size(), std::size(junk));
+  for (std::size_t i = 0; i < std::size(junk); ++i) {
+    const auto& mac = macOSLayout().junk[i];
+    ASSERT_EQ(located(mac_, mac.location), junk[i].mac);
+    if (*junk[i].xdg == '\0') continue;
+    const auto* counterpart = rowAt(linuxLayout(), bases_, junk[i].xdg);
+    ASSERT_NE(counterpart, nullptr) << junk[i].xdg;
+    EXPECT_EQ(counterpart->category, mac.category) << junk[i].xdg;
+    EXPECT_EQ(counterpart->scope, junk[i].onlyDeep ? RowScope::deep : mac.scope) << junk[i].xdg;
+  }
+  // Roots without a counterpart are not there at all: nothing of Xcode's archives, nothing of the
+  // system's shared folders; the build caches come with a deep scan only.
+  for (const auto& row : linuxLayout().junk) {
+    EXPECT_NE(row.category, xcodeArchives);
+    EXPECT_NE(row.scope, RowScope::systemWide);
+    if (row.category == xcodeDerivedData) EXPECT_EQ(row.scope, RowScope::deep) << row.location.path;
+  }
+
+  // The user's folders: Movies is Videos, and each is where user-dirs.dirs puts it; Music is
+  // switched off there, so it is no content folder. Mail keeps no files on Linux.
+  EXPECT_THAT(contentFolders(macOSLayout(), mac_),
+              ElementsAre(mac_.home / "Desktop", mac_.home / "Documents", mac_.home / "Downloads",
+                          mac_.home / "Pictures", mac_.home / "Movies", mac_.home / "Music"));
+  EXPECT_THAT(contentFolders(linuxLayout(), bases_),
+              ElementsAre(xdgHome_.desktop, xdgHome_.documents, xdgHome_.downloads, xdgHome_.pictures, xdgHome_.videos));
+  EXPECT_EQ(located(mac_, *macOSLayout().mail), "Library/Mail");
+  EXPECT_EQ(linuxLayout().mail, std::nullopt);
+  EXPECT_EQ(locate(bases_, linuxLayout().downloads), xdgHome_.downloads);
+  EXPECT_EQ(locate(bases_, linuxLayout().desktop), xdgHome_.desktop);
+  std::vector<std::string> watched;
+  for (const auto& folder : linuxLayout().watchedFolders) watched.push_back(located(bases_, folder.location));
+  EXPECT_THAT(watched, ElementsAre(".local/state", "T\u00e9l\u00e9chargements"));
+}
+
+TEST_F(LocationProfileTest, BaseFoldersComeFromTheEnvironmentAndNeverStandForHome) {
+  EXPECT_EQ(bases_.cache, xdgHome_.cache);
+  EXPECT_EQ(bases_.state, xdgHome_.state);
+  EXPECT_EQ(bases_.temporary, dir_ / "tmp");
+  EXPECT_EQ(bases_.runtime, std::nullopt);
+  EXPECT_EQ(bases_.folder(BaseFolder::videos), xdgHome_.videos);
+
+  // An XDG folder set to home or above it would make the user's own files a cache.
+  env_.setCacheHome(xdgHome_.home);
+  env_.setStateHome(dir_.path());
+  env_.setRuntimeDirectory("/");
+  const auto odd = BaseFolders::of(platform::systemFileSystem(), env_, linuxLayout());
+  EXPECT_EQ(odd.cache, std::nullopt);
+  EXPECT_EQ(odd.state, std::nullopt);
+  EXPECT_EQ(odd.runtime, std::nullopt);
+  EXPECT_EQ(locate(odd, {BaseFolder::cache, "pip"}), std::nullopt);
+  EXPECT_TRUE(expand(platform::systemFileSystem(), odd, {BaseFolder::cache, ""}).empty());
+}
+
+TEST_F(LocationProfileTest, PatternsMatchEveryEntryOfTheirFolderHiddenOnesAndFilesIncluded) {
+  const auto profiles = xdgHome_.cache / "mozilla/firefox";
+  morvantide::testing::writeFile(profiles / "profiles.ini", "");
+  morvantide::testing::makeDirectory(profiles / "abc.default-release");
+  morvantide::testing::makeDirectory(profiles / ".hidden");
+  const auto& fs = platform::systemFileSystem();
+  EXPECT_THAT(expand(fs, bases_, {BaseFolder::cache, "mozilla/firefox/*/cache2"}),
+              ElementsAre(profiles / ".hidden/cache2", profiles / "abc.default-release/cache2",
+                          profiles / "profiles.ini/cache2"));
+  EXPECT_THAT(expand(fs, bases_, {BaseFolder::cache, "mozilla/firefox/*.ini"}), ElementsAre(profiles / "profiles.ini"));
+  // A folder that cannot be listed matches nothing; a name without a pattern need not exist.
+  EXPECT_TRUE(expand(fs, bases_, {BaseFolder::cache, "missing/*/cache2"}).empty());
+  EXPECT_THAT(expand(fs, bases_, {BaseFolder::cache, "missing/cache2"}), ElementsAre(xdgHome_.cache / "missing/cache2"));
+
+  EXPECT_TRUE(isSameOrInsidePattern("/h/.var/app/org.x/config/a", "/h/.var/app/*/config"));
+  EXPECT_TRUE(isSameOrInsidePattern("/h/.var/app/org.x/config", "/h/.var/app/*/config"));
+  EXPECT_FALSE(isSameOrInsidePattern("/h/.var/app/org.x/configs", "/h/.var/app/*/config"));
+  EXPECT_FALSE(isSameOrInsidePattern("/h/.var/app", "/h/.var/app/*/config"));
+}
+
+}  // namespace
+}  // namespace morvantide::engine

@@ -1,0 +1,145 @@
+// The system screens in states this machine does not show by itself: SSD Health with a SMART state
+// (a scripted reading, since the virtual display's machine has no disk service), Privacy as a GNOME
+// session sees it, and the tray's panel in the window that stands in for it without a tray.
+#include <QAbstractButton>
+#include <QAction>
+#include <QFrame>
+#include <QMenuBar>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/main_window.h"
+#include "platform/linux/linux_desktop_session.h"
+#include "screenshots/scene_tour.h"
+#include "services/system/hardware_status_reader.h"
+#include "support/screen_services_overrides.h"
+#include "ui/screen_table.h"
+
+namespace morvantide::screenshots {
+namespace {
+
+// The disk as UDisks2 would report a drive's SMART data, with the real capacity of "/".
+class ScriptedDisk final : public services::HardwareStatusReader {
+ public:
+  explicit ScriptedDisk(bool failing) : failing_(failing) {}
+
+  BatteryDetail readBattery() const override { return {}; }
+  DiskHealth readDisk() const override {
+    DiskHealth disk;
+    disk.smartStatus = std::string(failing_ ? failingStatus : verifiedStatus);
+    if (const auto capacity = platform::systemMachineFacts().volumeCapacity("/")) {
+      disk.totalBytes = capacity->totalBytes;
+      disk.freeBytes = capacity->availableBytes;
+    }
+    disk.isSolidState = true;
+    disk.temperatureCelsius = failing_ ? 54.0 : 36.0;
+    disk.powerOnSeconds = std::int64_t{3600} * (failing_ ? 31'220 : 4'318);
+    return disk;
+  }
+
+ private:
+  bool failing_;
+};
+
+// A main window of its own over `services`, showing `section`.
+std::unique_ptr<app::MainWindow> windowWith(Tour& tour, const app::ScreenServices& services,
+                                            app::SidebarSection section) {
+  auto window = std::make_unique<app::MainWindow>(services, ui::screenTable(), app::MainWindow::Tasks{});
+  window->resize(tour.window().size());
+  window->show();
+  window->navigator().go(section);
+  tour.settle();
+  return window;
+}
+
+bool ssdWithSmart(Tour& tour, bool failing, const QString& name) {
+  const ScriptedDisk disk(failing);
+  const auto services = testing::withOverrides(tour.app().screenServices(), {.hardwareStatus = &disk});
+  auto window = windowWith(tour, services, app::SidebarSection::ssdHealth);
+  const auto cardsShown = [&] {
+    auto* cards = window->currentScreen()->findChild<QWidget*>(QStringLiteral("diskCards"));
+    return cards != nullptr && cards->isVisible();
+  };
+  if (!tour.waitUntil(cardsShown, QStringLiteral("the disk's cards"))) return false;
+  tour.settle();
+  return tour.capture(name, window.get());
+}
+
+bool ssdVerified(Tour& tour) { return ssdWithSmart(tour, false, QStringLiteral("system-ssd-health-smart")); }
+bool ssdFailing(Tour& tour) { return ssdWithSmart(tour, true, QStringLiteral("system-ssd-health-smart-failing")); }
+
+// Sets an environment variable for as long as it lives, then puts the old value back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const QByteArray& value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+    qputenv(name, value);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      qputenv(name_, *old_);
+    } else {
+      qunsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<QByteArray> old_;
+};
+
+bool privacyOnGnome(Tour& tour) {
+  // A GNOME session, whose Settings pages the fixture installs beside the home (scripts/screenshots.sh).
+  const auto fixture = tour.app().services().environment().homeDirectory().parent_path();
+  const ScopedVariable desktop("XDG_CURRENT_DESKTOP", "GNOME");
+  const ScopedVariable path("PATH", QByteArray::fromStdString((fixture / "bin").string()) + ':' + qgetenv("PATH"));
+  auto& app = tour.app().services();
+  const auto session = platform::systemDesktopSession(app.fileSystem(), app.environment());
+  const auto services = testing::withOverrides(tour.app().screenServices(), {.desktopSession = session.get()});
+  auto window = windowWith(tour, services, app::SidebarSection::privacy);
+  if (!tour.waitUntil(
+          [&] {
+            auto* cell = window->currentScreen()->findChild<QAbstractButton*>(QStringLiteral("privacyCell"));
+            return cell != nullptr && (cell->isEnabled() || !cell->toolTip().isEmpty());
+          },
+          QStringLiteral("the GNOME Settings pages"))) {
+    return false;
+  }
+  tour.settle();
+  return tour.capture(QStringLiteral("system-privacy-gnome"), window.get());
+}
+
+bool panelWindow(Tour& tour) {
+  if (tour.app().menuBarExtra().usesTray()) {
+    std::fprintf(stderr, "this display has a tray: the panel is its popup, not a window\n");
+    return true;
+  }
+  QAction* show = nullptr;
+  for (auto* action : tour.window().menuBar()->findChildren<QAction*>()) {
+    if (action->objectName() == QStringLiteral("showPanelAction")) show = action;
+  }
+  if (show == nullptr) return false;
+  show->trigger();
+  auto& panel = tour.app().menuBarExtra().panel();
+  const auto figuresShown = [&] {
+    return panel.isVisible() && tour.app().scanState().menuBarJunkBytes() > 0 &&
+           !tour.app().healthMonitor().isRefreshing();
+  };
+  if (!tour.waitUntil(figuresShown, QStringLiteral("the panel's figures"))) return false;
+  tour.settle();
+  const bool ok = tour.capture(QStringLiteral("tray-less-panel-window"), &panel);
+  panel.close();
+  tour.settle();
+  return ok;
+}
+
+const bool registeredSsdVerified = registerScene("system-ssd-health-smart", ssdVerified);
+const bool registeredSsdFailing = registerScene("system-ssd-health-smart-failing", ssdFailing);
+const bool registeredPrivacyGnome = registerScene("system-privacy-gnome", privacyOnGnome);
+const bool registeredPanelWindow = registerScene("tray-less-panel-window", panelWindow);
+
+}  // namespace
+}  // namespace morvantide::screenshots

@@ -16,6 +16,7 @@
 #include "app/elided_label.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
@@ -38,13 +39,15 @@ using morvantide::testing::writeFileOfSize;
 using testing::clickCheckBox;
 using morvantide::testing::Gate;
 
-// A Trash that refuses one path, may hold up each move at a gate, and hands the rest to the real one.
+// A Trash that refuses one path, may hold up each move at a gate (and the second move at a second
+// gate too), and hands the rest to the real one.
 class TestTrash final : public platform::Trash {
  public:
-  TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr)
-      : trash_(trash), refused_(std::move(refused)), gate_(gate) {}
+  TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr, Gate* secondMove = nullptr)
+      : trash_(trash), refused_(std::move(refused)), gate_(gate), secondMove_(secondMove) {}
   Result<fs::path> moveToTrash(const fs::path& path) override {
     if (gate_ != nullptr) gate_->arriveAndWait();
+    if (++moves_ == 2 && secondMove_ != nullptr) secondMove_->arriveAndWait();
     if (path == refused_) return Error{EBUSY, "refused by the test"};
     return trash_.moveToTrash(path);
   }
@@ -53,6 +56,8 @@ class TestTrash final : public platform::Trash {
   platform::Trash& trash_;
   fs::path refused_;
   Gate* gate_;
+  Gate* secondMove_;
+  std::atomic<int> moves_ = 0;
 };
 
 class DuplicateFinderViewTest : public ::testing::Test {
@@ -65,11 +70,13 @@ class DuplicateFinderViewTest : public ::testing::Test {
   Gate listed;
   Gate hashing;
   Gate moving;
+  Gate secondMove;
 
   void TearDown() override {
     listed.release();
     hashing.release();
     moving.release();
+    secondMove.release();
     fixture.jobs().waitForIdle();
     processEvents();
   }
@@ -297,6 +304,37 @@ TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMov
   for (const auto* copy : {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"}) EXPECT_FALSE(fs::exists(home / copy));
   EXPECT_TRUE(fs::exists(home / "Pictures/a.jpg"));
   const auto entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+  EXPECT_EQ(entries[0].totalBytes, 15000);
+}
+
+// What a move has moved is in the history while it runs, a batch at a time, so a run that ends
+// half-way (killed, logged out) has recorded all but its last batch.
+TEST_F(DuplicateFinderViewTest, AMoveRecordsWhatMovedWhileItRuns) {
+  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
+  for (const auto* copy : {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"}) writeFileOfSize(home / copy, 5000, 'a');
+  TestTrash held(fixture.services().trash(), {}, &moving, &secondMove);
+  useScanner(platform::systemFileSystem(), held);
+
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return moving.reached(); }));
+  // A batch falls due with the first copy: its interval has passed since the move began.
+  fixture.environment().advance(engine::CleanupRecording::batchInterval);
+  moving.release();
+  ASSERT_TRUE(waitUntil([&] { return secondMove.reached(); }));
+  auto entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"a.jpg"});
+  EXPECT_EQ(entries[0].totalBytes, 5000);
+
+  secondMove.release();
+  ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
+  // The rest joins the same entry.
+  entries = history();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
   EXPECT_EQ(entries[0].totalBytes, 15000);

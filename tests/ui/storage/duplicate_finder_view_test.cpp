@@ -135,6 +135,21 @@ class DuplicateFinderViewTest : public ::testing::Test {
   }
 
   std::vector<engine::CleanupHistoryEntry> history() { return fixture.services().cleanupHistory().recentEntries(); }
+
+  // The copies of Pictures/a.jpg that writeCopies() makes, which Smart Select proposes.
+  static constexpr const char* copiesOfA[] = {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"};
+  // Pictures/a.jpg and copiesOfA, 5,000 bytes each.
+  void writeCopies() {
+    writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
+    for (const auto* copy : copiesOfA) writeFileOfSize(home / copy, 5000, 'a');
+  }
+  // The history holds one entry, which names `names`, 5,000 bytes each.
+  void expectOneEntry(const std::vector<std::string>& names) {
+    const auto entries = history();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].itemNames, names);
+    EXPECT_EQ(entries[0].totalBytes, 5000 * static_cast<std::int64_t>(names.size()));
+  }
 };
 
 TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesTheRestToTheTrash) {
@@ -285,8 +300,7 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
 }
 
 TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMoved) {
-  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
-  for (const auto* copy : {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"}) writeFileOfSize(home / copy, 5000, 'a');
+  writeCopies();
   TestTrash held(fixture.services().trash(), {}, &moving);
   useScanner(platform::systemFileSystem(), held);
 
@@ -301,19 +315,15 @@ TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMov
   moving.release();
   fixture.jobs().waitForIdle();
   processEvents();
-  for (const auto* copy : {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"}) EXPECT_FALSE(fs::exists(home / copy));
+  for (const auto* copy : copiesOfA) EXPECT_FALSE(fs::exists(home / copy));
   EXPECT_TRUE(fs::exists(home / "Pictures/a.jpg"));
-  const auto entries = history();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
-  EXPECT_EQ(entries[0].totalBytes, 15000);
+  expectOneEntry({"a.jpg", "b.jpg", "c.jpg"});
 }
 
 // What a move has moved is in the history while it runs, a batch at a time, so a run that ends
 // half-way (killed, logged out) has recorded all but its last batch.
 TEST_F(DuplicateFinderViewTest, AMoveRecordsWhatMovedWhileItRuns) {
-  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
-  for (const auto* copy : {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"}) writeFileOfSize(home / copy, 5000, 'a');
+  writeCopies();
   TestTrash held(fixture.services().trash(), {}, &moving, &secondMove);
   useScanner(platform::systemFileSystem(), held);
 
@@ -326,23 +336,16 @@ TEST_F(DuplicateFinderViewTest, AMoveRecordsWhatMovedWhileItRuns) {
   fixture.environment().advance(engine::CleanupRecording::batchInterval);
   moving.release();
   ASSERT_TRUE(waitUntil([&] { return secondMove.reached(); }));
-  auto entries = history();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"a.jpg"});
-  EXPECT_EQ(entries[0].totalBytes, 5000);
+  expectOneEntry({"a.jpg"});
 
   secondMove.release();
   ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
   // The rest joins the same entry.
-  entries = history();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
-  EXPECT_EQ(entries[0].totalBytes, 15000);
+  expectOneEntry({"a.jpg", "b.jpg", "c.jpg"});
 }
 
 TEST_F(DuplicateFinderViewTest, StoppingAMoveKeepsTheCopiesNotYetMovedAndRecordsWhatMoved) {
-  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
-  for (const auto* copy : {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"}) writeFileOfSize(home / copy, 5000, 'a');
+  writeCopies();
   TestTrash held(fixture.services().trash(), {}, &moving);
   useScanner(platform::systemFileSystem(), held);
 
@@ -367,9 +370,7 @@ TEST_F(DuplicateFinderViewTest, StoppingAMoveKeepsTheCopiesNotYetMovedAndRecords
             (std::vector<std::vector<std::string>>{{"Downloads/b.jpg", "Downloads/c.jpg", "Pictures/a.jpg"}}));
   EXPECT_TRUE(notes(view).isEmpty());
   EXPECT_EQ(selected(view), 0u);
-  const auto entries = history();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"a.jpg"});
+  expectOneEntry({"a.jpg"});
 }
 
 // The list holds a row for every file, but widgets only for the rows in view: a search that

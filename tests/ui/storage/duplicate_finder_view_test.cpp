@@ -143,6 +143,13 @@ class DuplicateFinderViewTest : public ::testing::Test {
     writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
     for (const auto* copy : copiesOfA) writeFileOfSize(home / copy, 5000, 'a');
   }
+  // Once `view` has found its groups, clicks the move button and waits until the move is held
+  // at its first copy (by a TestTrash over `moving`); false when it never gets there.
+  bool startHeldMove(DuplicateFinderView& view) {
+    if (!settled(view)) return false;
+    QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+    return waitUntil([&] { return moving.reached(); });
+  }
   // The history holds one entry, which names `names`, 5,000 bytes each.
   void expectOneEntry(const std::vector<std::string>& names) {
     const auto entries = history();
@@ -306,10 +313,8 @@ TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMov
 
   auto view = std::make_unique<DuplicateFinderView>(services);
   view->show();
-  ASSERT_TRUE(settled(*view));
-  QTest::mouseClick(button(*view, "moveToTrashButton"), Qt::LeftButton);
   // Held at its first copy while the screen goes.
-  ASSERT_TRUE(waitUntil([&] { return moving.reached(); }));
+  ASSERT_TRUE(startHeldMove(*view));
   view.reset();
   processEvents();
   moving.release();
@@ -329,9 +334,7 @@ TEST_F(DuplicateFinderViewTest, AMoveRecordsWhatMovedWhileItRuns) {
 
   DuplicateFinderView view(services);
   view.show();
-  ASSERT_TRUE(settled(view));
-  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return moving.reached(); }));
+  ASSERT_TRUE(startHeldMove(view));
   // A batch falls due with the first copy: its interval has passed since the move began.
   fixture.environment().advance(engine::CleanupRecording::batchInterval);
   moving.release();
@@ -351,9 +354,7 @@ TEST_F(DuplicateFinderViewTest, StoppingAMoveKeepsTheCopiesNotYetMovedAndRecords
 
   DuplicateFinderView view(services);
   view.show();
-  ASSERT_TRUE(settled(view));
-  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return moving.reached(); }));
+  ASSERT_TRUE(startHeldMove(view));
   EXPECT_TRUE(view.isMoving());
   EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("moveProgress"))->isVisible());
   EXPECT_FALSE(button(view, "rescanButton")->isEnabled());

@@ -5,8 +5,9 @@
 #   bench/run-storage-bench.sh HOME [BUILD_DIR]
 #
 # Needs hyperfine, gdu, jdupes, /usr/bin/time and a C compiler (scripts/install-deps.sh --bench).
-# Every figure is a hyperfine median over 3 runs after 1 warm-up run; the load average is shown
-# with each group of figures, since other work on the machine slows the parallel runs most.
+# Every figure is a hyperfine median over 3 runs (RUNS=... for more) after 1 warm-up run, with the
+# mean processor time (user + system) beside it; the load average is shown with each group of
+# figures, since other work on the machine slows the parallel runs most.
 set -euo pipefail
 
 home=$(realpath "${1:?usage: run-storage-bench.sh HOME [BUILD_DIR]}")
@@ -28,17 +29,21 @@ cc -O2 -pthread "$shared/walker.c" -o "$out/walker"
 
 load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 
-# Prints "name median_seconds" for each command of one hyperfine comparison.
+# Prints for each command of one hyperfine comparison its median wall time and its mean
+# processor time (user + system), each also as a ratio to the first command's.
 compare() {
   local title=$1; shift
   echo "== $title ($(load))"
-  hyperfine -N --warmup 1 --runs 3 --style none --export-json "$out/h.json" "$@" >/dev/null 2>&1
+  hyperfine -N --warmup 1 --runs "${RUNS:-3}" --style none --export-json "$out/h.json" "$@" >/dev/null 2>&1
   python3 - "$out/h.json" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 base = results[0]["median"]
+base_cpu = results[0]["user"] + results[0]["system"]
 for r in results:
-    print("  %-60s %8.3f s  %5.2fx" % (r["command"][:60], r["median"], r["median"] / base))
+    cpu = r["user"] + r["system"]
+    print("  %-44s wall %7.3f s %5.2fx   cpu %7.3f s %5.2fx" % (r["command"][:44], r["median"], r["median"] / base,
+                                                              cpu, cpu / base_cpu))
 PY
 }
 

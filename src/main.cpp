@@ -1,12 +1,9 @@
 #include <QApplication>
-#include <QIcon>
 
 #include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "app/application_style.h"
-#include "app/icon_registry.h"
 #include "app/single_instance_guard.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "ui/screen_table.h"
@@ -17,14 +14,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv, argv + argc);
 
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Morvantide"));
-  QApplication::setApplicationVersion(morvantide::app::applicationVersion());
-  QApplication::setDesktopFileName(QStringLiteral("com.brellowfield.morvantide"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
-  // The window is not the application: closing it decides for itself whether the run ends.
-  QApplication::setQuitOnLastWindowClosed(false);
-  morvantide::app::installApplicationStyle();
-  morvantide::app::IconRegistry::installFallbacks();
+  morvantide::app::configureApplication();
 
   // A start by the automation schedule leaves a running instance as it is: the user may be at work
   // in its window. Any other later start hands its arguments to the running one, which shows what

@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 
+#include "app/application_style.h"
 #include "app/feed_updater.h"
+#include "app/icon_registry.h"
 #include "app/key_shortcuts.h"
 
 #ifndef MORVANTIDE_VERSION
@@ -37,6 +41,17 @@ class MessageBoxUserDriver final : public UpdateUserDriver {
 
 QString applicationVersion() { return QStringLiteral(MORVANTIDE_VERSION); }
 
+void configureApplication() {
+  QApplication::setApplicationName(QStringLiteral("Morvantide"));
+  QApplication::setApplicationVersion(applicationVersion());
+  QApplication::setDesktopFileName(QStringLiteral("com.brellowfield.morvantide"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
+  // The window is not the application: closing it decides for itself whether the run ends.
+  QApplication::setQuitOnLastWindowClosed(false);
+  installApplicationStyle();
+  IconRegistry::installFallbacks();
+}
+
 void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::BackgroundScanService& backgroundScan,
                        std::stop_token stop) {
   trashDigest.requestAuthorizationIfNeeded();
@@ -51,11 +66,12 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
       services_(std::move(platform)),
       healthMonitor_(services_.healthSource(), services_.scanCoordinator(), services_.fullDiskAccess(), jobs_),
       scanState_(scanStateServices(services_, jobs_)),
+      duplicateMoves_(jobs_, services_.cleanupHistory(), services_.environment()),
       updateUserDriver_(std::make_unique<MessageBoxUserDriver>()),
       delegate_([this] { return std::make_unique<FeedUpdater>(services_.defaults(), applicationVersion(),
                                                                *updateUserDriver_); }),
       updates_(delegate_),
-      screenServices_(makeScreenServices(services_, jobs_, updates_, healthMonitor_, scanState_)),
+      screenServices_(makeScreenServices(services_, jobs_, updates_, healthMonitor_, scanState_, duplicateMoves_)),
       screens_(screens),
       menuBarExtra_(std::make_unique<MenuBarExtra>(healthMonitor_, scanState_, updates_,
                                                    MenuBarExtra::Actions{
@@ -73,18 +89,27 @@ App::~App() {
 }
 
 void App::start() {
+  const auto arguments = services_.environment().arguments();
+  if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
+    finishLaunching();
+    showPanel();
+    return;
+  }
+  // The screens' work, the launch sequence and the tray wait until the window is on the screen.
+  jobs_.holdJobs();
+  // Started in the background, the window comes up without taking the user's focus.
+  openMainWindow(!engine::AutomationScheduler::isScheduledStart(arguments));
+  connect(window_, &MainWindow::firstFramePainted, this, &App::finishLaunching);
+  QTimer::singleShot(firstFrameWait, this, &App::finishLaunching);
+}
+
+void App::finishLaunching() {
+  if (launched_) return;
+  launched_ = true;
   delegate_.applicationDidFinishLaunching();
   jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
   menuBarExtra_->show();
-  const auto arguments = services_.environment().arguments();
-  if (engine::AutomationScheduler::isScheduledStart(arguments)) {
-    // Started in the background: the window comes up without taking the user's focus.
-    openMainWindow(false);
-  } else if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
-    showPanel();
-  } else {
-    showMainWindow();
-  }
+  jobs_.releaseJobs();
 }
 
 void App::activate(const QStringList& arguments) {
@@ -156,7 +181,12 @@ void App::quit() {
   menuBarExtra_->hidePanel();
   if (settingsWindow_) settingsWindow_->hide();
   if (window_ != nullptr) window_->hide();
-  if (!scanState_.waitForCleans(quitWaitForCleans)) {
+  const auto deadline = std::chrono::steady_clock::now() + quitWaitForCleans;
+  const auto left = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  };
+  if (!scanState_.waitForCleans(left()) || !duplicateMoves_.waitForMoves(left())) {
+    // The runner stops what is left between two items as the App goes, and each records what it moved.
     qWarning("A clean is still moving files; the run ends when it has.");
   }
   emit ending();

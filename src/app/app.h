@@ -15,6 +15,7 @@
 #include "app/app_delegate.h"
 #include "app/app_scan_state.h"
 #include "app/app_services.h"
+#include "app/duplicate_moves.h"
 #include "app/job_runner.h"
 #include "app/main_window.h"
 #include "app/menu_bar_extra.h"
@@ -27,6 +28,11 @@ namespace morvantide::app {
 
 // The version of this build, as the updater compares it.
 QString applicationVersion();
+
+// What the process sets up before its first window, once the QApplication exists: the
+// application's names and icon, its style and the fallback icon theme; closing the last window
+// does not end the run by itself.
+void configureApplication();
 
 // The window's launch sequence, in this order: ask for permission to notify (not waited for),
 // the weekly Trash digest, then the scheduled junk scan unless the process was started with
@@ -46,8 +52,11 @@ class App final : public QObject {
   Q_OBJECT
 
  public:
-  // How long quitting waits for a clean that is moving files to finish and record them.
+  // How long quitting waits for the cleans and moves that are moving files to finish and record
+  // them.
   static constexpr std::chrono::seconds quitWaitForCleans{20};
+  // How long the launch waits for the window's first frame, should it never come.
+  static constexpr std::chrono::seconds firstFrameWait{2};
   // The argument (of the desktop entry's action) that asks for the tray's panel instead of the
   // main window.
   static constexpr const char* panelArgument = "-panel";
@@ -56,10 +65,12 @@ class App final : public QObject {
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);
   ~App() override;
 
-  // Finishes launching: the delegate's launch step, the tidying up after earlier runs (off the
-  // GUI thread), the tray icon, then the main window, which does not take the focus when the
-  // automation schedule started the run; or the panel alone when the process was started with
-  // panelArgument.
+  // Finishes launching: shows the main window, which does not take the focus when the automation
+  // schedule started the run, and once its first frame is on the display (at the latest
+  // firstFrameWait after) the delegate's launch step, the tidying up after earlier runs (off the
+  // GUI thread), the tray icon and every job started meanwhile: nothing that can wait runs before
+  // the window appears. Started with panelArgument, it finishes launching at once and shows the
+  // panel alone.
   void start();
   // What a later start of the application, with `arguments`, asks of this one: the panel when
   // they hold panelArgument, else the main window.
@@ -70,8 +81,8 @@ class App final : public QObject {
   void showPanel();
   // Shows the Settings window, made the first time, and brings it to the front.
   void showSettingsWindow();
-  // Ends the run, once a clean under way has moved its items and recorded them (waiting at most
-  // quitWaitForCleans).
+  // Ends the run, once the cleans and duplicate moves under way have moved their items and
+  // recorded them (waiting at most quitWaitForCleans).
   void quit();
   // Runs the scheduled junk scan whatever its schedule, then ends the run.
   void runHeadlessAndExit();
@@ -93,6 +104,8 @@ class App final : public QObject {
 
  private:
   MainWindow::Tasks windowTasks();
+  // The part of the launch that waits for the window: runs once.
+  void finishLaunching();
   // Makes the main window when there is none and shows it, brought to the front with the focus
   // or, without `takeFocus`, left where the window manager puts a window that is not active.
   void openMainWindow(bool takeFocus);
@@ -105,6 +118,7 @@ class App final : public QObject {
   // Declared after the runner: destroying them asks their jobs to stop and drops late results.
   SystemHealthMonitor healthMonitor_;
   AppScanState scanState_;
+  DuplicateMoves duplicateMoves_;
   std::unique_ptr<UpdateUserDriver> updateUserDriver_;
   AppDelegate delegate_;
   UpdateManager updates_;
@@ -114,6 +128,7 @@ class App final : public QObject {
   // Declared after the shared objects they show: they go first.
   std::unique_ptr<MenuBarExtra> menuBarExtra_;
   std::unique_ptr<SettingsWindow> settingsWindow_;
+  bool launched_ = false;
 };
 
 }  // namespace morvantide::app

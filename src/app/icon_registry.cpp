@@ -1,13 +1,20 @@
 #include "app/icon_registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 #include "app/text_formats.h"
 
@@ -212,15 +219,20 @@ constexpr std::array<std::string_view, 4> kBreezeSizes{"22", "24", "32", "symbol
 
 // Whether an icon is drawn in colours of its own (as some themes draw every icon): tinting it
 // would leave a blot of one colour, so it is drawn as it is.
-bool isColourful(const QImage& image) {
+bool isColourful(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
   int opaque = 0;
   int saturated = 0;
   for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < image.width(); ++x) {
-      const QColor pixel = image.pixelColor(x, y);
-      if (pixel.alpha() < 128) continue;
+      const QRgb pixel = line[x];
+      if (qAlpha(pixel) < 128) continue;
       ++opaque;
-      if (pixel.hsvSaturationF() > 0.35f && pixel.valueF() > 0.2f) ++saturated;
+      // Saturation above 0.35 and value above 0.2, as HSV measures them.
+      const int most = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+      const int least = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+      if (most > 51 && (most - least) * 100 > most * 35) ++saturated;
     }
   }
   return opaque > 0 && saturated * 4 > opaque;
@@ -313,23 +325,72 @@ QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qr
   return tinted;
 }
 
+namespace {
+
+// Draws a tinted symbol at the sizes it is asked for, each once, when it is first painted: a
+// window shows each of its symbols at one or two sizes, and drawing every size ahead would
+// cost a start far more than the window itself.
+class TintedIconEngine final : public QIconEngine {
+ public:
+  TintedIconEngine(std::string symbol, QColor colour, std::optional<QColor> selectedColour)
+      : symbol_(std::move(symbol)), colour_(colour), selectedColour_(selectedColour) {}
+
+  QIconEngine* clone() const override { return new TintedIconEngine(*this); }
+  QString key() const override { return QStringLiteral("morvantide-tinted"); }
+  bool isNull() override {
+    if (!isNull_) isNull_ = icon(symbol_).isNull();
+    return *isNull_;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return {side, side};
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  // `size` in device pixels, as QIcon asks for it: `scale` times the size drawn.
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    const int side = std::max(1, qRound(std::min(size.width(), size.height()) / scale));
+    const bool selected = mode == QIcon::Selected && selectedColour_;
+    const QString key = QStringLiteral("%1@%2/%3%4").arg(side).arg(scale).arg(selected).arg(mode == QIcon::Disabled);
+    if (const auto found = pixmaps_.constFind(key); found != pixmaps_.constEnd()) return *found;
+    QPixmap pixmap = tintedPixmap(symbol_, selected ? *selectedColour_ : colour_, side, scale);
+    if (mode == QIcon::Disabled && !pixmap.isNull()) {
+      QStyleOption option;
+      option.palette = QApplication::palette();
+      pixmap = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
+    }
+    pixmaps_.insert(key, pixmap);
+    return pixmap;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPixmap drawn = scaledPixmap(rect.size() * scale, mode, state, scale);
+    const QSize logical = drawn.deviceIndependentSize().toSize();
+    painter->drawPixmap(QRect(rect.center() - QPoint(logical.width() / 2, logical.height() / 2), logical), drawn);
+  }
+
+ private:
+  std::string symbol_;
+  QColor colour_;
+  std::optional<QColor> selectedColour_;
+  std::optional<bool> isNull_;
+  QHash<QString, QPixmap> pixmaps_;
+};
+
+}  // namespace
+
 QIcon tintedIcon(std::string_view symbol, const QColor& colour, const std::optional<QColor>& selectedColour) {
-  // Built once per symbol and colours; the colours come from a small palette.
+  // One icon per symbol and colours (the colours come from a small palette), whose pixmaps are
+  // shared by every copy of it.
   static QHash<QString, QIcon> cache;
   QString key = toQString(symbol) + QLatin1Char('#') + QString::number(colour.rgba(), 16);
   if (selectedColour) key += QLatin1Char('#') + QString::number(selectedColour->rgba(), 16);
   if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
-  QIcon result;
-  for (const int size : {16, 22, 24, 32, 48, 64}) {
-    for (const qreal ratio : {1.0, 2.0}) {
-      const auto pixmap = tintedPixmap(symbol, colour, size, ratio);
-      if (!pixmap.isNull()) result.addPixmap(pixmap);
-      if (selectedColour) {
-        const auto selected = tintedPixmap(symbol, *selectedColour, size, ratio);
-        if (!selected.isNull()) result.addPixmap(selected, QIcon::Selected);
-      }
-    }
-  }
+  QIcon result(new TintedIconEngine(std::string(symbol), colour, selectedColour));
   cache.insert(key, result);
   return result;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/thread_priority.h"
+
 namespace morvantide::app {
 
 JobRunner::JobRunner(int maxThreads) {
@@ -18,10 +20,27 @@ JobRunner::~JobRunner() {
     std::lock_guard lock(jobsMutex_);
     for (const auto& job : jobs_) job->stop.request_stop();
   }
+  // Held jobs end too: each sees its stop and returns.
+  releaseJobs();
   pool_.waitForDone();
 }
 
 void JobRunner::waitForIdle() { pool_.waitForDone(); }
+
+void JobRunner::holdJobs() {
+  std::lock_guard lock(jobsMutex_);
+  holding_ = true;
+}
+
+void JobRunner::releaseJobs() {
+  std::vector<std::function<void()>> held;
+  {
+    std::lock_guard lock(jobsMutex_);
+    holding_ = false;
+    held.swap(held_);
+  }
+  for (auto& run : held) pool_.start(std::move(run));
+}
 
 void JobRunner::post(detail::JobState& state, std::function<void()> call) {
   std::lock_guard lock(state.mutex);
@@ -40,11 +59,13 @@ JobHandle JobRunner::start(QObject* context, Work work, ErrorCallback onError) {
       job->stop.request_stop();
     }
   });
-  {
-    std::lock_guard lock(jobsMutex_);
-    jobs_.insert(state);
-  }
-  pool_.start([this, state, work = std::move(work), onError = std::move(onError)]() mutable {
+  std::function<void()> run = [this, state, work = std::move(work), onError = std::move(onError)]() mutable {
+    // Background work gives way to the GUI thread, and so do the threads it starts.
+    thread_local const bool lowered = [] {
+      platform::lowerThisThreadsPriority();
+      return true;
+    }();
+    (void)lowered;
     const Post deliver = [&state](std::function<void()> call) { post(*state, std::move(call)); };
     auto fail = [&](QString message) {
       if (onError) {
@@ -68,7 +89,16 @@ JobHandle JobRunner::start(QObject* context, Work work, ErrorCallback onError) {
     QObject::disconnect(state->contextDestroyed);
     std::lock_guard lock(jobsMutex_);
     jobs_.erase(state);
-  });
+  };
+  {
+    std::lock_guard lock(jobsMutex_);
+    jobs_.insert(state);
+    if (holding_) {
+      held_.push_back(std::move(run));
+      return JobHandle(state);
+    }
+  }
+  pool_.start(std::move(run));
   return JobHandle(state);
 }
 

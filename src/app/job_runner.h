@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace morvantide::app {
 
@@ -66,7 +67,9 @@ class JobHandle {
 // a job with progress, a report function) that runs on a shared pool of worker threads. What it
 // reports, what it returns and what it throws reach the GUI through the context object: each is
 // queued to the context's thread, in the order the job produced them, and dropped once the
-// context has been destroyed. Destroying the context also asks the job to stop.
+// context has been destroyed. Destroying the context also asks the job to stop. The workers, and
+// the threads their jobs start, run at a lower priority than the GUI thread, so that no
+// background work makes the window wait for a processor.
 class JobRunner {
  public:
   using ErrorCallback = std::function<void(const QString& message)>;
@@ -89,8 +92,15 @@ class JobRunner {
   JobHandle runWithProgress(QObject* context, Job job, OnProgress onProgress, OnResult onResult,
                             ErrorCallback onError = {});
 
-  // Blocks until no job is running (tests and shutdown).
+  // Blocks until no job is running (tests and shutdown); jobs held back are not waited for.
   void waitForIdle();
+
+  // Holds back the jobs started from now on, each queued as if the pool were busy, until
+  // releaseJobs(): at the start of the run nothing that can wait competes with the window's first
+  // frame. Handles of held jobs work as usual; a job asked to stop still starts, and ends.
+  void holdJobs();
+  // Starts the jobs held back, in the order they were started, and every later job at once.
+  void releaseJobs();
 
  private:
   using Post = std::function<void(std::function<void()>)>;
@@ -102,6 +112,9 @@ class JobRunner {
   QThreadPool pool_;
   std::mutex jobsMutex_;
   std::unordered_set<std::shared_ptr<detail::JobState>> jobs_;
+  // Guarded by jobsMutex_.
+  bool holding_ = false;
+  std::vector<std::function<void()>> held_;
 };
 
 template <typename Job, typename OnResult>

@@ -13,10 +13,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include "app/icon_registry.h"
 #include "app/text_formats.h"
 #include "app/typography.h"
 #include "app/vesk_palette.h"
+#include "platform/free_memory.h"
 
 namespace morvantide::app {
 namespace {
@@ -27,16 +31,22 @@ constexpr int kSidebarWidth = 240;
 constexpr int kSidebarIconSize = 18;
 const QString kBackToDashboard = QStringLiteral("Back to Dashboard");
 
-// A pane filled with the application background, read when painted.
+// A pane filled with the application background, read when painted. `onFirstPaint` runs once,
+// as the pane is first painted.
 class BackgroundPane final : public QWidget {
  public:
-  using QWidget::QWidget;
+  explicit BackgroundPane(QWidget* parent, std::function<void()> onFirstPaint = {})
+      : QWidget(parent), onFirstPaint_(std::move(onFirstPaint)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), VeskPalette::appBackground());
+    if (onFirstPaint_) std::exchange(onFirstPaint_, nullptr)();
   }
+
+ private:
+  std::function<void()> onFirstPaint_;
 };
 
 // The window's toolbar, on the application background with a hairline below it.
@@ -152,7 +162,11 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   sidebar->setObjectName(QStringLiteral("sidebar"));
   buildSidebar(sidebar);
 
-  auto* detail = new BackgroundPane(splitter);
+  // The screen's pane is painted with the window's first frame; the signal comes once that
+  // frame is on the display.
+  auto* detail = new BackgroundPane(splitter, [this] {
+    QMetaObject::invokeMethod(this, &MainWindow::firstFramePainted, Qt::QueuedConnection);
+  });
   detail->setObjectName(QStringLiteral("detailPane"));
   detailLayout_ = new QVBoxLayout(detail);
   detailLayout_->setContentsMargins(0, 0, 0, 0);
@@ -270,6 +284,13 @@ void MainWindow::showScreen(SidebarSection section) {
   if (screen_ != nullptr) {
     detailLayout_->removeWidget(screen_);
     screen_->hide();
+    // What the screen held goes back to the system once it is gone, not only to the heap. Queued,
+    // so that a screen that goes with the window starts nothing for a window being destroyed.
+    connect(screen_, &QObject::destroyed, this, [this] {
+      QMetaObject::invokeMethod(
+          this, [this] { services_.jobs.run(this, [](std::stop_token) { platform::returnFreeMemory(); }, [] {}); },
+          Qt::QueuedConnection);
+    });
     screen_->deleteLater();
     screen_ = nullptr;
   }

@@ -53,6 +53,8 @@ class MainWindow final : public QMainWindow {
  signals:
   // The user closed the window.
   void closed();
+  // The window's first frame has been painted and handed to the display; once per window.
+  void firstFramePainted();
 
  protected:
   void showEvent(QShowEvent* event) override;

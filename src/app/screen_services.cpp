@@ -5,7 +5,8 @@
 namespace morvantide::app {
 
 ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, UpdateManager& updates,
-                                  SystemHealthMonitor& healthMonitor, AppScanState& scanState) {
+                                  SystemHealthMonitor& healthMonitor, AppScanState& scanState,
+                                  DuplicateMoves& duplicateMoves) {
   return ScreenServices{
       .environment = services.environment(),
       .fileSystem = services.fileSystem(),
@@ -27,6 +28,7 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .updates = updates,
       .healthMonitor = healthMonitor,
       .scanState = scanState,
+      .duplicateMoves = duplicateMoves,
       .hardwareStatus = services.hardwareStatus(),
       .networkStats = services.networkStats(),
       .processStats = services.processStats(),

@@ -38,6 +38,7 @@ namespace morvantide::app {
 
 class AppScanState;
 class AppServices;
+class DuplicateMoves;
 class JobRunner;
 class SystemHealthMonitor;
 class UpdateManager;
@@ -69,6 +70,8 @@ struct ScreenServices {
   // The live health figures and the shared scan state: one of each for the whole run.
   SystemHealthMonitor& healthMonitor;
   AppScanState& scanState;
+  // The Duplicate Finder's moves, which outlive the screen.
+  DuplicateMoves& duplicateMoves;
   // The readers of the machine's state; each call reads afresh and blocks, so screens call them
   // through the job runner.
   const services::HardwareStatusReader& hardwareStatus;
@@ -92,6 +95,7 @@ struct ScreenServices {
 
 // The screen services over the application's shared objects.
 ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, UpdateManager& updates,
-                                  SystemHealthMonitor& healthMonitor, AppScanState& scanState);
+                                  SystemHealthMonitor& healthMonitor, AppScanState& scanState,
+                                  DuplicateMoves& duplicateMoves);
 
 }  // namespace morvantide::app

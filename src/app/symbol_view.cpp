@@ -18,7 +18,8 @@ void SymbolView::setColour(ThemedColor colour) {
 
 void SymbolView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const auto pixmap = IconRegistry::tintedPixmap(symbol_, colour_.resolve(), size_, devicePixelRatioF());
+  // The icon keeps each size it has drawn: repainting costs no drawing of the symbol.
+  const auto pixmap = IconRegistry::tintedIcon(symbol_, colour_.resolve()).pixmap(QSize(size_, size_), devicePixelRatioF());
   painter.drawPixmap(0, 0, pixmap);
 }
 

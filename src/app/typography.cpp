@@ -35,7 +35,15 @@ constexpr double kBodySize = 13;
 
 QFont font(TextStyle style) {
   QFont result = QGuiApplication::font();
-  const double body = QFontInfo(result).pixelSize();
+  // Resolving a font's pixel size asks the font database; every label asks for its font, so
+  // the answer is kept for as long as the application's font stays the same.
+  static QFont resolvedFor;
+  static double resolvedBody = 0;
+  if (resolvedBody == 0 || !(result == resolvedFor) || result.resolveMask() != resolvedFor.resolveMask()) {
+    resolvedFor = result;
+    resolvedBody = QFontInfo(result).pixelSize();
+  }
+  const double body = resolvedBody;
   const auto& row = kStyles[static_cast<std::size_t>(style)];
   result.setPixelSize(std::max(1, static_cast<int>(std::lround(body * row.size / kBodySize))));
   result.setWeight(row.weight);

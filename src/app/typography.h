@@ -14,8 +14,9 @@ enum class Foreground { primary, secondary, tertiary };
 
 namespace Typography {
 
-// The font of a text style. Sizes are in proportion to the application font, which stands for the
-// body style, so a user who enlarges the desktop's font enlarges every style alike.
+// The font of a text style, on the GUI thread. Sizes are in proportion to the application font,
+// which stands for the body style, so a user who enlarges the desktop's font enlarges every
+// style alike.
 QFont font(TextStyle style);
 // A font of a fixed size in pixels (the large figures of rings and cards); "rounded" designs use
 // the application font's family, as the desktop has no rounded system face.

@@ -2,16 +2,29 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 namespace morvantide {
 
 Uuid Uuid::random() {
+  // The random bytes of many ids are drawn at once: every draw costs a call into the system (the
+  // generator checks the process id, to notice a fork), and a search hands out ids by the
+  // thousand.
+  constexpr std::size_t kPoolBytes = 4096;
+  thread_local std::array<std::uint8_t, kPoolBytes> pool;
+  thread_local std::size_t used = kPoolBytes;
   Uuid id;
-  if (RAND_bytes(id.bytes_.data(), static_cast<int>(id.bytes_.size())) != 1) {
-    static thread_local std::mt19937_64 fallback{std::random_device{}()};
-    for (auto& byte : id.bytes_) byte = static_cast<std::uint8_t>(fallback());
+  if (used + id.bytes_.size() > kPoolBytes) {
+    if (RAND_bytes(pool.data(), static_cast<int>(pool.size())) != 1) {
+      static thread_local std::mt19937_64 fallback{std::random_device{}()};
+      for (auto& byte : pool) byte = static_cast<std::uint8_t>(fallback());
+    }
+    used = 0;
   }
+  std::copy_n(pool.begin() + static_cast<std::ptrdiff_t>(used), id.bytes_.size(), id.bytes_.begin());
+  used += id.bytes_.size();
   id.bytes_[6] = static_cast<std::uint8_t>((id.bytes_[6] & 0x0F) | 0x40);  // version 4
   id.bytes_[8] = static_cast<std::uint8_t>((id.bytes_[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return id;

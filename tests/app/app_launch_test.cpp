@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -89,12 +90,28 @@ namespace {
 TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
   morvantide::testing::TempDir home;
   RecordingScreensForApp screens;
-  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+  const auto& notifier = static_cast<platform::testing::RecordingNotifier&>(*platform.notifier);
+  // A Dashboard that starts work as it is built, as the real one does.
+  std::atomic<bool> screenWorkRan{false};
+  std::vector<ScreenRow> rows(screens.table().begin(), screens.table().end());
+  rows.front().build = [&](const ScreenServices& services, AppNavigator&) {
+    auto* screen = new QWidget;
+    services.jobs.run(screen, [&](std::stop_token) { screenWorkRan = true; }, [] {});
+    return screen;
+  };
+  App app(std::move(platform), rows);
   app.start();
   ASSERT_NE(app.mainWindow(), nullptr);
   EXPECT_TRUE(app.mainWindow()->isVisible());
   EXPECT_EQ(app.mainWindow()->shownSection(), SidebarSection::dashboard);
-  // The delegate's launch step and the window's launch sequence both run.
+  // Nothing that can wait runs before the window's first frame: neither the screen's work nor
+  // the launch sequence has started.
+  EXPECT_FALSE(screenWorkRan);
+  EXPECT_EQ(notifier.authorizationRequests(), 0);
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return screenWorkRan.load(); }));
+  // Once the frame is on the display, the delegate's launch step and the window's launch
+  // sequence both run.
   ASSERT_TRUE(morvantide::testing::waitUntil([&] {
     return app.services().defaults().dateValue(platform::defaults_keys::trashDigestLastCheckDate).has_value();
   }));

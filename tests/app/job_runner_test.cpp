@@ -125,6 +125,39 @@ TEST(JobRunner, AskingToStopReturnsAtOnceAndTheRunnerWaitsForItsJobsWhenDestroye
   EXPECT_TRUE(stubborn->isFinished());
 }
 
+TEST(JobRunner, HeldJobsStartInOrderOnceReleasedAndEndWithTheRunner) {
+  QObject context;
+  std::vector<int> order;
+  std::mutex orderMutex;
+  const auto note = [&](int job) {
+    std::lock_guard lock(orderMutex);
+    order.push_back(job);
+  };
+  std::atomic<bool> stoppedJobSawItsStop{false};
+  {
+    JobRunner runner(1);
+    runner.holdJobs();
+    runner.run(&context, [&](std::stop_token) { note(1); }, [] {});
+    runner.run(&context, [&](std::stop_token) { note(2); }, [] {});
+    runner.waitForIdle();
+    {
+      std::lock_guard lock(orderMutex);
+      EXPECT_TRUE(order.empty()) << "nothing held starts before the release";
+    }
+    runner.releaseJobs();
+    runner.waitForIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    runner.run(&context, [&](std::stop_token) { note(3); }, [] {});
+    runner.waitForIdle();
+    EXPECT_EQ(order.back(), 3) << "once released, jobs run at once";
+
+    // A job held when the runner goes still starts, sees its stop, and the runner waits for it.
+    runner.holdJobs();
+    runner.run(&context, [&](std::stop_token stop) { stoppedJobSawItsStop = stop.stop_requested(); }, [] {});
+  }
+  EXPECT_TRUE(stoppedJobSawItsStop);
+}
+
 TEST(JobRunner, WhatAJobThrowsReachesItsErrorCallbackInsteadOfAResult) {
   JobRunner runner;
   QObject context;

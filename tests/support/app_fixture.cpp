@@ -69,10 +69,13 @@ AppFixture::AppFixture(std::vector<std::string> arguments, const std::function<v
   healthMonitor_ = std::make_unique<app::SystemHealthMonitor>(
       services_->healthSource(), services_->scanCoordinator(), services_->fullDiskAccess(), *jobs_);
   scanState_ = std::make_unique<app::AppScanState>(app::scanStateServices(*services_, *jobs_));
+  duplicateMoves_ =
+      std::make_unique<app::DuplicateMoves>(*jobs_, services_->cleanupHistory(), services_->environment());
   delegate_ = std::make_unique<app::AppDelegate>([] { return std::make_unique<CountingUpdater>(); });
   updates_ = std::make_unique<app::UpdateManager>(*delegate_);
   screenServices_ = std::make_unique<app::ScreenServices>(
-      app::makeScreenServices(*services_, *jobs_, *updates_, *healthMonitor_, *scanState_));
+      app::makeScreenServices(*services_, *jobs_, *updates_, *healthMonitor_, *scanState_,
+                              *duplicateMoves_));
 }
 
 }  // namespace morvantide::testing

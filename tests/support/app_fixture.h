@@ -8,6 +8,7 @@
 #include "app/app_delegate.h"
 #include "app/app_scan_state.h"
 #include "app/app_services.h"
+#include "app/duplicate_moves.h"
 #include "app/job_runner.h"
 #include "app/screen_services.h"
 #include "app/system_health_monitor.h"
@@ -72,6 +73,7 @@ class AppFixture {
   app::JobRunner& jobs() { return *jobs_; }
   app::SystemHealthMonitor& healthMonitor() { return *healthMonitor_; }
   app::AppScanState& scanState() { return *scanState_; }
+  app::DuplicateMoves& duplicateMoves() { return *duplicateMoves_; }
   app::AppDelegate& delegate() { return *delegate_; }
   const app::ScreenServices& screenServices() const { return *screenServices_; }
 
@@ -85,6 +87,7 @@ class AppFixture {
   std::unique_ptr<app::JobRunner> jobs_;
   std::unique_ptr<app::SystemHealthMonitor> healthMonitor_;
   std::unique_ptr<app::AppScanState> scanState_;
+  std::unique_ptr<app::DuplicateMoves> duplicateMoves_;
   std::unique_ptr<app::AppDelegate> delegate_;
   std::unique_ptr<app::UpdateManager> updates_;
   std::unique_ptr<app::ScreenServices> screenServices_;

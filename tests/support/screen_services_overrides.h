@@ -49,6 +49,7 @@ inline app::ScreenServices withOverrides(const app::ScreenServices& base, const 
       .updates = base.updates,
       .healthMonitor = pick(with.healthMonitor, base.healthMonitor),
       .scanState = pick(with.scanState, base.scanState),
+      .duplicateMoves = base.duplicateMoves,
       .hardwareStatus = pick(with.hardwareStatus, base.hardwareStatus),
       .networkStats = pick(with.networkStats, base.networkStats),
       .processStats = pick(with.processStats, base.processStats),

@@ -12,19 +12,21 @@ std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFil
   for (;;) {
     auto read = file.readAt(offset, buffer);
     if (!read) return std::nullopt;
-    if (*read == 0) break;
     hasher.add(buffer.first(*read));
     offset += static_cast<std::int64_t>(*read);
     if (stop.stop_requested()) return std::nullopt;
+    // A regular file reads short only at its end: no further read is needed to see it.
+    if (*read < buffer.size()) break;
   }
   return hasher.end();
 }
 
-DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members) {
+DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members,
+                       const Sha256::Digest& digest) {
   std::vector<LargeFile> files;
   files.reserve(members.size());
   for (std::size_t i : members) files.emplace_back(lengthClass.files.path(i), lengthClass.length);
-  return DuplicateGroup(std::move(files));
+  return DuplicateGroup(std::move(files), digest);
 }
 
 void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Sha256::Digest>>& digests,
@@ -38,7 +40,7 @@ void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::op
     byDigest[slot->second].push_back(i);
   }
   for (const auto& members : byDigest) {
-    if (members.size() >= 2) groups.push_back(groupOf(lengthClass, members));
+    if (members.size() >= 2) groups.push_back(groupOf(lengthClass, members, *digests[members.front()]));
   }
 }
 

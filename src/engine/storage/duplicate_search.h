@@ -48,13 +48,15 @@ inline constexpr unsigned maxThreads = 16;
 // Threads that hash very large files while the sizing phase still walks.
 inline constexpr unsigned earlyThreads = 2;
 
-// The SHA-256 of a whole file, read from its start in pieces of `buffer`'s size; none when a read
-// fails (no digest rather than a wrong one) or `stop` is requested after a piece.
+// The SHA-256 of a whole file, read from its start in pieces of `buffer`'s size up to the first
+// short read (a regular file's end); none when a read fails (no digest rather than a wrong one)
+// or `stop` is requested after a piece.
 std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFile& file, std::span<std::byte> buffer,
                                            std::stop_token stop = {});
 
-// The group of the class's files at `members` (indices in walk order).
-DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members);
+// The group of the class's files at `members` (indices in walk order), whose content has `digest`.
+DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members,
+                       const Sha256::Digest& digest);
 
 // Adds to `groups` the groups of the class's first `count` files by equal digest (none: the file
 // is in no group), in the walk order of each group's first file, as the search makes them.

@@ -1,5 +1,6 @@
 #include "engine/storage/early_hashes.h"
 
+#include <cstring>
 #include <utility>
 
 #include "engine/storage/duplicate_search.h"
@@ -32,13 +33,25 @@ void EarlyHashes::stop() {
 
 void EarlyHashes::fileListed(const std::filesystem::path& path, std::int64_t length) {
   std::lock_guard lock(mutex_);
-  auto [first, isNew] = firstOfLength_.emplace(length, path);
-  if (isNew) return;
-  if (!first->second.empty()) {
-    submitLocked(first->second);
-    first->second.clear();  // submitted
+  if (stopping_) return;
+  auto& known = lengths_[length];
+  if (!known.batch && known.first.empty()) {
+    known.first = path;
+    return;
   }
-  submitLocked(path);
+  if (!results_.emplace(path.native(), Outcome{}).second) return;
+  if (known.batch && !known.batch->started) {
+    known.batch->files.push_back(path);
+    return;
+  }
+  if (known.batch) {
+    // Its length is being read already: this one is hashed on its own.
+    submitLocked(std::make_shared<Batch>(Batch{{path}}));
+    return;
+  }
+  results_.emplace(known.first.native(), Outcome{});
+  known.batch = std::make_shared<Batch>(Batch{{std::exchange(known.first, {}), path}});
+  submitLocked(known.batch);
 }
 
 std::optional<std::optional<Sha256::Digest>> EarlyHashes::waitFor(std::string_view path) {
@@ -50,9 +63,8 @@ std::optional<std::optional<Sha256::Digest>> EarlyHashes::waitFor(std::string_vi
   return found->second.digest;
 }
 
-void EarlyHashes::submitLocked(const std::filesystem::path& path) {
-  if (stopping_ || !results_.emplace(path.native(), Outcome{}).second) return;
-  queue_.push_back(path);
+void EarlyHashes::submitLocked(std::shared_ptr<Batch> batch) {
+  queue_.push_back(std::move(batch));
   if (threads_.size() < duplicate_search::earlyThreads) threads_.emplace_back([this] { run(); });
   changed_.notify_all();
 }
@@ -60,28 +72,81 @@ void EarlyHashes::submitLocked(const std::filesystem::path& path) {
 void EarlyHashes::run() {
   Sha256 hasher;
   platform::PageBuffer buffer(duplicate_search::readBufferBytes);
+  platform::PageBuffer comparison(duplicate_search::readBufferBytes);
   for (;;) {
-    std::filesystem::path path;
+    std::shared_ptr<Batch> batch;
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
       if (stopping_) return;
-      path = std::move(queue_.front());
+      batch = std::move(queue_.front());
       queue_.pop_front();
+      batch->started = true;
     }
-    std::optional<Sha256::Digest> digest;
-    if (auto file = fs_.openRegularFile(path)) {
-      digest = duplicate_search::digestOfFile(hasher, *file, buffer.bytes(), stop_.get_token());
-    }
+    auto reading = read(*batch, hasher, buffer.bytes(), comparison.bytes());
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;  // a digest cut short is no digest of the file
-      auto& outcome = results_[path.native()];
-      outcome.done = true;
-      outcome.digest = digest;
+      for (auto& [path, digest] : reading.settled) {
+        auto& outcome = results_[path.native()];
+        outcome.done = true;
+        outcome.digest = digest;
+      }
+      for (auto& path : reading.alone) submitLocked(std::make_shared<Batch>(Batch{{std::move(path)}}));
     }
     changed_.notify_all();
   }
+}
+
+EarlyHashes::Reading EarlyHashes::read(const Batch& batch, Sha256& hasher, std::span<std::byte> buffer,
+                                       std::span<std::byte> comparison) {
+  Reading reading;
+  const auto& files = batch.files;
+  auto first = fs_.openRegularFile(files.front());
+  if (!first) {
+    reading.settled.emplace_back(files.front(), std::nullopt);
+    reading.alone.assign(files.begin() + 1, files.end());
+    return reading;
+  }
+  std::vector<std::pair<std::filesystem::path, platform::ReadableFile>> alike;
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    if (auto file = fs_.openRegularFile(files[i])) {
+      alike.emplace_back(files[i], std::move(*file));
+    } else {
+      reading.settled.emplace_back(files[i], std::nullopt);
+    }
+  }
+  hasher.begin();
+  for (std::int64_t offset = 0;;) {
+    if (stop_.stop_requested()) return {};
+    auto n = first->readAt(offset, buffer);
+    if (!n) {
+      reading.settled.emplace_back(files.front(), std::nullopt);
+      for (auto& member : alike) reading.alone.push_back(std::move(member.first));
+      return reading;
+    }
+    // A short read is the first file's end; a file alike must end there too.
+    const bool atEnd = *n < buffer.size();
+    const auto chunk = comparison.first(atEnd ? *n + 1 : *n);
+    std::erase_if(alike, [&](auto& member) {
+      auto m = member.second.readAt(offset, chunk);
+      if (!m) {
+        reading.settled.emplace_back(member.first, std::nullopt);
+        return true;
+      }
+      if (*m == *n && std::memcmp(chunk.data(), buffer.data(), *n) == 0) return false;
+      reading.alone.push_back(std::move(member.first));
+      return true;
+    });
+    hasher.add(buffer.first(*n));
+    offset += static_cast<std::int64_t>(*n);
+    if (atEnd) break;
+  }
+  // Equal bytes, equal digests.
+  const auto digest = hasher.end();
+  reading.settled.emplace_back(files.front(), digest);
+  for (const auto& member : alike) reading.settled.emplace_back(member.first, digest);
+  return reading;
 }
 
 }  // namespace morvantide::engine

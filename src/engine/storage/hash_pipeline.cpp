@@ -113,9 +113,18 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
   work.digests.resize(count);
   if (length >= hashEachFromLength && takeEarlyDigests(work)) return;
 
+  const bool inlineRead = length <= inlineHashLength;
+  if (inlineRead && count == 2) {
+    // A pair of files of modest length is read side by side from the start at once: two files
+    // that differ are told apart by their first piece as well as by their first bytes, and two
+    // copies are not read twice at their start.
+    std::vector<std::size_t> members;
+    for (std::size_t i = 0; i < count && i < work.needed.load(); ++i) members.push_back(i);
+    if (members.size() == 2) resolveBucket(work, std::move(members), nullptr, buffers);
+    return;
+  }
   const bool whole = length <= static_cast<std::int64_t>(headBytes);
   const bool withTail = length >= tailFromLength;
-  const bool inlineRead = length <= inlineHashLength;
   const bool keepOpen = inlineRead && count <= keepOpenUpTo;
   const auto buffer = buffers.buffer();
   // A whole file is read with one byte more, to see that it still ends where it was sized.
@@ -223,14 +232,19 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
     auto firstFile = openMember(work, first, open);
     std::vector<std::pair<std::size_t, platform::ReadableFile>> alike;
     std::vector<std::size_t> later;
+    // Members left for the next round without being compared with this one's first.
+    std::size_t deferred = 0;
     for (std::size_t k = 1; k < members.size(); ++k) {
       if (!firstFile || alike.size() == sideBySide) {
         later.push_back(members[k]);
+        ++deferred;
       } else if (auto file = openMember(work, members[k], open)) {
         alike.emplace_back(members[k], std::move(*file));
       }
     }
     bool read = firstFile.has_value();
+    // The first file's digest is needed only while some member may still be its copy.
+    bool digestNeeded = true;
     if (read) {
       auto& hasher = buffers.hasher;
       hasher.begin();
@@ -241,8 +255,10 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
           read = false;
           break;
         }
-        // At the end, every file still alike must end too.
-        const auto chunk = comparison.first(*n == 0 ? 1 : *n);
+        // A short read is the first file's end; every file still alike must end there too, so
+        // it is read one byte further.
+        const bool atEnd = *n < buffer.size();
+        const auto chunk = comparison.first(atEnd ? *n + 1 : *n);
         std::erase_if(alike, [&](auto& member) {
           auto m = member.second.readAt(offset, chunk);
           if (!m) return true;  // a read error: no digest
@@ -250,18 +266,26 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
           later.push_back(member.first);
           return true;
         });
-        if (*n == 0) break;
+        if (alike.empty() && deferred == 0) {
+          digestNeeded = false;
+          break;
+        }
         hasher.add(buffer.first(*n));
         offset += static_cast<std::int64_t>(*n);
+        if (atEnd) break;
       }
-      if (read) {
+      if (read && digestNeeded) {
         work.digests[first] = hasher.end();
         for (const auto& member : alike) work.digests[member.first] = work.digests[first];
       }
     }
     if (!read) {
       for (const auto& member : alike) later.push_back(member.first);
+      deferred += alike.size();
     }
+    // One member left that differed from this round's first has no file left to be equal to:
+    // it needs no digest.
+    if (later.size() == 1 && deferred == 0) return;
     std::sort(later.begin(), later.end());
     members = std::move(later);
   }

@@ -78,16 +78,19 @@ class HashPipeline {
 
   void finishJob(ClassWork& work);
   // Reads the first (and for large files the last) bytes of every file of the class and sends
-  // on only the files whose read bytes some other file of the class shares.
+  // on only the files whose read bytes some other file of the class shares. A class of two files
+  // of at most inlineHashLength bytes is one bucket at once.
   void splitClass(std::size_t classIndex, WorkerBuffers& buffers);
   // Takes the digests that were made while the walk went on; false when some file of the class
   // was not among them (the class is then worked on as any other).
   bool takeEarlyDigests(ClassWork& work);
   std::optional<platform::ReadableFile> openMember(const ClassWork& work, std::size_t index, OpenFiles* open);
-  // Gives every member of the bucket its SHA-256. Only the first member is hashed; the others
-  // are read beside it and compared byte for byte, and those equal to it take its digest (equal
-  // bytes have equal digests). A member that differs is dealt with in the next round, with the
-  // first member still left as the one hashed. A file that cannot be read gets no digest.
+  // Gives every member of the bucket that has a copy in it its SHA-256. Only the first member is
+  // hashed; the others are read beside it and compared byte for byte, and those equal to it take
+  // its digest (equal bytes have equal digests). A member that differs is dealt with in the next
+  // round, with the first member still left as the one hashed. A file that cannot be read, and a
+  // file found to equal no other member, gets no digest: the first one stops being read once
+  // every member beside it has differed.
   void resolveBucket(ClassWork& work, std::vector<std::size_t> members, OpenFiles* open, WorkerBuffers& buffers);
 
   const platform::FileSystem& fs_;

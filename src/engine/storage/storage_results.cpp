@@ -17,7 +17,8 @@ LargeFile::LargeFile(std::filesystem::path url, std::int64_t sizeBytes)
 
 std::string LargeFile::name() const { return platform::lastComponent(url); }
 
-DuplicateGroup::DuplicateGroup(std::vector<LargeFile> files) : id(Uuid::random()), files(std::move(files)) {}
+DuplicateGroup::DuplicateGroup(std::vector<LargeFile> files, std::optional<Sha256::Digest> digest)
+    : id(Uuid::random()), files(std::move(files)), digest(digest) {}
 
 std::int64_t DuplicateGroup::wastedBytes() const {
   std::int64_t wasted = 0;

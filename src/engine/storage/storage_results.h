@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/sha256.h"
 #include "core/uuid.h"
 
 // The values that the storage scanner hands to its callers: measured home-folder entries, large
@@ -40,9 +42,11 @@ struct LargeFile {
 struct DuplicateGroup {
   Uuid id;
   std::vector<LargeFile> files;
+  // The SHA-256 of the files' content, as the search read it; none for a group made otherwise.
+  std::optional<Sha256::Digest> digest;
 
   // A fresh random id for every value.
-  explicit DuplicateGroup(std::vector<LargeFile> files);
+  explicit DuplicateGroup(std::vector<LargeFile> files, std::optional<Sha256::Digest> digest = std::nullopt);
   // What keeping only the first copy gives back: the sizes of every file after the first.
   std::int64_t wastedBytes() const;
 };

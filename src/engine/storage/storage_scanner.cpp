@@ -7,6 +7,8 @@
 #include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "engine/storage/content_walk.h"
+#include "engine/storage/duplicate_search.h"
+#include "platform/page_buffer.h"
 #include "platform/parallel_tree_walker.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
@@ -125,31 +127,69 @@ std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::
   if (urls.empty()) return notMoved;
   const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
   for (std::size_t index = 0; index < urls.size(); ++index) {
-    const auto& url = urls[index];
-    const std::string shown = url.string();
-    // The place that passed the gate is the one moved: a ".." after a link, or a folder made a
-    // link since, would otherwise lead the move somewhere else than the gate looked.
-    const auto gated = SafetyPolicy::storageContentMove(fs_, url, home_, neverTouch);
-    if (!gated) {
-      notMoved.push_back(url);
-      logger_.record(source, shown, 0, CleanOutcome::blocked);
-      continue;
-    }
-    // The size is read before the move; a folder has no logical size of its own and logs 0.
-    std::int64_t size = 0;
-    if (auto status = fs_.status(*gated, platform::FollowLinks::no);
-        status && status->type != platform::FileType::directory) {
-      size = status->size;
-    }
-    if (trash_.moveToTrash(*gated)) {
-      if (onMoved) onMoved(index);
-      logger_.record(source, shown, size, CleanOutcome::trashed);
-    } else {
-      notMoved.push_back(url);
-      logger_.record(source, shown, 0, CleanOutcome::failed);
+    if (!trashOne(urls[index], source, neverTouch)) {
+      notMoved.push_back(urls[index]);
+    } else if (onMoved) {
+      onMoved(index);
     }
   }
   return notMoved;
+}
+
+bool StorageScanner::trashOne(const std::filesystem::path& url, std::string_view source,
+                              const NeverTouchList& neverTouch) {
+  const std::string shown = url.string();
+  // The place that passed the gate is the one moved: a ".." after a link, or a folder made a
+  // link since, would otherwise lead the move somewhere else than the gate looked.
+  const auto gated = SafetyPolicy::storageContentMove(fs_, url, home_, neverTouch);
+  if (!gated) {
+    logger_.record(source, shown, 0, CleanOutcome::blocked);
+    return false;
+  }
+  // The size is read before the move; a folder has no logical size of its own and logs 0.
+  std::int64_t size = 0;
+  if (auto status = fs_.status(*gated, platform::FollowLinks::no);
+      status && status->type != platform::FileType::directory) {
+    size = status->size;
+  }
+  if (!trash_.moveToTrash(*gated)) {
+    logger_.record(source, shown, 0, CleanOutcome::failed);
+    return false;
+  }
+  logger_.record(source, shown, size, CleanOutcome::trashed);
+  return true;
+}
+
+std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<DuplicateMoveGroup>& groups,
+                                                      std::string_view source, const DuplicateMoveProgress& onProgress,
+                                                      std::stop_token stop) {
+  std::lock_guard lock(mutex_);
+  std::vector<CopyFate> fates;
+  if (groups.empty()) return fates;
+  fates.reserve(copyCount(groups));
+  const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
+  Sha256 hasher;
+  platform::PageBuffer buffer(duplicate_search::readBufferBytes);
+  for (const auto& group : groups) {
+    // The check comes just before the group's copies go, so that it sees the disk as it is then.
+    const auto problem =
+        stop.stop_requested() ? std::nullopt : checkKeptCopies(fs_, group, hasher, buffer.bytes(), stop);
+    for (std::size_t k = 0; k < group.copies.size(); ++k) {
+      const auto copy = group.copies[k];
+      auto fate = CopyFate::notReached;
+      if (stop.stop_requested()) {
+        // Left where it is, unlogged: nothing was tried.
+      } else if (problem) {
+        fate = *problem;
+        logger_.record(source, copy, 0, CleanOutcome::blocked, keptCopyDetail(fate));
+      } else {
+        fate = trashOne(std::filesystem::path(copy), source, neverTouch) ? CopyFate::moved : CopyFate::failed;
+      }
+      fates.push_back(fate);
+      if (onProgress) onProgress(group, k, fate);
+    }
+  }
+  return fates;
 }
 
 }  // namespace morvantide::engine

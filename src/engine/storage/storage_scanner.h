@@ -12,8 +12,10 @@
 
 #include "engine/common/clean_operation_logger.h"
 #include "engine/common/location_profile.h"
+#include "engine/common/never_touch_list.h"
 #include "engine/storage/content_walk.h"
 #include "engine/storage/duplicate_finder.h"
+#include "engine/storage/duplicate_move.h"
 #include "engine/storage/folder_size_cache.h"
 #include "engine/storage/scan_strategy.h"
 #include "engine/storage/storage_results.h"
@@ -98,9 +100,20 @@ class StorageScanner {
   std::vector<std::filesystem::path> trash(const std::vector<std::filesystem::path>& urls, std::string_view source,
                                            const MovedCallback& onMoved = {});
 
+  // Moves chosen copies of duplicate groups to the Trash as trash() does, group after group, but
+  // a group's copies go only when checkKeptCopies finds a copy that stays still holding the
+  // group's content, looked at just before they go; otherwise each of them stays and logs
+  // "blocked" with the reason. Between two copies it looks at `stop`: once it is requested, the
+  // copies not yet dealt with stay (notReached). `onProgress` is told of each copy as it has been
+  // dealt with. Returns the fate of every copy, groups in order and copies in order.
+  std::vector<CopyFate> trashDuplicates(const std::vector<DuplicateMoveGroup>& groups, std::string_view source,
+                                        const DuplicateMoveProgress& onProgress = {}, std::stop_token stop = {});
+
  private:
   // The content folders of the layout as the user's folders are now.
   ContentWalk::ContentFolders contentFolders() const;
+  // trash() of one path, the lock held by the caller; true when it moved.
+  bool trashOne(const std::filesystem::path& url, std::string_view source, const NeverTouchList& neverTouch);
 
   std::filesystem::path home_;
   const platform::FileSystem& fs_;

@@ -1,18 +1,22 @@
 #include "ui/cleaning/cleanup_history_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "app/icon_registry.h"
 #include "app/platform_terms.h"
 #include "app/styled_label.h"
-#include "app/symbol_view.h"
+#include "app/themed_color.h"
+#include "app/typography.h"
 #include "app/text_formats.h"
 #include "app/user_writes.h"
 #include "app/vesk_palette.h"
@@ -25,59 +29,88 @@ namespace {
 constexpr int kSymbolFrameWidth = 26;
 constexpr int kSymbolSize = 18;
 constexpr int kNameSpacing = 4;
+// Around an entry's row: above and below it, and at its end.
+constexpr int kEntryMargin = 6;
+constexpr int kEntryEndMargin = 8;
+constexpr int kLineSpacing = 2;
+constexpr int kColumnSpacing = 6;
 
-// The label of an entry's row: the source's symbol, the source over the date, and at the end
-// the count and size of what was moved. Clicks pass through to the list, which opens the row.
-class EntryLabel final : public QWidget {
- public:
-  EntryLabel(const engine::CleanupHistoryEntry& entry, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("historyEntry"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    const auto source = historySource(entry.source);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 6, 8, 6);
-    auto* symbolFrame = new QWidget(this);
-    symbolFrame->setFixedWidth(kSymbolFrameWidth);
-    auto* symbolColumn = new QVBoxLayout(symbolFrame);
-    symbolColumn->setContentsMargins(0, 0, 0, 0);
-    auto* symbol = new app::SymbolView(source.symbol, app::ThemedColor(source.tint), kSymbolSize, symbolFrame);
-    symbol->setObjectName(QStringLiteral("historySymbol"));
-    symbolColumn->addWidget(symbol, 0, Qt::AlignCenter);
-    row->addWidget(symbolFrame);
+using View = CleanupHistoryView;
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    // The stored label as this desktop names the feature ("Menu Bar Quick Clean" is the tray's).
-    auto* sourceLabel =
-        plainLabel(app::toQString(app::adaptToPlatform(entry.source)), app::TextStyle::body, app::Foreground::primary);
-    sourceLabel->setObjectName(QStringLiteral("historySource"));
-    sourceLabel->setWeight(QFont::Medium);
-    auto* date = plainLabel(app::abbreviatedDateTimeText(entry.date), app::TextStyle::caption,
-                            app::Foreground::secondary);
-    date->setObjectName(QStringLiteral("historyDate"));
-    texts->addWidget(sourceLabel);
-    texts->addWidget(date);
-    row->addLayout(texts);
-    row->addStretch(1);
-    auto* summary = plainLabel(historySummaryText(entry), app::TextStyle::caption, app::Foreground::secondary);
-    summary->setObjectName(QStringLiteral("historySummary"));
-    row->addWidget(summary);
-  }
+QFont sourceFont() {
+  QFont font = app::Typography::font(app::TextStyle::body);
+  font.setWeight(QFont::Medium);
+  return font;
+}
 
- private:
-  app::StyledLabel* plainLabel(const QString& text, app::TextStyle style, app::Foreground level) {
-    auto* label = new app::StyledLabel(text, style, level, this);
-    // Names and labels are shown as they are, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-  }
-};
-
-// Draws the moved items' names under their entry in the caption style and the secondary colour,
-// taken from the palette each time, so that a change of appearance reaches them.
-class ItemNameDelegate final : public QStyledItemDelegate {
+// Paints an entry's row: the source's symbol, the source over the date, and at the end the count
+// and size of what was moved; and the moved items' names under their entry in the caption style
+// and the secondary colour. Colours are taken from the palette each time, so that a change of
+// appearance reaches them.
+class HistoryDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.parent().isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem background(option);
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    painter->save();
+    const QRect area = option.rect.adjusted(0, kEntryMargin, -kEntryEndMargin, -kEntryMargin);
+    const QRect symbol(area.left() + (kSymbolFrameWidth - kSymbolSize) / 2, area.center().y() - kSymbolSize / 2 + 1,
+                       kSymbolSize, kSymbolSize);
+    const auto symbolName = index.data(View::symbolRole).toString().toStdString();
+    const auto tint = static_cast<engine::PaletteColor>(index.data(View::tintRole).toInt());
+    app::IconRegistry::tintedIcon(symbolName, app::ThemedColor(tint).resolve()).paint(painter, symbol);
+
+    const QFont source = sourceFont();
+    const QFont caption = app::Typography::font(app::TextStyle::caption);
+    const QFontMetrics sourceMetrics(source);
+    const QFontMetrics captionMetrics(caption);
+    const QString summary = index.data(View::summaryRole).toString();
+    const int summaryWidth = captionMetrics.horizontalAdvance(summary);
+    const QRect summaryRect(area.right() - summaryWidth, area.top(), summaryWidth, area.height());
+    const int textLeft = area.left() + kSymbolFrameWidth + kColumnSpacing;
+    const int textWidth = std::max(0, summaryRect.left() - kColumnSpacing - textLeft);
+    const int textHeight = sourceMetrics.height() + kLineSpacing + captionMetrics.height();
+    const int top = area.top() + (area.height() - textHeight) / 2;
+    const QColor primary = app::Typography::foreground(app::Foreground::primary, option.palette);
+    const QColor secondary = app::Typography::foreground(app::Foreground::secondary, option.palette);
+
+    painter->setFont(source);
+    painter->setPen(primary);
+    painter->drawText(QRect(textLeft, top, textWidth, sourceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      sourceMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+    painter->setFont(caption);
+    painter->setPen(secondary);
+    painter->drawText(QRect(textLeft, top + sourceMetrics.height() + kLineSpacing, textWidth, captionMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      captionMetrics.elidedText(index.data(View::dateRole).toString(), Qt::ElideRight, textWidth));
+    painter->drawText(summaryRect, Qt::AlignRight | Qt::AlignVCenter, summary);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.parent().isValid()) {
+      // The names stand a little apart, as lines of their own.
+      size.rheight() += kNameSpacing;
+      return size;
+    }
+    const int text = QFontMetrics(sourceFont()).height() + kLineSpacing +
+                     QFontMetrics(app::Typography::font(app::TextStyle::caption)).height();
+    size.setHeight(2 * kEntryMargin + std::max(kSymbolSize, text));
+    return size;
+  }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -86,13 +119,6 @@ class ItemNameDelegate final : public QStyledItemDelegate {
     option->font = app::Typography::font(app::TextStyle::caption);
     option->fontMetrics = QFontMetrics(option->font);
     option->palette.setColor(QPalette::Text, app::Typography::foreground(app::Foreground::secondary, option->palette));
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    // The names stand a little apart, as lines of their own.
-    if (index.parent().isValid()) size.rheight() += kNameSpacing;
-    return size;
   }
 };
 
@@ -136,7 +162,8 @@ CleanupHistoryView::CleanupHistoryView(const app::ScreenServices& services, QWid
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setUniformRowHeights(false);
   list_->setExpandsOnDoubleClick(false);
-  list_->setItemDelegate(new ItemNameDelegate(list_));
+  list_->setItemDelegate(new HistoryDelegate(list_));
+  connect(list_, &QTreeWidget::itemExpanded, this, &CleanupHistoryView::addNames);
   // A click anywhere on an entry's row opens or closes it.
   connect(list_, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) {
     if (item->parent() == nullptr) item->setExpanded(!item->isExpanded());
@@ -157,16 +184,41 @@ void CleanupHistoryView::showEntries(std::vector<engine::CleanupHistoryEntry> en
                              "or the file finders, what was moved to the Trash shows up here."));
     return;
   }
-  for (const auto& entry : entries_) {
-    auto* item = new QTreeWidgetItem(list_);
-    item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(entry.id));
-    for (const auto& name : entry.itemNames) {
-      auto* child = new QTreeWidgetItem(item, QStringList{app::toQString(name)});
-      child->setFlags(Qt::ItemIsEnabled);
-    }
-    list_->setItemWidget(item, 0, new EntryLabel(entry, list_));
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(entries_.size()));
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const auto& entry = entries_[i];
+    const auto source = historySource(entry.source);
+    // The stored label as this desktop names the feature ("Menu Bar Quick Clean" is the tray's).
+    const QString sourceText = app::toQString(app::adaptToPlatform(entry.source));
+    auto* item = new QTreeWidgetItem(QStringList{sourceText});
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(i));
+    item->setData(0, dateRole, app::abbreviatedDateTimeText(entry.date));
+    item->setData(0, summaryRole, historySummaryText(entry));
+    item->setData(0, symbolRole, app::toQString(source.symbol));
+    item->setData(0, tintRole, static_cast<int>(source.tint));
+    item->setData(0, Qt::AccessibleTextRole,
+                  QStringLiteral("%1, %2, %3")
+                      .arg(sourceText, app::abbreviatedDateTimeText(entry.date), historySummaryText(entry)));
+    // Its names become rows when it is first opened.
+    if (!entry.itemNames.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    items.push_back(item);
   }
+  list_->addTopLevelItems(items);
   showContent(list_);
+}
+
+void CleanupHistoryView::addNames(QTreeWidgetItem* item) {
+  if (item->parent() != nullptr || item->childCount() > 0) return;
+  const auto index = item->data(0, Qt::UserRole).toULongLong();
+  if (index >= entries_.size()) return;
+  QList<QTreeWidgetItem*> names;
+  for (const auto& name : entries_[index].itemNames) {
+    auto* child = new QTreeWidgetItem(QStringList{app::toQString(name)});
+    child->setFlags(Qt::ItemIsEnabled);
+    names.push_back(child);
+  }
+  item->addChildren(names);
 }
 
 void CleanupHistoryView::exportHistory() {

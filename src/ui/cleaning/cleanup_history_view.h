@@ -8,18 +8,27 @@
 #include "engine/cleaning/cleanup_history_entry.h"
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace morvantide::ui {
 
 // The History screen: the newest entries of the cleanup history, newest first, one row per
 // recorded clean that opens to the names it moved. It reads the history once, when it is built,
 // and never changes it. "Export" writes the listed entries to a tab-separated file the user
-// places; "Open Trash" shows the Trash in the file manager.
+// places; "Open Trash" shows the Trash in the file manager. The rows are painted, not built of
+// widgets, and an entry's names become rows only when it is first opened, so that two hundred
+// entries, or one of a hundred thousand names, show at once.
 class CleanupHistoryView final : public app::ListScreenFrame {
   Q_OBJECT
 
  public:
   static constexpr int entryLimit = 200;
+  // What an entry's row holds besides its source (the display role): the date and the summary as
+  // shown, and the source's symbol name and tint.
+  static constexpr int dateRole = Qt::UserRole + 1;
+  static constexpr int summaryRole = Qt::UserRole + 2;
+  static constexpr int symbolRole = Qt::UserRole + 3;
+  static constexpr int tintRole = Qt::UserRole + 4;
 
   explicit CleanupHistoryView(const app::ScreenServices& services, QWidget* parent = nullptr);
   ~CleanupHistoryView() override;
@@ -29,6 +38,8 @@ class CleanupHistoryView final : public app::ListScreenFrame {
 
  private:
   void showEntries(std::vector<engine::CleanupHistoryEntry> entries);
+  // Adds the names of the entry at `item` as its rows, once.
+  void addNames(QTreeWidgetItem* item);
   void exportHistory();
   void openTrash();
 

@@ -7,20 +7,23 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "app/busy_view.h"
+#include "app/confirmation_dialog.h"
 #include "app/elided_label.h"
 #include "app/list_screen_frame.h"
+#include "app/report_pacer.h"
 #include "app/reveal_button.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
-#include "app/text_formats.h"
 #include "app/tinted_button.h"
 #include "app/vesk_palette.h"
-#include "engine/cleaning/cleanup_recording.h"
-#include "engine/common/clean_operation_logger.h"
+#include "ui/storage/lazy_row_list.h"
 #include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
 
@@ -28,58 +31,149 @@ namespace morvantide::ui {
 namespace {
 
 constexpr int kProgressSteps = 1000;
+constexpr std::chrono::milliseconds kReportInterval{40};
 constexpr int kMarkWidth = 20;
 
 using storage_texts::fixed;
 
-// Whether another copy of the group is still in place as a file of its own: where a folder has
-// become a link to another since the search (or is another one mounted a second time), a copy
-// and the copy kept can be the same file under two paths, and moving it would leave no copy at
-// all.
-bool keepsAnotherCopy(const platform::FileSystem& fs, const duplicates::CopyToMove& copy) {
-  const auto self = fs.status(copy.file.url, platform::FollowLinks::no);
-  for (const auto& kept : copy.kept) {
-    const auto other = fs.status(kept, platform::FollowLinks::no);
-    if (!other || other->type != platform::FileType::regular) continue;
-    if (self && self->device == other->device && self->inode == other->inode) continue;
-    return true;
-  }
-  return false;
+QString pathText(std::string_view path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
+
+// A progress view's column: `view` fills the content area and centres what is added to it.
+QVBoxLayout* makeProgressColumn(QWidget* view) {
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(48, 24, 48, 24);
+  column->setSpacing(16);
+  column->addStretch(1);
+  return column;
 }
 
-// Moves the copies whose group keeps another copy in place, records what moved in the cleanup
-// history and returns the ids of the copies that moved. Runs on a worker and to its end, even
-// when the screen is gone, so the history always names what went to the Trash.
-duplicates::Selection moveCopies(engine::StorageScanner& scanner, const platform::FileSystem& fs,
-                                 const platform::Environment& env, platform::AuditLog& log,
-                                 engine::CleanupHistoryStore& history,
-                                 const std::vector<duplicates::CopyToMove>& copies) {
-  const std::string_view source = DuplicateFinderView::historySource;
-  engine::CleanOperationLogger logger(log);
-  std::vector<std::filesystem::path> urls;
-  std::vector<const duplicates::CopyToMove*> sent;
-  for (const auto& copy : copies) {
-    if (keepsAnotherCopy(fs, copy)) {
-      urls.push_back(copy.file.url);
-      sent.push_back(&copy);
-    } else {
-      logger.record(source, copy.file.url.string(), 0, engine::CleanOutcome::blocked, "no other copy is left in place");
-    }
-  }
-  duplicates::Selection moved;
-  if (urls.empty()) return moved;
-  engine::CleanupRecording recording(history, env, source);
-  (void)scanner.trash(urls, source, [&](std::size_t index) {
-    moved.insert(sent[index]->file.id);
-    recording.moved(sent[index]->file.name(), sent[index]->file.sizeBytes);
-  });
-  return moved;
+// A text over a bar of kProgressSteps steps, centred in the column of `view`; both are named
+// after `name` ("progressLabel" and "progressBar" for "progress").
+std::pair<app::StyledLabel*, QProgressBar*> addLabelledBar(QWidget* view, QVBoxLayout* column, const QString& name) {
+  auto* label = new app::StyledLabel(QString(), app::TextStyle::body, app::Foreground::primary, view);
+  label->setObjectName(name + QStringLiteral("Label"));
+  auto* bar = new QProgressBar(view);
+  bar->setObjectName(name + QStringLiteral("Bar"));
+  bar->setRange(0, kProgressSteps);
+  bar->setTextVisible(false);
+  bar->setMaximumWidth(560);
+  bar->setMinimumWidth(320);
+  auto* stack = new QVBoxLayout;
+  stack->setSpacing(6);
+  stack->addWidget(label, 0, Qt::AlignLeft);
+  stack->addWidget(bar);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addLayout(stack, 4);
+  row->addStretch(1);
+  column->addLayout(row);
+  return {label, bar};
+}
+
+void setFraction(QProgressBar* bar, double fraction) {
+  bar->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * kProgressSteps)));
 }
 
 }  // namespace
 
+// The rows of the Duplicate Finder's list: each file's row, with its group's header above the
+// first file of a group; a row's widgets exist only while the row is in view.
+class DuplicateRows final : public RowMaker {
+ public:
+  DuplicateRows(DuplicateListModel& model, platform::Workspace& workspace) : model_(model), workspace_(workspace) {
+    // Every row is as tall as a sample of its kind.
+    std::unique_ptr<QWidget> header(makeSectionHeader(QStringLiteral("2 copies")));
+    std::unique_ptr<QWidget> line(makeLine(-1));
+    headerHeight_ = header->sizeHint().height();
+    lineHeight_ = line->sizeHint().height();
+  }
+
+  int rowHeight(int row) const override {
+    return isFirstOfGroup(row) ? headerHeight_ + lineHeight_ : lineHeight_;
+  }
+
+  QWidget* makeRow(int row) override {
+    auto* widget = new QWidget;
+    widget->setObjectName(QStringLiteral("duplicateRow"));
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const auto& list = model_.list();
+    if (isFirstOfGroup(row)) {
+      const auto group = list.groupOf(static_cast<std::size_t>(row));
+      auto* header = makeSectionHeader(storage_texts::groupHeader(list.filesIn(group), list.wastedBytes(group)));
+      header->setFixedHeight(headerHeight_);
+      column->addWidget(header);
+    }
+    column->addWidget(makeLine(row));
+    return widget;
+  }
+
+  void refreshRow(QWidget* widget, int row) override {
+    if (auto* box = widget->findChild<QCheckBox*>(QStringLiteral("copyCheckBox"))) {
+      const QSignalBlocker quiet(box);
+      box->setChecked(model_.isSelected(row));
+    }
+  }
+
+ private:
+  bool isFirstOfGroup(int row) const {
+    const auto& list = model_.list();
+    return list.firstFile(list.groupOf(static_cast<std::size_t>(row))) == static_cast<std::size_t>(row);
+  }
+
+  // The line of one file: its star or check box, its path, why it stayed where a move left it,
+  // and the reveal button. Row -1 is a sample with every part but the note.
+  QWidget* makeLine(int row) {
+    auto* line = makeListRow(QStringLiteral("copyLine"));
+    auto* layout = static_cast<QHBoxLayout*>(line->layout());
+    const auto file = static_cast<std::size_t>(row);
+    const bool sample = row < 0;
+    const QString path = sample ? QStringLiteral("/") : pathText(model_.list().path(file));
+    if (!sample && model_.list().isBestCopy(file)) {
+      auto* star = new app::SymbolView("star.fill", app::VeskPalette::gold, 16, line);
+      star->setObjectName(QStringLiteral("keptStar"));
+      star->setToolTip(fixed("Kept — best-organized location in this group"));
+      star->setAccessibleName(path);
+      layout->addWidget(star);
+      layout->addSpacing(kMarkWidth - 16);
+    } else {
+      auto* box = new QCheckBox(line);
+      box->setObjectName(QStringLiteral("copyCheckBox"));
+      box->setAccessibleName(path);
+      box->setFixedWidth(kMarkWidth);
+      if (!sample) {
+        box->setChecked(model_.isSelected(row));
+        QObject::connect(box, &QCheckBox::toggled, &model_, [this, row](bool on) { model_.setSelected(row, on); });
+      }
+      layout->addWidget(box);
+    }
+    auto* label = new app::ElidedLabel(path, app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, line);
+    label->setObjectName(QStringLiteral("copyPath"));
+    layout->addWidget(label, 1);
+    if (const auto note = sample ? std::nullopt : model_.list().note(file)) {
+      auto* why = new app::StyledLabel(storage_texts::stayedNote(*note), app::TextStyle::caption,
+                                       app::Foreground::secondary, line);
+      why->setObjectName(QStringLiteral("stayedNote"));
+      layout->addWidget(why);
+    }
+    layout->addWidget(new app::RevealButton(workspace_, sample ? "/" : std::filesystem::path(model_.list().path(file)),
+                                            line));
+    return line;
+  }
+
+  DuplicateListModel& model_;
+  platform::Workspace& workspace_;
+  int headerHeight_ = 0;
+  int lineHeight_ = 0;
+};
+
 DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QWidget* parent)
-    : QWidget(parent), services_(services), scanner_(services.makeStorageScanner()) {
+    : QWidget(parent),
+      services_(services),
+      scanner_(services.makeStorageScanner()),
+      model_(new DuplicateListModel(this)),
+      rows_(std::make_unique<DuplicateRows>(*model_, services.workspace)) {
   setObjectName(QStringLiteral("duplicateFinder"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +186,8 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   layout->addWidget(frame_);
 
   progressView_ = makeProgressView();
-  list_ = new RowList(this);
+  moveView_ = makeMoveView();
+  list_ = new LazyRowList(*model_, *rows_, this);
   list_->setObjectName(QStringLiteral("duplicateList"));
 
   auto* footer = frame_->footer();
@@ -112,19 +207,21 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   footer->addStretch(1);
   footer->addWidget(wastedLabel_);
   footer->addWidget(moveButton_);
+  connect(model_, &DuplicateListModel::selectionChanged, this, &DuplicateFinderView::refresh);
 
   startScan();
 }
 
-DuplicateFinderView::~DuplicateFinderView() { scanJob_.requestStop(); }
+DuplicateFinderView::~DuplicateFinderView() {
+  scanJob_.requestStop();
+  // The list goes before the rows it asks for.
+  delete list_;
+}
 
 QWidget* DuplicateFinderView::makeProgressView() {
   auto* view = new QWidget(this);
   view->setObjectName(QStringLiteral("scanProgress"));
-  auto* column = new QVBoxLayout(view);
-  column->setContentsMargins(48, 24, 48, 24);
-  column->setSpacing(16);
-  column->addStretch(1);
+  auto* column = makeProgressColumn(view);
 
   // Before the first report: the turning indicator.
   indicator_ = new app::ActivityIndicator(view);
@@ -136,23 +233,7 @@ QWidget* DuplicateFinderView::makeProgressView() {
   column->addWidget(indicatorLabel_, 0, Qt::AlignHCenter);
 
   // From the first report on: the phase's text over a bar of the hashed share.
-  auto* bar = new QVBoxLayout;
-  bar->setSpacing(6);
-  progressLabel_ = new app::StyledLabel(QString(), app::TextStyle::body, app::Foreground::primary, view);
-  progressLabel_->setObjectName(QStringLiteral("progressLabel"));
-  progressBar_ = new QProgressBar(view);
-  progressBar_->setObjectName(QStringLiteral("progressBar"));
-  progressBar_->setRange(0, kProgressSteps);
-  progressBar_->setTextVisible(false);
-  progressBar_->setMaximumWidth(560);
-  progressBar_->setMinimumWidth(320);
-  bar->addWidget(progressLabel_, 0, Qt::AlignLeft);
-  bar->addWidget(progressBar_);
-  auto* barRow = new QHBoxLayout;
-  barRow->addStretch(1);
-  barRow->addLayout(bar, 4);
-  barRow->addStretch(1);
-  column->addLayout(barRow);
+  std::tie(progressLabel_, progressBar_) = addLabelledBar(view, column, QStringLiteral("progress"));
 
   auto* stop = new QPushButton(fixed("Stop Scanning"), view);
   stop->setObjectName(QStringLiteral("stopScanningButton"));
@@ -162,21 +243,50 @@ QWidget* DuplicateFinderView::makeProgressView() {
   return view;
 }
 
+QWidget* DuplicateFinderView::makeMoveView() {
+  auto* view = new QWidget(this);
+  view->setObjectName(QStringLiteral("moveProgress"));
+  auto* column = makeProgressColumn(view);
+  std::tie(moveLabel_, moveBar_) = addLabelledBar(view, column, QStringLiteral("move"));
+  // What moved before the stop stays in the Trash and in the history.
+  stopMoveButton_ = new QPushButton(fixed("Stop Moving"), view);
+  stopMoveButton_->setObjectName(QStringLiteral("stopMovingButton"));
+  connect(stopMoveButton_, &QPushButton::clicked, this, [this] {
+    moveJob_.requestStop();
+    stopMoveButton_->setEnabled(false);
+  });
+  column->addWidget(stopMoveButton_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+  return view;
+}
+
 void DuplicateFinderView::startScan() {
+  if (isMoving_) return;
   scanJob_.requestStop();
   isScanning_ = true;
-  selected_.clear();
   scanProgress_.reset();
+  model_->setSelection({});
   const auto number = ++scanNumber_;
   refresh();
   using Report = std::function<void(engine::DuplicateScanProgress)>;
   scanJob_ = services_.jobs.runWithProgress<engine::DuplicateScanProgress>(
       this,
       [scanner = scanner_](std::stop_token stop, const Report& report) {
-        ScanOutcome outcome;
-        outcome.groups = scanner->findDuplicates(
-            maxGroups, [&report](const engine::DuplicateScanProgress& progress) { report(progress); }, stop);
-        outcome.stopped = stop.stop_requested();
+        // A search of a hundred thousand files reports thousands of times; the bar shows a few
+        // reports a second, and each new phase at once.
+        app::ReportPacer pacer(kReportInterval);
+        auto phase = engine::DuplicateScanProgress::Phase::sizing;
+        auto groups = scanner->findDuplicates(
+            maxGroups,
+            [&](const engine::DuplicateScanProgress& progress) {
+              if (pacer.due(progress.phase != phase)) report(progress);
+              phase = progress.phase;
+            },
+            stop);
+        // The list and its proposal are made here, however many files it holds. A stopped
+        // search shows what it found, with nothing proposed for cleanup.
+        ScanOutcome outcome{std::make_shared<const DuplicateList>(groups), {}};
+        if (!stop.stop_requested()) outcome.selection = outcome.list->smartSelection();
         return outcome;
       },
       [this, number](engine::DuplicateScanProgress progress) {
@@ -190,95 +300,62 @@ void DuplicateFinderView::startScan() {
 }
 
 void DuplicateFinderView::finishScan(ScanOutcome outcome) {
-  // A stopped search shows what it found, with nothing proposed for cleanup.
-  groups_ = std::move(outcome.groups);
   isScanning_ = false;
   scanProgress_.reset();
-  ++listNumber_;
-  if (!outcome.stopped) selected_ = duplicates::smartSelect(groups_);
-  rebuildList();
+  model_->show(std::move(outcome.list), std::move(outcome.selection));
   refresh();
 }
 
-void DuplicateFinderView::smartSelect() {
-  selected_ = duplicates::smartSelect(groups_);
-  for (const auto& [id, box] : checkBoxes_) {
-    const QSignalBlocker quiet(box);
-    box->setChecked(selected_.contains(id));
-  }
-  refresh();
-}
-
-void DuplicateFinderView::setSelected(const Uuid& id, bool selected) {
-  if (selected) {
-    selected_.insert(id);
-  } else {
-    selected_.erase(id);
-  }
-  refresh();
-}
+void DuplicateFinderView::smartSelect() { model_->setSelection(model_->list().smartSelection()); }
 
 void DuplicateFinderView::trashSelected() {
-  auto copies = duplicates::copiesToMove(groups_, selected_);
-  if (copies.empty()) return;
-  const auto number = listNumber_;
+  const auto count = model_->selectedCount();
+  if (count == 0 || isMoving_ || isScanning_) return;
+  if (count <= movesWithoutAsking) {
+    startMove();
+    return;
+  }
+  app::askToConfirm(this,
+                    {storage_texts::moveConfirmationTitle(count),
+                     fixed("The starred copy of each group stays where it is. What moves can be restored from the "
+                           "Trash until you empty it."),
+                     {},
+                     fixed("Move to Trash"),
+                     false},
+                    [this] { startMove(); });
+}
+
+void DuplicateFinderView::startMove() {
+  if (model_->selectedCount() == 0 || isMoving_ || isScanning_) return;
+  isMoving_ = true;
+  moveProgress_ = {0, model_->selectedCount()};
+  stopMoveButton_->setEnabled(true);
+  refresh();
+  // The move belongs to the application: leaving the screen neither stops it nor loses its
+  // history entry. Its plan is made on the worker from the list and selection as they are now.
+  moveJob_ = services_.duplicateMoves.start(
+      scanner_, [list = model_->sharedList(), selection = model_->selection()] { return list->movePlan(selection); },
+      this,
+      [this](app::DuplicateMoves::Progress progress) {
+        moveProgress_ = progress;
+        refreshMoveProgress();
+      },
+      [this](std::vector<engine::CopyFate> fates) { finishMove(std::move(fates)); });
+}
+
+void DuplicateFinderView::finishMove(std::vector<engine::CopyFate> fates) {
+  // What moved leaves the list; a copy that stayed is still on disk and stays listed, unticked,
+  // saying why. The new list is made on a worker too.
   services_.jobs.run(
       this,
-      [scanner = scanner_, &fs = services_.fileSystem, &log = services_.auditLog,
-       &history = services_.cleanupHistory, &env = services_.environment,
-       copies = std::move(copies)](std::stop_token) {
-        return moveCopies(*scanner, fs, env, log, history, copies);
+      [list = model_->sharedList(), selection = model_->selection(), fates = std::move(fates)](std::stop_token) {
+        return std::make_shared<const DuplicateList>(list->afterMove(selection, fates));
       },
-      [this, number](duplicates::Selection moved) {
-        // A search that ended meanwhile already shows the folders as they are now.
-        if (number != listNumber_) return;
-        // Only what moved leaves the list: a copy that could not be moved is still on disk and
-        // stays listed, unticked, whatever the selection holds by now.
-        groups_ = duplicates::withoutFiles(groups_, moved);
-        ++listNumber_;
-        selected_.clear();
-        rebuildList();
+      [this](std::shared_ptr<const DuplicateList> list) {
+        isMoving_ = false;
+        model_->show(std::move(list), {});
         refresh();
       });
-}
-
-QWidget* DuplicateFinderView::makeRow(const engine::LargeFile& file, bool kept) {
-  auto* row = makeListRow(QStringLiteral("duplicateRow"));
-  auto* layout = static_cast<QHBoxLayout*>(row->layout());
-  const QString path = QString::fromStdString(file.url.native());
-  if (kept) {
-    auto* star = new app::SymbolView("star.fill", app::VeskPalette::gold, 16, row);
-    star->setObjectName(QStringLiteral("keptStar"));
-    star->setToolTip(fixed("Kept — best-organized location in this group"));
-    star->setAccessibleName(path);
-    layout->addWidget(star);
-    layout->addSpacing(kMarkWidth - 16);
-  } else {
-    auto* box = new QCheckBox(row);
-    box->setObjectName(QStringLiteral("copyCheckBox"));
-    box->setAccessibleName(path);
-    box->setFixedWidth(kMarkWidth);
-    box->setChecked(selected_.contains(file.id));
-    connect(box, &QCheckBox::toggled, this, [this, id = file.id](bool on) { setSelected(id, on); });
-    checkBoxes_.emplace(file.id, box);
-    layout->addWidget(box);
-  }
-  auto* label = new app::ElidedLabel(path, app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
-  label->setObjectName(QStringLiteral("copyPath"));
-  layout->addWidget(label, 1);
-  layout->addWidget(new app::RevealButton(services_.workspace, file.url, row));
-  return row;
-}
-
-void DuplicateFinderView::rebuildList() {
-  checkBoxes_.clear();
-  list_->clear();
-  for (const auto& group : groups_) {
-    list_->addSectionHeader(storage_texts::groupHeader(group));
-    const auto* keep = duplicates::bestCopy(group);
-    for (const auto& file : group.files) list_->addRow(makeRow(file, &file == keep));
-  }
-  list_->showRows();
 }
 
 void DuplicateFinderView::refreshProgress() {
@@ -290,26 +367,41 @@ void DuplicateFinderView::refreshProgress() {
   const QString label = storage_texts::progressLabel(*scanProgress_);
   progressLabel_->setText(label);
   progressBar_->setAccessibleName(label);
-  const double fraction = storage_texts::progressFraction(*scanProgress_);
-  progressBar_->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * kProgressSteps)));
+  setFraction(progressBar_, storage_texts::progressFraction(*scanProgress_));
+}
+
+void DuplicateFinderView::refreshMoveProgress() {
+  const QString label = storage_texts::moveProgressLabel(moveProgress_.done, moveProgress_.total);
+  moveLabel_->setText(label);
+  moveBar_->setAccessibleName(label);
+  setFraction(moveBar_, moveProgress_.total == 0 ? 0.0
+                                                  : static_cast<double>(moveProgress_.done) /
+                                                        static_cast<double>(moveProgress_.total));
 }
 
 void DuplicateFinderView::refresh() {
+  const auto& list = model_->list();
+  const bool hasGroups = list.groupCount() > 0;
   if (isScanning_) {
     refreshProgress();
     frame_->showContent(progressView_);
-  } else if (groups_.empty()) {
+  } else if (isMoving_) {
+    refreshMoveProgress();
+    frame_->showContent(moveView_);
+  } else if (!hasGroups) {
     frame_->showEmpty(fixed("No duplicate files found."));
   } else {
     frame_->showContent(list_);
   }
-  rescanButton_->setEnabled(!isScanning_);
-  // The list is hidden while a search runs, and a selection made then would be of what it hides.
-  smartSelectButton_->setEnabled(!groups_.empty() && !isScanning_);
-  wastedLabel_->setVisible(!groups_.empty());
-  wastedLabel_->setText(storage_texts::wastedSummary(duplicates::totalWasted(groups_), groups_.size()));
-  moveButton_->setText(storage_texts::moveButtonLabel(selected_.size()));
-  moveButton_->setEnabled(!selected_.empty());
+  const bool busy = isScanning_ || isMoving_;
+  rescanButton_->setEnabled(!busy);
+  // The list is hidden while a search or a move runs, and a selection made then would be of
+  // what it hides.
+  smartSelectButton_->setEnabled(hasGroups && !busy);
+  wastedLabel_->setVisible(hasGroups);
+  wastedLabel_->setText(storage_texts::wastedSummary(list.totalWasted(), list.groupCount()));
+  moveButton_->setText(storage_texts::moveButtonLabel(model_->selectedCount()));
+  moveButton_->setEnabled(model_->selectedCount() > 0 && !busy);
 }
 
 }  // namespace morvantide::ui

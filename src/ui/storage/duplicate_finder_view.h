@@ -2,19 +2,19 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "app/duplicate_moves.h"
 #include "app/job_runner.h"
 #include "app/screen_services.h"
-#include "ui/storage/duplicate_selection.h"
+#include "ui/storage/duplicate_list.h"
+#include "ui/storage/duplicate_list_model.h"
 
-class QCheckBox;
-class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -27,60 +27,71 @@ class TintedButton;
 
 namespace morvantide::ui {
 
-class RowList;
+class DuplicateRows;
+class LazyRowList;
 
 // The Duplicate Finder: searches the content folders for files with identical content as soon
 // as it is built, shows them in groups with the best-organized copy of each kept (starred, never
 // selectable), proposes the others for cleanup, and moves the copies the user leaves ticked to
-// the Trash with one cleanup-history entry. It never deletes.
+// the Trash with one cleanup-history entry. It never deletes. The list makes the widgets of its
+// rows only as they come into view, and everything it does with every file (building the list,
+// planning and making a move) runs off the GUI thread, so that a hundred thousand copies cost the
+// window no more than a hundred.
 class DuplicateFinderView final : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr std::int64_t maxGroups = 100;
-  static constexpr std::string_view historySource = "Duplicate Finder";
+  static constexpr std::string_view historySource = app::DuplicateMoves::source;
+  // A move of more copies than this asks first.
+  static constexpr std::size_t movesWithoutAsking = 1000;
 
   explicit DuplicateFinderView(const app::ScreenServices& services, QWidget* parent = nullptr);
+  // Stops the search; a move goes on to its end without the screen.
   ~DuplicateFinderView() override;
 
   // Starts a new search, stopping the one running; the groups shown stay until it ends.
   void startScan();
   // Selects every copy but each group's best, replacing the selection.
   void smartSelect();
-  // Moves the selected copies to the Trash, off the GUI thread; when done, those that moved leave
-  // the list and nothing is selected.
+  // Moves the selected copies to the Trash, off the GUI thread, once the user agreed where there
+  // are more than movesWithoutAsking of them. When done, those that moved leave the list, those
+  // that stayed say why, and nothing is selected.
   void trashSelected();
 
-  const std::vector<engine::DuplicateGroup>& groups() const { return groups_; }
-  const duplicates::Selection& selection() const { return selected_; }
+  const DuplicateList& list() const { return model_->list(); }
+  const DuplicateListModel& model() const { return *model_; }
   bool isScanning() const { return isScanning_; }
+  bool isMoving() const { return isMoving_; }
 
  private:
   struct ScanOutcome {
-    std::vector<engine::DuplicateGroup> groups;
-    bool stopped = false;
+    std::shared_ptr<const DuplicateList> list;
+    DuplicateList::Selection selection;
   };
 
   void finishScan(ScanOutcome outcome);
-  void setSelected(const Uuid& id, bool selected);
-  void rebuildList();
+  void startMove();
+  void finishMove(std::vector<engine::CopyFate> fates);
   void refresh();
   void refreshProgress();
+  void refreshMoveProgress();
   QWidget* makeProgressView();
-  QWidget* makeRow(const engine::LargeFile& file, bool kept);
+  QWidget* makeMoveView();
 
   const app::ScreenServices& services_;
-  // Shared with the jobs that use it: a job may outlive the screen.
+  // Shared with the jobs that use it: a search or a move may outlive the screen.
   std::shared_ptr<engine::StorageScanner> scanner_;
-  std::vector<engine::DuplicateGroup> groups_;
+  DuplicateListModel* model_;
+  std::unique_ptr<DuplicateRows> rows_;
   bool isScanning_ = false;
-  duplicates::Selection selected_;
+  bool isMoving_ = false;
   app::JobHandle scanJob_;
+  app::JobHandle moveJob_;
   std::optional<engine::DuplicateScanProgress> scanProgress_;
-  // Counts the searches started and the lists shown, so that a late answer about an earlier
-  // one changes nothing.
+  app::DuplicateMoves::Progress moveProgress_;
+  // Counts the searches started, so that a late answer about an earlier one changes nothing.
   std::uint64_t scanNumber_ = 0;
-  std::uint64_t listNumber_ = 0;
 
   app::ListScreenFrame* frame_;
   QWidget* progressView_;
@@ -88,8 +99,11 @@ class DuplicateFinderView final : public QWidget {
   app::StyledLabel* indicatorLabel_;
   app::StyledLabel* progressLabel_;
   QProgressBar* progressBar_;
-  RowList* list_;
-  std::unordered_map<Uuid, QCheckBox*> checkBoxes_;
+  QWidget* moveView_;
+  app::StyledLabel* moveLabel_;
+  QProgressBar* moveBar_;
+  QPushButton* stopMoveButton_;
+  LazyRowList* list_;
   QPushButton* rescanButton_;
   QPushButton* smartSelectButton_;
   app::StyledLabel* wastedLabel_;

@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
-#include <limits>
 
 namespace morvantide::ui::duplicates {
 namespace {
@@ -42,11 +42,6 @@ int componentCount(std::string_view path) {
   return count;
 }
 
-std::int64_t saturatingAdd(std::int64_t total, std::int64_t bytes) {
-  constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
-  return bytes > 0 && total > kMost - bytes ? kMost : total + bytes;
-}
-
 }  // namespace
 
 int organizationScore(std::string_view path) {
@@ -74,50 +69,6 @@ const LargeFile* bestCopy(const DuplicateGroup& group) {
     }
   }
   return best;
-}
-
-Selection smartSelect(const std::vector<DuplicateGroup>& groups) {
-  Selection selection;
-  for (const auto& group : groups) {
-    const auto* keep = bestCopy(group);
-    for (const auto& file : group.files) {
-      if (&file != keep) selection.insert(file.id);
-    }
-  }
-  return selection;
-}
-
-std::vector<CopyToMove> copiesToMove(const std::vector<DuplicateGroup>& groups, const Selection& selection) {
-  std::vector<CopyToMove> copies;
-  for (const auto& group : groups) {
-    const auto* keep = bestCopy(group);
-    std::vector<std::filesystem::path> kept;
-    for (const auto& file : group.files) {
-      if (&file == keep || !selection.contains(file.id)) kept.push_back(file.url);
-    }
-    for (const auto& file : group.files) {
-      if (&file != keep && selection.contains(file.id)) copies.push_back({file, kept});
-    }
-  }
-  return copies;
-}
-
-std::vector<DuplicateGroup> withoutFiles(const std::vector<DuplicateGroup>& groups, const Selection& removed) {
-  std::vector<DuplicateGroup> remaining;
-  for (const auto& group : groups) {
-    std::vector<LargeFile> files;
-    for (const auto& file : group.files) {
-      if (!removed.contains(file.id)) files.push_back(file);
-    }
-    if (files.size() >= 2) remaining.emplace_back(std::move(files));
-  }
-  return remaining;
-}
-
-std::int64_t totalWasted(const std::vector<DuplicateGroup>& groups) {
-  std::int64_t total = 0;
-  for (const auto& group : groups) total = saturatingAdd(total, group.wastedBytes());
-  return total;
 }
 
 }  // namespace morvantide::ui::duplicates

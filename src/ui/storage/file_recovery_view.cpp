@@ -1,5 +1,6 @@
 #include "ui/storage/file_recovery_view.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "app/tinted_button.h"
 #include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "ui/storage/lazy_row_list.h"
 #include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
 
@@ -31,8 +33,113 @@ QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::from
 
 }  // namespace
 
+// The Trash's entries as the list shows them: one row per entry, its name as the display role.
+class TrashListModel final : public QAbstractListModel {
+ public:
+  using TrashedItem = engine::TrashBrowser::TrashedItem;
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole) return {};
+    return nameOf(items_[static_cast<std::size_t>(index.row())]);
+  }
+
+  const std::vector<TrashedItem>& items() const { return items_; }
+  void setItems(std::vector<TrashedItem> items) {
+    beginResetModel();
+    items_ = std::move(items);
+    endResetModel();
+  }
+  void remove(const TrashedItem& item) {
+    const auto found = std::find(items_.begin(), items_.end(), item);
+    if (found == items_.end()) return;
+    const int row = static_cast<int>(found - items_.begin());
+    beginRemoveRows({}, row, row);
+    items_.erase(found);
+    endRemoveRows();
+  }
+
+ private:
+  std::vector<TrashedItem> items_;
+};
+
+// The row of each entry: its symbol, its name over the folder it was trashed from, the date it
+// was trashed, its size, and the buttons that reveal, restore and remove it. A row is as tall as
+// a sample of its kind: with the folder's line or without.
+class TrashRows final : public RowMaker {
+ public:
+  explicit TrashRows(FileRecoveryView& view) : view_(view) {
+    std::unique_ptr<QWidget> plain(makeRowFor(TrashedItem("/x", 0, std::nullopt)));
+    std::unique_ptr<QWidget> placed(makeRowFor(TrashedItem("/x", 0, std::nullopt, "/x")));
+    plainHeight_ = plain->sizeHint().height();
+    placedHeight_ = placed->sizeHint().height();
+  }
+
+  int rowHeight(int row) const override {
+    return view_.items()[static_cast<std::size_t>(row)].originalPath ? placedHeight_ : plainHeight_;
+  }
+  QWidget* makeRow(int row) override { return makeRowFor(view_.items()[static_cast<std::size_t>(row)]); }
+  void refreshRow(QWidget*, int) override {}
+
+ private:
+  using TrashedItem = FileRecoveryView::TrashedItem;
+
+  QWidget* makeRowFor(const TrashedItem& item) {
+    auto* row = makeListRow(QStringLiteral("trashRow"));
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    layout->addWidget(new app::SymbolView("trash", app::VeskPalette::emerald, 16, row));
+    // The name over the folder it was trashed from, as the user knew them.
+    auto* place = new QVBoxLayout;
+    place->setSpacing(0);
+    auto* name =
+        new app::ElidedLabel(nameOf(item), app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
+    name->setObjectName(QStringLiteral("itemName"));
+    place->addWidget(name);
+    if (item.originalPath) {
+      auto* folder = new app::ElidedLabel(
+          storage_texts::trashedFromText(item.originalPath->parent_path(), view_.services_.environment.homeDirectory()),
+          app::TextStyle::caption, app::Foreground::secondary, Qt::ElideMiddle, row);
+      folder->setObjectName(QStringLiteral("itemFolder"));
+      place->addWidget(folder);
+    }
+    layout->addLayout(place, 1);
+    if (item.dateTrashed) {
+      auto* date = new app::StyledLabel(app::abbreviatedDateTimeText(*item.dateTrashed), app::TextStyle::caption,
+                                        app::Foreground::secondary, row);
+      date->setObjectName(QStringLiteral("itemDate"));
+      layout->addWidget(date);
+    }
+    auto* size = new app::StyledLabel(app::toQString(formatByteCount(item.sizeBytes)), app::TextStyle::body,
+                                      app::Foreground::secondary, row);
+    size->setObjectName(QStringLiteral("itemSize"));
+    layout->addWidget(size);
+    layout->addWidget(new app::RevealButton(view_.services_.workspace, item.url, row));
+    auto* restoreButton = new QPushButton(fixed("Restore to Desktop"), row);
+    restoreButton->setObjectName(QStringLiteral("restoreButton"));
+    QObject::connect(restoreButton, &QPushButton::clicked, &view_, [this, item] { view_.restore(item); });
+    layout->addWidget(restoreButton);
+    auto* deleteButton = new app::TintedButton(fixed("Delete Forever"), app::TintedButton::Look::textOnly,
+                                               app::VeskPalette::garnet, row);
+    deleteButton->setObjectName(QStringLiteral("deleteForeverButton"));
+    QObject::connect(deleteButton, &QPushButton::clicked, &view_, [this, item] { view_.deleteForever(item); });
+    layout->addWidget(deleteButton);
+    return row;
+  }
+
+  FileRecoveryView& view_;
+  int plainHeight_ = 0;
+  int placedHeight_ = 0;
+};
+
 FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget* parent)
-    : QWidget(parent), services_(services), browser_(services.makeTrashBrowser()) {
+    : QWidget(parent),
+      services_(services),
+      browser_(services.makeTrashBrowser()),
+      model_(new TrashListModel(this)),
+      rows_(std::make_unique<TrashRows>(*this)) {
   setObjectName(QStringLiteral("fileRecovery"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -80,13 +187,23 @@ FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget*
 
   loading_ = new app::BusyView(fixed("Reading ~/.Trash…"), 0, nullptr, this);
   loading_->setObjectName(QStringLiteral("trashLoading"));
-  list_ = new RowList(this);
+  list_ = new LazyRowList(*model_, *rows_, this);
   list_->setObjectName(QStringLiteral("trashList"));
 
   load();
 }
 
-FileRecoveryView::~FileRecoveryView() { loadJob_.requestStop(); }
+FileRecoveryView::~FileRecoveryView() {
+  loadJob_.requestStop();
+  // The list goes before the rows it asks for.
+  delete list_;
+}
+
+const std::vector<FileRecoveryView::TrashedItem>& FileRecoveryView::items() const { return model_->items(); }
+
+bool FileRecoveryView::isListed(const TrashedItem& item) const {
+  return std::find(items().begin(), items().end(), item) != items().end();
+}
 
 void FileRecoveryView::load() {
   loadJob_.requestStop();
@@ -102,10 +219,9 @@ void FileRecoveryView::load() {
         return listing;
       },
       [this](Listing listing) {
-        items_ = std::move(listing.items);
+        model_->setItems(std::move(listing.items));
         agingSummary_ = listing.aging;
         isLoading_ = false;
-        rebuildList();
         refresh();
       });
 }
@@ -123,8 +239,7 @@ void FileRecoveryView::restore(const TrashedItem& item) {
                                                                                     : Restore::failed;
       },
       [this, item](Restore outcome) {
-        // A second press on a row that is gone already: the first one did it.
-        if (std::find(items_.begin(), items_.end(), item) == items_.end()) return;
+        if (!isListed(item)) return;
         switch (outcome) {
           case Restore::restored:
             drop(item);
@@ -155,7 +270,7 @@ void FileRecoveryView::removeForever(const TrashedItem& item) {
   services_.jobs.run(
       this, [browser = browser_, item](std::stop_token) { return browser->deleteForever(item); },
       [this, item](bool removed) {
-        if (std::find(items_.begin(), items_.end(), item) == items_.end()) return;
+        if (!isListed(item)) return;
         if (removed) {
           drop(item);
           say({});
@@ -167,11 +282,7 @@ void FileRecoveryView::removeForever(const TrashedItem& item) {
 
 void FileRecoveryView::drop(const TrashedItem& item) {
   // The banner keeps the figures of the last reading.
-  std::erase(items_, item);
-  if (const auto row = rows_.find(item.id); row != rows_.end()) {
-    delete row->second;
-    rows_.erase(row);
-  }
+  model_->remove(item);
   refresh();
 }
 
@@ -180,64 +291,12 @@ void FileRecoveryView::say(const QString& message) {
   message_->setVisible(!message.isEmpty());
 }
 
-QWidget* FileRecoveryView::makeRow(const TrashedItem& item) {
-  auto* row = makeListRow(QStringLiteral("trashRow"));
-  auto* layout = static_cast<QHBoxLayout*>(row->layout());
-  layout->addWidget(new app::SymbolView("trash", app::VeskPalette::emerald, 16, row));
-  // The name over the folder it was trashed from, as the user knew them.
-  auto* place = new QVBoxLayout;
-  place->setSpacing(0);
-  auto* name = new app::ElidedLabel(nameOf(item), app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
-  name->setObjectName(QStringLiteral("itemName"));
-  place->addWidget(name);
-  if (item.originalPath) {
-    auto* folder = new app::ElidedLabel(
-        storage_texts::trashedFromText(item.originalPath->parent_path(), services_.environment.homeDirectory()),
-        app::TextStyle::caption, app::Foreground::secondary, Qt::ElideMiddle, row);
-    folder->setObjectName(QStringLiteral("itemFolder"));
-    place->addWidget(folder);
-  }
-  layout->addLayout(place, 1);
-  if (item.dateTrashed) {
-    auto* date = new app::StyledLabel(app::abbreviatedDateTimeText(*item.dateTrashed), app::TextStyle::caption,
-                                      app::Foreground::secondary, row);
-    date->setObjectName(QStringLiteral("itemDate"));
-    layout->addWidget(date);
-  }
-  auto* size = new app::StyledLabel(app::toQString(formatByteCount(item.sizeBytes)), app::TextStyle::body,
-                                    app::Foreground::secondary, row);
-  size->setObjectName(QStringLiteral("itemSize"));
-  layout->addWidget(size);
-  layout->addWidget(new app::RevealButton(services_.workspace, item.url, row));
-  auto* restoreButton = new QPushButton(fixed("Restore to Desktop"), row);
-  restoreButton->setObjectName(QStringLiteral("restoreButton"));
-  connect(restoreButton, &QPushButton::clicked, this, [this, item] { restore(item); });
-  layout->addWidget(restoreButton);
-  auto* deleteButton =
-      new app::TintedButton(fixed("Delete Forever"), app::TintedButton::Look::textOnly, app::VeskPalette::garnet, row);
-  deleteButton->setObjectName(QStringLiteral("deleteForeverButton"));
-  connect(deleteButton, &QPushButton::clicked, this, [this, item] { deleteForever(item); });
-  layout->addWidget(deleteButton);
-  return row;
-}
-
-void FileRecoveryView::rebuildList() {
-  rows_.clear();
-  list_->clear();
-  for (const auto& item : items_) {
-    auto* row = makeRow(item);
-    rows_.emplace(item.id, row);
-    list_->addRow(row);
-  }
-  list_->showRows();
-}
-
 void FileRecoveryView::refresh() {
   banner_->setVisible(agingSummary_.count >= 1);
   bannerText_->setText(storage_texts::agingBannerText(agingSummary_));
   if (isLoading_) {
     frame_->showContent(loading_);
-  } else if (items_.empty()) {
+  } else if (items().empty()) {
     frame_->showEmpty(fixed("Your Trash is empty."));
   } else {
     frame_->showContent(list_);

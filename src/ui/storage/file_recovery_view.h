@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "app/job_runner.h"
@@ -16,12 +15,16 @@ class StyledLabel;
 
 namespace morvantide::ui {
 
-class RowList;
+class LazyRowList;
+class TrashListModel;
+class TrashRows;
 
 // File Recovery: lists what lies in the user's Trashes, each entry by the name and folder it was
 // trashed from, with the date it was trashed and its size; says how much has lain there for 30
 // days or more, and moves an entry back to the Desktop under its own name or, once the user has
 // confirmed, removes it for good. It reads the Trashes when it is built; nothing else reloads it.
+// The list makes the widgets of its rows only as they come into view, so a Trash of thousands of
+// entries shows at once.
 class FileRecoveryView final : public QWidget {
   Q_OBJECT
 
@@ -30,6 +33,8 @@ class FileRecoveryView final : public QWidget {
 
   explicit FileRecoveryView(const app::ScreenServices& services, QWidget* parent = nullptr);
   ~FileRecoveryView() override;
+  FileRecoveryView(const FileRecoveryView&) = delete;
+  FileRecoveryView& operator=(const FileRecoveryView&) = delete;
 
   // Reads the entries and the aging figures again.
   void load();
@@ -38,7 +43,7 @@ class FileRecoveryView final : public QWidget {
   // Asks first, then removes the entry for good; says so when that fails.
   void deleteForever(const TrashedItem& item);
 
-  const std::vector<TrashedItem>& items() const { return items_; }
+  const std::vector<TrashedItem>& items() const;
   bool isLoading() const { return isLoading_; }
 
  private:
@@ -50,17 +55,20 @@ class FileRecoveryView final : public QWidget {
     engine::TrashBrowser::AgingSummary aging;
   };
 
+  friend class TrashRows;
+
   void removeForever(const TrashedItem& item);
+  // Whether the entry is still listed: a second press on a row that is gone finds it done.
+  bool isListed(const TrashedItem& item) const;
   void drop(const TrashedItem& item);
   void say(const QString& message);
-  void rebuildList();
   void refresh();
-  QWidget* makeRow(const TrashedItem& item);
 
   const app::ScreenServices& services_;
   // Shared with the jobs that use it: a restore or removal runs to its end after the screen is gone.
   std::shared_ptr<engine::TrashBrowser> browser_;
-  std::vector<TrashedItem> items_;
+  TrashListModel* model_;
+  std::unique_ptr<TrashRows> rows_;
   bool isLoading_ = false;
   engine::TrashBrowser::AgingSummary agingSummary_;
   app::JobHandle loadJob_;
@@ -71,8 +79,7 @@ class FileRecoveryView final : public QWidget {
   QWidget* message_;
   app::StyledLabel* messageText_;
   QWidget* loading_;
-  RowList* list_;
-  std::unordered_map<Uuid, QWidget*> rows_;
+  LazyRowList* list_;
 };
 
 }  // namespace morvantide::ui

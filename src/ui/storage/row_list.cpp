@@ -56,15 +56,17 @@ void RowList::append(QWidget* widget) {
   ++inBlock_;
 }
 
-void RowList::addSectionHeader(const QString& text) {
+void RowList::addSectionHeader(const QString& text) { append(makeSectionHeader(text)); }
+
+void RowList::addRow(QWidget* row) { append(row); }
+
+QWidget* makeSectionHeader(const QString& text) {
   auto* header = new app::StyledLabel(text, app::TextStyle::subheadline, app::Foreground::secondary);
   header->setObjectName(QStringLiteral("sectionHeader"));
   header->setWeight(QFont::DemiBold);
   header->setContentsMargins(0, 14, 0, 4);
-  append(header);
+  return header;
 }
-
-void RowList::addRow(QWidget* row) { append(row); }
 
 QWidget* makeListRow(const QString& objectName) {
   auto* row = new QWidget;

@@ -44,5 +44,7 @@ class RowList final : public QScrollArea {
 
 // An empty row named `objectName`, with a horizontal layout spaced as the list's rows are.
 QWidget* makeListRow(const QString& objectName);
+// A section header: `text` in a small semibold secondary style, with room above it.
+QWidget* makeSectionHeader(const QString& text);
 
 }  // namespace morvantide::ui

@@ -28,8 +28,8 @@ double progressFraction(const engine::DuplicateScanProgress& progress) {
   return static_cast<double>(progress.filesProcessed) / static_cast<double>(progress.totalCandidates);
 }
 
-QString groupHeader(const engine::DuplicateGroup& group) {
-  return QStringLiteral("%1 copies — %2 wasted").arg(group.files.size()).arg(bytes(group.wastedBytes()));
+QString groupHeader(std::size_t copies, std::int64_t wastedBytes) {
+  return QStringLiteral("%1 copies — %2 wasted").arg(copies).arg(bytes(wastedBytes));
 }
 
 QString wastedSummary(std::int64_t totalWasted, std::size_t groupCount) {
@@ -38,6 +38,31 @@ QString wastedSummary(std::int64_t totalWasted, std::size_t groupCount) {
 
 QString moveButtonLabel(std::size_t selectedCount) {
   return QStringLiteral("Move %1 Duplicates to Trash").arg(selectedCount);
+}
+
+QString moveConfirmationTitle(std::size_t selectedCount) {
+  return QStringLiteral("Move %1 Duplicates to Trash?").arg(selectedCount);
+}
+
+QString moveProgressLabel(std::size_t done, std::size_t total) {
+  return QStringLiteral("Moving %1 of %2 duplicates to the Trash…").arg(done).arg(total);
+}
+
+QString stayedNote(engine::CopyFate fate) {
+  switch (fate) {
+    case engine::CopyFate::keptCopyMissing:
+      return QStringLiteral("Not moved: the kept copy is no longer in place");
+    case engine::CopyFate::keptCopyIsCopy:
+      return QStringLiteral("Not moved: the kept copy is this same file");
+    case engine::CopyFate::keptCopyChanged:
+      return QStringLiteral("Not moved: the kept copy has changed since the scan");
+    case engine::CopyFate::failed:
+      return QStringLiteral("Could not be moved to the Trash");
+    case engine::CopyFate::moved:
+    case engine::CopyFate::notReached:
+      break;
+  }
+  return {};
 }
 
 QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary) {

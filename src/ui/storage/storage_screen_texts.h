@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/cleaning/trash_browser.h"
+#include "engine/storage/duplicate_move.h"
 #include "engine/storage/storage_results.h"
 
 // The texts the storage screens build from their data.
@@ -22,11 +23,17 @@ QString progressLabel(const engine::DuplicateScanProgress& progress);
 // How far the search's bar stands: the hashed share of the candidates; 0 before there are any.
 double progressFraction(const engine::DuplicateScanProgress& progress);
 // "3 copies — 4 MB wasted"
-QString groupHeader(const engine::DuplicateGroup& group);
+QString groupHeader(std::size_t copies, std::int64_t wastedBytes);
 // "12 MB wasted across 4 groups"
 QString wastedSummary(std::int64_t totalWasted, std::size_t groupCount);
 // "Move 3 Duplicates to Trash"
 QString moveButtonLabel(std::size_t selectedCount);
+// "Move 1500 Duplicates to Trash?": what a large move asks first.
+QString moveConfirmationTitle(std::size_t selectedCount);
+// "Moving 200 of 1500 duplicates to the Trash…"
+QString moveProgressLabel(std::size_t done, std::size_t total);
+// Why a copy a move was asked to take is still listed, shown on its row.
+QString stayedNote(engine::CopyFate fate);
 
 // "1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever you
 // empty the Trash."

@@ -199,8 +199,9 @@ TEST_F(ParallelDuplicateHasherTest, AFileThatDiffersInItsFirstOrLastBytesIsReadN
   parallel(2, 100);
   EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-first"), 1);
   EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-last"), 1);
-  // Read in full beside the first copy, then hashed on its own: its digest is its own.
-  EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-middle"), 3);
+  // Read in full beside the first copy, and no further: with no other file left that it could
+  // equal, it needs no digest of its own.
+  EXPECT_EQ(fs.calls(FsOperation::open, dir / "big-middle"), 2);
 }
 
 TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGroups) {

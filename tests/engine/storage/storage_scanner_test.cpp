@@ -386,6 +386,130 @@ TEST_F(StorageScannerTest, FindsDuplicatesInTheContentFolders) {
   const auto groups = scanner.findDuplicates(StorageScanner::defaultMaxGroups, nullptr);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(relativeNames(groups[0].files), (std::vector<std::string>{"Desktop/a", "Music/b"}));
+  // What a move checks the copy that stays against.
+  const std::string x = "x";
+  EXPECT_EQ(groups[0].digest, Sha256().digestOf(std::as_bytes(std::span(x))));
+}
+
+// A group as the search would hand it over: `content` at the copies that go and those that stay.
+DuplicateMoveGroup moveGroup(const std::string& content, const std::vector<std::filesystem::path>& kept,
+                             const std::vector<std::filesystem::path>& copies) {
+  DuplicateMoveGroup group;
+  group.length = static_cast<std::int64_t>(content.size());
+  group.digest = Sha256().digestOf(std::as_bytes(std::span(content)));
+  for (const auto& path : kept) group.kept.push_back(path);
+  for (const auto& path : copies) group.copies.push_back(path);
+  return group;
+}
+
+// Whatever became of the copies that stay since the search, the copies of a group go only while
+// one that stays still holds the group's content; every other group goes on as usual.
+TEST_F(StorageScannerTest, DuplicatesGoOnlyWhileACopyThatStaysStillHoldsTheContent) {
+  const std::string content = "the only content";
+  const auto keep = home / "Pictures/keep.txt";
+  const auto copy = home / "Desktop/copy.txt";
+  const struct {
+    const char* name;
+    std::function<void()> change;  // what happens to the copy that stays after the search
+    CopyFate fate;                 // of the copy that was to go
+  } cases[] = {
+      {"unchanged", [] {}, CopyFate::moved},
+      {"same length, other bytes", [&] { writeFile(keep, "the only c0ntent"); }, CopyFate::keptCopyChanged},
+      {"shorter", [&] { writeFile(keep, "the only"); }, CopyFate::keptCopyChanged},
+      {"removed", [&] { std::filesystem::remove(keep); }, CopyFate::keptCopyMissing},
+      {"a link to the copy",
+       [&] {
+         std::filesystem::remove(keep);
+         makeSymlink(copy, keep);
+       },
+       CopyFate::keptCopyMissing},
+      {"a FIFO",
+       [&] {
+         std::filesystem::remove(keep);
+         ASSERT_EQ(mkfifo(keep.c_str(), 0600), 0);
+       },
+       CopyFate::keptCopyMissing},
+      {"another name of the copy",
+       [&] {
+         std::filesystem::remove(keep);
+         std::filesystem::create_hard_link(copy, keep);
+       },
+       CopyFate::keptCopyIsCopy},
+      {"its folder now a link to the copy's",
+       [&] {
+         std::filesystem::remove_all(home / "Pictures");
+         std::filesystem::rename(home / "Desktop/copy.txt", home / "Desktop/keep.txt");
+         makeSymlink(home / "Desktop", home / "Pictures");
+         std::filesystem::create_hard_link(home / "Desktop/keep.txt", copy);
+       },
+       CopyFate::keptCopyIsCopy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home);
+    makeDirectory(home);
+    const auto logged = log.messages().size();
+    writeFile(keep, content);
+    writeFile(copy, content);
+    writeFile(home / "Music/other-a", "another group");
+    writeFile(home / "Music/other-b", "another group");
+    const std::vector<DuplicateMoveGroup> groups{moveGroup(content, {keep}, {copy}),
+                                                 moveGroup("another group", {home / "Music/other-a"},
+                                                           {home / "Music/other-b"})};
+    c.change();
+    const auto fates = scanner.trashDuplicates(groups, "Duplicate Finder");
+    EXPECT_EQ(fates, (std::vector<CopyFate>{c.fate, CopyFate::moved}));
+    EXPECT_EQ(std::filesystem::exists(copy), c.fate != CopyFate::moved);
+    EXPECT_FALSE(std::filesystem::exists(home / "Music/other-b"));
+    ASSERT_EQ(log.messages().size(), logged + 2);
+    if (c.fate != CopyFate::moved) {
+      EXPECT_EQ(log.messages()[logged],
+                "[Duplicate Finder] blocked " + copy.string() + " (0 B) — " + std::string(keptCopyDetail(c.fate)));
+    }
+  }
+}
+
+TEST_F(StorageScannerTest, DuplicatesGoWhenAnyCopyThatStaysHoldsTheContentAndNeverWithoutAKnownContent) {
+  const std::string content = "twice kept";
+  writeFile(home / "Pictures/best.txt", "changed!!!");
+  writeFile(home / "Documents/unticked.txt", content);
+  writeFile(home / "Desktop/copy.txt", content);
+  writeFile(home / "Music/a", "no digest");
+  writeFile(home / "Music/b", "no digest");
+  auto unknown = moveGroup("no digest", {home / "Music/a"}, {home / "Music/b"});
+  unknown.digest.reset();
+  const auto fates = scanner.trashDuplicates(
+      {moveGroup(content, {home / "Pictures/best.txt", home / "Documents/unticked.txt"}, {home / "Desktop/copy.txt"}),
+       unknown},
+      "Duplicate Finder");
+  EXPECT_EQ(fates, (std::vector<CopyFate>{CopyFate::moved, CopyFate::keptCopyChanged}));
+  EXPECT_FALSE(std::filesystem::exists(home / "Desktop/copy.txt"));
+  EXPECT_TRUE(std::filesystem::exists(home / "Music/b"));
+}
+
+TEST_F(StorageScannerTest, AMoveOfDuplicatesStopsBetweenTwoCopiesAndReportsEachOne) {
+  const std::string content = "many copies";
+  writeFile(home / "Pictures/keep", content);
+  std::vector<std::filesystem::path> copies;
+  for (int i = 0; i < 4; ++i) {
+    copies.push_back(home / "Desktop" / ("copy-" + std::to_string(i)));
+    writeFile(copies.back(), content);
+  }
+  fs.fail(FsOperation::move, copies[0]);
+  std::stop_source stop;
+  std::vector<std::size_t> reports;
+  const auto fates = scanner.trashDuplicates(
+      {moveGroup(content, {home / "Pictures/keep"}, copies)}, "Duplicate Finder",
+      [&](const DuplicateMoveGroup&, std::size_t copy, CopyFate) {
+        reports.push_back(copy);
+        if (copy == 1) stop.request_stop();
+      },
+      stop.get_token());
+  EXPECT_EQ(fates, (std::vector<CopyFate>{CopyFate::failed, CopyFate::moved, CopyFate::notReached,
+                                          CopyFate::notReached}));
+  EXPECT_EQ(reports, (std::vector<std::size_t>{0, 1, 2, 3}));
+  for (std::size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(std::filesystem::exists(copies[i]), i != 1) << i;
+  EXPECT_EQ(log.messages().size(), 2u) << "a copy the move never came to is not logged";
 }
 
 TEST(LinuxStorageScannerTest, WalksTheUserFoldersWhereUserDirsPutsThemAndShowsWhereLinuxKeepsItsData) {

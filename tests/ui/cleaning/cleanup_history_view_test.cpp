@@ -92,13 +92,13 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
       {"Deep Clean", QStringLiteral("1 item(s) \u2014 10 bytes"), kNoon - hours(100)},
   };
   for (int i = 0; i < 3; ++i) {
-    auto* label = tree->itemWidget(tree->topLevelItem(i), 0);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("historySource"))->text(), QString::fromUtf8(rows[i].source));
-    EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("historySummary"))->text(), rows[i].summary);
-    EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("historyDate"))->text(),
-              app::abbreviatedDateTimeText(rows[i].date));
+    const auto* item = tree->topLevelItem(i);
+    EXPECT_EQ(item->text(0), QString::fromUtf8(rows[i].source));
+    EXPECT_EQ(item->data(0, CleanupHistoryView::summaryRole).toString(), rows[i].summary);
+    EXPECT_EQ(item->data(0, CleanupHistoryView::dateRole).toString(), app::abbreviatedDateTimeText(rows[i].date));
   }
+  // The rows are painted: no widget stands for an entry.
+  EXPECT_EQ(tree->itemWidget(tree->topLevelItem(0), 0), nullptr);
   EXPECT_EQ(screen->entries().front().source, "Menu Bar Quick Clean");
   // The three oldest of the 203 entries are not listed.
   EXPECT_EQ(screen->entries().back().date, kNoon - hours(297));
@@ -106,6 +106,7 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
   // Rows start closed; a click opens one to its names in their stored order, another closes it.
   auto* smart = tree->topLevelItem(1);
   EXPECT_FALSE(smart->isExpanded());
+  EXPECT_EQ(smart->childCount(), 0) << "names become rows when their entry is first opened";
   const QRect row = tree->visualItemRect(smart);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
   ASSERT_TRUE(smart->isExpanded());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -12,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "app/elided_label.h"
 #include "app/styled_label.h"
 #include "app/symbol_view.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
 #include "support/hook_file_system.h"
+#include "ui/storage/lazy_row_list.h"
 #include "ui/storage/screen_test_support.h"
+#include "ui/storage/storage_screen_texts.h"
 #include "ui/storage/storage_screen_fixture.h"
 
 namespace morvantide::ui {
@@ -34,13 +39,15 @@ using morvantide::testing::writeFileOfSize;
 using testing::clickCheckBox;
 using morvantide::testing::Gate;
 
-// A Trash that refuses one path, may hold up each move at a gate, and hands the rest to the real one.
+// A Trash that refuses one path, may hold up each move at a gate (and the second move at a second
+// gate too), and hands the rest to the real one.
 class TestTrash final : public platform::Trash {
  public:
-  TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr)
-      : trash_(trash), refused_(std::move(refused)), gate_(gate) {}
+  TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr, Gate* secondMove = nullptr)
+      : trash_(trash), refused_(std::move(refused)), gate_(gate), secondMove_(secondMove) {}
   Result<fs::path> moveToTrash(const fs::path& path) override {
     if (gate_ != nullptr) gate_->arriveAndWait();
+    if (++moves_ == 2 && secondMove_ != nullptr) secondMove_->arriveAndWait();
     if (path == refused_) return Error{EBUSY, "refused by the test"};
     return trash_.moveToTrash(path);
   }
@@ -49,6 +56,8 @@ class TestTrash final : public platform::Trash {
   platform::Trash& trash_;
   fs::path refused_;
   Gate* gate_;
+  Gate* secondMove_;
+  std::atomic<int> moves_ = 0;
 };
 
 class DuplicateFinderViewTest : public ::testing::Test {
@@ -61,11 +70,13 @@ class DuplicateFinderViewTest : public ::testing::Test {
   Gate listed;
   Gate hashing;
   Gate moving;
+  Gate secondMove;
 
   void TearDown() override {
     listed.release();
     hashing.release();
     moving.release();
+    secondMove.release();
     fixture.jobs().waitForIdle();
     processEvents();
   }
@@ -90,6 +101,17 @@ class DuplicateFinderViewTest : public ::testing::Test {
     }
     return paths;
   }
+  std::vector<std::vector<std::string>> pathsOf(const DuplicateList& list) const {
+    std::vector<std::vector<std::string>> paths;
+    for (std::size_t group = 0; group < list.groupCount(); ++group) {
+      auto& names = paths.emplace_back();
+      for (std::size_t file = list.firstFile(group); file < list.firstFile(group) + list.filesIn(group); ++file) {
+        names.push_back(fs::relative(std::string(list.path(file)), home).string());
+      }
+    }
+    return paths;
+  }
+  static std::size_t selected(DuplicateFinderView& view) { return view.model().selectedCount(); }
 
   // The paths of the rows that show a star, and of those with a check box, with its state.
   static std::vector<std::string> starred(DuplicateFinderView& view) {
@@ -99,6 +121,12 @@ class DuplicateFinderViewTest : public ::testing::Test {
     }
     return paths;
   }
+  // What the rows in view say about copies a move left where they were.
+  static QStringList notes(DuplicateFinderView& view) {
+    QStringList texts;
+    for (auto* note : view.findChildren<QLabel*>(QStringLiteral("stayedNote"))) texts << note->text();
+    return texts;
+  }
   static QList<QCheckBox*> boxes(DuplicateFinderView& view) {
     return view.findChildren<QCheckBox*>(QStringLiteral("copyCheckBox"));
   }
@@ -107,6 +135,28 @@ class DuplicateFinderViewTest : public ::testing::Test {
   }
 
   std::vector<engine::CleanupHistoryEntry> history() { return fixture.services().cleanupHistory().recentEntries(); }
+
+  // The copies of Pictures/a.jpg that writeCopies() makes, which Smart Select proposes.
+  static constexpr const char* copiesOfA[] = {"Desktop/a.jpg", "Downloads/b.jpg", "Downloads/c.jpg"};
+  // Pictures/a.jpg and copiesOfA, 5,000 bytes each.
+  void writeCopies() {
+    writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
+    for (const auto* copy : copiesOfA) writeFileOfSize(home / copy, 5000, 'a');
+  }
+  // Once `view` has found its groups, clicks the move button and waits until the move is held
+  // at its first copy (by a TestTrash over `moving`); false when it never gets there.
+  bool startHeldMove(DuplicateFinderView& view) {
+    if (!settled(view)) return false;
+    QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+    return waitUntil([&] { return moving.reached(); });
+  }
+  // The history holds one entry, which names `names`, 5,000 bytes each.
+  void expectOneEntry(const std::vector<std::string>& names) {
+    const auto entries = history();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].itemNames, names);
+    EXPECT_EQ(entries[0].totalBytes, 5000 * static_cast<std::int64_t>(names.size()));
+  }
 };
 
 TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesTheRestToTheTrash) {
@@ -121,8 +171,8 @@ TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesThe
   view.show();
   ASSERT_TRUE(settled(view));
   const auto engineGroups = fixture.services().makeStorageScanner()->findDuplicates();
-  EXPECT_EQ(pathsOf(view.groups()), pathsOf(engineGroups));
-  EXPECT_EQ(pathsOf(view.groups()),
+  EXPECT_EQ(pathsOf(view.list()), pathsOf(engineGroups));
+  EXPECT_EQ(pathsOf(view.list()),
             (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Documents/Old/a copy.jpg", "Pictures/a.jpg"},
                                                    {"Documents/b.txt", "Downloads/b.txt"}}));
 
@@ -138,16 +188,16 @@ TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesThe
 
   // Unticking every copy leaves nothing to move; Smart Select puts its own choice back.
   for (auto* box : boxes(view)) clickCheckBox(box);
-  EXPECT_TRUE(view.selection().empty());
+  EXPECT_EQ(selected(view), 0u);
   EXPECT_FALSE(move->isEnabled());
   EXPECT_EQ(move->text(), QStringLiteral("Move 0 Duplicates to Trash"));
   clickCheckBox(boxes(view)[0]);
   QTest::mouseClick(button(view, "smartSelectButton"), Qt::LeftButton);
   for (auto* box : boxes(view)) EXPECT_TRUE(box->isChecked());
-  EXPECT_EQ(view.selection().size(), 3u);
+  EXPECT_EQ(selected(view), 3u);
 
   QTest::mouseClick(move, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return view.groups().empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return view.list().groupCount() == 0 && !view.isMoving(); }));
   for (const auto* kept : {"Pictures/a.jpg", "Documents/b.txt", "Documents/c.txt"}) EXPECT_TRUE(fs::exists(home / kept));
   for (const auto* moved : {"Desktop/a.jpg", "Documents/Old/a copy.jpg", "Downloads/b.txt"}) {
     EXPECT_FALSE(fs::exists(home / moved)) << moved;
@@ -158,7 +208,7 @@ TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesThe
   EXPECT_EQ(entries[0].source, "Duplicate Finder");
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "a copy.jpg", "b.txt"}));
   EXPECT_EQ(entries[0].totalBytes, 13000);
-  EXPECT_TRUE(view.selection().empty());
+  EXPECT_EQ(selected(view), 0u);
   EXPECT_FALSE(move->isEnabled());
 }
 
@@ -208,8 +258,8 @@ TEST_F(DuplicateFinderViewTest, ShowsEachPhasesProgressAndProposesNothingAfterAS
   QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("stopScanningButton")), Qt::LeftButton);
   hashing.release();
   ASSERT_TRUE(settled(view));
-  ASSERT_FALSE(view.groups().empty());
-  EXPECT_TRUE(view.selection().empty());
+  ASSERT_NE(view.list().groupCount(), 0u);
+  EXPECT_EQ(selected(view), 0u);
   for (auto* box : boxes(view)) EXPECT_FALSE(box->isChecked());
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
   EXPECT_TRUE(button(view, "smartSelectButton")->isEnabled());
@@ -218,7 +268,7 @@ TEST_F(DuplicateFinderViewTest, ShowsEachPhasesProgressAndProposesNothingAfterAS
   // A search that runs to its end proposes every copy but the best of each group.
   QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
   ASSERT_TRUE(settled(view));
-  EXPECT_EQ(view.groups().size(), 2u);
+  EXPECT_EQ(view.list().groupCount(), 2u);
   EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 10 Duplicates to Trash"));
 }
 
@@ -234,12 +284,14 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
   DuplicateFinderView view(services);
   view.show();
   ASSERT_TRUE(settled(view));
-  ASSERT_EQ(view.selection().size(), 3u);
+  ASSERT_EQ(selected(view), 3u);
   QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return view.groups().size() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
 
-  // The group of three keeps the copy that failed beside the kept one; the group of two is gone.
-  EXPECT_EQ(pathsOf(view.groups()), (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Pictures/a.jpg"}}));
+  // The group of three keeps the copy that failed beside the kept one, saying why; the group of
+  // two is gone.
+  EXPECT_EQ(pathsOf(view.list()), (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Pictures/a.jpg"}}));
+  EXPECT_EQ(notes(view), QStringList{QStringLiteral("Could not be moved to the Trash")});
   EXPECT_EQ(starred(view), std::vector<std::string>{(home / "Pictures/a.jpg").string()});
   ASSERT_EQ(boxes(view).size(), 1u);
   EXPECT_EQ(boxes(view)[0]->accessibleName().toStdString(), (home / "Desktop/a.jpg").string());
@@ -255,26 +307,157 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
 }
 
 TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMoved) {
-  writeFileOfSize(home / "Desktop/a.jpg", 5000, 'a');
-  writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
+  writeCopies();
   TestTrash held(fixture.services().trash(), {}, &moving);
   useScanner(platform::systemFileSystem(), held);
 
   auto view = std::make_unique<DuplicateFinderView>(services);
   view->show();
-  ASSERT_TRUE(settled(*view));
-  QTest::mouseClick(button(*view, "moveToTrashButton"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return moving.reached(); }));
+  // Held at its first copy while the screen goes.
+  ASSERT_TRUE(startHeldMove(*view));
   view.reset();
   processEvents();
   moving.release();
   fixture.jobs().waitForIdle();
   processEvents();
+  for (const auto* copy : copiesOfA) EXPECT_FALSE(fs::exists(home / copy));
+  EXPECT_TRUE(fs::exists(home / "Pictures/a.jpg"));
+  expectOneEntry({"a.jpg", "b.jpg", "c.jpg"});
+}
+
+// What a move has moved is in the history while it runs, a batch at a time, so a run that ends
+// half-way (killed, logged out) has recorded all but its last batch.
+TEST_F(DuplicateFinderViewTest, AMoveRecordsWhatMovedWhileItRuns) {
+  writeCopies();
+  TestTrash held(fixture.services().trash(), {}, &moving, &secondMove);
+  useScanner(platform::systemFileSystem(), held);
+
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(startHeldMove(view));
+  // A batch falls due with the first copy: its interval has passed since the move began.
+  fixture.environment().advance(engine::CleanupRecording::batchInterval);
+  moving.release();
+  ASSERT_TRUE(waitUntil([&] { return secondMove.reached(); }));
+  expectOneEntry({"a.jpg"});
+
+  secondMove.release();
+  ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
+  // The rest joins the same entry.
+  expectOneEntry({"a.jpg", "b.jpg", "c.jpg"});
+}
+
+TEST_F(DuplicateFinderViewTest, StoppingAMoveKeepsTheCopiesNotYetMovedAndRecordsWhatMoved) {
+  writeCopies();
+  TestTrash held(fixture.services().trash(), {}, &moving);
+  useScanner(platform::systemFileSystem(), held);
+
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(startHeldMove(view));
+  EXPECT_TRUE(view.isMoving());
+  EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("moveProgress"))->isVisible());
+  EXPECT_FALSE(button(view, "rescanButton")->isEnabled());
+  EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+  QTest::mouseClick(button(view, "stopMovingButton"), Qt::LeftButton);
+  moving.release();
+  ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
+
+  // The copy under way when the stop came went; the two after it stay, listed without a note.
   EXPECT_FALSE(fs::exists(home / "Desktop/a.jpg"));
-  EXPECT_TRUE(fs::exists(trashFiles / "a.jpg"));
-  const auto entries = history();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"a.jpg"});
+  EXPECT_TRUE(fs::exists(home / "Downloads/b.jpg"));
+  EXPECT_TRUE(fs::exists(home / "Downloads/c.jpg"));
+  EXPECT_EQ(pathsOf(view.list()),
+            (std::vector<std::vector<std::string>>{{"Downloads/b.jpg", "Downloads/c.jpg", "Pictures/a.jpg"}}));
+  EXPECT_TRUE(notes(view).isEmpty());
+  EXPECT_EQ(selected(view), 0u);
+  expectOneEntry({"a.jpg"});
+}
+
+// The list holds a row for every file, but widgets only for the rows in view: a search that
+// finds a hundred thousand copies costs the window no more than one that finds a hundred.
+TEST_F(DuplicateFinderViewTest, RowsAreMadeOnlyAsTheyComeIntoView) {
+  // 1,000 groups of three copies, all of one length: one class, so the group limit takes all.
+  for (int group = 0; group < 1000; ++group) {
+    char content[16];
+    std::snprintf(content, sizeof content, "content %06d", group);
+    for (const auto* folder : {"Desktop", "Documents", "Music"}) {
+      writeFile(home / folder / ("f" + std::to_string(group)), content);
+    }
+  }
+  DuplicateFinderView view(services);
+  view.resize(860, 640);
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.isScanning(); }, 60'000));
+  ASSERT_EQ(view.list().groupCount(), 1000u);
+  EXPECT_EQ(view.model().rowCount(), 3000);
+  EXPECT_EQ(selected(view), 2000u);
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 2000 Duplicates to Trash"));
+
+  auto* list = view.findChild<LazyRowList*>(QStringLiteral("duplicateList"));
+  ASSERT_NE(list, nullptr);
+  const auto rows = [&] { return view.findChildren<QWidget*>(QStringLiteral("duplicateRow")); };
+  // Each row is at least a line of text tall: the view cannot show more than its height holds.
+  const int inView = list->viewport()->height() / 16 + 2 * LazyRowList::rowsBeyondView;
+  EXPECT_GT(rows().size(), 3);
+  EXPECT_LE(rows().size(), inView);
+  EXPECT_EQ(rows().size(), list->madeRowCount());
+  ASSERT_NE(list->rowWidget(0), nullptr);
+  EXPECT_EQ(list->rowWidget(2999), nullptr);
+
+  // A tick made in view is kept by the model, not by the row, and is there again when the row
+  // comes back.
+  auto* box = list->rowWidget(0)->findChild<QCheckBox*>(QStringLiteral("copyCheckBox"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isChecked());
+  clickCheckBox(box);
+  EXPECT_FALSE(view.model().isSelected(0));
+  EXPECT_EQ(selected(view), 1999u);
+  list->scrollToRow(2999);
+  processEvents();
+  EXPECT_EQ(list->rowWidget(0), nullptr);
+  ASSERT_NE(list->rowWidget(2999), nullptr);
+  // Groups come in the walk order of their first files, names in byte order: "f999" is last.
+  EXPECT_EQ(list->rowWidget(2999)->findChild<app::ElidedLabel*>(QStringLiteral("copyPath"))->fullText().toStdString(),
+            (home / "Music/f999").string());
+  EXPECT_LE(rows().size(), inView);
+  list->scrollToRow(0);
+  processEvents();
+  ASSERT_NE(list->rowWidget(0), nullptr);
+  EXPECT_FALSE(list->rowWidget(0)->findChild<QCheckBox*>(QStringLiteral("copyCheckBox"))->isChecked());
+}
+
+// A move of more than a thousand copies asks first; up to a thousand it starts at once.
+TEST_F(DuplicateFinderViewTest, AMoveOfMoreThanAThousandCopiesAsksFirst) {
+  for (int i = 0; i <= 1001; ++i) writeFile(home / "Documents" / ("copy-" + std::to_string(i)), "one content");
+  TestTrash held(fixture.services().trash(), {}, &moving);
+  useScanner(platform::systemFileSystem(), held);
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.isScanning(); }, 60'000));
+  ASSERT_EQ(selected(view), 1001u);
+
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  auto* box = testing::openConfirmation(&view);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("Move 1001 Duplicates to Trash?"));
+  testing::answer(box, "cancelButton");
+  processEvents();
+  EXPECT_FALSE(view.isMoving());
+  EXPECT_FALSE(moving.reached());
+  EXPECT_EQ(selected(view), 1001u);
+
+  // One unticked: a thousand go without a question.
+  clickCheckBox(boxes(view)[0]);
+  ASSERT_EQ(selected(view), 1000u);
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  EXPECT_EQ(testing::openConfirmation(&view), nullptr);
+  EXPECT_TRUE(view.isMoving());
+  ASSERT_TRUE(waitUntil([&] { return moving.reached(); }));
+  QTest::mouseClick(button(view, "stopMovingButton"), Qt::LeftButton);
+  moving.release();
+  ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
+  EXPECT_EQ(view.list().fileCount(), 1001u);
 }
 
 // However the copies were found and whatever changed on disk since, a move leaves one copy of
@@ -285,6 +468,7 @@ TEST_F(DuplicateFinderViewTest, AMoveNeverTakesTheLastCopyOfAGroup) {
     std::function<void()> before;  // builds the home
     std::function<void()> after;   // changes it between the search and the move
     const char* copy;              // the copy Smart Select proposes
+    engine::CopyFate why;          // what its row says after the move
   } cases[] = {
       // A content folder that became a link to the kept copy's folder: one file under two paths.
       {"folder linked since",
@@ -296,14 +480,21 @@ TEST_F(DuplicateFinderViewTest, AMoveNeverTakesTheLastCopyOfAGroup) {
          fs::remove_all(home / "Desktop");
          makeSymlink(home / "Documents/Desk", home / "Desktop");
        },
-       "Desktop/only.txt"},
+       "Desktop/only.txt", engine::CopyFate::keptCopyIsCopy},
       // The kept copy went away after the search.
       {"kept copy removed",
        [&] {
          writeFile(home / "Desktop/a.txt", "same");
          writeFile(home / "Pictures/a.txt", "same");
        },
-       [&] { fs::remove(home / "Pictures/a.txt"); }, "Desktop/a.txt"},
+       [&] { fs::remove(home / "Pictures/a.txt"); }, "Desktop/a.txt", engine::CopyFate::keptCopyMissing},
+      // The kept copy was rewritten after the search: same length, other bytes.
+      {"kept copy changed",
+       [&] {
+         writeFile(home / "Desktop/b.txt", "same content");
+         writeFile(home / "Pictures/b.txt", "same content");
+       },
+       [&] { writeFile(home / "Pictures/b.txt", "other bytes!"); }, "Desktop/b.txt", engine::CopyFate::keptCopyChanged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,23 +505,23 @@ TEST_F(DuplicateFinderViewTest, AMoveNeverTakesTheLastCopyOfAGroup) {
     DuplicateFinderView view(services);
     view.show();
     ASSERT_TRUE(settled(view));
-    ASSERT_EQ(view.groups().size(), 1u);
+    ASSERT_EQ(view.list().groupCount(), 1u);
     ASSERT_EQ(boxes(view).size(), 1u);
     EXPECT_EQ(starred(view).size(), 1u);
     EXPECT_EQ(boxes(view)[0]->accessibleName().toStdString(), (home / c.copy).string());
     c.after();
     QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return view.selection().empty(); }));
-    fixture.jobs().waitForIdle();
+    ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
 
     EXPECT_EQ(readFile(home / c.copy).empty(), false);
     EXPECT_FALSE(fs::exists(trashFiles) && !fs::is_empty(trashFiles));
     EXPECT_TRUE(history().empty());
-    // Still on disk, so still listed.
-    EXPECT_EQ(view.groups().size(), 1u);
+    // Still on disk, so still listed, saying why.
+    EXPECT_EQ(view.list().groupCount(), 1u);
+    EXPECT_EQ(notes(view), QStringList{storage_texts::stayedNote(c.why)});
   }
   const auto lines = static_cast<platform::testing::RecordingAuditLog&>(fixture.services().auditLog()).messages();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   for (const auto& line : lines) EXPECT_NE(line.find("blocked"), std::string::npos) << line;
 }
 

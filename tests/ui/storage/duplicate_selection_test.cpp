@@ -14,12 +14,6 @@ DuplicateGroup groupOf(const std::vector<std::string>& paths) {
   return DuplicateGroup(std::move(files));
 }
 
-std::vector<std::string> pathsOf(const DuplicateGroup& group) {
-  std::vector<std::string> paths;
-  for (const auto& file : group.files) paths.push_back(file.url.string());
-  return paths;
-}
-
 TEST(OrganizationScore, CountsMessyAndTidyWordsOnceTheCopyMarkOnceAndTheDepth) {
   const struct {
     const char* path;
@@ -57,58 +51,6 @@ TEST(BestCopy, TheHighestScoreWinsAndOfEqualScoresTheFirst) {
     EXPECT_EQ(bestCopy(group)->url.string(), c.best);
   }
   EXPECT_EQ(bestCopy(DuplicateGroup({})), nullptr);
-}
-
-TEST(SmartSelect, SelectsEveryCopyButEachGroupsBest) {
-  const std::vector<DuplicateGroup> groups{
-      groupOf({"/home/me/Desktop/a.txt", "/home/me/Documents/a.txt", "/home/me/Downloads/a.txt"}),
-      groupOf({"/home/me/Pictures/b.jpg", "/home/me/Pictures/b copy.jpg"}),
-  };
-  const auto selection = smartSelect(groups);
-  EXPECT_EQ(selection, (Selection{groups[0].files[0].id, groups[0].files[2].id, groups[1].files[1].id}));
-  EXPECT_TRUE(smartSelect({}).empty());
-}
-
-TEST(CopiesToMove, NeverTakesAGroupsBestCopyWhateverIsSelected) {
-  const std::vector<DuplicateGroup> groups{
-      groupOf({"/home/me/Desktop/a.txt", "/home/me/Documents/a.txt", "/home/me/Downloads/a.txt"}),
-      groupOf({"/home/me/Pictures/b.jpg", "/home/me/Desktop/b.jpg"}),
-  };
-  // Every file, best copies included.
-  Selection everything;
-  for (const auto& group : groups) {
-    for (const auto& file : group.files) everything.insert(file.id);
-  }
-  const auto copies = copiesToMove(groups, everything);
-  std::vector<std::string> moved;
-  for (const auto& copy : copies) moved.push_back(copy.file.url.string());
-  EXPECT_EQ(moved, (std::vector<std::string>{"/home/me/Desktop/a.txt", "/home/me/Downloads/a.txt",
-                                             "/home/me/Desktop/b.jpg"}));
-  EXPECT_EQ(copies[0].kept, std::vector<std::filesystem::path>{"/home/me/Documents/a.txt"});
-  EXPECT_EQ(copies[2].kept, std::vector<std::filesystem::path>{"/home/me/Pictures/b.jpg"});
-
-  // What stays unselected stays with the best copy; an empty selection moves nothing.
-  const auto one = copiesToMove(groups, Selection{groups[0].files[0].id});
-  ASSERT_EQ(one.size(), 1u);
-  EXPECT_EQ(one[0].kept,
-            (std::vector<std::filesystem::path>{"/home/me/Documents/a.txt", "/home/me/Downloads/a.txt"}));
-  EXPECT_TRUE(copiesToMove(groups, {}).empty());
-}
-
-TEST(WithoutFiles, DropsGroupsLeftWithOneFileAndRenewsTheOthers) {
-  const std::vector<DuplicateGroup> groups{
-      groupOf({"/h/Desktop/a", "/h/Documents/a", "/h/Downloads/a"}),
-      groupOf({"/h/Pictures/b", "/h/Desktop/b"}),
-      groupOf({"/h/Music/c", "/h/Movies/c"}),
-  };
-  const auto rebuilt = withoutFiles(groups, Selection{groups[0].files[1].id, groups[1].files[1].id});
-  ASSERT_EQ(rebuilt.size(), 2u);
-  EXPECT_EQ(pathsOf(rebuilt[0]), (std::vector<std::string>{"/h/Desktop/a", "/h/Downloads/a"}));
-  EXPECT_EQ(pathsOf(rebuilt[1]), (std::vector<std::string>{"/h/Music/c", "/h/Movies/c"}));
-  EXPECT_NE(rebuilt[0].id, groups[0].id);
-  EXPECT_NE(rebuilt[1].id, groups[2].id);
-  EXPECT_EQ(rebuilt[0].files[0].id, groups[0].files[0].id);
-  EXPECT_EQ(totalWasted(rebuilt), 200);
 }
 
 }  // namespace

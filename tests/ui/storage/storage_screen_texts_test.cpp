@@ -26,11 +26,11 @@ TEST(StorageScreenTexts, TheDuplicateSearchsProgressLabelAndBar) {
 }
 
 TEST(StorageScreenTexts, CountsAndSizesStandInTheirSentences) {
-  engine::DuplicateGroup group({engine::LargeFile("/h/a", 3'000'000), engine::LargeFile("/h/b", 3'000'000),
-                                engine::LargeFile("/h/c", 3'000'000)});
-  EXPECT_EQ(groupHeader(group), QStringLiteral("3 copies — 6 MB wasted"));
+  EXPECT_EQ(groupHeader(3, 6'000'000), QStringLiteral("3 copies — 6 MB wasted"));
   EXPECT_EQ(wastedSummary(8'000'000, 2), QStringLiteral("8 MB wasted across 2 groups"));
   EXPECT_EQ(moveButtonLabel(3), QStringLiteral("Move 3 Duplicates to Trash"));
+  EXPECT_EQ(moveConfirmationTitle(1500), QStringLiteral("Move 1500 Duplicates to Trash?"));
+  EXPECT_EQ(moveProgressLabel(200, 1500), QStringLiteral("Moving 200 of 1500 duplicates to the Trash…"));
   EXPECT_EQ(agingBannerText({3, 1'200'000'000}),
             QStringLiteral("1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever "
                            "you empty the Trash."));

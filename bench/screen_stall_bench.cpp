@@ -1,0 +1,234 @@
+// Measures how long the GUI thread goes without handling events while a screen that lists files
+// is built and fills itself: each screen is built by the window's own table of screens, shown as
+// the window shows it, over the application's engines with HOME as the home folder (the
+// parallel strategy), and a 1 ms timer on the GUI thread notes every time the event loop comes
+// round. The longest gap between two rounds is the longest stall the user could feel; it covers
+// building the screen, its work, its results being laid out and painted, and the 300 ms after.
+//
+//   screen_stall_bench HOME [RUNS] [SCREEN...]
+//
+// SCREEN is one of storage (Storage Analyzer), large (Large File Finder), duplicates (Duplicate
+// Finder), recovery (File Recovery, over a Trash of 5,000 entries) and history (History, over
+// 200 recorded cleans); all five by default. Every run starts with a fresh settings folder, so
+// the folder-size cache never answers; the Trash and the history are made once, in a temporary
+// data folder, and one unmeasured build of the first screen loads the fonts and the icon theme,
+// as the window has before any of these screens is opened. Prints one line per run with the
+// machine's load average, and the median and worst stall of each screen; runs offscreen unless
+// QT_QPA_PLATFORM says otherwise. bench/run-stall-bench.sh runs it with the machine loaded to
+// twice its core count.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_navigator.h"
+#include "app/icon_registry.h"
+#include "bench_app.h"
+#include "engine/cleaning/cleanup_history_store.h"
+#include "support/app_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/cleaning/cleanup_history_view.h"
+#include "ui/screen_table.h"
+#include "ui/storage/duplicate_finder_view.h"
+#include "ui/storage/file_recovery_view.h"
+#include "ui/storage/large_file_finder_view.h"
+#include "ui/storage/storage_analyzer_view.h"
+
+namespace {
+
+using namespace morvantide;
+namespace fs = std::filesystem;
+
+constexpr int kTrashEntries = 5000;
+constexpr int kHistoryEntries = 200;
+constexpr int kNamesPerClean = 12;
+// The detail pane of a window at its smallest size.
+constexpr int kPaneWidth = 860;
+constexpr int kPaneHeight = 640;
+
+// A screen of the table and how the bench tells that it has filled itself.
+struct Screen {
+  const char* name;
+  app::SidebarSection section;
+  std::function<bool(QWidget*)> filled;
+};
+
+template <typename View>
+bool notBusy(QWidget* screen, bool (View::*busy)() const) {
+  auto* view = dynamic_cast<View*>(screen);
+  return view != nullptr && !(view->*busy)();
+}
+
+const std::vector<Screen>& screens() {
+  static const std::vector<Screen> all{
+      {"storage", app::SidebarSection::storageAnalyzer,
+       [](QWidget* w) { return notBusy(w, &ui::StorageAnalyzerView::isScanning); }},
+      {"large", app::SidebarSection::largeFileFinder,
+       [](QWidget* w) { return notBusy(w, &ui::LargeFileFinderView::isScanning); }},
+      {"duplicates", app::SidebarSection::duplicateFinder,
+       [](QWidget* w) { return notBusy(w, &ui::DuplicateFinderView::isScanning); }},
+      {"recovery", app::SidebarSection::fileRecovery,
+       [](QWidget* w) { return notBusy(w, &ui::FileRecoveryView::isLoading); }},
+      {"history", app::SidebarSection::history,
+       [](QWidget* w) {
+         auto* view = dynamic_cast<ui::CleanupHistoryView*>(w);
+         return view != nullptr && !view->entries().empty();
+       }},
+  };
+  return all;
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A Trash of kTrashEntries entries: files of a few kilobytes, every tenth a folder of three, a
+// third of them deleted more than 30 days ago.
+void makeTrash(const fs::path& dataHome) {
+  const fs::path trash = dataHome / "Trash";
+  for (int i = 0; i < kTrashEntries; ++i) {
+    const std::string name = "entry-" + std::to_string(i) + (i % 10 == 0 ? "" : ".dat");
+    if (i % 10 == 0) {
+      for (int k = 0; k < 3; ++k) writeText(trash / "files" / name / ("part-" + std::to_string(k)), std::string(2048, 'p'));
+    } else {
+      writeText(trash / "files" / name, std::string(1000 + i % 4000, 'f'));
+    }
+    const int day = i % 3 == 0 ? 5 : 25;
+    writeText(trash / "info" / (name + ".trashinfo"),
+              "[Trash Info]\nPath=/home/someone/Documents/" + name + "\nDeletionDate=2025-11-" +
+                  (day < 10 ? "0" : "") + std::to_string(day) + "T10:00:00\n");
+  }
+}
+
+// kHistoryEntries recorded cleans, of kNamesPerClean names each.
+void makeHistory(const fs::path& home, const fs::path& dataHome) {
+  platform::testing::FakeEnvironment environment(home);
+  environment.setDataHome(dataHome);
+  engine::CleanupHistoryStore history(platform::systemFileSystem(), environment);
+  for (int i = 0; i < kHistoryEntries; ++i) {
+    std::vector<std::string> names;
+    for (int k = 0; k < kNamesPerClean; ++k) names.push_back("cache-" + std::to_string(i) + "-" + std::to_string(k));
+    history.record(i % 2 == 0 ? "Smart Clean" : "Duplicate Finder", names, 1'000'000 + i);
+  }
+}
+
+struct Run {
+  double fillMs = 0;          // from building the screen until it has filled itself
+  double longestStallMs = 0;  // the longest gap between two rounds of the event loop
+  double longestStallEndMs = 0;
+  double p99GapMs = 0;
+  int rounds = 0;
+  bool filled = false;
+};
+
+Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& screen) {
+  testing::TempDir scratch;
+  bench::BenchApp app(home, scratch / "config", dataHome);
+  app::AppNavigator navigator;
+  const auto* build = app::findScreenBuilder(ui::screenTable(), screen.section);
+
+  Run run;
+  QElapsedTimer clock;
+  std::vector<double> gaps;
+  double last = 0;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(1);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    gaps.push_back(now - last);
+    if (now - last > run.longestStallMs) {
+      run.longestStallMs = now - last;
+      run.longestStallEndMs = now;
+    }
+    last = now;
+  });
+  const auto elapsedMs = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
+
+  // The first gap starts as the screen is about to be built.
+  ticker.start();
+  clock.start();
+  {
+    std::unique_ptr<QWidget> view((*build)(app.screenServices(), navigator));
+    view->resize(kPaneWidth, kPaneHeight);
+    view->show();
+    while (!screen.filled(view.get()) && elapsedMs() < 120'000) bench::runEventLoop(20);
+    run.filled = screen.filled(view.get());
+    run.fillMs = elapsedMs();
+    bench::runEventLoop(300);
+  }
+  ticker.stop();
+  app.jobs().waitForIdle();
+  std::sort(gaps.begin(), gaps.end());
+  run.rounds = static_cast<int>(gaps.size());
+  if (!gaps.empty()) run.p99GapMs = gaps[static_cast<std::size_t>(static_cast<double>(gaps.size() - 1) * 0.99)];
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: screen_stall_bench HOME [RUNS] [storage|large|duplicates|recovery|history...]\n", stderr);
+    return 2;
+  }
+  const fs::path home = fs::absolute(argv[1]);
+  int runs = 5;
+  std::vector<const Screen*> chosen;
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto found = std::find_if(screens().begin(), screens().end(),
+                                    [&](const Screen& screen) { return argument == screen.name; });
+    if (found != screens().end()) {
+      chosen.push_back(&*found);
+    } else if (std::atoi(argv[i]) > 0) {
+      runs = std::atoi(argv[i]);
+    } else {
+      std::fprintf(stderr, "unknown screen %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (chosen.empty()) {
+    for (const auto& screen : screens()) chosen.push_back(&screen);
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  app::IconRegistry::installFallbacks();
+
+  testing::TempDir data;
+  makeTrash(data.path());
+  makeHistory(home, data.path());
+
+  // Unmeasured: the window has loaded the fonts and the icon theme before any of these screens
+  // can be opened, and the first build in a process would pay for that.
+  (void)measureOnce(home, data.path(), *chosen.front());
+  std::printf("home %s, %d runs of each screen, load average before: %s\n", home.c_str(), runs, bench::loadAverage().c_str());
+  std::map<std::string, std::vector<double>> stalls;
+  for (int i = 1; i <= runs; ++i) {
+    for (const auto* screen : chosen) {
+      const Run run = measureOnce(home, data.path(), *screen);
+      stalls[screen->name].push_back(run.longestStallMs);
+      std::printf("run %d %-10s: %s in %.0f ms; longest stall %.1f ms (ending at %.0f ms), 99th percentile gap "
+                  "%.1f ms, %d rounds; load %s\n",
+                  i, screen->name, run.filled ? "filled" : "NOT FILLED", run.fillMs, run.longestStallMs,
+                  run.longestStallEndMs, run.p99GapMs, run.rounds, bench::loadAverage().c_str());
+      std::fflush(stdout);
+    }
+  }
+  for (const auto* screen : chosen) {
+    auto& values = stalls[screen->name];
+    std::sort(values.begin(), values.end());
+    std::printf("%-10s longest stall: median %.1f ms, worst %.1f ms\n", screen->name, values[values.size() / 2],
+                values.back());
+  }
+  std::printf("load average after: %s\n", bench::loadAverage().c_str());
+  return 0;
+}

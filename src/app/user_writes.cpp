@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/confirmation_dialog.h"
-#include "app/text_formats.h"
+#include "app/kit/confirmation_dialog.h"
+#include "app/kit/text_formats.h"
 
 namespace morvantide::app {
 

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "app/confirmation_dialog.h"
+#include "app/kit/confirmation_dialog.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {

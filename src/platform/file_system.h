@@ -28,6 +28,7 @@ struct FileStatus {
   std::int64_t allocatedSize = 0;   // space taken on disk: st_blocks * 512
   SystemTime modified{};
   SystemTime accessed{};            // last read of the contents (st_atim)
+  SystemTime changed{};             // last change of the entry itself: contents, name, dates set (st_ctim)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t owner = 0;
@@ -164,14 +165,15 @@ class FileSystem {
   virtual Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // Removes one file, link (as the link) or empty folder.
   virtual Status removeEntry(const std::filesystem::path& path) const = 0;
-  // Removes a folder with everything in it, or a single entry; links are removed as links.
+  // Removes a folder with everything in it, or a single entry; links are removed as links. Fails
+  // with EXDEV, having removed what it met before, at a file system mounted inside the folder.
   virtual Status removeTree(const std::filesystem::path& path) const = 0;
-  // Copies the entry at `from` (a file, a link as the link, or a folder with everything in it)
-  // to the new name `to`, on any file system, never following a link; files and folders keep
-  // their permissions and dates. The copy is made beside `to` under a hidden name and renamed
-  // into place once whole and flushed to the disk, so `to` never shows a part copy; a copy that
-  // fails is removed again. Fails with EEXIST when `to` is taken, and with EINVAL for what is
-  // neither file, folder nor link (a FIFO, a device, a socket).
+  // Copies the entry at `from` (a file with its holes kept, a link as the link, a FIFO, socket or
+  // device made anew, or a folder with everything in it) to the new name `to`, on any file
+  // system, never following a link; entries keep their permissions and dates. The copy is made
+  // beside `to` under a hidden name and renamed into place once whole and flushed to the disk,
+  // so `to` never shows a part copy; a copy that fails is removed again, and one left by a
+  // process killed half-way goes with the next copy to `to`. Fails with EEXIST when `to` is taken.
   virtual Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // The path with every symbolic link in it resolved (realpath); fails when some part of it does
   // not exist.

@@ -9,8 +9,8 @@ namespace morvantide::platform {
 // A file or folder by its device and inode number, whichever name it is reached by.
 using FileId = std::pair<std::uint64_t, std::uint64_t>;
 
-// What running programs hold: the files and folders they have open, and the folders they work
-// in. A temporary file a program holds is live, however old its dates are.
+// What running programs hold: the files and folders they have open or mapped, the programs they
+// run, and the folders they work in. A temporary file a program holds is live, however old its dates are.
 class HeldFileProbe {
  public:
   virtual ~HeldFileProbe() = default;

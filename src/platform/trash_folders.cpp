@@ -63,6 +63,15 @@ std::optional<FileStatus> TrashFolders::ownFolder(const std::filesystem::path& f
   return *status;
 }
 
+bool TrashFolders::holdsOwnFolders(const std::filesystem::path& trash) const {
+  for (const char* part : {"files", "info"}) {
+    const auto status = fs_.status(trash / part, FollowLinks::no);
+    if (!status && status.error().code == ENOENT) continue;
+    if (!status || status->type != FileType::directory || status->owner != env_.userId()) return false;
+  }
+  return true;
+}
+
 std::optional<TrashFolder> TrashFolders::topTrashFor(const std::filesystem::path& path, std::uint64_t device) const {
   // The mount the entry's folder lies in: the deepest mount point that holds it.
   const auto folder = physicalPath(fs_, path).parent_path();
@@ -77,7 +86,7 @@ std::optional<TrashFolder> TrashFolders::topTrashFor(const std::filesystem::path
   const auto top = fs_.status(*topdir, FollowLinks::yes);
   if (!top || top->device != device) return std::nullopt;
   for (const auto& candidate : candidatesAt(*topdir)) {
-    if (ownFolder(candidate, true)) return TrashFolder{candidate, *topdir};
+    if (ownFolder(candidate, true) && holdsOwnFolders(candidate)) return TrashFolder{candidate, *topdir};
   }
   return std::nullopt;
 }
@@ -102,7 +111,7 @@ std::vector<TrashFolder> TrashFolders::all() const {
     for (const auto& candidate : candidatesAt(mount.mountPoint)) {
       const auto status = ownFolder(candidate, false);
       // The same file system mounted twice shows one Trash twice.
-      if (!status || !seen.insert({status->device, status->inode}).second) continue;
+      if (!status || !holdsOwnFolders(candidate) || !seen.insert({status->device, status->inode}).second) continue;
       trashes.push_back({candidate, mount.mountPoint});
     }
   }

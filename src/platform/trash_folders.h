@@ -33,8 +33,8 @@ struct TrashFolder {
 // system, and for every other file system a Trash at its top folder ("$topdir"), by the rules of
 // the freedesktop.org Trash: "$topdir/.Trash/$uid" when "$topdir/.Trash" is a
 // folder (not a link) with the sticky bit that the administrator owns, else "$topdir/.Trash-$uid".
-// A Trash folder that is a link, or that belongs to another user, is never used. Every call looks
-// afresh.
+// A Trash folder that is a link, or that belongs to another user, is never used, nor one whose
+// files/ or info/ is: a disk is as the machine that wrote it left it. Every call looks afresh.
 class TrashFolders {
  public:
   // `mountInfo` is the kernel's table of the mounts this process sees.
@@ -61,6 +61,10 @@ class TrashFolders {
   // The Trash at the top of the file system `device` that holds the entry at `path`, made when
   // missing; none when it has none this user may use or make.
   std::optional<TrashFolder> topTrashFor(const std::filesystem::path& path, std::uint64_t device) const;
+  // True when the files/ and info/ of the Trash folder `trash` are each missing or a real folder
+  // (no link) of this user: through a link, listing, restoring and deleting would act wherever
+  // it leads.
+  bool holdsOwnFolders(const std::filesystem::path& trash) const;
   // The status of `folder` when it is a real folder (no link) of this user; made first when
   // missing and `make`.
   std::optional<FileStatus> ownFolder(const std::filesystem::path& folder, bool make) const;

@@ -91,9 +91,11 @@ TEST(FileSystemTest, CopyTreeCopiesFilesFoldersAndLinksAsThemselvesAcrossFileSys
   // A taken name is never replaced; what cannot be copied leaves nothing behind, no part copy.
   EXPECT_EQ(fs.copyTree(source / "notes.txt", target / "src/.hidden").error().code, EEXIST);
   EXPECT_EQ(readFile(target / "src/.hidden"), std::string(300'000, 'h'));
-  ASSERT_EQ(::mkfifo((source / "src/pipe").c_str(), 0600), 0);
-  EXPECT_EQ(fs.copyTree(source, dir / "disk/Again").error().code, EINVAL);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "disk"), {}), 1);
+  if (disk.error().empty()) {
+    writeFile(source / "src/large", std::string(17 << 20, 'l'));
+    EXPECT_EQ(fs.copyTree(source, dir / "disk/Again").error().code, ENOSPC) << "a 17 MiB file on a 16 MiB disk";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "disk"), {}), 1);
+  }
 }
 
 // Both ways of keeping to a path without links: the kernel's, and the steps used where the

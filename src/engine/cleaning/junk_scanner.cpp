@@ -9,6 +9,7 @@
 #include "engine/cleaning/temporary_entry_rule.h"
 #include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
+#include "platform/mount_table.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
 
@@ -20,6 +21,15 @@ namespace fs = std::filesystem;
 std::size_t componentCount(const fs::path& path) {
   const std::string text = path.string();
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
+}
+
+// True when a file system is mounted at the entry or inside it (a FUSE or network mount, a bind
+// mount of a data disk): what lies there belongs to that file system, not to the cache, and the
+// entry's move would take it along into the Trash.
+bool holdsMountPoint(const platform::FileSystem& fs, const std::vector<platform::Mount>& mounts, const fs::path& path) {
+  const auto physical = platform::physicalPath(fs, path);
+  return std::any_of(mounts.begin(), mounts.end(),
+                     [&](const platform::Mount& mount) { return platform::isSameOrInside(mount.mountPoint, physical); });
 }
 
 // The private temporary folder as the gate takes it, with its trailing "/".
@@ -156,9 +166,10 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (!held) held = held_.heldFiles();
     return TemporaryEntryRule::isIdle(fs_, path, now, *held);
   };
+  const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
   std::vector<Finding> findings;
   const auto offer = [&](const fs::path& path, CleanCategory category, std::size_t depth, bool inTemporary) {
-    if (!area.allowsWhole(path) || (inTemporary && !isIdle(path))) return;
+    if (!area.allowsWhole(path) || holdsMountPoint(fs_, mounts, path) || (inTemporary && !isIdle(path))) return;
     if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, category, size), depth});
   };
 
@@ -263,7 +274,9 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystem
   const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
   const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
-  if (!area.allowsWhole(path)) return CleanOutcome::blocked;
+  if (!area.allowsWhole(path) || holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), path)) {
+    return CleanOutcome::blocked;
+  }
   // A temporary entry may have come into use since the scan offered it.
   const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
   if (temporaryFolder && temporaryFolder->holds(fs_, path) &&

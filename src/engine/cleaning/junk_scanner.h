@@ -59,8 +59,8 @@ class JunkScanner final : public JunkScanBackend {
   // Logs nothing.
   std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide = false);
 
-  // `blocked` when the gate refuses the path or it lies in the temporary folder and is not idle
-  // (nothing is touched), `failed` when the move to the Trash fails (the item stays where it
+  // `blocked` when the gate refuses the path, a file system is mounted at it or inside it, or it
+  // lies in the temporary folder and is not idle (nothing is touched), `failed` when the move to the Trash fails (the item stays where it
   // was), `trashed` otherwise.
   CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override;
 

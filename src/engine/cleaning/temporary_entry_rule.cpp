@@ -5,7 +5,10 @@ namespace {
 
 bool isIdleNode(const platform::FileStatus& status, platform::SystemTime now, const std::set<platform::FileId>& held) {
   const auto cutoff = now - idleAge;
+  // Unpacking and copying with -p give old modification and access dates; the change date still
+  // says when the entry was made.
   return status.type != platform::FileType::other && status.modified < cutoff && status.accessed < cutoff &&
+         status.changed < cutoff &&
          !held.contains({status.device, status.inode});
 }
 

@@ -122,7 +122,8 @@ Result<OpenedRegularFile> openRegular(int dirFd, const char* name, const std::fi
   return OpenedRegularFile{fd, fileStatusFromStat(st)};
 }
 
-// Removes everything inside the open folder `dirFd`, never following links.
+// Removes everything inside the open folder `dirFd`, never following links, and never entering
+// a file system mounted inside it: that is another disk's content, not part of the tree.
 Status removeContents(int dirFd, const std::filesystem::path& where) {
   DIR* dir = ::fdopendir(dirFd);
   if (dir == nullptr) {
@@ -130,6 +131,8 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
     return lastError("opendir", where);
   }
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  struct ::stat folder{};
+  if (::fstat(::dirfd(dir), &folder) != 0) return lastError("stat", where);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -139,6 +142,7 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
     struct ::stat st{};
     if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return lastError("stat", where / name);
     if (S_ISDIR(st.st_mode)) {
+      if (st.st_dev != folder.st_dev) return systemError(EXDEV, "a file system is mounted at " + (where / name).string());
       const int child = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (child < 0) return lastError("open", where / name);
       if (auto status = removeContents(child, where / name); !status) return status;
@@ -150,10 +154,14 @@ Status removeContents(int dirFd, const std::filesystem::path& where) {
   return {};
 }
 
-// Copies the bytes of one open file to another: in the kernel where it can, else through a buffer.
-Status copyBytes(int in, int out, const std::filesystem::path& where) {
-  for (;;) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+// Copies `length` bytes at `offset` of one open file to the same place in another: in the kernel
+// where it can, else through a buffer.
+Status copyRange(int in, int out, off_t offset, off_t length, const std::filesystem::path& where) {
+  const off_t end = offset + length;
+  off_t inAt = offset;
+  off_t outAt = offset;
+  while (inAt < end) {
+    const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, static_cast<std::size_t>(end - inAt), 0);
     if (n == 0) return {};
     if (n > 0) continue;
     if (errno == EINTR) continue;
@@ -162,15 +170,39 @@ Status copyBytes(int in, int out, const std::filesystem::path& where) {
     break;
   }
   std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+  while (inAt < end) {
+    const ssize_t n = ::pread(in, buffer.data(), std::min<std::size_t>(buffer.size(), end - inAt), inAt);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lastError("read", where);
     if (n == 0) return {};
-    if (auto status = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n))); !status) {
-      return status;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t written = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(n - done), outAt);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return lastError("write", where);
+      done += written;
+      outAt += written;
     }
+    inAt += n;
   }
+  return {};
+}
+
+// Copies the data of one open file of `size` bytes to another and leaves its holes as holes: a
+// disk image of 64 GiB that holds 4 KiB takes 4 KiB in the copy too.
+Status copyBytes(int in, int out, off_t size, const std::filesystem::path& where) {
+  for (off_t offset = 0; offset < size;) {
+    off_t data = ::lseek(in, offset, SEEK_DATA);
+    // ENXIO: only a hole from here to the end.
+    if (data < 0 && errno == ENXIO) break;
+    if (data < 0) return lastError("seek", where);
+    off_t hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0) return lastError("seek", where);
+    hole = std::min(hole, size);
+    if (auto status = copyRange(in, out, data, hole - data, where); !status) return status;
+    offset = hole;
+  }
+  if (::ftruncate(out, size) != 0) return lastError("truncate", where);
+  return {};
 }
 
 // Copies the entry `name` of folder `from` to the new entry `name` of folder `to`, as copyTree
@@ -201,13 +233,18 @@ Status copyEntry(int from, const char* fromName, int to, const char* toName, con
     const int out = ::openat(to, toName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) return lastError("create", where);
     FdCloser outCloser{out};
-    if (auto status = copyBytes(in, out, where); !status) return status;
+    if (auto status = copyBytes(in, out, opened.st_size, where); !status) return status;
     if (::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times.data()) != 0 || ::fsync(out) != 0) {
       return lastError("finish", where);
     }
     return {};
   }
-  if (!S_ISDIR(st.st_mode)) return systemError(EINVAL, "neither file, folder nor link " + where.string());
+  if (!S_ISDIR(st.st_mode)) {
+    // A FIFO, socket or device holds no data: it is made anew as what it is, as a rename keeps it.
+    if (::mknodat(to, toName, st.st_mode & (S_IFMT | 07777), st.st_rdev) != 0) return lastError("mknod", where);
+    (void)::utimensat(to, toName, times.data(), AT_SYMLINK_NOFOLLOW);
+    return {};
+  }
   if (::mkdirat(to, toName, 0700) != 0) return lastError("mkdir", where);
   const int source = ::openat(from, fromName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (source < 0) return lastError("open", where);
@@ -232,6 +269,39 @@ Status copyEntry(int from, const char* fromName, int to, const char* toName, con
     return lastError("finish", where);
   }
   return {};
+}
+
+// Removes the entries of the open folder `dirFd` named `prefix` and digits, each with everything
+// in it; `where` names the folder in errors.
+void removePartCopies(int dirFd, const std::string& prefix, const std::filesystem::path& where) {
+  const int listing = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return;
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    const auto digits = name.substr(std::min(prefix.size(), name.size()));
+    if (name.starts_with(prefix) && !digits.empty() &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      names.emplace_back(name);
+    }
+  }
+  for (const auto& name : names) {
+    struct ::stat st{};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int child = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0 || !removeContents(child, where / name)) continue;
+      (void)::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+    } else {
+      (void)::unlinkat(dirFd, name.c_str(), 0);
+    }
+  }
 }
 
 // A name of one entry in a folder: with a "/" or as "..", the *at calls would walk on from the
@@ -272,6 +342,7 @@ FileStatus fileStatusFromStat(const struct ::stat& st) {
   status.allocatedSize = static_cast<std::int64_t>(st.st_blocks) * 512;
   status.modified = timeFrom(st.st_mtim);
   status.accessed = timeFrom(st.st_atim);
+  status.changed = timeFrom(st.st_ctim);
   status.device = st.st_dev;
   status.inode = st.st_ino;
   status.owner = st.st_uid;
@@ -424,7 +495,14 @@ Status PosixFileSystem::copyTree(const std::filesystem::path& from, const std::f
   struct ::stat taken{};
   // Said before any byte is copied: the rename at the end would refuse it anyway.
   if (::fstatat(folder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return systemError(EEXIST, "copy " + to.string());
-  const std::string partial = "." + name + ".partial-" + std::to_string(random());
+  // A copy killed half-way leaves its part copy under a hidden name. Every copy holds a shared
+  // lock on the folder while it works; the one that finds itself alone there removes the part
+  // copies of earlier copies to the same name.
+  const std::string prefix = "." + name + ".partial-";
+  if (::flock(folder, LOCK_EX | LOCK_NB) == 0) removePartCopies(folder, prefix, to.parent_path());
+  while (::flock(folder, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  const std::string partial = prefix + std::to_string(random());
   Status copied = copyEntry(AT_FDCWD, from.c_str(), folder, partial.c_str(), from);
   if (copied && ::fsync(folder) != 0) copied = lastError("fsync", to.parent_path());
   if (copied && ::renameat2(folder, partial.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {

@@ -3,9 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -38,6 +42,31 @@ void addTarget(int folder, const char* name, std::set<FileId>& held) {
   if (::fstatat(folder, name, &st, 0) == 0) held.emplace(st.st_dev, st.st_ino);
 }
 
+// The files mapped into the process's memory (/proc/PID/maps): a loaded library, a program run
+// from a copy, a file mapped and closed. The line gives the device as "major:minor" in hex and
+// the inode, as stat gives them; an inode of 0 is memory of no file.
+void addMappedFiles(int processFolder, std::set<FileId>& held) {
+  const int fd = ::openat(processFolder, "maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::unique_ptr<FILE, int (*)(FILE*)> maps(::fdopen(fd, "r"), ::fclose);
+  if (!maps) {
+    ::close(fd);
+    return;
+  }
+  char line[4096];
+  while (std::fgets(line, sizeof line, maps.get()) != nullptr) {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::uint64_t inode = 0;
+    if (std::sscanf(line, "%*s %*s %*s %x:%x %" SCNu64, &major, &minor, &inode) == 3 && inode != 0) {
+      held.emplace(makedev(major, minor), inode);
+    }
+    // A path longer than the buffer goes on in the next read: skip to the line's end.
+    while (std::strchr(line, '\n') == nullptr && std::fgets(line, sizeof line, maps.get()) != nullptr) {
+    }
+  }
+}
+
 }  // namespace
 
 std::set<FileId> ProcHeldFileProbe::heldFiles() const {
@@ -50,6 +79,8 @@ std::set<FileId> ProcHeldFileProbe::heldFiles() const {
     if (!processFolder) continue;
     const int processFd = ::dirfd(processFolder.get());
     addTarget(processFd, "cwd", held);
+    addTarget(processFd, "exe", held);
+    addMappedFiles(processFd, held);
     const auto descriptors = openFolder(processFd, "fd");
     if (!descriptors) continue;
     while (const dirent* descriptor = ::readdir(descriptors.get())) {

@@ -209,8 +209,9 @@ TEST_F(JunkScannerTest, TemporaryFilesOnlyWithAPrivateTemporaryFolder) {
   const auto temporary = dir_ / "tmp";
   const auto entry = file(temporary / "build-123/obj", 2);
   file(temporary / ".X0-lock", 1);
-  // Unused for two days: a temporary entry is offered only when idle (see the next test).
-  env_.setNow(std::chrono::system_clock::now());
+  // Unused for two days: a temporary entry is offered only when idle (see the next test). No test
+  // can set a change date back, so the clock runs ahead of the files' change dates instead.
+  env_.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
   for (const auto& path : {temporary / "build-123/obj", temporary / "build-123"}) {
     testing::setAccessAndModificationTime(path, env_.now() - std::chrono::hours(48));
   }
@@ -229,8 +230,9 @@ TEST_F(JunkScannerTest, ATemporaryEntryIsOfferedAndMovedOnlyWhenNoProgramCanBeUs
   // A private temporary folder holds the live files of running programs (an X server's
   // authority file, an agent's socket) beside leftovers: only an entry in which nothing was
   // modified or read for a day, that holds no socket, FIFO or device, and that no process holds
-  // open or works in, is junk. In every scan, whatever safe mode would say.
-  env_.setNow(std::chrono::system_clock::now());
+  // open or works in, is junk. In every scan, whatever safe mode would say. The clock runs two
+  // days ahead of the change dates the files get now.
+  env_.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
   const auto temporary = dir_ / "tmp";
   env_.setTemporaryDirectory(temporary.string() + "/");
   const auto dayAndASecond = env_.now() - std::chrono::hours(24) - std::chrono::seconds(1);
@@ -248,8 +250,10 @@ TEST_F(JunkScannerTest, ATemporaryEntryIsOfferedAndMovedOnlyWhenNoProgramCanBeUs
     return allocatedSize(temporary / "old-build/obj/a.o");
   }();
   file(temporary / "fresh.txt", 1);
+  testing::setAccessAndModificationTime(temporary / "fresh.txt", env_.now());
   const auto readToday = planted("read-today/notes");
-  ::timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+  const auto today = std::chrono::system_clock::to_time_t(env_.now());
+  ::timespec times[2] = {{today, 0}, {0, UTIME_OMIT}};
   ASSERT_EQ(::utimensat(AT_FDCWD, readToday.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   held_.hold(planted("xvfb-run.1234/Xauthority"));
   const auto workFolder = planted("session/state").parent_path();

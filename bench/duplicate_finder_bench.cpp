@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "app/icon_registry.h"
+#include "app/kit/icon_registry.h"
 #include "app/main_window.h"
 #include "bench_app.h"
 #include "ui/screen_table.h"

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/app_navigator.h"
-#include "app/icon_registry.h"
+#include "app/kit/icon_registry.h"
 #include "bench_app.h"
 #include "engine/cleaning/cleanup_history_store.h"
 #include "support/app_fixture.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks that includes point down the layers only (core, platform, engine, services, app, ui, each
-# including only those before it), with the Linux implementations and Qt kept where the layers
-# allow them. Prints every include that breaks a rule and fails when there is one. Run by CTest;
-# takes the source folder as its argument.
+# Checks that includes point down the layers only (core, platform, engine, services, the app's
+# visual kit, the app shell, ui, each including only those before it), with the Linux
+# implementations and Qt kept where the layers allow them. Prints every include that breaks a rule
+# and fails when there is one. Run by CTest; takes the source folder as its argument.
 set -uo pipefail
 src=$(cd "${1:-$(dirname "$0")/../src}" && pwd)
 status=0
@@ -33,6 +33,13 @@ rule "the system services include a Linux implementation" services 'platform/lin
 rule "the system services reach up into the application" services '(app|ui)/'
 rule "the system services include Qt" services 'Q[A-Za-z]|qt'
 rule "the application shell reaches up into the screens" app 'ui/'
+# The visual kit sits below the shell: it includes only itself of the application.
+kit_reaches=$(includes app/kit 'app/|ui/' | grep -vE '#[[:space:]]*include[[:space:]]*"app/kit/')
+if [[ -n $kit_reaches ]]; then
+  echo "the visual kit includes the application shell or the screens:"
+  echo "$kit_reaches" | sed "s|^$src/|  src/|"
+  status=1
+fi
 # The application's services file is the one place that builds the Linux implementations.
 linux_in_app=$(includes app 'platform/linux/' | grep -v "^$src/app/app_services.cpp:")
 if [[ -n $linux_in_app ]]; then

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 
-#include "app/application_style.h"
 #include "app/feed_updater.h"
-#include "app/icon_registry.h"
 #include "app/key_shortcuts.h"
+#include "app/kit/application_style.h"
+#include "app/kit/icon_registry.h"
 
 #ifndef MORVANTIDE_VERSION
 #define MORVANTIDE_VERSION "0.0.0"
@@ -108,7 +108,7 @@ void App::finishLaunching() {
   launched_ = true;
   delegate_.applicationDidFinishLaunching();
   jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
-  menuBarExtra_->show();
+  menuBarExtra_->showIcon();
   jobs_.releaseJobs();
 }
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "app/clean_item_groups.h"
+#include "app/kit/clean_item_groups.h"
 #include "engine/cleaning/cleanup_recording.h"
 #include "engine/common/safety_policy.h"
 #include "platform/defaults_keys.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_scan_state.h"
-#include "app/file_chooser.h"
+#include "app/kit/file_chooser.h"
 #include "app/smart_scan_orchestrator.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/background_scan_service.h"

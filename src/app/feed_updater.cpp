@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "app/platform_terms.h"
-#include "app/text_formats.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/text_formats.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::app {

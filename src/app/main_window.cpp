@@ -16,10 +16,10 @@
 #include <functional>
 #include <utility>
 
-#include "app/icon_registry.h"
-#include "app/text_formats.h"
-#include "app/typography.h"
-#include "app/vesk_palette.h"
+#include "app/kit/icon_registry.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 #include "platform/free_memory.h"
 
 namespace morvantide::app {

@@ -20,8 +20,8 @@
 #include <utility>
 
 #include "app/app_delegate.h"
-#include "app/icon_registry.h"
 #include "app/key_shortcuts.h"
+#include "app/kit/icon_registry.h"
 #include "app/menu_bar_monitor_texts.h"
 #include "app/menu_bar_monitor_view.h"
 
@@ -158,7 +158,7 @@ MenuBarExtra::MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState
 
 MenuBarExtra::~MenuBarExtra() = default;
 
-void MenuBarExtra::show() {
+void MenuBarExtra::showIcon() {
   if (trayIcon_) trayIcon_->show();
 }
 

@@ -38,7 +38,7 @@ class MenuBarExtra final : public QObject {
     std::function<void()> quit;
   };
 
-  // With `useTray`, the icon is put in the tray by show(); without it, nothing shows until a
+  // With `useTray`, the icon is put in the tray by showIcon(); without it, nothing shows until a
   // window takes the menu (addMenuTo).
   MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState, UpdateManager& updates, Actions actions,
                bool useTray, QObject* parent = nullptr);
@@ -46,7 +46,7 @@ class MenuBarExtra final : public QObject {
 
   bool usesTray() const { return trayIcon_ != nullptr; }
   // Puts the icon in the tray (nothing without a tray).
-  void show();
+  void showIcon();
   // Adds the actions as a "Morvantide" menu to a window's menu bar; a quick clean asked there is
   // confirmed over `window`.
   void addMenuTo(QMenuBar* menuBar, QWidget* window);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/text_formats.h"
+#include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
 
 namespace morvantide::app {

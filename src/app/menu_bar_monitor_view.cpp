@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/confirmation_dialog.h"
-#include "app/icon_registry.h"
-#include "app/list_screen_frame.h"
+#include "app/kit/confirmation_dialog.h"
+#include "app/kit/icon_registry.h"
+#include "app/kit/list_screen_frame.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 #include "app/menu_bar_monitor_texts.h"
-#include "app/styled_label.h"
-#include "app/text_formats.h"
-#include "app/typography.h"
-#include "app/vesk_palette.h"
 #include "core/byte_count_format.h"
 
 namespace morvantide::app {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/file_chooser.h"
+#include "app/kit/file_chooser.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/cleanup_history_store.h"
 #include "engine/cleaning/full_disk_access_checker.h"

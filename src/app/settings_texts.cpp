@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "app/platform_terms.h"
-#include "app/text_formats.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/text_formats.h"
 
 namespace morvantide::app {
 namespace {

@@ -12,15 +12,15 @@
 #include <unistd.h>
 
 #include "app/app_delegate.h"
-#include "app/elided_label.h"
-#include "app/glass_card.h"
-#include "app/platform_terms.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "app/settings_texts.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
 #include "app/user_writes.h"
-#include "app/vesk_palette.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::app {

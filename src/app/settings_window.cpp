@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "app/key_shortcuts.h"
+#include "app/kit/vesk_palette.h"
 #include "app/settings_view.h"
-#include "app/vesk_palette.h"
 
 namespace morvantide::app {
 namespace {

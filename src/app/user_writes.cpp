@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/text_formats.h"
+#include "app/kit/text_formats.h"
 
 namespace morvantide::app {
 

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <vector>
 
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {

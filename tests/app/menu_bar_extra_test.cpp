@@ -205,7 +205,7 @@ TEST_F(MenuBarExtraTest, ThePanelOpensAtThePointerAndClosesForItsConfirmationAnd
 TEST_F(MenuBarExtraTest, WithATrayAClickOpensAndClosesThePanelAndTheIconsMenuHoldsTheActions) {
   auto extra = makeExtra(true);
   ASSERT_TRUE(extra->usesTray());
-  extra->show();
+  extra->showIcon();
   ASSERT_NE(extra->trayIcon(), nullptr);
   EXPECT_EQ(extra->trayIcon()->contextMenu(), extra->trayMenu());
   EXPECT_FALSE(extra->trayIcon()->icon().isNull());

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/elided_label.h"
+#include "app/kit/elided_label.h"
 #include "platform/defaults_keys.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
 #include "platform/testing/faulty_file_system.h"

@@ -6,8 +6,8 @@
 #include <QStackedWidget>
 
 #include "app/app_scan_state.h"
+#include "app/kit/why_is_this_here_button.h"
 #include "app/system_health_monitor.h"
-#include "app/why_is_this_here_button.h"
 #include "screenshots/scene_tour.h"
 
 namespace morvantide::screenshots {

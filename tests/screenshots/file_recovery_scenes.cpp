@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/elided_label.h"
+#include "app/kit/elided_label.h"
 #include "screenshots/scene_tour.h"
 
 namespace morvantide::screenshots {

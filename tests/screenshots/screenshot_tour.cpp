@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/application_style.h"
-#include "app/icon_registry.h"
+#include "app/kit/application_style.h"
+#include "app/kit/icon_registry.h"
 #include "screenshots/scene_tour.h"
 #include "support/desktop_fixture.h"
 #include "ui/screen_table.h"

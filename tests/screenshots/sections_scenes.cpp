@@ -1,5 +1,5 @@
 // Every section once, as it shows when chosen: NN-section-name, in the sidebar's order.
-#include "app/text_formats.h"
+#include "app/kit/text_formats.h"
 #include "screenshots/scene_tour.h"
 
 namespace morvantide::screenshots {

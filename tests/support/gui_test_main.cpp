@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/icon_registry.h"
+#include "app/kit/icon_registry.h"
 #include "support/test_environment.h"
 
 // The main of the test binaries that need widgets: one application object for every test.

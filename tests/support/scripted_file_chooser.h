@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/file_chooser.h"
+#include "app/kit/file_chooser.h"
 
 namespace morvantide::testing {
 

@@ -9,12 +9,12 @@
 #include <optional>
 #include <utility>
 
-#include "app/glass_card.h"
-#include "app/platform_terms.h"
-#include "app/styled_label.h"
-#include "app/text_formats.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "app/user_writes.h"
-#include "app/vesk_palette.h"
 #include "platform/defaults_keys.h"
 #include "ui/cleaning/automation_frequency.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/job_runner.h"
+#include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "app/tool_screen_frame.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/platform_terms.h"
-#include "app/text_formats.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
 
 namespace morvantide::ui::cleaning_texts {

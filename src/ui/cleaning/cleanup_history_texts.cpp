@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/text_formats.h"
+#include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
 
 namespace morvantide::ui {

@@ -12,14 +12,14 @@
 #include <optional>
 #include <string>
 
-#include "app/icon_registry.h"
-#include "app/platform_terms.h"
-#include "app/styled_label.h"
-#include "app/themed_color.h"
-#include "app/typography.h"
-#include "app/text_formats.h"
+#include "app/kit/icon_registry.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/themed_color.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 #include "app/user_writes.h"
-#include "app/vesk_palette.h"
 #include "platform/trash.h"
 #include "ui/cleaning/cleanup_history_texts.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/job_runner.h"
-#include "app/list_screen_frame.h"
+#include "app/kit/list_screen_frame.h"
 #include "app/screen_services.h"
 #include "engine/cleaning/cleanup_history_entry.h"
 

@@ -1,6 +1,6 @@
 #include "ui/cleaning/deep_clean_view.h"
 
-#include "app/vesk_palette.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/cleaning/cleaning_screen_texts.h"
 
 namespace morvantide::ui {

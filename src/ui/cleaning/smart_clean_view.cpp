@@ -1,6 +1,6 @@
 #include "ui/cleaning/smart_clean_view.h"
 
-#include "app/vesk_palette.h"
+#include "app/kit/vesk_palette.h"
 #include "engine/common/safety_policy.h"
 #include "platform/defaults_keys.h"
 

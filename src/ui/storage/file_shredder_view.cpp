@@ -6,16 +6,16 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "app/confirmation_dialog.h"
-#include "app/elided_label.h"
-#include "app/file_chooser.h"
 #include "app/job_runner.h"
-#include "app/list_screen_frame.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
-#include "app/tinted_button.h"
-#include "app/vesk_palette.h"
+#include "app/kit/confirmation_dialog.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/file_chooser.h"
+#include "app/kit/list_screen_frame.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/tinted_button.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
 

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 
-#include "app/styled_label.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/storage/trend_curve.h"
 
 namespace morvantide::ui {

@@ -9,17 +9,17 @@
 #include <string>
 #include <utility>
 
-#include "app/busy_view.h"
-#include "app/elided_label.h"
-#include "app/reveal_button.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/reveal_button.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
 #include "core/saturating_sum.h"
-#include "ui/storage/storage_screen_texts.h"
 #include "engine/cleaning/cleanup_recording.h"
+#include "ui/storage/storage_screen_texts.h"
 
 namespace morvantide::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/job_runner.h"
-#include "app/list_screen_frame.h"
+#include "app/kit/list_screen_frame.h"
 #include "app/screen_services.h"
 #include "core/uuid.h"
 #include "engine/storage/storage_scanner.h"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/styled_label.h"
+#include "app/kit/styled_label.h"
 
 namespace morvantide::ui {
 

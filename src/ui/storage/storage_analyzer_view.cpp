@@ -14,14 +14,14 @@
 #include <string_view>
 #include <utility>
 
-#include "app/busy_view.h"
-#include "app/glass_card.h"
-#include "app/icon_registry.h"
-#include "app/platform_terms.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/icon_registry.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
 #include "core/saturating_sum.h"
 #include "platform/paths.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/job_runner.h"
+#include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "app/tool_screen_frame.h"
 #include "engine/storage/storage_history_store.h"
 #include "engine/storage/storage_scanner.h"
 

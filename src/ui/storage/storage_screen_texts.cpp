@@ -1,7 +1,7 @@
 #include "ui/storage/storage_screen_texts.h"
 
-#include "app/platform_terms.h"
-#include "app/text_formats.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
 #include "platform/paths.h"
 

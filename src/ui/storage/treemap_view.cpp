@@ -9,9 +9,9 @@
 #include <array>
 #include <utility>
 
-#include "app/text_formats.h"
-#include "app/typography.h"
-#include "app/vesk_palette.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
 
 namespace morvantide::ui {

@@ -9,17 +9,17 @@
 
 #include <utility>
 
-#include "app/busy_view.h"
-#include "app/icon_registry.h"
-#include "app/platform_terms.h"
-#include "app/reveal_button.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
-#include "app/typography.h"
-#include "app/vesk_palette.h"
-#include "ui/system/capsule_badge.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/icon_registry.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/reveal_button.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/storage/row_list.h"
+#include "ui/system/capsule_badge.h"
 #include "ui/system/uninstall_confirmation_view.h"
 
 namespace morvantide::ui {

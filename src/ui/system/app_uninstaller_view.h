@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/job_runner.h"
-#include "app/list_screen_frame.h"
+#include "app/kit/list_screen_frame.h"
 #include "app/screen_services.h"
 #include "services/system/app_inventory.h"
 #include "ui/system/app_uninstaller_rules.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/job_runner.h"
+#include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "app/tool_screen_frame.h"
 #include "services/system/hardware_status_reader.h"
 
 namespace morvantide::app {

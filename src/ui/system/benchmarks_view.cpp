@@ -3,14 +3,14 @@
 #include <QHBoxLayout>
 #include <algorithm>
 
-#include "app/busy_view.h"
 #include "app/job_runner.h"
-#include "app/platform_terms.h"
-#include "app/stat_card_grid.h"
-#include "app/styled_label.h"
-#include "app/text_formats.h"
-#include "app/tinted_button.h"
-#include "app/vesk_palette.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/stat_card_grid.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/tinted_button.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/system/system_cards.h"
 #include "ui/system/system_screen_parts.h"
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "app/tool_screen_frame.h"
 #include "services/system/benchmark_runner.h"
 
 class QPushButton;

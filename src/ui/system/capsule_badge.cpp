@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/typography.h"
-#include "app/vesk_palette.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 
 namespace morvantide::ui {
 namespace {

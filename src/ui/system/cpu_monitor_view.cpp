@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 
-#include "app/stat_card_view.h"
+#include "app/kit/stat_card_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "app/system_health_monitor.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
 #include "ui/system/system_cards.h"
 #include "ui/system/system_screen_parts.h"
 

@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app/busy_view.h"
-#include "app/confirmation_dialog.h"
-#include "app/stat_card_view.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/confirmation_dialog.h"
+#include "app/kit/stat_card_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "app/system_health_monitor.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
 #include "services/system/running_applications.h"
 #include "ui/system/system_cards.h"
 #include "ui/system/system_screen_parts.h"

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app/busy_view.h"
-#include "app/stat_card_grid.h"
-#include "app/styled_label.h"
-#include "app/vesk_palette.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/stat_card_grid.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/system/system_cards.h"
 #include "ui/system/system_screen_parts.h"
 

@@ -3,14 +3,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/glass_card.h"
 #include "app/job_runner.h"
-#include "app/platform_terms.h"
-#include "app/stat_card_grid.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/stat_card_grid.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/system/system_screen_parts.h"
 
 namespace morvantide::ui {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "app/tool_screen_frame.h"
 #include "platform/command_runner.h"
 #include "ui/system/privacy_panes.h"
 

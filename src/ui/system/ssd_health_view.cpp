@@ -3,13 +3,13 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app/busy_view.h"
-#include "app/glass_card.h"
-#include "app/platform_terms.h"
-#include "app/stat_card_grid.h"
-#include "app/text_formats.h"
-#include "app/typography.h"
-#include "app/vesk_palette.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/stat_card_grid.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/system/system_cards.h"
 #include "ui/system/system_screen_parts.h"
 

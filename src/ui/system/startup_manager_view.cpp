@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/busy_view.h"
-#include "app/platform_terms.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
-#include "app/typography.h"
-#include "app/vesk_palette.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/typography.h"
+#include "app/kit/vesk_palette.h"
 #include "ui/storage/row_list.h"
 
 namespace morvantide::ui {

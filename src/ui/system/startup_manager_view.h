@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/job_runner.h"
-#include "app/list_screen_frame.h"
+#include "app/kit/list_screen_frame.h"
 #include "app/screen_services.h"
 #include "services/system/launch_item_manager.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/platform_terms.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
 
 namespace morvantide::ui::system_cards {

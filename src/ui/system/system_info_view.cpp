@@ -4,14 +4,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/busy_view.h"
-#include "app/glass_card.h"
 #include "app/job_runner.h"
-#include "app/platform_terms.h"
-#include "app/styled_label.h"
-#include "app/text_formats.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "app/user_writes.h"
-#include "app/vesk_palette.h"
 #include "platform/defaults_keys.h"
 #include "ui/system/system_cards.h"
 #include "ui/system/system_screen_parts.h"

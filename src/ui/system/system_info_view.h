@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "app/tool_screen_frame.h"
 #include "services/system/system_info_reader.h"
 
 class QCheckBox;

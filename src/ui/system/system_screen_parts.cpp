@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/elided_label.h"
-#include "app/glass_card.h"
-#include "app/stat_card_grid.h"
-#include "app/stat_card_view.h"
-#include "app/symbol_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/stat_card_grid.h"
+#include "app/kit/stat_card_view.h"
+#include "app/kit/symbol_view.h"
 
 namespace morvantide::ui::system_parts {
 namespace {

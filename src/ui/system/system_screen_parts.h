@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/styled_label.h"
-#include "app/themed_color.h"
-#include "app/typography.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/themed_color.h"
+#include "app/kit/typography.h"
 #include "ui/system/system_cards.h"
 
 class QLayout;

@@ -7,14 +7,14 @@
 
 #include <utility>
 
-#include "app/busy_view.h"
-#include "app/elided_label.h"
-#include "app/list_screen_frame.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
-#include "app/text_formats.h"
-#include "app/tinted_button.h"
-#include "app/vesk_palette.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/list_screen_frame.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/tinted_button.h"
+#include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
 #include "engine/cleaning/cleanup_recording.h"
 #include "ui/storage/row_list.h"

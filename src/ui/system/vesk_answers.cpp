@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/platform_terms.h"
-#include "app/text_formats.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
 #include "engine/cleaning/vesk_knowledge_base.h"
 #include "ui/system/system_cards.h"

@@ -6,14 +6,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/glass_card.h"
-#include "app/list_screen_frame.h"
-#include "app/platform_terms.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/list_screen_frame.h"
+#include "app/kit/platform_terms.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
+#include "app/kit/vesk_palette.h"
 #include "app/system_health_monitor.h"
-#include "app/text_formats.h"
-#include "app/vesk_palette.h"
 #include "ui/system/vesk_answers.h"
 
 namespace morvantide::ui {

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <memory>
 
-#include "app/styled_label.h"
-#include "app/text_formats.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"
 

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "app/health_ring_view.h"
-#include "app/stat_card_grid.h"
-#include "app/stat_card_view.h"
+#include "app/kit/health_ring_view.h"
+#include "app/kit/stat_card_grid.h"
+#include "app/kit/stat_card_view.h"
 #include "ui/cleaning/cleaning_screen_fixture.h"
 #include "ui/cleaning/junk_clean_test_support.h"
 #include "ui/storage/screen_test_support.h"

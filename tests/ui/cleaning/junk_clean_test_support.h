@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/elided_label.h"
+#include "app/kit/elided_label.h"
 #include "support/app_fixture.h"
 #include "ui/cleaning/cleaning_screen_fixture.h"
 #include "ui/cleaning/junk_clean_screen.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/symbol_view.h"
+#include "app/kit/symbol_view.h"
 #include "platform/defaults_keys.h"
 #include "support/temp_dir.h"
 #include "ui/cleaning/cleaning_screen_fixture.h"

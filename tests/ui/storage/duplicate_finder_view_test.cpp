@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/elided_label.h"
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
 #include "engine/cleaning/cleanup_recording.h"
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
@@ -23,8 +23,8 @@
 #include "support/hook_file_system.h"
 #include "ui/storage/lazy_row_list.h"
 #include "ui/storage/screen_test_support.h"
-#include "ui/storage/storage_screen_texts.h"
 #include "ui/storage/storage_screen_fixture.h"
+#include "ui/storage/storage_screen_texts.h"
 
 namespace morvantide::ui {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/elided_label.h"
-#include "app/styled_label.h"
-#include "app/text_formats.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
+#include "engine/common/location_profile.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
-#include "engine/common/location_profile.h"
 #include "support/app_fixture.h"
 #include "support/linux_home.h"
 #include "ui/storage/screen_test_support.h"

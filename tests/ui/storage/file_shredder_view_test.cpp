@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/elided_label.h"
-#include "app/styled_label.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/styled_label.h"
 #include "platform/paths.h"
 #include "support/app_fixture.h"
 #include "ui/storage/screen_test_support.h"

@@ -12,9 +12,9 @@
 
 #include <fstream>
 
-#include "app/busy_view.h"
-#include "app/elided_label.h"
-#include "app/styled_label.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/styled_label.h"
 #include "support/app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/storage/storage_screen_fixture.h"

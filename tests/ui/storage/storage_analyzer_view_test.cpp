@@ -12,8 +12,8 @@
 #include <atomic>
 #include <thread>
 
-#include "app/busy_view.h"
-#include "app/styled_label.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/styled_label.h"
 #include "support/app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/storage/folder_trend_view.h"

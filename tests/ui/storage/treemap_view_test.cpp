@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "app/vesk_palette.h"
+#include "app/kit/vesk_palette.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::ui {

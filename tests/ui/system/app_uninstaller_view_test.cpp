@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/busy_view.h"
-#include "app/elided_label.h"
-#include "app/reveal_button.h"
-#include "app/styled_label.h"
-#include "app/text_formats.h"
+#include "app/kit/busy_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/reveal_button.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
 #include "platform/paths.h"
 #include "platform/testing/scripted_command_runner.h"

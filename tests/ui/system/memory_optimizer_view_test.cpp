@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/elided_label.h"
-#include "app/stat_card_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/stat_card_view.h"
 #include "ui/storage/screen_test_support.h"
 #include "ui/system/system_screen_fixture.h"
 

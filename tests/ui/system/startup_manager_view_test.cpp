@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/styled_label.h"
-#include "app/symbol_view.h"
+#include "app/kit/styled_label.h"
+#include "app/kit/symbol_view.h"
 #include "platform/paths.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"

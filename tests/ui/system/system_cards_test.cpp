@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/vesk_palette.h"
+#include "app/kit/vesk_palette.h"
 
 namespace morvantide::ui::system_cards {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/stat_card_grid.h"
-#include "app/stat_card_view.h"
+#include "app/kit/stat_card_grid.h"
+#include "app/kit/stat_card_view.h"
 #include "ui/system/battery_view.h"
 #include "ui/system/benchmarks_view.h"
 #include "ui/system/network_view.h"

@@ -1,0 +1,153 @@
+#include "app/kit/clean_list_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/kit/elided_label.h"
+#include "app/kit/glass_card.h"
+#include "app/kit/platform_terms.h"
+#include "support/app_fixture.h"
+
+namespace morvantide::app {
+namespace {
+
+using engine::CleanableItem;
+using engine::CleanCategory;
+using morvantide::testing::processEvents;
+
+CleanableItem item(const char* name, CleanCategory category, std::int64_t bytes) {
+  return CleanableItem(std::filesystem::path("/home/u") / name, category, bytes);
+}
+
+QList<GlassCard*> cards(const CleanListView& list) {
+  return list.widget()->findChildren<GlassCard*>(QStringLiteral("categoryCard"));
+}
+
+QWidget* card(const CleanListView& list, const char* category) {
+  for (auto* card : cards(list)) {
+    if (card->property("category").toString() == QString::fromLatin1(category)) return card;
+  }
+  return nullptr;
+}
+
+QString text(const QWidget* parent, const char* name) {
+  return parent->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+// The rows of a card whose tick box is named `name`.
+QCheckBox* toggleOf(const CleanListView& list, const char* name) {
+  for (auto* row : list.widget()->findChildren<QWidget*>(QStringLiteral("itemRow"))) {
+    if (row->findChild<ElidedLabel*>(QStringLiteral("itemName"))->fullText() == QString::fromLatin1(name)) {
+      return row->findChild<QCheckBox*>(QStringLiteral("itemToggle"));
+    }
+  }
+  return nullptr;
+}
+
+class CleanListViewTest : public ::testing::Test {
+ protected:
+  CleanListViewTest() {
+    list.resize(700, 900);
+    list.setItems({item("editor.log", CleanCategory::userLogs, 3'000'000),
+                   item("Cache.db", CleanCategory::userCaches, 6'000'000),
+                   item("data_1", CleanCategory::browserData, 9'000'000),
+                   item("artwork.cache", CleanCategory::userCaches, 12'000'000)});
+    list.show();
+    processEvents();
+  }
+  CleanListView list;
+};
+
+TEST_F(CleanListViewTest, ShowsOneCardPerCategoryWithItsCountTotalAndWarningAndItsRowsLargestFirst) {
+  const auto shown = cards(list);
+  ASSERT_EQ(shown.size(), 3);
+  // Top to bottom: App Caches (18 MB), Browser Caches (9 MB), Logs (3 MB).
+  EXPECT_EQ(shown[0]->property("category").toString(), QStringLiteral("App Caches"));
+  EXPECT_EQ(shown[1]->property("category").toString(), QStringLiteral("Browser Caches"));
+  EXPECT_EQ(shown[2]->property("category").toString(), QStringLiteral("Logs"));
+  EXPECT_LT(shown[0]->y(), shown[1]->y());
+  EXPECT_LT(shown[1]->y(), shown[2]->y());
+
+  auto* caches = shown[0];
+  EXPECT_EQ(text(caches, "categoryCount"), QStringLiteral("(2)"));
+  EXPECT_EQ(text(caches, "categoryTotal"), QStringLiteral("18 MB"));
+  const auto rows = caches->findChildren<ElidedLabel*>(QStringLiteral("itemName"));
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]->fullText(), QStringLiteral("artwork.cache"));
+  EXPECT_EQ(rows[1]->fullText(), QStringLiteral("Cache.db"));
+  EXPECT_EQ(caches->findChildren<QLabel*>(QStringLiteral("itemSize"))[0]->text(), QStringLiteral("12 MB"));
+  // Each row explains itself by its own name and the card's category.
+  const auto why = caches->findChildren<WhyIsThisHereButton*>();
+  ASSERT_EQ(why.size(), 2);
+  EXPECT_EQ(why[0]->itemName(), QStringLiteral("artwork.cache"));
+  EXPECT_EQ(why[0]->category(), CleanCategory::userCaches);
+
+  // Only the categories with a rebuild warning show one.
+  EXPECT_EQ(caches->findChild<QWidget*>(QStringLiteral("categoryWarning")), nullptr);
+  EXPECT_EQ(shown[2]->findChild<QWidget*>(QStringLiteral("categoryWarning")), nullptr);
+  ASSERT_NE(shown[1]->findChild<QWidget*>(QStringLiteral("categoryWarning")), nullptr);
+  // It names where passwords are kept here.
+  EXPECT_EQ(text(shown[1], "categoryWarningText").toStdString(),
+            adaptToPlatform(*engine::rebuildWarning(CleanCategory::browserData)));
+  EXPECT_TRUE(text(shown[1], "categoryWarningText").contains(QStringLiteral("keyring")));
+}
+
+TEST_F(CleanListViewTest, ACategoryIsNamedForWhatStandsForItHere) {
+  list.setItems({item("ccache", CleanCategory::xcodeDerivedData, 5'000'000)});
+  processEvents();
+  const auto shown = cards(list);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(text(shown[0], "categoryName"), QStringLiteral("Build Caches"));
+  EXPECT_EQ(text(shown[0], "categoryWarningText"),
+            QStringLiteral("Your next build will be a full rebuild instead of incremental \u2014 expect it to take "
+                           "noticeably longer."));
+}
+
+TEST_F(CleanListViewTest, AHeaderClosesAndOpensItsCardKeepingTheWarningTicksAndTheChoiceAcrossNewItems) {
+  auto* browser = card(list, "Browser Caches");
+  QTest::mouseClick(browser->findChild<QWidget*>(QStringLiteral("categoryHeader")), Qt::LeftButton);
+  processEvents();
+  EXPECT_EQ(list.collapsedCategories(), std::set<CleanCategory>{CleanCategory::browserData});
+  EXPECT_FALSE(browser->findChild<QWidget*>(QStringLiteral("categoryRows"))->isVisible());
+  EXPECT_TRUE(browser->findChild<QWidget*>(QStringLiteral("categoryWarning"))->isVisible());
+  for (const auto& item : list.items()) EXPECT_TRUE(item.isSelected) << "closing a card ticks nothing off";
+
+  // New items (a rescan) keep the card closed.
+  list.setItems({item("data_2", CleanCategory::browserData, 1), item("x.log", CleanCategory::userLogs, 2)});
+  processEvents();
+  browser = card(list, "Browser Caches");
+  EXPECT_FALSE(browser->findChild<QWidget*>(QStringLiteral("categoryRows"))->isVisible());
+  EXPECT_TRUE(card(list, "Logs")->findChild<QWidget*>(QStringLiteral("categoryRows"))->isVisible());
+  QTest::mouseClick(browser->findChild<QWidget*>(QStringLiteral("categoryHeader")), Qt::LeftButton);
+  processEvents();
+  EXPECT_TRUE(browser->findChild<QWidget*>(QStringLiteral("categoryRows"))->isVisible());
+  EXPECT_TRUE(list.collapsedCategories().empty());
+}
+
+TEST_F(CleanListViewTest, TickingARowOrClickingItsNameChangesOnlyThatItemAndIsAnnounced) {
+  QSignalSpy changed(&list, &CleanListView::selectionChanged);
+  auto* toggle = toggleOf(list, "Cache.db");
+  ASSERT_NE(toggle, nullptr);
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  EXPECT_EQ(changed.count(), 1);
+  for (const auto& item : list.items()) EXPECT_EQ(item.isSelected, item.name() != "Cache.db") << item.name();
+
+  // A click on the name ticks it again, as a click on a tick box's label does.
+  auto* row = toggle->parentWidget();
+  QTest::mouseClick(row->findChild<ElidedLabel*>(QStringLiteral("itemName")), Qt::LeftButton);
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_TRUE(toggle->isChecked());
+  for (const auto& item : list.items()) EXPECT_TRUE(item.isSelected);
+  // The Why button of the row only explains.
+  QTest::mouseClick(row->findChild<WhyIsThisHereButton*>(), Qt::LeftButton);
+  EXPECT_EQ(changed.count(), 2);
+}
+
+}  // namespace
+}  // namespace morvantide::app

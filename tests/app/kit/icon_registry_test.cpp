@@ -1,0 +1,98 @@
+#include "app/kit/icon_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "app/sidebar_section.h"
+#include "engine/common/clean_category.h"
+
+namespace morvantide::app {
+namespace {
+
+// Every symbol the sections, the junk categories and the kit draw.
+std::set<std::string> symbolsInUse() {
+  std::set<std::string> symbols;
+  for (const auto section : allCases<SidebarSection>()) symbols.emplace(systemImage(section));
+  for (const auto category : allCases<engine::CleanCategory>()) symbols.emplace(engine::systemImage(category));
+  for (const auto* kit : {"questionmark.circle", "sparkles", "checkmark.circle.fill", "exclamationmark.triangle.fill",
+                          "sparkles.square.filled.on.square", "magnifyingglass", "square.and.arrow.up", "trash",
+                          "app.fill", "pause.circle", "ladybug.fill", "checkmark.seal.fill"}) {
+    symbols.emplace(kit);
+  }
+  // The tray panel and the Settings form.
+  for (const auto* kit : {"wand.and.stars", "arrow.uturn.backward.circle.fill"}) symbols.emplace(kit);
+  // The storage screens.
+  for (const auto* kit : {"chart.bar.fill", "folder.fill", "arrow.up.right.circle.fill", "chart.line.uptrend.xyaxis",
+                          "star.fill", "clock.badge.exclamationmark.fill"}) {
+    symbols.emplace(kit);
+  }
+  // The cleaning screens.
+  for (const auto* kit : {"arrow.uturn.backward.circle.fill", "checkmark.shield.fill", "shield.checkered", "stop.circle",
+                          "checkmark.circle", "checkmark.seal.fill", "chevron.right", "chevron.down", "envelope",
+                          "internaldrive", "memorychip", "cpu", "battery.100", "doc.badge.gearshape"}) {
+    symbols.emplace(kit);
+  }
+  // The system screens.
+  for (const auto* kit :
+       {"memorychip.fill", "cpu.fill", "battery.100.bolt", "internaldrive.fill", "lock.shield.fill", "info.circle.fill",
+        "hand.raised.fill", "heart.fill", "arrow.triangle.2.circlepath", "thermometer.medium", "checkmark.seal.fill",
+        "chart.pie.fill", "arrow.down", "arrow.up", "wifi", "cable.connector", "checkmark.shield.fill", "xmark.shield",
+        "xmark.circle.fill", "arrow.up.doc", "arrow.down.doc", "camera.fill", "mic.fill",
+        "rectangle.inset.filled.badge.record", "figure.wave", "gearshape.2.fill", "person.crop.circle.fill",
+        "calendar", "lock.rectangle.on.rectangle.fill", "arrow.up.forward.square", "info.circle"}) {
+    symbols.emplace(kit);
+  }
+  return symbols;
+}
+
+bool hasPixel(const QImage& image, const std::function<bool(const QColor&)>& wanted) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.alpha() > 128 && wanted(pixel)) return true;
+    }
+  }
+  return false;
+}
+
+bool drawsSomething(const QImage& image) {
+  return !image.isNull() && hasPixel(image, [](const QColor&) { return true; });
+}
+
+TEST(IconRegistry, EverySymbolInUseResolvesToAnIconEvenFromAThemeWithoutIt) {
+  // A theme that has none of the names: each symbol must still be drawn from Breeze.
+  const QString theme = QIcon::themeName();
+  QIcon::setThemeName(QStringLiteral("hicolor"));
+  for (const auto& symbol : symbolsInUse()) {
+    const QString name = IconRegistry::iconName(symbol);
+    EXPECT_FALSE(name.isEmpty()) << symbol << " is not in the registry";
+    EXPECT_FALSE(QIcon::fromTheme(name).isNull()) << symbol << " -> " << name.toStdString();
+    EXPECT_TRUE(drawsSomething(IconRegistry::tintedPixmap(symbol, Qt::red, 22).toImage())) << symbol;
+  }
+  // One the theme draws in colours keeps them.
+  EXPECT_TRUE(hasPixel(IconRegistry::tintedPixmap("exclamationmark.triangle.fill", Qt::red, 22).toImage(),
+                       [](const QColor& pixel) { return pixel.green() > 60; }));
+  EXPECT_TRUE(IconRegistry::icon("no.such.symbol").isNull());
+  QIcon::setThemeName(theme);
+}
+
+TEST(IconRegistry, EverySectionSymbolIsDrawnInItsTintAtTheSidebarsAndTheHeadersSizes) {
+  const auto onlyRed = [](const QColor& pixel) { return pixel.red() > 200 && pixel.green() < 50 && pixel.blue() < 50; };
+  const auto otherThanRed = [&](const QColor& pixel) { return !onlyRed(pixel); };
+  for (const auto section : allCases<SidebarSection>()) {
+    for (const int size : {18, 32}) {
+      const QImage image = IconRegistry::tintedPixmap(systemImage(section), Qt::red, size).toImage();
+      EXPECT_TRUE(hasPixel(image, onlyRed)) << systemImage(section) << " at " << size;
+      EXPECT_FALSE(hasPixel(image, otherThanRed)) << systemImage(section) << " at " << size << " keeps colours";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvantide::app

@@ -5,9 +5,10 @@
 
 namespace morvantide::platform {
 
-// A read buffer of whole pages mapped from the system for it alone: a page is taken up only when
-// it is first written, and all of them go back to the system when the buffer is destroyed (a
-// buffer from the heap of a short-lived thread stays with the process).
+// A read buffer of whole pages mapped from the system for it alone: its pages are taken up at
+// once when it is made (one call costs less processor time than a fault at the first write of
+// each page), and all of them go back to the system when the buffer is destroyed (a buffer from
+// the heap of a short-lived thread stays with the process).
 class PageBuffer {
  public:
   // Throws std::bad_alloc when the system has no room.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
@@ -10,10 +11,13 @@
 
 namespace morvantide::engine {
 
-// Paths kept as one run of text and the end of each, in the order they were added. A
+// Paths kept as runs of text and the end of each, in the order they were added. A
 // std::filesystem::path keeps a list of its components beside its text, several times the text
 // itself; the duplicate search holds tens of thousands of candidates at once, so it keeps them
-// here and makes a std::filesystem::path only of a path it hands out or opens.
+// here and makes a std::filesystem::path only of a path it hands out or opens. The text grows by
+// adding blocks, each twice the last up to a limit, and never moves: a list that grew by copying
+// all of its text into new memory would write each byte about twice, and first writes to new
+// pages cost processor time.
 class CompactPathList {
  public:
   CompactPathList() = default;
@@ -57,11 +61,25 @@ class CompactPathList {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
-  bool operator==(const CompactPathList&) const = default;
+  // The same paths in the same order.
+  bool operator==(const CompactPathList& other) const;
 
  private:
-  std::string text_;
-  std::vector<std::size_t> ends_;
+  // Where a path's text ends: in which block, and how far into it. A path starts where the one
+  // before it ends, or at its block's start.
+  struct End {
+    std::uint32_t block = 0;
+    std::uint32_t offset = 0;
+  };
+  // The first block's and the largest block's size; a longer path gets a block of its length.
+  static constexpr std::size_t firstBlockBytes = 4 * 1024;
+  static constexpr std::size_t largestBlockBytes = 1024 * 1024;
+
+  // Makes the last block one with room for `bytes` more.
+  void addBlock(std::size_t bytes);
+
+  std::vector<std::string> blocks_;  // each filled up to its capacity at most, never reallocated
+  std::vector<End> ends_;
 };
 
 }  // namespace morvantide::engine

@@ -46,7 +46,10 @@ HashPipeline::HashPipeline(const platform::FileSystem& fs, const std::vector<Len
 
 bool HashPipeline::waitFor(std::size_t classIndex, std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  return classDone_.wait(lock, stop, [&] { return work_[classIndex].done; });
+  awaited_ = classIndex;
+  const bool done = classDone_.wait(lock, stop, [&] { return work_[classIndex].done; });
+  awaited_ = noClass;
+  return done;
 }
 
 void HashPipeline::finish() {
@@ -98,11 +101,15 @@ void HashPipeline::runWorker() {
 
 void HashPipeline::finishJob(ClassWork& work) {
   if (work.pending.fetch_sub(1) != 1) return;
+  bool awaited = false;
   {
     std::lock_guard lock(mutex_);
     work.done = true;
+    awaited = awaited_ == static_cast<std::size_t>(&work - work_.data());
   }
-  classDone_.notify_one();  // only the caller waits for classes
+  // Only the caller waits for classes, one at a time: waking it for another class would only
+  // put it back to sleep.
+  if (awaited) classDone_.notify_one();
 }
 
 void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {

@@ -101,6 +101,8 @@ class HashPipeline {
   std::condition_variable workReady_;
   std::condition_variable_any classDone_;
   std::priority_queue<BucketJob, std::vector<BucketJob>, std::greater<>> jobs_;
+  static constexpr std::size_t noClass = std::numeric_limits<std::size_t>::max();
+  std::size_t awaited_ = noClass;  // the class the caller waits for, if any
   std::size_t nextSplit_ = 0;
   std::size_t splitting_ = 0;  // splits under way, which may still make jobs
   bool finished_ = false;

@@ -96,8 +96,10 @@ class ListingMemory {
     bool filling = false;    // pieces are still being taken from it
   };
 
+  // A block is filled piece after piece, so its pages are taken up in the one call that maps it:
+  // a fault at the first write of each page costs more processor time.
   std::size_t map(std::size_t size) {
-    void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (base == MAP_FAILED) throw std::bad_alloc();
     blocks_.push_back({static_cast<std::byte*>(base), size});
     return blocks_.size() - 1;

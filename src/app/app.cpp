@@ -12,6 +12,7 @@
 #include "app/feed_updater.h"
 #include "app/key_shortcuts.h"
 #include "app/kit/application_style.h"
+#include "app/kit/confirmation_dialog.h"
 #include "app/kit/icon_registry.h"
 
 #ifndef MORVANTIDE_VERSION
@@ -30,8 +31,8 @@ class MessageBoxUserDriver final : public UpdateUserDriver {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QStringLiteral("Software Update"));
     box->setIcon(outcome.kind == UpdateCheckOutcome::Kind::failed ? QMessageBox::Warning : QMessageBox::Information);
-    box->setText(outcome.title);
-    box->setInformativeText(outcome.detail);
+    // The detail can quote the update feed: shown as written, never as markup.
+    setPlainTexts(box, outcome.title, outcome.detail);
     box->setStandardButtons(QMessageBox::Ok);
     box->open();
   }

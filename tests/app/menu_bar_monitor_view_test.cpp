@@ -306,7 +306,10 @@ TEST_F(MenuBarMonitorViewTest, EachAppearanceRefreshesAndLeavesOneRefreshLoop) {
   junk_.setItems({CleanableItem(home() / "Library/Caches/com.example.app", CleanCategory::userCaches, 5)});
   source_.set(0.4, 0.3, std::nullopt);
   for (int shown = 0; shown < 3; ++shown) view_.appear();
-  ASSERT_TRUE(waitUntil([&] { return !timers_.active().empty() && !monitor_.isRefreshing(); }));
+  // The health figures and the junk figure are each read off the GUI thread: wait for both.
+  ASSERT_TRUE(waitUntil([&] {
+    return !timers_.active().empty() && !monitor_.isRefreshing() && state_.menuBarJunkBytes() == 5;
+  }));
   processEvents();
   EXPECT_EQ(timers_.made(), 3);
   EXPECT_EQ(timers_.active().size(), 1u);

@@ -200,6 +200,14 @@ done
 # --- end of the system screens' fixture ---
 
 cleaning_aged
+# With JUNK_HOME=1 the tour runs on an empty home of its own, in which it plants the junk home of
+# tests/support/junk_home.h (caches, logs and temporary files where real applications keep them,
+# beside their profiles and settings) and registers the junk-home scenes.
+if [[ ${JUNK_HOME:-} == 1 ]]; then
+  home=$fixture/junk-home
+  mkdir -p "$home"
+  export MORVANTIDE_TOUR_JUNK_HOME=1
+fi
 mkdir -p "$fixture/run" "$fixture/tmp" "$fixture/xvfb-tmp" "$home/.config" "$home/.cache" "$home/.local/state"
 chmod 700 "$fixture/run" "$fixture/tmp"
 mkdir -p "$out"

@@ -226,7 +226,7 @@ TEST(LinuxSmartScan, OffersTheCachesOfALinuxHomeWithTheirSizesAndFindsTheUserFol
   using enum CleanCategory;
   const std::vector<std::tuple<std::string, CleanCategory, std::int64_t>> junk{
       {".cache/thumbnails", userCaches, h.file(h.cache / "thumbnails/large/a.png", 6)},
-      {".var/app/org.gnome.Maps/cache", userCaches, h.file(h.home / ".var/app/org.gnome.Maps/cache/tiles/t", 2)},
+      {".var/app/org.gnome.Maps/cache/tiles", userCaches, h.file(h.home / ".var/app/org.gnome.Maps/cache/tiles/t", 2)},
       {".local/state/app/app.log", userLogs, h.file(h.state / "app/app.log", 1)},
       {".cache/pip", packageManagerCaches, h.file(h.cache / "pip/wheels/w", 3)},
       {".npm/_cacache", packageManagerCaches, h.file(h.home / ".npm/_cacache/content-v2/x", 4)},

@@ -107,6 +107,23 @@ bool deepCleanMoved(Tour& tour) {
   return moveEverything(tour, app::SidebarSection::deepClean, QStringLiteral("deep-clean-moved"));
 }
 
+// Smart Clean and Deep Clean on the junk home of tests/support/junk_home.h, which the tour plants
+// in place of the usual home when MORVANTIDE_TOUR_JUNK_HOME is set (JUNK_HOME=1
+// scripts/screenshots.sh OUT_DIR junk-home).
+bool junkHomeSmartClean(Tour& tour) {
+  return showState(tour, app::SidebarSection::smartClean, QStringLiteral("resultsView")) &&
+         tour.capture(QStringLiteral("junk-home-smart-clean"));
+}
+
+bool junkHomeDeepClean(Tour& tour) {
+  return showState(tour, app::SidebarSection::deepClean, QStringLiteral("resultsView")) &&
+         tour.capture(QStringLiteral("junk-home-deep-clean"));
+}
+
+const bool junkHomeRegistered = !qEnvironmentVariableIsSet("MORVANTIDE_TOUR_JUNK_HOME") ||
+                                (registerScene("junk-home-smart-clean", junkHomeSmartClean) &&
+                                 registerScene("junk-home-deep-clean", junkHomeDeepClean));
+
 const bool registered =
     registerScene("dashboard", dashboard) && registerScene("dashboard-results", dashboardResults) &&
     registerScene("dashboard-confirm", dashboardConfirm) && registerScene("smart-clean-results", smartCleanResults) &&

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/kit/icon_registry.h"
 #include "screenshots/scene_tour.h"
 #include "support/desktop_fixture.h"
+#include "support/junk_home.h"
 #include "ui/screen_table.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
   morvantide::app::IconRegistry::installFallbacks();
   QApplication::setPalette(QApplication::style()->standardPalette());
 
+  // The junk home's scenes run on a home that holds junk where real applications keep it.
+  std::optional<morvantide::testing::JunkHome> junkHome;
+  if (qEnvironmentVariableIsSet("MORVANTIDE_TOUR_JUNK_HOME")) junkHome.emplace(qEnvironmentVariable("HOME").toStdString());
   auto platform = morvantide::app::systemPlatformServices(arguments);
   // The desktop's applications, autostart entries and units: the fixture desktop, its system's
   // folders beside the home, its package tools and service manager answered by the fixture.

@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <unordered_map>
 
@@ -58,10 +59,34 @@ struct TemporaryFolder {
   }
 };
 
-bool isClaimed(const std::string& name, const std::vector<std::string>& claimedNames) {
-  return std::any_of(claimedNames.begin(), claimedNames.end(), [&](const std::string& claimed) {
-    return ::fnmatch(claimed.c_str(), name.c_str(), 0) == 0;
-  });
+// True when `pattern` (an absolute path whose components may be patterns) names something
+// strictly below `path`.
+bool namesSomethingBelow(const fs::path& pattern, const fs::path& path) {
+  auto at = pattern.begin();
+  for (const auto& part : path) {
+    if (at == pattern.end()) return false;
+    const auto component = at->string();
+    if (isPattern(component) ? ::fnmatch(component.c_str(), part.c_str(), 0) != 0 : component != part.string()) {
+      return false;
+    }
+    ++at;
+  }
+  return at != pattern.end();
+}
+
+// The numbers a name gives its version ("gradle-8.10.2-bin": 8, 10, 2).
+std::vector<unsigned long> versionOf(const std::string& name) {
+  std::vector<unsigned long> numbers;
+  for (std::size_t at = 0; at < name.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(name[at]))) {
+      ++at;
+      continue;
+    }
+    const auto end = name.find_first_not_of("0123456789", at);
+    numbers.push_back(std::stoul(name.substr(at, std::min(end, name.size()) - at).substr(0, 9)));
+    at = std::min(end, name.size());
+  }
+  return numbers;
 }
 
 }  // namespace
@@ -87,21 +112,20 @@ std::vector<fs::path> JunkScanner::userFolders(const BaseFolders& bases) const {
   return folders;
 }
 
-std::vector<std::string> JunkScanner::claimedNames(const JunkRow& row, const fs::path& folder,
-                                                   const BaseFolders& bases,
-                                                   const std::vector<fs::path>& userFolders) const {
-  std::vector<fs::path> claims = userFolders;
+std::vector<fs::path> JunkScanner::claims(const JunkRow& row, const fs::path& folder, const BaseFolders& bases,
+                                          const std::vector<fs::path>& userFolders) const {
+  std::vector<fs::path> paths = userFolders;
   for (const auto& other : profile_.junk) {
     if (&other == &row) continue;
-    if (auto located = locate(bases, other.location)) claims.push_back(platform::standardPath(*located));
+    for (const auto& located : locateAll(bases, other.location)) paths.push_back(platform::standardPath(located));
   }
-  std::vector<std::string> names;
-  for (const auto& claim : claims) {
-    if (!platform::isStrictlyInside(claim, folder)) continue;
-    auto name = claim.lexically_relative(folder).begin()->string();
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  std::vector<fs::path> below;
+  for (auto& path : paths) {
+    if (namesSomethingBelow(path, folder) && std::find(below.begin(), below.end(), path) == below.end()) {
+      below.push_back(std::move(path));
+    }
   }
-  return names;
+  return below;
 }
 
 std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide, bool includeDeep,
@@ -118,9 +142,10 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
     for (auto& directory : expand(fs_, bases, row.location)) {
       // A cache folder set to a user folder (or into one) would offer the user's own files.
       if (inUserFolder(directory)) continue;
-      auto claimed = row.mode == ItemMode::unclaimedChildren ? claimedNames(row, directory, bases, users)
-                                                             : std::vector<std::string>{};
-      roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed)});
+      auto claimed = row.mode == ItemMode::unclaimedChildren ? claims(row, directory, bases, users)
+                                                             : std::vector<fs::path>{};
+      roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed),
+                       row.mode == ItemMode::olderVersions});
     }
   }
   return roots;
@@ -185,17 +210,40 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
       continue;
     }
     const bool temporaryEntries = temporaryFolder && temporaryFolder->holdsEntriesOf(fs_, root.directory);
-    auto entries = fs_.list(root.directory);
-    if (!entries) continue;  // an unreadable folder counts as empty
-    for (const auto& entry : *entries) {
-      if (stop.stop_requested()) {
-        stopped = true;
-        break;
+    // Each visible entry of `folder`; a claimed one is left to its row, one holding a claim is
+    // looked into. An unreadable folder counts as empty.
+    const auto offerEntries = [&](const fs::path& folder, auto&& self) -> void {
+      auto entries = fs_.list(folder);
+      if (!entries) return;
+      std::optional<std::vector<unsigned long>> newest;
+      if (root.olderVersionsOnly) {
+        for (const auto& entry : *entries) {
+          if (!platform::isHiddenName(entry.name)) newest = std::max(newest.value_or(std::vector<unsigned long>{}), versionOf(entry.name));
+        }
       }
-      if (platform::isHiddenName(entry.name) || isClaimed(entry.name, root.claimedNames)) continue;
-      const auto path = root.directory / entry.name;
-      offer(path, root.category, depth, temporaryEntries);
-    }
+      for (const auto& entry : *entries) {
+        if (stopped || stop.stop_requested()) {
+          stopped = true;
+          return;
+        }
+        if (platform::isHiddenName(entry.name) || (newest && versionOf(entry.name) == *newest)) continue;
+        const auto path = folder / entry.name;
+        const auto claimed = [&](bool below) {
+          return std::any_of(root.claims.begin(), root.claims.end(), [&](const fs::path& claim) {
+            return below ? namesSomethingBelow(claim, path) : isSameOrInsidePattern(path, claim);
+          });
+        };
+        if (claimed(false)) continue;
+        if (!claimed(true)) {
+          offer(path, root.category, depth, temporaryEntries);
+          continue;
+        }
+        // Only a real folder is looked into; a link holds nothing of the cache's.
+        const auto status = fs_.status(path, platform::FollowLinks::no);
+        if (status && status->type == platform::FileType::directory) self(path, self);
+      }
+    };
+    offerEntries(root.directory, offerEntries);
     if (stopped) break;
   }
 

@@ -25,13 +25,16 @@ namespace morvantide::engine {
 // to the Trash. Operations are serialized: one scan or clean at a time per scanner.
 class JunkScanner final : public JunkScanBackend {
  public:
-  // One folder the scan looks at: the whole folder is one item, or each of its entries is (less
-  // those whose names match one of `claimedNames`, which other rows reach).
+  // One folder the scan looks at: the whole folder is one item, or each of its entries is. An
+  // entry that is one of `claims` (paths below the folder, patterns kept, which other rows reach)
+  // is left to them, and one that holds a claim is looked into the same way. With
+  // `olderVersionsOnly`, the entries of the newest version the names give are left out.
   struct CategoryRoot {
     CleanCategory category;
     std::filesystem::path directory;
     bool listChildrenIndividually;
-    std::vector<std::string> claimedNames = {};
+    std::vector<std::filesystem::path> claims = {};
+    bool olderVersionsOnly = false;
 
     bool operator==(const CategoryRoot&) const = default;
   };
@@ -82,10 +85,10 @@ class JunkScanner final : public JunkScanBackend {
   std::vector<CategoryRoot> roots(bool includeSystemWide, bool includeDeep, const BaseFolders& bases) const;
   // The user folders of the layout, in standard form, but for those that are home itself.
   std::vector<std::filesystem::path> userFolders(const BaseFolders& bases) const;
-  // The names of `folder`'s entries that another row or one of `userFolders` lies in (or is).
-  std::vector<std::string> claimedNames(const JunkRow& row, const std::filesystem::path& folder,
-                                        const BaseFolders& bases,
-                                        const std::vector<std::filesystem::path>& userFolders) const;
+  // The paths below `folder` that another row or one of `userFolders` names.
+  std::vector<std::filesystem::path> claims(const JunkRow& row, const std::filesystem::path& folder,
+                                            const BaseFolders& bases,
+                                            const std::vector<std::filesystem::path>& userFolders) const;
   CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;
   // The allocated size of an entry offered as one item: a folder's whole tree, a file its own;
   // 0 for a symbolic link and when nothing is there, so neither is ever offered.

@@ -30,6 +30,24 @@ constexpr ChromiumBrowser kChromiumBrowsers[] = {
     {"vivaldi", "com.vivaldi.Vivaldi"},
 };
 
+// The homes inside the home: a Flatpak keeps its own XDG folders in ~/.var/app/<id>; a Snap
+// keeps its settings in ~/snap/<name>/<revision> (`current` links to one) and its cache, and
+// the browsers their profiles, in ~/snap/<name>/common.
+struct InnerHome {
+  Location settings;
+  Location cache;
+};
+
+const InnerHome kInnerHomes[] = {
+    {{BaseFolder::home, ".var/app/*/config"}, {BaseFolder::home, ".var/app/*/cache"}},
+    {{BaseFolder::home, "snap/*/[0-9x]*/.config"}, {BaseFolder::home, "snap/*/[0-9x]*/.cache"}},
+    {{BaseFolder::home, "snap/*/common"}, {BaseFolder::home, "snap/*/common/.cache"}},
+};
+
+// Where the Mozilla family keeps its profiles, each beside its crash reports.
+constexpr const char* kMozillaProfileFolders[] = {".mozilla/firefox", ".mozilla/seamonkey", ".thunderbird",
+                                                  ".librewolf", ".waterfox"};
+
 // A Flatpak keeps its own XDG folders in ~/.var/app/<id>.
 std::string flatpakFolder(std::string_view id, std::string_view folder) {
   return ".var/app/" + std::string(id) + "/" + std::string(folder);
@@ -98,18 +116,58 @@ LocationProfile makeLinuxLayout() {
   // What no other row claims in the cache folder is an application's cache; a Flatpak has a
   // cache folder of its own.
   junk.push_back({{cache, ""}, unclaimedChildren, userCaches});
-  junk.push_back({{home, ".var/app/*/cache"}, whole, userCaches});
+  for (const auto& inner : kInnerHomes) junk.push_back({inner.cache, unclaimedChildren, userCaches});
   // Logs by name in the state folder, and the X session's own.
   for (const auto* pattern : {"*.log", "*/*.log", "*/log", "*/logs"}) junk.push_back({{state, pattern}, whole, userLogs});
   junk.push_back({{home, ".xsession-errors"}, whole, userLogs});
   junk.push_back({{home, ".xsession-errors.old"}, whole, userLogs});
   junk.push_back({{data, "xorg/*.log"}, whole, userLogs});
+  junk.push_back({{data, "xorg/*.log.old"}, whole, userLogs});
+  junk.push_back({{home, ".zoom/logs"}, whole, userLogs});
+  // Folders older programs still write: thumbnails before XDG, Java's applet cache, Flash's,
+  // GIMP's and KDE 4's scratch folders.
+  junk.push_back({{home, ".thumbnails"}, whole, userCaches});
+  junk.push_back({{home, ".java/deployment/cache"}, whole, userCaches});
+  junk.push_back({{home, ".adobe/Flash_Player"}, whole, userCaches});
+  junk.push_back({{home, ".macromedia/Flash_Player"}, whole, userCaches});
+  junk.push_back({{config, "GIMP/*/tmp"}, children, tempFiles});
+  junk.push_back({{home, ".gimp-*/tmp"}, children, tempFiles});
+  junk.push_back({{home, ".kde*/cache-*"}, whole, userCaches});
+  junk.push_back({{home, ".kde*/tmp-*"}, whole, tempFiles});
+  // Wine's temporary folders in each prefix: the default one, those of winetricks and the rest
+  // the user names .wine-something; and winetricks' downloads.
+  for (const auto* prefix : {".wine*", ".local/share/wineprefixes/*"}) {
+    for (const auto* temp : {"users/*/Temp", "users/*/AppData/Local/Temp", "windows/temp"}) {
+      junk.push_back({{home, std::string(prefix) + "/drive_c/" + temp}, children, tempFiles});
+    }
+  }
+  junk.push_back({{cache, "winetricks"}, whole, packageManagerCaches});
   junk.push_back({{home, ".npm/_cacache"}, whole, packageManagerCaches});
   junk.push_back({{cache, "pip"}, whole, packageManagerCaches});
   junk.push_back({{temporary, ""}, children, tempFiles});
   // Browser caches, and the same in the browsers' Flatpaks.
   junk.push_back({{cache, "mozilla/firefox/*/cache2"}, whole, browserData});
   junk.push_back({{home, flatpakFolder("org.mozilla.firefox", "cache/mozilla/firefox/*/cache2")}, whole, browserData});
+  // The Mozilla family: the caches each profile keeps in the cache folder or, for older ones, in
+  // the profile itself, and the crash reports beside the profiles.
+  for (const auto* caches : {"mozilla/*", "thunderbird", "librewolf", "waterfox"}) {
+    for (const auto* name : {"startupCache", "thumbnails", "jumpListCache"}) {
+      junk.push_back({{cache, std::string(caches) + "/*/" + name}, whole, browserData});
+    }
+  }
+  junk.push_back({{cache, "thunderbird/*/cache2"}, whole, browserData});
+  junk.push_back({{cache, "librewolf/*/cache2"}, whole, browserData});
+  junk.push_back({{cache, "waterfox/*/cache2"}, whole, browserData});
+  for (const std::string profiles : kMozillaProfileFolders) {
+    // Firefox keeps its profiles' caches in the cache folder: what lies in a profile is the
+    // profile's. Its relatives may keep theirs in the profile.
+    if (profiles != ".mozilla/firefox") {
+      for (const auto* name : {"cache2", "Cache"}) junk.push_back({{home, profiles + "/*/" + name}, whole, browserData});
+    }
+    junk.push_back({{home, profiles + "/*/minidumps"}, whole, userLogs});
+    junk.push_back({{home, profiles + "/Crash Reports/pending"}, whole, userLogs});
+    junk.push_back({{home, profiles + "/Crash Reports/submitted"}, whole, userLogs});
+  }
   for (const auto& browser : kChromiumBrowsers) {
     junk.push_back({{cache, std::string(browser.folder)}, children, browserData});
     junk.push_back({{home, flatpakFolder(browser.flatpak, "cache/" + std::string(browser.folder))}, children, browserData});
@@ -130,18 +188,70 @@ LocationProfile makeLinuxLayout() {
       {{home, ".ccache"}, whole, xcodeDerivedData},
       {{cache, "clangd/index"}, whole, xcodeDerivedData},
       {{cache, "JetBrains"}, children, xcodeDerivedData},
+      // Toolchains' downloads and logs, never a toolchain, an environment or a package store
+      // that builds read.
+      {{home, ".gradle/wrapper/dists"}, olderVersions, packageManagerCaches},
+      {{home, ".gradle/daemon/*/*.log"}, whole, userLogs},
+      {{home, ".rustup/downloads"}, whole, packageManagerCaches},
+      {{home, ".rustup/tmp"}, whole, packageManagerCaches},
+      {{home, ".pyenv/cache"}, whole, packageManagerCaches},
+      {{home, ".nvm/.cache"}, whole, packageManagerCaches},
+      {{home, ".npm/_logs"}, whole, userLogs},
+      {{home, ".cargo/registry/index"}, whole, packageManagerCaches},
   };
   appendDeep(junk, deep);
+  std::vector<JunkRow> toolchains;
+  // conda's downloaded package archives; the unpacked packages beside them are what its
+  // environments link to.
+  for (const auto* conda : {"miniconda3", "anaconda3", "miniforge3", ".conda"}) {
+    for (const auto* archive : {"pkgs/*.tar.bz2", "pkgs/*.conda"}) {
+      toolchains.push_back({{home, std::string(conda) + "/" + archive}, whole, packageManagerCaches});
+    }
+  }
+  // Steam's caches and logs, where Debian's installer and Steam itself put it; never its games.
+  for (const auto& steam : {Location{data, "Steam"}, Location{home, ".steam/debian-installation"}}) {
+    toolchains.push_back({{steam.base, steam.path + "/steamapps/shadercache"}, children, userCaches});
+    toolchains.push_back({{steam.base, steam.path + "/appcache/httpcache"}, whole, userCaches});
+    toolchains.push_back({{steam.base, steam.path + "/logs"}, whole, userLogs});
+  }
+  appendDeep(junk, toolchains);
+  // The Chromium family, whatever its member is called and wherever it lies: a browser's caches
+  // in each profile and beside its profiles, an Electron application's beside its settings. They
+  // come after the rows by name, whose categories they leave as they are.
+  auto& chromium = profile.chromiumFamily.emplace();
+  chromium.marker = "Local State";
+  chromium.homes.push_back({{config, ""}, {cache, ""}});
+  for (const auto& inner : kInnerHomes) chromium.homes.push_back({inner.settings, inner.cache});
+  for (const auto* profileFolder : {"Default", "Profile *", "Guest Profile"}) {
+    for (const auto* name : {"Cache", "Code Cache", "GPUCache", "DawnCache", "DawnGraphiteCache", "DawnWebGPUCache",
+                             "Service Worker/CacheStorage", "Service Worker/ScriptCache"}) {
+      junk.push_back({{chromiumFamily, std::string(profileFolder) + "/" + name}, whole, browserData});
+    }
+  }
+  for (const auto* name : {"ShaderCache", "GrShaderCache", "GraphiteDawnCache", "component_crx_cache"}) {
+    junk.push_back({{chromiumFamily, name}, whole, browserData});
+  }
+  for (const auto* name : {"Cache", "Code Cache", "GPUCache", "DawnCache", "DawnGraphiteCache", "DawnWebGPUCache"}) {
+    junk.push_back({{chromiumFamily, name}, whole, userCaches});
+  }
+  junk.push_back({{chromiumFamily, "logs"}, whole, userLogs});
+  appendDeep(junk, {{{chromiumFamily, "CachedData"}, whole, packageManagerCaches},
+                    {{chromiumFamily, "CachedExtensionVSIXs"}, whole, packageManagerCaches}});
 
   profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
   const DesktopFolders& desktopFolders = profile.desktopFolders.emplace();
   // A place with the junk rows that lie in it as its openings: the cache folders some programs
-  // keep among their settings.
+  // keep among their settings. Those of the Chromium family may lie in any place where its
+  // folders are looked for.
   const auto withJunkOpenings = [&](Location place, Protection protection) {
     ProtectedLocation kept{place, {}, protection};
     const auto inside = place.path.empty() ? "" : place.path + "/";
+    const bool holdsChromium = place.base == config || place.path.starts_with(".var/app/");
     for (const auto& row : junk) {
-      if (row.location.base == place.base && row.location.path.starts_with(inside)) kept.openings.push_back(row.location);
+      if ((row.location.base == place.base && row.location.path.starts_with(inside)) ||
+          (holdsChromium && row.location.base == chromiumFamily)) {
+        kept.openings.push_back(row.location);
+      }
     }
     return kept;
   };
@@ -165,7 +275,12 @@ LocationProfile makeLinuxLayout() {
   // A Flatpak's settings and data, and a profile some Flatpaks keep beside them: its uninstall
   // takes them along with ~/.var/app/<id>, where the profile markers say it holds no profile.
   profile.neverTouch.push_back({{home, ".var/app/*/.mozilla"}, {}, Protection::junkRules});
-  profile.neverTouch.push_back({{home, ".var/app/*/config"}, {}, Protection::junkRules});
+  profile.neverTouch.push_back(withJunkOpenings({home, ".var/app/*/config"}, Protection::junkRules));
+  // The Mozilla family's profiles, but for their caches and crash reports; Opera's.
+  for (const auto* profiles : {".mozilla", ".thunderbird", ".librewolf", ".waterfox"}) {
+    profile.neverTouch.push_back(withJunkOpenings({home, profiles}, Protection::always));
+  }
+  profile.neverTouch.push_back(withJunkOpenings({config, "opera"}, Protection::always));
   profile.neverTouch.push_back({{home, ".var/app/*/data"}, {}, Protection::junkRules});
   profile.browserProfileMarkers = {
       // Firefox and its forks, Thunderbird.
@@ -181,8 +296,6 @@ LocationProfile makeLinuxLayout() {
       {applications, {{applications.base, applications.path + "/*.desktop"}}, Protection::always});
   const std::vector<Location> protectedPlaces{
       // Browser profiles, key rings and wallets, keys and passwords.
-      {home, ".mozilla"},
-      {config, "opera"},
       {config, "epiphany"},
       {data, "epiphany"},
       {data, "keyrings"},

@@ -19,6 +19,9 @@ enum class BaseFolder {
   state,      // $XDG_STATE_HOME
   runtime,    // $XDG_RUNTIME_DIR, where it is set
   temporary,  // the private temporary folder, where there is one
+  // Each folder of the Chromium family (a browser's or an Electron application's folder) found
+  // by its shape (LocationProfile::chromiumFamily), and its counterpart in the cache folder.
+  chromiumFamily,
   // The user's own folders (xdg-user-dirs); they stay last.
   desktop,
   documents,
@@ -42,8 +45,10 @@ struct Location {
 enum class ItemMode {
   whole,              // each file or folder the location names, as one item
   children,           // each visible entry of the folders the location names
-  unclaimedChildren,  // as children, without the entries in which (or as which) another row of
-                      // the layout, in any scan mode, or a user folder lies
+  unclaimedChildren,  // as children, without the entries as which another row of the layout, in
+                      // any scan mode, or a user folder lies; an entry in which one lies is
+                      // looked into the same way, so that the rest of it is still offered
+  olderVersions,      // as children, less those of the newest version the entries' names give
 };
 
 // Which scans walk a junk row.
@@ -82,6 +87,22 @@ struct ProtectedLocation {
 struct WatchedFolder {
   Location location;
   std::optional<std::string> name;
+};
+
+// Where an application keeps its settings and its cache: the user's XDG folders, or those of a
+// home inside the home (a Flatpak's ~/.var/app/<id>, a Snap's ~/snap/<name>/<revision> and
+// common). The pattern components of `cache` stand for what those of `settings` matched.
+struct AppHome {
+  Location settings;
+  Location cache;
+};
+
+// Folders known by what they hold rather than by their name.
+struct ShapedFolders {
+  // The file that marks such a folder.
+  std::string marker;
+  // Where they are looked for: the entries of each home's settings folder, and their entries.
+  std::vector<AppHome> homes;
 };
 
 // Where a Linux desktop keeps its applications and what starts at login, each below the user's
@@ -123,6 +144,9 @@ struct LocationProfile {
   std::vector<WatchedFolder> watchedFolders;
   // The desktop's own folders; none where the layout has no Linux desktop.
   std::optional<DesktopFolders> desktopFolders;
+  // The Chromium family: every browser built on Chromium, and every Electron application, holds
+  // a `Local State` file in its folder. None where the layout finds them by name only.
+  std::optional<ShapedFolders> chromiumFamily;
   // Hidden entries of the home folder that the storage analyzer lists beside the visible ones.
   std::vector<std::string> shownHiddenEntries;
 };

@@ -36,6 +36,70 @@ bool componentMatches(const std::string& name, const std::string& pattern) {
   return isPattern(pattern) ? ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0 : name == pattern;
 }
 
+// The settings folder's match with the cache folder's pattern components put in: a home inside
+// the home keeps both at the same place.
+fs::path cacheCounterpart(const fs::path& settingsMatch, const fs::path& cachePattern) {
+  const std::vector<fs::path> matched(settingsMatch.begin(), settingsMatch.end());
+  fs::path cache;
+  std::size_t i = 0;
+  for (const auto& part : cachePattern) {
+    cache /= (isPattern(part.string()) && i < matched.size()) ? matched[i] : part;
+    ++i;
+  }
+  return cache;
+}
+
+bool isRealFolder(const platform::FileSystem& fs, const fs::path& path) {
+  const auto status = fs.status(path, platform::FollowLinks::no);
+  return status && status->type == platform::FileType::directory;
+}
+
+// The real folders among the entries of `folder`, in name order; a link is never one.
+std::vector<fs::path> subfolders(const platform::FileSystem& fs, const fs::path& folder) {
+  std::vector<fs::path> found;
+  auto entries = fs.list(folder);
+  if (!entries) return found;
+  std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  for (const auto& entry : *entries) {
+    if (entry.type ? entry.type == platform::FileType::directory : isRealFolder(fs, folder / entry.name)) {
+      found.push_back(folder / entry.name);
+    }
+  }
+  return found;
+}
+
+// The shaped folders of each home's settings folder, one or two levels down (a vendor's folder
+// may hold the browser's), each followed by its counterpart in the home's cache folder where
+// there is one.
+std::vector<fs::path> shapedFolders(const platform::FileSystem& fs, const BaseFolders& bases, const ShapedFolders& shape) {
+  std::vector<fs::path> found;
+  const auto holdsMarker = [&](const fs::path& folder) {
+    const auto status = fs.status(folder / shape.marker, platform::FollowLinks::no);
+    return status && status->type == platform::FileType::regular;
+  };
+  for (const auto& home : shape.homes) {
+    const auto cachePattern = locate(bases, home.cache);
+    for (const auto& settings : expand(fs, bases, home.settings)) {
+      const auto keep = [&](const fs::path& folder) {
+        found.push_back(folder);
+        if (!cachePattern) return;
+        const auto cache = cacheCounterpart(settings, *cachePattern) / folder.lexically_relative(settings);
+        if (isRealFolder(fs, cache)) found.push_back(cache);
+      };
+      for (const auto& first : subfolders(fs, settings)) {
+        if (holdsMarker(first)) {
+          keep(first);
+          continue;
+        }
+        for (const auto& second : subfolders(fs, first)) {
+          if (holdsMarker(second)) keep(second);
+        }
+      }
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Environment& env,
@@ -50,6 +114,7 @@ BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Envi
   bases.temporary = SafetyPolicy::usableTemporaryFolder(env.temporaryDirectory());
   bases.user = usesUserFolders(profile) ? platform::readUserFolders(fs, env.configHome(), bases.home)
                                         : platform::defaultUserFolders(bases.home);
+  if (profile.chromiumFamily) bases.chromiumFamily = shapedFolders(fs, bases, *profile.chromiumFamily);
   return bases;
 }
 
@@ -70,6 +135,7 @@ std::optional<fs::path> BaseFolders::folder(BaseFolder base) const {
     case BaseFolder::state: return state;
     case BaseFolder::runtime: return runtime;
     case BaseFolder::temporary: return temporary;
+    case BaseFolder::chromiumFamily: return std::nullopt;
     case BaseFolder::desktop: return user.desktop;
     case BaseFolder::documents: return user.documents;
     case BaseFolder::downloads: return user.downloads;
@@ -80,6 +146,12 @@ std::optional<fs::path> BaseFolders::folder(BaseFolder base) const {
   return std::nullopt;
 }
 
+std::vector<fs::path> BaseFolders::folders(BaseFolder base) const {
+  if (base == BaseFolder::chromiumFamily) return chromiumFamily;
+  if (auto one = folder(base)) return {std::move(*one)};
+  return {};
+}
+
 bool isPattern(std::string_view component) { return component.find_first_of("*?[") != std::string_view::npos; }
 
 std::optional<fs::path> locate(const BaseFolders& bases, const Location& location) {
@@ -88,10 +160,16 @@ std::optional<fs::path> locate(const BaseFolders& bases, const Location& locatio
   return location.path.empty() ? *folder : *folder / location.path;
 }
 
+std::vector<fs::path> locateAll(const BaseFolders& bases, const Location& location) {
+  auto folders = bases.folders(location.base);
+  if (!location.path.empty()) {
+    for (auto& folder : folders) folder /= location.path;
+  }
+  return folders;
+}
+
 std::vector<fs::path> expand(const platform::FileSystem& fs, const BaseFolders& bases, const Location& location) {
-  const auto folder = bases.folder(location.base);
-  if (!folder) return {};
-  std::vector<fs::path> paths{*folder};
+  std::vector<fs::path> paths = bases.folders(location.base);
   for (const auto& part : fs::path(location.path)) {
     const std::string component = part.string();
     if (component.empty()) continue;

@@ -21,6 +21,9 @@ struct BaseFolders {
   std::optional<std::filesystem::path> state;
   std::optional<std::filesystem::path> runtime;
   std::optional<std::filesystem::path> temporary;
+  // The Chromium family's folders and their counterparts in the cache folders, in the order of
+  // the layout's homes, each folder's entries in name order.
+  std::vector<std::filesystem::path> chromiumFamily;
   platform::UserFolders user;
 
   // The folders as `env` and, for the user folders, $XDG_CONFIG_HOME/user-dirs.dirs on `fs` give
@@ -28,14 +31,17 @@ struct BaseFolders {
   // user folder (the English names otherwise). An XDG folder (and the runtime folder) that is
   // home itself or one of its ancestors is none: its entries would be the user's own files. The
   // temporary folder is the environment's private one (see SafetyPolicy::usableTemporaryFolder).
+  // The Chromium family's folders are those `fs` holds at the moment of the call.
   static BaseFolders of(const platform::FileSystem& fs, const platform::Environment& env,
                         const LocationProfile& profile);
 
   // Only a home folder: the folders of a layout that builds everything from home.
   static BaseFolders inHome(const std::filesystem::path& home);
 
-  // The folder `base` names, or none.
+  // The folder `base` names, or none; none for a base of several folders.
   std::optional<std::filesystem::path> folder(BaseFolder base) const;
+  // Every folder `base` names: none, one, or for a base of several folders each of them.
+  std::vector<std::filesystem::path> folders(BaseFolder base) const;
 };
 
 // True when a path component is an fnmatch pattern rather than a name.
@@ -45,7 +51,10 @@ bool isPattern(std::string_view component);
 // folder is absent.
 std::optional<std::filesystem::path> locate(const BaseFolders& bases, const Location& location);
 
-// Every path the location names: each pattern component matched against the listing of the
+// The location below each folder its base names, its patterns kept as written.
+std::vector<std::filesystem::path> locateAll(const BaseFolders& bases, const Location& location);
+
+// Every path the location names, below each folder its base names: each pattern component matched against the listing of the
 // folder it stands in (every entry, hidden ones and non-folders included, in name order), the
 // names after it appended whether or not they exist. A folder that cannot be listed matches
 // nothing. A location without patterns names its one path. None for an absent base folder.

@@ -64,6 +64,15 @@ bool startsWith(const std::vector<std::string>& pattern, const std::vector<std::
   return true;
 }
 
+// True when what `inner` names may lie in what `outer` names, either of them holding patterns.
+bool mayLieIn(const std::vector<std::string>& inner, const std::vector<std::string>& outer) {
+  if (inner.size() < outer.size()) return false;
+  for (std::size_t i = 0; i < outer.size(); ++i) {
+    if (!componentMatches(inner[i], outer[i]) && !componentMatches(outer[i], inner[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 NeverTouchList::NeverTouchList(const LocationProfile& profile, const BaseFolders& bases,
@@ -71,19 +80,23 @@ NeverTouchList::NeverTouchList(const LocationProfile& profile, const BaseFolders
     : substrings_(profile.neverTouchSubstrings) {
   for (const auto& entry : profile.neverTouch) {
     if (scope == Protection::always && entry.protection != Protection::always) continue;
-    const auto place = locate(bases, entry.location);
-    if (!place) continue;
-    std::vector<Components> openings;
-    for (const auto& opening : entry.openings) {
-      if (const auto located = locate(bases, opening)) {
-        openings.push_back(componentsOf(platform::standardPath(*located)));
-        openings.push_back(componentsOf(resolvedPattern(fs, platform::standardPath(*located))));
+    for (const auto& place : locateAll(bases, entry.location)) {
+      const auto written = componentsOf(platform::standardPath(place));
+      // Only an opening that may lie in the place opens it: one base of several folders gives
+      // openings all over the home.
+      std::vector<Components> openings;
+      for (const auto& opening : entry.openings) {
+        for (const auto& located : locateAll(bases, opening)) {
+          auto components = componentsOf(platform::standardPath(located));
+          if (!mayLieIn(components, written)) continue;
+          openings.push_back(componentsOf(resolvedPattern(fs, platform::standardPath(located))));
+          openings.push_back(std::move(components));
+        }
       }
+      const auto resolved = componentsOf(resolvedPattern(fs, platform::standardPath(place)));
+      places_.push_back({written, openings});
+      if (resolved != written) places_.push_back({resolved, openings});
     }
-    const auto written = componentsOf(platform::standardPath(*place));
-    const auto resolved = componentsOf(resolvedPattern(fs, platform::standardPath(*place)));
-    places_.push_back({written, openings});
-    if (resolved != written) places_.push_back({resolved, openings});
   }
 }
 

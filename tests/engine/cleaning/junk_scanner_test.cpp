@@ -414,7 +414,7 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
   const auto fontconfig = h.file(h.cache / "fontconfig/cache-7", 1);
   const auto pip = h.file(h.cache / "pip/http/v2/x", 2);
   const auto firefox = h.file(h.cache / "mozilla/firefox/abc.default-release/cache2/entries/E1", 4);
-  h.file(h.cache / "mozilla/firefox/abc.default-release/startupCache/s", 1);
+  const auto startupCache = h.file(h.cache / "mozilla/firefox/abc.default-release/startupCache/s", 1);
   const auto chrome = h.file(h.cache / "google-chrome/Default/Cache/Cache_Data/d", 5);
   const auto serviceWorker = h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/abc/x", 2);
   h.file(h.config / "google-chrome/Default/Cookies", 6);
@@ -438,7 +438,7 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
   const std::vector<Seen> everyScan{
       {".cache/thumbnails", userCaches, thumbnails},
       {".cache/fontconfig", userCaches, fontconfig},
-      {".var/app/org.gnome.Maps/cache", userCaches, maps},
+      {".var/app/org.gnome.Maps/cache/tiles", userCaches, maps},
       {".local/state/app/app.log", userLogs, appLog},
       {".local/state/nvim/log", userLogs, nvimLog},
       {".xsession-errors", userLogs, sessionErrors},
@@ -446,6 +446,7 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
       {".npm/_cacache", packageManagerCaches, npm},
       {".cache/pip", packageManagerCaches, pip},
       {".cache/mozilla/firefox/abc.default-release/cache2", browserData, firefox},
+      {".cache/mozilla/firefox/abc.default-release/startupCache", browserData, startupCache},
       {".cache/google-chrome/Default", browserData, chrome},
       {".var/app/com.google.Chrome/cache/google-chrome/Default", browserData, chromeFlatpak},
       {".config/google-chrome/Default/Service Worker/CacheStorage/abc", browserData, serviceWorker},

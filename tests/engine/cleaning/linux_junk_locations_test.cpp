@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/cleaning/junk_scanner.h"
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_held_file_probe.h"
+#include "support/junk_home.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LinuxJunkLocationsTest : public ::testing::Test {
+ protected:
+  LinuxJunkLocationsTest() : home_(dir_ / "home"), env_(home_.home.home) {
+    env_.setNow(std::chrono::system_clock::now());
+  }
+
+  // The items of a scan by their paths below home.
+  std::map<std::string, CleanableItem> scan(bool deep) {
+    std::map<std::string, CleanableItem> items;
+    for (auto& item : scanner_.scan(false, deep)) {
+      items.emplace(item.url.lexically_relative(home_.home.home).string(), std::move(item));
+    }
+    return items;
+  }
+
+  testing::TempDir dir_;
+  testing::JunkHome home_;
+  platform::testing::FakeEnvironment env_;
+  platform::testing::FakeHeldFileProbe held_;
+  platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
+  JunkScanner scanner_{platform::systemFileSystem(), env_, trash_, held_, linuxLayout()};
+};
+
+// Each planted cache, log and temporary file is offered as the item, in the category and the
+// scan it belongs to, and nothing else is; what the applications keep is in no item, and is
+// still there byte for byte once everything offered has gone to the Trash.
+TEST_F(LinuxJunkLocationsTest, EachJunkLocationIsOfferedInItsCategoryAndScanAndEveryKeeperOutlivesTheClean) {
+  const auto standard = scan(false);
+  const auto deep = scan(true);
+  std::map<std::string, CleanCategory> expectedStandard;
+  std::map<std::string, CleanCategory> expectedDeep;
+  for (const auto& junk : home_.junk) {
+    expectedDeep[junk.path] = junk.category;
+    if (!junk.deepOnly) expectedStandard[junk.path] = junk.category;
+  }
+  const auto categories = [](const std::map<std::string, CleanableItem>& items) {
+    std::map<std::string, CleanCategory> out;
+    for (const auto& [path, item] : items) out[path] = item.category;
+    return out;
+  };
+  EXPECT_EQ(categories(standard), expectedStandard);
+  EXPECT_EQ(categories(deep), expectedDeep);
+
+  for (const auto& keeper : home_.keepers) {
+    for (const auto& [path, item] : deep) {
+      EXPECT_FALSE(platform::isSameOrInside(home_.home.home / keeper, item.url)) << keeper << " in " << path;
+    }
+  }
+
+  // At least 95% of the planted junk's bytes lie in what the deep scan offers.
+  std::int64_t planted = 0;
+  std::int64_t found = 0;
+  for (const auto& junk : home_.junk) {
+    planted += junk.plantedBytes;
+    const auto path = home_.home.home / junk.path;
+    const bool offered = std::any_of(deep.begin(), deep.end(),
+                                     [&](const auto& entry) { return platform::isSameOrInside(path, entry.second.url); });
+    if (offered) found += junk.plantedBytes;
+  }
+  EXPECT_GE(found * 100, planted * 95) << found << " of " << planted << " bytes";
+
+  std::vector<CleanableItem> everything;
+  for (const auto& [path, item] : deep) everything.push_back(item);
+  EXPECT_THAT(scanner_.clean(everything), ::testing::IsEmpty());
+  for (const auto& junk : home_.junk) EXPECT_FALSE(fs::exists(home_.home.home / junk.path)) << junk.path;
+  for (const auto& keeper : home_.keepers) {
+    EXPECT_EQ(testing::readFile(home_.home.home / keeper), keeper);
+  }
+  EXPECT_THAT(scan(true), ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace morvantide::engine

@@ -1,0 +1,226 @@
+#include "support/junk_home.h"
+
+#include <algorithm>
+
+#include "support/temp_dir.h"
+
+namespace morvantide::testing {
+
+using enum engine::CleanCategory;
+
+JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
+  // Caches no row names: the cache folder's catch-all offers each whole.
+  plant(".cache/fontconfig", "a1b2-le64.cache-9", userCaches);
+  plant(".cache/gstreamer-1.0", "registry.x86_64.bin", userCaches);
+
+  // Chromium-family browsers. Google Chrome, known by name: its cache folder's profiles, and in
+  // its settings the caches of each profile and those beside the profiles.
+  const std::string chrome = ".config/google-chrome";
+  for (const auto* file : {"Local State", "First Run", "Default/History", "Default/Cookies", "Default/Login Data",
+                           "Default/Web Data", "Default/Bookmarks", "Default/Preferences", "Default/Favicons",
+                           "Default/Local Storage/leveldb/000003.log", "Default/IndexedDB/https_x.org_0/1.blob",
+                           "Default/Sessions/Session_1", "Default/Extensions/abcdef/1.0_0/manifest.json",
+                           "Default/Service Worker/Database/000001.log", "Profile 1/Cookies",
+                           "Profile 1/Preferences"}) {
+    keep(chrome + "/" + file);
+  }
+  for (const auto* cache : {"Default/Service Worker/CacheStorage", "Default/Service Worker/ScriptCache",
+                            "Default/GPUCache", "Default/DawnCache", "Profile 1/GPUCache", "ShaderCache",
+                            "GrShaderCache", "GraphiteDawnCache", "component_crx_cache"}) {
+    plant(chrome + "/" + cache, "data_0", browserData);
+  }
+  plant(".cache/google-chrome/Default", "Cache/Cache_Data/f_000001", browserData, false, 3);
+  plant(".cache/google-chrome/Profile 1", "Code Cache/js/index", browserData);
+  // Brave in its vendor's folder, and a browser no row names: their shape finds them.
+  keep(".config/BraveSoftware/Brave-Browser/Local State");
+  keep(".config/BraveSoftware/Brave-Browser/Default/Cookies");
+  plant(".config/BraveSoftware/Brave-Browser/Default/Code Cache", "js/index", browserData);
+  plant(".cache/BraveSoftware/Brave-Browser/Default", "Cache/Cache_Data/data_1", browserData, false, 2);
+  for (const auto* file : {"Local State", "Default/Cookies", "Default/History", "Default/Login Data"}) {
+    keep(std::string(".config/thorium/") + file);
+  }
+  plant(".config/thorium/Default/GPUCache", "data_0", browserData);
+  plant(".cache/thorium/Default/Cache", "Cache_Data/data_2", browserData, false, 2);
+  plant(".cache/thorium/Default/Code Cache", "wasm/index", browserData);
+  // Chromium as a Flatpak and as a Snap.
+  const std::string flatpak = ".var/app/org.chromium.Chromium";
+  keep(flatpak + "/config/chromium/Local State");
+  keep(flatpak + "/config/chromium/Default/Cookies");
+  keep(flatpak + "/config/chromium/Default/Local Storage/leveldb/000005.ldb");
+  plant(flatpak + "/config/chromium/Default/Code Cache", "js/index", browserData);
+  plant(flatpak + "/cache/chromium/Default", "Cache/Cache_Data/data_0", browserData, false, 2);
+  keep("snap/chromium/common/chromium/Local State");
+  keep("snap/chromium/common/chromium/Default/Cookies");
+  keep("snap/chromium/common/chromium/Default/History");
+  plant("snap/chromium/common/chromium/Default/GPUCache", "data_0", browserData);
+  plant("snap/chromium/common/.cache/chromium/Default/Cache", "Cache_Data/data_3", browserData, false, 2);
+
+  // Electron applications: their caches beside their settings and storage.
+  for (const auto* app : {"discord", "Signal", "Slack"}) {
+    const std::string folder = std::string(".config/") + app;
+    for (const auto* file : {"Local State", "Preferences", "Cookies", "settings.json",
+                             "Local Storage/leveldb/000003.log", "IndexedDB/file__0.indexeddb.leveldb/LOG",
+                             "Session Storage/000003.log"}) {
+      keep(folder + "/" + file);
+    }
+    plant(folder + "/Cache", "Cache_Data/data_1", userCaches, false, 2);
+    plant(folder + "/Code Cache", "js/index", userCaches);
+    plant(folder + "/GPUCache", "data_0", userCaches);
+  }
+  keep(".config/Signal/sql/db.sqlite");
+  keep(".config/Signal/attachments.noindex/ab/abcdef");
+  plant(".config/discord/DawnCache", "data_0", userCaches);
+  plant(".config/Slack/logs", "webapp-console.log", userLogs);
+  // An editor built on Electron: its logs, and for a deep clean its compiled code and downloaded
+  // extensions; never its settings, its state or the extensions it has installed.
+  keep(".config/Code/Local State");
+  keep(".config/Code/User/settings.json");
+  keep(".config/Code/User/globalStorage/state.vscdb");
+  keep(".vscode/extensions/ms-python.python-2024.2.1/package.json");
+  plant(".config/Code/logs", "20240301T101010/main.log", userLogs);
+  plant(".config/Code/CachedData", "1a2b3c/chrome/js/index", packageManagerCaches, true);
+  plant(".config/Code/CachedExtensionVSIXs", "ms-python.python-2024.2.1", packageManagerCaches, true);
+
+  // The Mozilla family: each profile's caches in the cache folder; the rest of that folder is
+  // still the catch-all's; caches and crash reports beside the profiles.
+  const std::string firefox = ".mozilla/firefox/k2x8.default-release";
+  for (const auto* file : {"places.sqlite", "cookies.sqlite", "key4.db", "logins.json", "prefs.js",
+                           "formhistory.sqlite", "sessionstore.jsonlz4", "extensions/uBlock0@raymondhill.net.xpi",
+                           "storage/default/https+++x.org/ls/data.sqlite"}) {
+    keep(firefox + "/" + file);
+  }
+  keep(".mozilla/firefox/profiles.ini");
+  keep(firefox + "/cache2/entries/0A1B");
+  const std::string firefoxCache = ".cache/mozilla/firefox/k2x8.default-release";
+  plant(firefoxCache + "/cache2", "entries/9A1C", browserData, false, 3);
+  for (const auto* cache : {"startupCache", "thumbnails", "jumpListCache"}) plant(firefoxCache + "/" + cache, "f", browserData);
+  plant(firefoxCache + "/safebrowsing", "google4/goog-phish-proto.vlpset", userCaches);
+  plant(firefox + "/minidumps", "3f1c.dmp", userLogs);
+  plant(".mozilla/firefox/Crash Reports/pending", "3f1c.dmp", userLogs);
+  plant(".mozilla/firefox/Crash Reports/submitted", "bp-3f1c.txt", userLogs);
+  const std::string thunderbird = ".thunderbird/q9w1.default-release";
+  for (const auto* file : {"prefs.js", "key4.db", "logins.json", "cookies.sqlite", "global-messages-db.sqlite",
+                           "Mail/Local Folders/Inbox", "ImapMail/imap.example.org/INBOX"}) {
+    keep(thunderbird + "/" + file);
+  }
+  plant(thunderbird + "/cache2", "entries/77AA", browserData);
+  plant(".cache/thunderbird/q9w1.default-release/cache2", "entries/88BB", browserData, false, 2);
+  plant(".thunderbird/Crash Reports/pending", "c0de.dmp", userLogs);
+  keep(".mozilla/seamonkey/s3a1.default/prefs.js");
+  keep(".mozilla/seamonkey/s3a1.default/places.sqlite");
+  plant(".mozilla/seamonkey/s3a1.default/Cache", "_CACHE_001_", browserData);
+  keep(".librewolf/l1b2.default-default/places.sqlite");
+  plant(".cache/librewolf/l1b2.default-default/cache2", "entries/CC11", browserData);
+  keep(".waterfox/w4t3.default/key4.db");
+  plant(".cache/waterfox/w4t3.default/startupCache", "scriptCache.bin", browserData);
+
+  // Snaps: the cache folder of each revision and the common one; `current` links to a revision.
+  plant("snap/spotify/common/.cache/spotify", "Data/ab/abcdef.file", userCaches, false, 2);
+  plant("snap/code/150/.cache/mesa_shader_cache", "index", userCaches);
+  makeSymlink("150", home.home / "snap/code/current");
+  keep("snap/code/150/.config/Code/User/settings.json");
+  keep("snap/spotify/common/.config/spotify/prefs");
+
+  // Folders older programs still write, Wine's temporary folders and winetricks' downloads.
+  plant(".thumbnails", "normal/0a1b.png", userCaches);
+  plant(".java/deployment/cache", "6.0/12/3c4d-5e6f", userCaches);
+  keep(".java/deployment/deployment.properties");
+  plant(".adobe/Flash_Player", "AssetCache/ABCD/cache.swz", userCaches);
+  plant(".macromedia/Flash_Player", "#SharedObjects/ABCD/example.org/settings.sol", userCaches);
+  plant(".config/GIMP/2.10/tmp/gimp-swap-2345-0", "", tempFiles);
+  keep(".config/GIMP/2.10/gimprc");
+  plant(".gimp-2.8/tmp/gimp-temp-1.xcf", "", tempFiles);
+  plant(".kde/cache-workstation", "icon-cache.kcache", userCaches);
+  plant(".kde/tmp-workstation", "kde-bob/konsole-x.history", tempFiles);
+  keep(".kde/share/apps/kwallet/kdewallet.kwl");
+  keep(".kde/share/config/kdeglobals");
+  plant(".wine/drive_c/users/bob/Temp/setup.tmp", "", tempFiles);
+  plant(".wine/drive_c/users/bob/AppData/Local/Temp/msi1a2b", "payload.cab", tempFiles);
+  plant(".wine/drive_c/windows/temp/dxsetup.log", "", tempFiles);
+  plant(".local/share/wineprefixes/office/drive_c/windows/temp/setup.tmp", "", tempFiles);
+  keep(".wine/system.reg");
+  keep(".wine/drive_c/Program Files/Game/game.exe");
+  keep(".wine/drive_c/users/bob/AppData/Roaming/Game/save.dat");
+  plant(".cache/winetricks", "vcrun2019/VC_redist.x64.exe", packageManagerCaches, false, 2);
+
+  // Logs outside the state folder.
+  plant(".zoom/logs", "zoom_stdout_stderr.log", userLogs);
+  keep(".zoom/data/zoomus.enc.db");
+  plant(".local/share/xorg/Xorg.0.log.old", "", userLogs);
+
+  // Toolchains and games, for a deep clean: their downloads, caches and logs, never a toolchain,
+  // an environment, a build's sources or a game.
+  plant("miniconda3/pkgs/numpy-1.26.4-py312.tar.bz2", "", packageManagerCaches, true, 2);
+  plant("miniconda3/pkgs/pandas-2.2.1-py312.conda", "", packageManagerCaches, true);
+  plant(".conda/pkgs/requests-2.31.0.conda", "", packageManagerCaches, true);
+  keep("miniconda3/pkgs/numpy-1.26.4-py312/lib/python3.12/site-packages/numpy/__init__.py");
+  keep("miniconda3/envs/analysis/bin/python3.12");
+  keep("miniconda3/bin/conda");
+  keep(".conda/environments.txt");
+  plant(".gradle/wrapper/dists/gradle-8.5-bin", "5t9huq95ubn472n8rpzujfbqh/gradle-8.5-bin.zip", packageManagerCaches,
+        true, 2);
+  plant(".gradle/wrapper/dists/gradle-8.9-all", "6m0mbzute7p0zdleavqlib88a/gradle-8.9-all.zip", packageManagerCaches,
+        true);
+  keep(".gradle/wrapper/dists/gradle-8.10.2-bin/a04bxjujx95o3nb99gddekhwo/gradle-8.10.2/lib/gradle-core.jar");
+  keep(".gradle/gradle.properties");
+  plant(".gradle/daemon/8.10.2/daemon-4711.out.log", "", userLogs, true);
+  keep(".gradle/daemon/8.10.2/registry.bin");
+  plant(".rustup/downloads", "b2c3d4e5", packageManagerCaches, true);
+  plant(".rustup/tmp", "tmp-1234", packageManagerCaches, true);
+  keep(".rustup/toolchains/stable-x86_64-unknown-linux-gnu/bin/rustc");
+  keep(".rustup/settings.toml");
+  plant(".pyenv/cache", "Python-3.12.2.tar.xz", packageManagerCaches, true);
+  keep(".pyenv/versions/3.12.2/bin/python3.12");
+  plant(".nvm/.cache", "bin/node-v20.11.1-linux-x64/node-v20.11.1-linux-x64.tar.xz", packageManagerCaches, true);
+  keep(".nvm/versions/node/v20.11.1/bin/node");
+  plant(".npm/_logs", "2024-03-01T10_10_10_000Z-debug-0.log", userLogs, true);
+  plant(".cargo/registry/index", "index.crates.io-6f17d22bba15001f/.cache/se/rd/serde", packageManagerCaches, true);
+  keep(".cargo/registry/src/index.crates.io-6f17d22bba15001f/serde-1.0.197/src/lib.rs");
+  keep(".cargo/bin/cargo");
+  keep(".m2/repository/org/slf4j/slf4j-api/2.0.12/slf4j-api-2.0.12.jar");
+  keep(".android/avd/Pixel_7.avd/userdata-qemu.img");
+  keep(".local/share/containers/storage/overlay/abc/diff/bin/sh");
+  const std::string steam = ".local/share/Steam";
+  plant(steam + "/steamapps/shadercache/570", "fozpipelinesv6/steamapp_pipeline_cache.foz", userCaches, true, 2);
+  plant(steam + "/appcache/httpcache", "3c/3c4d5e6f", userCaches, true);
+  plant(steam + "/logs", "content_log.txt", userLogs, true);
+  keep(steam + "/steamapps/common/Dota 2 beta/game/dota/pak01_dir.vpk");
+  keep(steam + "/steamapps/appmanifest_570.acf");
+  keep(steam + "/userdata/12345/config/localconfig.vdf");
+  keep(steam + "/config/config.vdf");
+
+  // A program that names a folder as Chromium names its marker file is no browser.
+  keep(".config/notes-app/Local State/README");
+  keep(".config/notes-app/Cache/notes.db");
+
+  // Keys, key rings and passwords.
+  keep(".ssh/id_ed25519");
+  keep(".ssh/known_hosts");
+  keep(".gnupg/pubring.kbx");
+  keep(".gnupg/private-keys-v1.d/ABCDEF.key");
+  keep(".local/share/keyrings/login.keyring");
+  keep(".password-store/mail.gpg");
+
+  // Every folder as old as the files: safe mode leaves alone only what changed within a day.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.home)) {
+    if (!entry.is_symlink()) home.backdate(entry.path());
+  }
+}
+
+void JunkHome::plant(const std::string& item, const std::string& inside, engine::CleanCategory category,
+                     bool deepOnly, int blocks) {
+  const auto bytes = home.file(inside.empty() ? home.home / item : home.home / item / inside, blocks);
+  const auto found = std::find_if(junk.begin(), junk.end(), [&](const Junk& known) { return known.path == item; });
+  if (found != junk.end()) {
+    found->plantedBytes += bytes;
+  } else {
+    junk.push_back({item, category, deepOnly, bytes});
+  }
+}
+
+void JunkHome::keep(const std::string& path) {
+  writeFile(home.home / path, path);
+  keepers.push_back(path);
+}
+
+}  // namespace morvantide::testing

@@ -74,6 +74,21 @@ bool namesSomethingBelow(const fs::path& pattern, const fs::path& path) {
   return at != pattern.end();
 }
 
+// `path` as a pattern that names it alone: a user folder called "Notes [old]" is no pattern.
+fs::path literalPattern(const fs::path& path) {
+  std::string text;
+  for (const char c : path.native()) {
+    if (c == '*' || c == '?' || c == '[') {
+      text += '[';
+      text += c;
+      text += ']';
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 // The numbers a name gives its version ("gradle-8.10.2-bin": 8, 10, 2).
 std::vector<unsigned long> versionOf(const std::string& name) {
   std::vector<unsigned long> numbers;
@@ -114,7 +129,8 @@ std::vector<fs::path> JunkScanner::userFolders(const BaseFolders& bases) const {
 
 std::vector<fs::path> JunkScanner::claims(const JunkRow& row, const fs::path& folder, const BaseFolders& bases,
                                           const std::vector<fs::path>& userFolders) const {
-  std::vector<fs::path> paths = userFolders;
+  std::vector<fs::path> paths;
+  for (const auto& folder : userFolders) paths.push_back(literalPattern(folder));
   for (const auto& other : profile_.junk) {
     if (&other == &row) continue;
     for (const auto& located : locateAll(bases, other.location)) paths.push_back(platform::standardPath(located));

@@ -461,11 +461,14 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
 }
 
 TEST_F(LinuxJunkScannerTest, NoUserFolderIsTakenForACacheWhereverTheSettingsPutThem) {
-  // A Downloads folder that user-dirs.dirs puts below the cache folder is the user's, not a cache.
-  testing::writeFile(home_.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/.cache/dl/Downloads\"\n");
-  home_.file(home_.cache / "dl/Downloads/report.pdf", 2);
+  // A Downloads folder that user-dirs.dirs puts below the cache folder is the user's, not a cache,
+  // whatever its name holds; what lies beside it is still a cache.
+  testing::writeFile(home_.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/.cache/dl [1]/Down*loads\"\n");
+  home_.file(home_.cache / "dl [1]/Down*loads/report.pdf", 2);
+  const auto stale = home_.file(home_.cache / "dl [1]/stale/x", 2);
   const auto other = home_.file(home_.cache / "other/x", 1);
-  EXPECT_EQ(seen(scanner_.scan()), (std::vector<Seen>{{".cache/other", userCaches, other}}));
+  EXPECT_THAT(seen(scanner_.scan()), ::testing::UnorderedElementsAre(Seen{".cache/other", userCaches, other},
+                                                                     Seen{".cache/dl [1]/stale", userCaches, stale}));
 
   // A cache or state folder set to a user folder, or into one: its entries are the user's.
   home_.file(home_.documents / "thesis/draft.odt", 2);

@@ -123,8 +123,10 @@ struct LocationProfile {
   std::vector<WatchedFolder> watchedFolders;
   // The desktop's own folders; none where the layout has no Linux desktop.
   std::optional<DesktopFolders> desktopFolders;
-  // Hidden entries of the home folder that the storage analyzer lists beside the visible ones.
-  std::vector<std::string> shownHiddenEntries;
+  // Places that the storage analyzer shows as what they are, each taken out of the home folder's
+  // entry that holds it: the Trash, and the folders of Morvantide's own data, settings and cache.
+  std::vector<Location> trashFolders;
+  std::vector<Location> ownFolders;
 };
 
 // The folders of a Mac: ~/Library and the home folder's English names. Tests written for it keep it.

@@ -88,6 +88,13 @@ cp "$home/Pictures/Beach.jpg" "$home/Desktop/Beach.jpg"
 cp "$home/Pictures/Beach.jpg" "$home/Documents/Old photos/Beach copy.jpg"
 cp "$home/Pictures/Mountains.jpg" "$home/Documents/Old photos/Mountains.jpg"
 file_of "$home/Documents/Letter.txt" 4000 random
+# A developer's hidden folders, where Linux programs keep their data, and the usual dot-files.
+file_of "$home/.android/avd/Pixel_7.avd/userdata-qemu.img" 180000000
+file_of "$home/.gradle/caches/modules-2/files-2.1/kotlin-stdlib.jar" 90000000
+file_of "$home/.rustup/toolchains/stable-x86_64-unknown-linux-gnu/lib/librustc_driver.so" 70000000
+file_of "$home/.thunderbird/k2x8.default/global-messages-db.sqlite" 30000000
+file_of "$home/.cargo/registry/cache/index.crates.io/serde-1.0.crate" 25000000
+for dotfile in .bashrc .profile .gitconfig .bash_history .wget-hsts; do file_of "$home/$dotfile" 3000 random; done
 # --- end of the Linux home ---
 
 # The Trash, with an entry trashed two months ago.

@@ -1,5 +1,8 @@
 #include "platform/tree_walker.h"
 
+#include <set>
+#include <utility>
+
 namespace morvantide::platform {
 namespace {
 
@@ -28,15 +31,24 @@ bool walkTree(const FileSystem& fs, const std::filesystem::path& root, const Wal
   return walkFolder(fs, root, visit, stop);
 }
 
-TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop) {
+TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop,
+                           SizeRule rule) {
   auto rootStatus = fs.status(root, FollowLinks::no);
   if (!rootStatus) return {};
   if (rootStatus->type != FileType::directory) return {rootStatus->allocatedSize, true};
+  const bool diskUsage = rule == SizeRule::diskUsage;
   TreeSize size;
+  if (diskUsage) size.bytes = rootStatus->allocatedSize;
+  // The files met under another name already: their blocks are counted once.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> linked;
   size.complete = walkTree(
       fs, root,
-      [&size](const std::filesystem::path&, const FileStatus& status) {
-        if (status.type != FileType::directory) size.bytes += status.allocatedSize;
+      [&](const std::filesystem::path&, const FileStatus& status) {
+        if (status.type == FileType::directory) {
+          if (diskUsage) size.bytes += status.allocatedSize;
+        } else if (!diskUsage || status.linkCount < 2 || linked.emplace(status.device, status.inode).second) {
+          size.bytes += status.allocatedSize;
+        }
         return WalkAction::enter;
       },
       stop);

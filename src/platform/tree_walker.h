@@ -26,10 +26,19 @@ struct TreeSize {
   bool complete = true;   // false when the walk was cancelled before the end
 };
 
-// The allocated size of everything below a folder: the sum of st_blocks * 512 over every
-// non-folder entry (links counted as links, hidden entries included). A root that is not a
-// folder counts its own allocated size; a missing root counts 0.
-TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root,
-                           std::stop_token stop = {});
+// What a tree's allocated size counts.
+enum class SizeRule {
+  // st_blocks * 512 of every non-folder entry, once per name: the space its files hold.
+  filesOnly,
+  // As `du` counts the space a tree takes: the folders' own blocks too, the root's included, and
+  // a file with several names in the tree once.
+  diskUsage,
+};
+
+// The allocated size of everything below a folder by `rule` (links counted as links, hidden
+// entries included). A root that is not a folder counts its own allocated size; a missing root
+// counts 0.
+TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {},
+                           SizeRule rule = SizeRule::filesOnly);
 
 }  // namespace morvantide::platform

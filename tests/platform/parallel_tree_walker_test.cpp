@@ -172,14 +172,18 @@ TEST(AllocatedTreeSizesInParallel, EqualTheSerialSizesForFoldersFilesLinksAndMis
   makeSymlink(dir / "tree", dir / "link");
   const std::vector<std::filesystem::path> roots{dir / "tree", dir / "single", dir / "link", dir / "missing",
                                                  dir / "tree/a"};
-  const auto sizes = allocatedTreeSizesInParallel(roots, 4);
-  ASSERT_EQ(sizes.size(), roots.size());
-  for (std::size_t i = 0; i < roots.size(); ++i) {
-    const TreeSize serial = allocatedTreeSize(systemFileSystem(), roots[i]);
-    EXPECT_EQ(sizes[i].bytes, serial.bytes) << roots[i];
-    EXPECT_TRUE(sizes[i].complete);
+  std::filesystem::create_hard_link(dir / "single", dir / "tree/single-again");
+  std::filesystem::create_hard_link(dir / "single", dir / "tree/a/single-again");
+  for (const auto rule : {SizeRule::filesOnly, SizeRule::diskUsage}) {
+    const auto sizes = allocatedTreeSizesInParallel(roots, 4, {}, rule);
+    ASSERT_EQ(sizes.size(), roots.size());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      const TreeSize serial = allocatedTreeSize(systemFileSystem(), roots[i], {}, rule);
+      EXPECT_EQ(sizes[i].bytes, serial.bytes) << roots[i] << " by rule " << static_cast<int>(rule);
+      EXPECT_TRUE(sizes[i].complete);
+    }
+    EXPECT_GT(sizes[0].bytes, sizes[1].bytes);
   }
-  EXPECT_GT(sizes[0].bytes, sizes[1].bytes);
 
   std::stop_source stop;
   stop.request_stop();

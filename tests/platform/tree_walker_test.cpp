@@ -31,6 +31,30 @@ TEST(AllocatedTreeSize, CountsHiddenFilesAndLinksAsLinks) {
   EXPECT_EQ(allocatedTreeSize(systemFileSystem(), dir / "missing").bytes, 0);
 }
 
+TEST(AllocatedTreeSize, CountsWhatDuCountsByTheDiskUsageRule) {
+  TempDir dir;
+  writeFileOfSize(dir / "big/blob", 1 << 20);
+  writeFileOfSize(dir / "root/a", 10'000);
+  writeFileOfSize(dir / "root/sub/deeper/b", 30'000);
+  std::filesystem::create_hard_link(dir / "root/a", dir / "root/sub/a-again");
+  std::filesystem::create_hard_link(dir / "big/blob", dir / "root/blob-linked-in");
+  morvantide::testing::makeSymlink(dir / "big", dir / "root/link-to-big");
+  // Every folder's own blocks, the root's too; "a" once under its two names; a file linked in
+  // from outside counts, as du counts it.
+  const auto expected = allocatedSize(dir / "root") + allocatedSize(dir / "root/sub") +
+                        allocatedSize(dir / "root/sub/deeper") + allocatedSize(dir / "root/a") +
+                        allocatedSize(dir / "root/sub/deeper/b") + allocatedSize(dir / "big/blob") +
+                        allocatedSize(dir / "root/link-to-big");
+  ASSERT_GT(allocatedSize(dir / "root/sub"), 0) << "a file system whose folders take no blocks shows nothing here";
+  EXPECT_EQ(allocatedTreeSize(systemFileSystem(), dir / "root", {}, SizeRule::diskUsage).bytes, expected);
+  EXPECT_EQ(allocatedTreeSize(systemFileSystem(), dir / "root").bytes,
+            expected - allocatedSize(dir / "root") - allocatedSize(dir / "root/sub") -
+                allocatedSize(dir / "root/sub/deeper") + allocatedSize(dir / "root/a"))
+      << "by the files-only rule, folders add nothing and each name counts";
+  EXPECT_EQ(allocatedTreeSize(systemFileSystem(), dir / "root/a", {}, SizeRule::diskUsage).bytes,
+            allocatedSize(dir / "root/a"));
+}
+
 TEST(AllocatedTreeSize, PassesOverAnUnreadableSubtree) {
   TempDir dir;
   writeFileOfSize(dir / "root/a", 10'000);

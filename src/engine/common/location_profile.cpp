@@ -107,6 +107,7 @@ LocationProfile makeMacOSLayout() {
   profile.downloads = {home, "Downloads"};
   profile.desktop = {home, "Desktop"};
   profile.watchedFolders = {{{home, "Library/Logs"}, std::nullopt}, {{home, "Downloads"}, std::nullopt}};
+  profile.trashFolders = {{home, ".Trash"}};
   return profile;
 }
 
@@ -351,8 +352,8 @@ LocationProfile makeLinuxLayout() {
   profile.desktop = {desktop, ""};
   // The state folder is where XDG programs keep their logs.
   profile.watchedFolders = {{{state, ""}, "Logs"}, {{downloads, ""}, std::nullopt}};
-  // Where Linux keeps what a Mac keeps in ~/Library.
-  profile.shownHiddenEntries = {".cache", ".config", ".local", ".var"};
+  profile.trashFolders = {{data, "Trash"}};
+  profile.ownFolders = {{data, "morvantide"}, {config, "morvantide"}, {cache, "morvantide"}, {state, "morvantide"}};
   return profile;
 }
 

@@ -147,8 +147,10 @@ struct LocationProfile {
   // The Chromium family: every browser built on Chromium, and every Electron application, holds
   // a `Local State` file in its folder. None where the layout finds them by name only.
   std::optional<ShapedFolders> chromiumFamily;
-  // Hidden entries of the home folder that the storage analyzer lists beside the visible ones.
-  std::vector<std::string> shownHiddenEntries;
+  // Places that the storage analyzer shows as what they are, each taken out of the home folder's
+  // entry that holds it: the Trash, and the folders of Morvantide's own data, settings and cache.
+  std::vector<Location> trashFolders;
+  std::vector<Location> ownFolders;
 };
 
 // The folders of a Mac: ~/Library and the home folder's English names. Tests written for it keep it.

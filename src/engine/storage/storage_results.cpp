@@ -7,10 +7,23 @@
 
 namespace morvantide::engine {
 
-FolderSize::FolderSize(std::filesystem::path url, std::int64_t sizeBytes)
-    : id(Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
+FolderSize::FolderSize(std::filesystem::path url, std::int64_t sizeBytes, HomeEntryKind kind)
+    : id(Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes), kind(kind) {}
 
-std::string FolderSize::name() const { return platform::lastComponent(url); }
+std::string FolderSize::name() const {
+  switch (kind) {
+    case HomeEntryKind::trash:
+      return "Trash";
+    case HomeEntryKind::ours:
+      return "Morvantide";
+    case HomeEntryKind::otherHiddenFiles:
+      return "Other hidden files";
+    case HomeEntryKind::visible:
+    case HomeEntryKind::hidden:
+      break;
+  }
+  return platform::lastComponent(url);
+}
 
 LargeFile::LargeFile(std::filesystem::path url, std::int64_t sizeBytes)
     : id(Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}

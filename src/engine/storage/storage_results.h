@@ -14,15 +14,31 @@
 // files, duplicate groups and the duplicate search's progress.
 namespace morvantide::engine {
 
-// One measured entry that lies directly in the home folder (a folder or a plain file).
+// What a measured entry of the home folder stands for.
+enum class HomeEntryKind {
+  visible,           // a file or folder of the home folder
+  hidden,            // one whose name starts with "."
+  trash,             // the Trash
+  ours,              // the folders where Morvantide keeps its own data, settings and cache
+  otherHiddenFiles,  // the small hidden files of the home folder, together
+};
+
+// One measured entry of the home folder: a folder or a plain file that lies directly in it, or a
+// place the analyzer names as what it is (taken out of the entry that holds it).
 struct FolderSize {
   Uuid id;
-  std::filesystem::path url;     // the entry as the home listing named it
+  std::filesystem::path url;     // the entry as the home listing named it; the home folder for
+                                 // the small hidden files, the first of our own folders for ours
   std::int64_t sizeBytes = 0;    // bytes allocated on disk by everything beneath it
+  HomeEntryKind kind = HomeEntryKind::visible;
 
   // A fresh random id for every value.
-  FolderSize(std::filesystem::path url, std::int64_t sizeBytes);
+  FolderSize(std::filesystem::path url, std::int64_t sizeBytes, HomeEntryKind kind = HomeEntryKind::visible);
+  // The name shown, and the key of the entry's size history: "Trash", "Morvantide" and "Other
+  // hidden files" for those places, the last path component for the rest.
   std::string name() const;
+  // A hidden entry, or the small hidden files together.
+  bool isHidden() const { return kind == HomeEntryKind::hidden || kind == HomeEntryKind::otherHiddenFiles; }
 };
 
 // One regular file found by a content walk; also a member of a duplicate group. Two values are

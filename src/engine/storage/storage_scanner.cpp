@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/saturating_sum.h"
 #include "engine/common/locations.h"
 #include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
@@ -52,12 +53,25 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   TopLevelFolders result;
   auto children = fs_.list(home_);
   if (!children) return result;
-  std::vector<std::filesystem::path> urls;
-  const auto& shown = profile_.shownHiddenEntries;
+  // Every entry of the home folder, hidden ones included, then the named places that lie deeper
+  // down, each measured on its own and taken out of the entry that holds it.
+  std::vector<HomeEntry> entries;
   for (const auto& child : *children) {
-    if (platform::isHiddenName(child.name) && std::find(shown.begin(), shown.end(), child.name) == shown.end()) continue;
     auto url = home_ / child.name;
-    if (SafetyPolicy::isStorageContentPath(url, home_)) urls.push_back(std::move(url));
+    if (!SafetyPolicy::isStorageContentPath(url, home_)) continue;
+    const auto kind = platform::isHiddenName(child.name) ? HomeEntryKind::hidden : HomeEntryKind::visible;
+    entries.push_back({std::move(url), kind});
+  }
+  for (auto& place : namedPlaces()) {
+    const auto top = home_ / *place.url.lexically_relative(home_).begin();
+    const auto holder = std::find_if(entries.begin(), entries.end(), [&](const HomeEntry& e) { return e.url == top; });
+    if (holder == entries.end()) continue;
+    if (place.url == top) {
+      holder->kind = place.kind;
+    } else {
+      place.holder = static_cast<std::size_t>(holder - entries.begin());
+      entries.push_back(std::move(place));
+    }
   }
   // The parallel strategy measures every entry without a valid cached size up front, all at once
   // on a shared queue of folders, and then takes the entries in the same order with the same
@@ -67,23 +81,24 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
   std::vector<platform::TreeSize> measuredUpFront;
   if (parallel) {
     std::vector<std::filesystem::path> uncached;
-    for (const auto& url : urls) {
-      cached.push_back(cachedSize(url));
-      if (!cached.back()) uncached.push_back(url);
+    for (const auto& entry : entries) {
+      cached.push_back(cachedSize(entry.url));
+      if (!cached.back()) uncached.push_back(entry.url);
     }
-    measuredUpFront = platform::allocatedTreeSizesInParallel(uncached, 0, stop);
+    measuredUpFront = platform::allocatedTreeSizesInParallel(uncached, 0, stop, platform::SizeRule::diskUsage);
   }
   std::size_t nextMeasured = 0;
-  for (std::size_t i = 0; i < urls.size(); ++i) {
-    const auto& url = urls[i];
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto& entry = entries[i];
     if (stop.stop_requested()) {
       result.complete = false;
       break;
     }
-    std::optional<std::int64_t> size = parallel ? cached[i] : cachedSize(url);
+    std::optional<std::int64_t> size = parallel ? cached[i] : cachedSize(entry.url);
     if (!size) {
-      const platform::TreeSize measured =
-          parallel ? measuredUpFront[nextMeasured++] : platform::allocatedTreeSize(fs_, url, stop);
+      const platform::TreeSize measured = parallel ? measuredUpFront[nextMeasured++]
+                                                   : platform::allocatedTreeSize(fs_, entry.url, stop,
+                                                                                 platform::SizeRule::diskUsage);
       if (!measured.complete) {
         // A part of a folder is not its size: neither listed nor remembered. The entries after it
         // are still taken: a folder left unread for want of descriptors does not end the listing.
@@ -91,12 +106,88 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
         continue;
       }
       size = measured.bytes;
-      cache_.store(url, *size);
+      cache_.store(entry.url, *size);
     }
-    if (*size >= 1) result.folders.emplace_back(url, *size);
+    entry.size = *size;
   }
+  result.folders = sizesOfHome(entries);
   sortLargestFirstAndCut(result.folders, limit);
   return result;
+}
+
+std::vector<StorageScanner::HomeEntry> StorageScanner::namedPlaces() const {
+  const auto bases = BaseFolders::of(fs_, env_, profile_);
+  std::vector<HomeEntry> places;
+  const auto add = [&](const std::vector<Location>& locations, HomeEntryKind kind) {
+    for (const auto& location : locations) {
+      const auto path = locate(bases, location);
+      // Only a folder that the walk of its home entry meets: inside home, reached through
+      // folders alone. A place that a link leads to is counted where the link is, as the link.
+      if (!path || !platform::isStrictlyInside(*path, home_)) continue;
+      auto url = platform::standardPath(*path);
+      bool reached = true;
+      for (auto folder = url; reached && folder != home_; folder = folder.parent_path()) {
+        const auto status = fs_.status(folder, platform::FollowLinks::no);
+        reached = status && status->type == platform::FileType::directory;
+      }
+      // One place inside another would be taken out twice.
+      const bool nested = std::any_of(places.begin(), places.end(), [&](const HomeEntry& other) {
+        return platform::isSameOrInside(url, other.url) || platform::isSameOrInside(other.url, url);
+      });
+      if (reached && !nested) places.push_back({std::move(url), kind});
+    }
+  };
+  add(profile_.trashFolders, HomeEntryKind::trash);
+  add(profile_.ownFolders, HomeEntryKind::ours);
+  return places;
+}
+
+std::vector<FolderSize> StorageScanner::sizesOfHome(const std::vector<HomeEntry>& entries) const {
+  std::vector<std::optional<std::int64_t>> shown(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) shown[i] = entries[i].size;
+  // A place measured on its own leaves the entry that holds it; one that was not measured stays
+  // in it, and so does everything when the holder was not measured.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto holder = entries[i].holder;
+    if (!holder) continue;
+    if (shown[i] && shown[*holder]) {
+      *shown[*holder] = std::max<std::int64_t>(0, *shown[*holder] - *shown[i]);
+    } else {
+      shown[i].reset();
+    }
+  }
+  std::vector<FolderSize> folders;
+  std::optional<FolderSize> ours;
+  std::int64_t smallHiddenBytes = 0;
+  std::vector<FolderSize> smallHidden;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& entry = entries[i];
+    if (!shown[i] || *shown[i] < 1) continue;
+    const std::int64_t size = *shown[i];
+    if (entry.kind == HomeEntryKind::ours) {
+      // Our folders are one entry, shown where the first of them lies.
+      if (ours) {
+        ours->sizeBytes = saturatingAdd(ours->sizeBytes, size);
+      } else {
+        ours.emplace(entry.url, size, HomeEntryKind::ours);
+      }
+    } else if (entry.kind == HomeEntryKind::hidden && size < smallHiddenFileBytes && !isFolder(entry.url)) {
+      smallHidden.emplace_back(entry.url, size, HomeEntryKind::hidden);
+      smallHiddenBytes = saturatingAdd(smallHiddenBytes, size);
+    } else {
+      folders.emplace_back(entry.url, size, entry.kind);
+    }
+  }
+  if (ours) folders.push_back(std::move(*ours));
+  // One small hidden file is shown as itself; several are one entry.
+  if (smallHidden.size() == 1) folders.push_back(std::move(smallHidden.front()));
+  if (smallHidden.size() > 1) folders.emplace_back(home_, smallHiddenBytes, HomeEntryKind::otherHiddenFiles);
+  return folders;
+}
+
+bool StorageScanner::isFolder(const std::filesystem::path& url) const {
+  const auto status = fs_.status(url, platform::FollowLinks::no);
+  return status && status->type == platform::FileType::directory;
 }
 
 std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, std::size_t limit,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -47,6 +48,9 @@ class StorageScanner {
   };
 
   static constexpr std::size_t defaultTopLevelLimit = 12;
+  static constexpr std::size_t everyEntry = std::numeric_limits<std::size_t>::max();
+  // A hidden file of the home folder below this size is shown among the other hidden files.
+  static constexpr std::int64_t smallHiddenFileBytes = 1'000'000;
   static constexpr std::int64_t defaultMinSizeBytes = 100'000'000;
   static constexpr std::size_t defaultLargeFileLimit = 50;
   static constexpr std::int64_t defaultMaxGroups = 100;
@@ -70,11 +74,15 @@ class StorageScanner {
     measuredAfresh,
   };
 
-  // The visible entries directly in home, and the hidden ones the layout shows, with their
-  // allocated sizes (folders walked in full, hidden entries below them included), largest first,
-  // equal sizes in name order, entries of size 0 left out, at most `limit`. Sizes come as `sizes` says; a new measurement is stored in
-  // the cache. On cancellation the entries measured so far are returned with `complete` false;
-  // an entry whose walk was cut short is neither listed nor cached.
+  // Every entry directly in home, hidden ones included, with the space it takes on disk as du
+  // counts it (folders walked in full, their own blocks and hidden entries included, a file with
+  // several names once, links never followed), largest first, equal sizes in listing order,
+  // entries of size 0 left out, at most `limit`. The Trash and our own folders are entries of
+  // their own, taken out of the entry that holds them; hidden files under smallHiddenFileBytes
+  // are one entry when there are several. Without a limit the sizes add up to the home folder's.
+  // Sizes come as `sizes` says; a new measurement is stored in the cache. On cancellation the
+  // entries measured so far are returned with `complete` false; an entry whose walk was cut
+  // short is neither listed nor cached.
   TopLevelFolders largestTopLevelFolders(std::size_t limit = defaultTopLevelLimit, std::stop_token stop = {},
                                          Sizes sizes = Sizes::cachedWithinTheHour);
 
@@ -110,6 +118,21 @@ class StorageScanner {
                                         const DuplicateMoveProgress& onProgress = {}, std::stop_token stop = {});
 
  private:
+  // An entry of the home folder, or a named place below one, while it is measured.
+  struct HomeEntry {
+    std::filesystem::path url;
+    HomeEntryKind kind = HomeEntryKind::visible;
+    // For a place below an entry of home: the position of that entry.
+    std::optional<std::size_t> holder;
+    std::optional<std::int64_t> size;  // none until measured
+  };
+  // The layout's Trash and our own folders that lie below the home folder's entries, reached
+  // through folders alone, none inside another.
+  std::vector<HomeEntry> namedPlaces() const;
+  // The entries as the listing shows them: places taken out of their holders, our folders as
+  // one entry, small hidden files together.
+  std::vector<FolderSize> sizesOfHome(const std::vector<HomeEntry>& entries) const;
+  bool isFolder(const std::filesystem::path& url) const;
   // The content folders of the layout as the user's folders are now.
   ContentWalk::ContentFolders contentFolders() const;
   // trash() of one path, the lock held by the caller; true when it moved.

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/linux/shared_folder_stack.h"
 
@@ -26,8 +29,17 @@ bool isShortOfResources(int error) { return error == EMFILE || error == ENFILE |
 }  // namespace
 
 std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesystem::path>& roots, unsigned threads,
-                                                   std::stop_token stop) {
+                                                   std::stop_token stop, SizeRule rule) {
+  const bool diskUsage = rule == SizeRule::diskUsage;
   std::vector<TreeSize> sizes(roots.size());
+  // Per root, the files met under another name already, counted once by the diskUsage rule.
+  std::vector<std::set<std::pair<dev_t, ino_t>>> linked(roots.size());
+  std::mutex linkedMutex;
+  const auto countOnce = [&](std::size_t root, const struct ::stat& st) {
+    if (!diskUsage || st.st_nlink < 2) return true;
+    const std::lock_guard lock(linkedMutex);
+    return linked[root].emplace(st.st_dev, st.st_ino).second;
+  };
   std::vector<std::atomic<std::int64_t>> sums(roots.size());
   std::vector<std::atomic<bool>> shortOfResources(roots.size());
   // A root's descriptor is opened by its first task and closed by the last of its tasks to end,
@@ -47,6 +59,7 @@ std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesy
       sums[i] = static_cast<std::int64_t>(st.st_blocks) * 512;
       continue;
     }
+    if (diskUsage) sums[i] = static_cast<std::int64_t>(st.st_blocks) * 512;
     tasksLeft[i] = 1;
     tasks.push_back({i, std::string()});
   }
@@ -73,13 +86,15 @@ std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesy
         }
         std::int64_t bytes = 0;
         const int error = forEachEntry(fd, [&](const char* name, unsigned char type) {
-          if (type != DT_DIR) {
+          // A folder's own blocks count only by the diskUsage rule, so only then is it stat-ed.
+          if (type != DT_DIR || diskUsage) {
             struct ::stat st{};
             if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
             if (!S_ISDIR(st.st_mode)) {
-              bytes += static_cast<std::int64_t>(st.st_blocks) * 512;
+              if (countOnce(root, st)) bytes += static_cast<std::int64_t>(st.st_blocks) * 512;
               return;
             }
+            if (diskUsage) bytes += static_cast<std::int64_t>(st.st_blocks) * 512;
           }
           children.push_back({root, task.path.empty() ? std::string(name) : task.path + '/' + name});
         });

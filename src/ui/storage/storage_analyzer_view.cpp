@@ -134,7 +134,7 @@ class ModeSegment final : public QAbstractButton {
 // share of the largest size.
 class ProportionBar final : public QWidget {
  public:
-  explicit ProportionBar(double fraction) : fraction_(fraction) {
+  ProportionBar(double fraction, bool dimmed) : fraction_(fraction), dimmed_(dimmed) {
     setObjectName(QStringLiteral("sizeBar"));
     setFixedHeight(kBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -145,7 +145,7 @@ class ProportionBar final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = app::VeskPalette::sapphire();
-    fill.setAlphaF(0.7f);
+    fill.setAlphaF(dimmed_ ? 0.35f : 0.7f);
     QPainterPath bar;
     bar.addRoundedRect(QRectF(0, 0, width() * fraction_, height()), kBarHeight / 2.0, kBarHeight / 2.0);
     painter.fillPath(bar, fill);
@@ -153,7 +153,42 @@ class ProportionBar final : public QWidget {
 
  private:
   double fraction_;
+  bool dimmed_;
 };
+
+// The symbol of a list row, by what the entry is.
+std::string_view rowSymbol(engine::HomeEntryKind kind) {
+  switch (kind) {
+    case engine::HomeEntryKind::trash:
+      return "trash";
+    case engine::HomeEntryKind::ours:
+      return "gearshape";
+    case engine::HomeEntryKind::otherHiddenFiles:
+      return "doc.on.doc";
+    case engine::HomeEntryKind::visible:
+    case engine::HomeEntryKind::hidden:
+      break;
+  }
+  return "folder.fill";
+}
+
+// Where an entry lies, for the row's tooltip.
+QString rowToolTip(const engine::FolderSize& folder) {
+  const QString path = app::toQString(folder.url.string());
+  switch (folder.kind) {
+    case engine::HomeEntryKind::hidden:
+      return QStringLiteral("%1 (hidden)").arg(path);
+    case engine::HomeEntryKind::otherHiddenFiles:
+      return QStringLiteral("Hidden files of %1 smaller than %2 each")
+          .arg(path, byteCount(engine::StorageScanner::smallHiddenFileBytes));
+    case engine::HomeEntryKind::ours:
+      return QStringLiteral("Morvantide's own data, settings and cache, in %1 and beside it").arg(path);
+    case engine::HomeEntryKind::visible:
+    case engine::HomeEntryKind::trash:
+      break;
+  }
+  return path;
+}
 
 // The body of a list row as one plain button: the folder's symbol, name and size over its bar.
 class FolderRowButton final : public QAbstractButton {
@@ -163,13 +198,17 @@ class FolderRowButton final : public QAbstractButton {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     const QString name = app::toQString(folder.name());
-    setAccessibleName(name);
+    // Hidden entries are drawn dimmed, as a file manager shows what it hides by default.
+    const bool dimmed = folder.isHidden();
+    setAccessibleName(dimmed ? name + QStringLiteral(", hidden") : name);
+    setToolTip(rowToolTip(folder));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* line = new QHBoxLayout;
-    line->addWidget(new app::SymbolView("folder.fill", app::VeskPalette::sapphire, kSymbolSize));
-    auto* nameLabel = new StyledLabel(name, TextStyle::body);
+    line->addWidget(new app::SymbolView(rowSymbol(folder.kind), dimmed ? app::VeskPalette::slate : app::VeskPalette::sapphire,
+                                        kSymbolSize));
+    auto* nameLabel = new StyledLabel(name, TextStyle::body, dimmed ? Foreground::secondary : Foreground::primary);
     nameLabel->setObjectName(QStringLiteral("folderName"));
     nameLabel->setTextFormat(Qt::PlainText);
     line->addWidget(nameLabel);
@@ -179,7 +218,7 @@ class FolderRowButton final : public QAbstractButton {
     line->addWidget(size);
     column->addLayout(line);
     column->addWidget(
-        new ProportionBar(static_cast<double>(folder.sizeBytes) / static_cast<double>(maxSize)));
+        new ProportionBar(static_cast<double>(folder.sizeBytes) / static_cast<double>(maxSize), dimmed));
     // The button takes every click on the row.
     for (auto* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
@@ -347,7 +386,7 @@ void StorageAnalyzerView::startScan(Sizes sizes) {
       this,
       [scanner = scanner_, &history = services_.storageHistory, sizes](std::stop_token stop) {
         Measurement result;
-        result.measured = scanner->largestTopLevelFolders(folderLimit, stop, sizes);
+        result.measured = scanner->largestTopLevelFolders(engine::StorageScanner::everyEntry, stop, sizes);
         // Only a whole measurement is the day's size and a fair ground for growth: one that was
         // stopped, or that left a folder out, changes neither the history nor the insights.
         if (result.measured.complete) {
@@ -385,8 +424,8 @@ void StorageAnalyzerView::reveal(const std::filesystem::path& folder) {
   services_.workspace.activateFileViewerSelecting({folder});
 }
 
-void StorageAnalyzerView::openTrend(const std::filesystem::path& folder) {
-  trendFolderName_ = platform::lastComponent(folder);
+void StorageAnalyzerView::openTrend(const engine::FolderSize& folder) {
+  trendFolderName_ = folder.name();
   auto* sheet = new FolderTrendView(services_, *trendFolderName_, this);
   connect(sheet, &QDialog::finished, this, [this] { trendFolderName_.reset(); });
   sheet->open();
@@ -443,7 +482,7 @@ void StorageAnalyzerView::rebuildResults() {
     connect(body, &QAbstractButton::clicked, this, [this, url = folder.url] { reveal(url); });
     line->addWidget(body, 1);
     auto* chart = new TrendButton;
-    connect(chart, &QToolButton::clicked, this, [this, url = folder.url] { openTrend(url); });
+    connect(chart, &QToolButton::clicked, this, [this, folder] { openTrend(folder); });
     line->addWidget(chart);
     listRows_->addWidget(row);
   }

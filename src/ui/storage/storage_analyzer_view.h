@@ -26,7 +26,8 @@ namespace morvantide::ui {
 
 class TreemapView;
 
-// The Storage Analyzer: measures the largest entries of the home folder and shows them as the
+// The Storage Analyzer: measures every entry of the home folder, hidden ones included (and shown
+// dimmed), with the Trash and our own folders as entries of their own, and shows them as the
 // Space Map or as a list of rows with bars in proportion to the largest, under the folders that
 // grew fast in the last week. Every whole measurement records the day's sizes in the storage
 // history. Clicking a folder shows it in the file manager; a row's chart button opens the
@@ -38,7 +39,6 @@ class StorageAnalyzerView final : public app::ToolScreenFrame {
  public:
   enum class ViewMode { spaceMap, list };
 
-  static constexpr std::size_t folderLimit = 12;
   static constexpr int growthDays = engine::StorageHistoryStore::insightDays;
   static constexpr int spaceMapHeight = 300;
 
@@ -69,7 +69,8 @@ class StorageAnalyzerView final : public app::ToolScreenFrame {
   void finishScan(Measurement measurement);
   void setViewMode(ViewMode mode);
   void reveal(const std::filesystem::path& folder);
-  void openTrend(const std::filesystem::path& folder);
+  // Opens the size history kept under the entry's name.
+  void openTrend(const engine::FolderSize& folder);
   // Shows the content that the state calls for.
   void refresh();
   void rebuildResults();

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <array>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "ui/storage/tile_label.h"
 
 namespace morvantide::ui {
 namespace {
@@ -34,51 +34,37 @@ constexpr qreal kTileRadius = 6;
 constexpr qreal kLabelPadding = 6;
 constexpr qreal kLabelSpacing = 2;
 
-// Up to two lines of `text` within `width`, broken between words; a word too long for the
-// first line is shortened there with "…", as is whatever does not fit on the second.
-QStringList labelLines(const QString& text, const QFont& font, qreal width) {
-  const QFontMetricsF metrics(font);
-  if (metrics.horizontalAdvance(text) <= width) return {text};
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine first = layout.createLine();
-  first.setLineWidth(width);
-  layout.endLayout();
-  const int split = first.isValid() ? first.textLength() : 0;
-  const QString head = text.left(split).trimmed();
-  const QString rest = text.mid(split).trimmed();
-  if (head.isEmpty() || metrics.horizontalAdvance(head) > width) return {metrics.elidedText(text, Qt::ElideRight, width)};
-  QStringList lines{head};
-  if (!rest.isEmpty()) lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
-  return lines;
-}
-
 void drawLabel(QPainter& painter, const QRectF& frame, const engine::FolderSize& folder) {
   const QRectF text = frame.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
   if (text.width() <= 0 || text.height() <= 0) return;
-  painter.save();
-  painter.setClipRect(frame, Qt::IntersectClip);
   QFont nameFont = app::Typography::font(app::TextStyle::caption);
   nameFont.setWeight(QFont::DemiBold);
   const QFont sizeFont = app::Typography::font(app::TextStyle::caption2);
+  const QFontMetricsF nameMetrics(nameFont);
+  const QFontMetricsF sizeMetrics(sizeFont);
+  const TileLabel label =
+      fitTileLabel(app::toQString(folder.name()), app::toQString(formatByteCount(folder.sizeBytes)), text.size(),
+                   {[&](const QString& line) { return nameMetrics.horizontalAdvance(line); }, nameMetrics.height()},
+                   {[&](const QString& line) { return sizeMetrics.horizontalAdvance(line); }, sizeMetrics.height()},
+                   kLabelSpacing);
+  if (label.nameLines.isEmpty()) return;
+  painter.save();
+  painter.setClipRect(frame, Qt::IntersectClip);
   qreal y = text.top();
   painter.setPen(Qt::white);
   painter.setFont(nameFont);
-  const QFontMetricsF nameMetrics(nameFont);
-  for (const auto& line : labelLines(app::toQString(folder.name()), nameFont, text.width())) {
+  for (const auto& line : label.nameLines) {
     painter.drawText(QPointF(text.left(), y + nameMetrics.ascent()), line);
     y += nameMetrics.height();
   }
-  y += kLabelSpacing;
-  QColor sizeColour(Qt::white);
-  sizeColour.setAlphaF(0.85f);
-  painter.setPen(sizeColour);
-  painter.setFont(sizeFont);
-  painter.drawText(QPointF(text.left(), y + QFontMetricsF(sizeFont).ascent()),
-                   app::toQString(formatByteCount(folder.sizeBytes)));
+  if (!label.size.isEmpty()) {
+    y += kLabelSpacing;
+    QColor sizeColour(Qt::white);
+    sizeColour.setAlphaF(0.85f);
+    painter.setPen(sizeColour);
+    painter.setFont(sizeFont);
+    painter.drawText(QPointF(text.left(), y + sizeMetrics.ascent()), label.size);
+  }
   painter.restore();
 }
 
@@ -122,8 +108,10 @@ void TreemapView::paintEvent(QPaintEvent*) {
     const auto frame = TreemapLayout::drawnFrame(laid[i]);
     if (!frame) continue;
     QColor fill = kTileColours[i % kTileColours.size()]();
-    // A held-down tile dims, as a plain button does.
-    fill.setAlphaF(pressed_ == i ? 0.45f : 0.75f);
+    // A hidden entry is paler, as a file manager dims what it hides; a held-down tile dims
+    // further, as a plain button does.
+    const float alpha = laid[i].folder.isHidden() ? 0.45f : 0.75f;
+    fill.setAlphaF(pressed_ == i ? alpha * 0.6f : alpha);
     QPainterPath tile;
     tile.addRoundedRect(*frame, kTileRadius, kTileRadius);
     painter.fillPath(tile, fill);

@@ -13,8 +13,9 @@
 namespace morvantide::ui {
 
 // The Space Map: the folders as tiles laid out to fill the widget, each tile a button in a
-// palette colour labelled with the folder's name and size. Clicking a tile hands its folder to
-// the owner; the map itself changes nothing. Tiles follow the size ranking in colour (the
+// palette colour (paler for a hidden entry) labelled with the folder's name and size where they
+// fit (see fitTileLabel). Clicking a tile hands its folder to the owner; the map itself changes
+// nothing. Tiles follow the size ranking in colour (the
 // largest sapphire, then emerald, amber, amethyst, garnet, gold and slate, and round again);
 // a tile too small to draw is left out.
 class TreemapView final : public QWidget {

@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <tuple>
+#include <set>
+#include <stdexcept>
 
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
@@ -56,16 +60,32 @@ class ScannerFixture : public ::testing::Test {
 using StorageScannerTest = ScannerFixture<FaultyFileSystem>;
 using StorageScannerCancelTest = ScannerFixture<morvantide::testing::HookFileSystem>;
 
+// What du counts for `path`: its own blocks and, for a folder, those of every entry below it,
+// a file with several names once, links as links.
+std::int64_t diskUsage(const std::filesystem::path& path) {
+  std::int64_t total = allocatedSize(path);
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path))) return total;
+  std::set<std::pair<dev_t, ino_t>> linked;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+    struct ::stat st{};
+    if (::lstat(entry.path().c_str(), &st) != 0) throw std::runtime_error("lstat failed");
+    if (!S_ISDIR(st.st_mode) && st.st_nlink > 1 && !linked.emplace(st.st_dev, st.st_ino).second) continue;
+    total += static_cast<std::int64_t>(st.st_blocks) * 512;
+  }
+  return total;
+}
+
 std::vector<std::pair<std::string, std::int64_t>> namesAndSizes(const std::vector<FolderSize>& folders) {
   std::vector<std::pair<std::string, std::int64_t>> out;
   for (const auto& folder : folders) out.emplace_back(folder.name(), folder.sizeBytes);
   return out;
 }
 
-TEST_F(StorageScannerTest, MeasuresVisibleHomeEntriesLargestFirstAndCachesEvenEmptyOnes) {
+TEST_F(StorageScannerTest, MeasuresEveryHomeEntryLargestFirstAndCachesEvenEmptyOnes) {
   writeFileOfSize(home / "Big/inner/blob", 5 << 20);
   writeFileOfSize(home / "Big/.hidden-inside", 300'000);
   makeDirectory(home / "Empty");
+  writeFile(home / "empty.txt", "");
   writeFileOfSize(home / "loose.bin", 2 << 20);
   writeFileOfSize(home / ".hidden/blob", 8 << 20);
   writeFileOfSize(home / "Twin-b/x", 40'000);
@@ -73,21 +93,26 @@ TEST_F(StorageScannerTest, MeasuresVisibleHomeEntriesLargestFirstAndCachesEvenEm
 
   const auto result = scanner.largestTopLevelFolders();
   EXPECT_TRUE(result.complete);
-  const auto big = allocatedSize(home / "Big/inner/blob") + allocatedSize(home / "Big/.hidden-inside");
-  const auto twin = allocatedSize(home / "Twin-a/x");
+  const auto twin = diskUsage(home / "Twin-a");
+  // A folder takes its own blocks, empty or not, as du counts them.
   EXPECT_EQ(namesAndSizes(result.folders),
-            (std::vector<std::pair<std::string, std::int64_t>>{
-                {"Big", big}, {"loose.bin", allocatedSize(home / "loose.bin")}, {"Twin-a", twin}, {"Twin-b", twin}}));
-  EXPECT_EQ(result.folders[0].url, home / "Big");
+            (std::vector<std::pair<std::string, std::int64_t>>{{".hidden", diskUsage(home / ".hidden")},
+                                                                {"Big", diskUsage(home / "Big")},
+                                                                {"loose.bin", allocatedSize(home / "loose.bin")},
+                                                                {"Twin-a", twin},
+                                                                {"Twin-b", twin},
+                                                                {"Empty", allocatedSize(home / "Empty")}}));
+  EXPECT_EQ(result.folders[1].url, home / "Big");
+  EXPECT_EQ(result.folders[0].kind, HomeEntryKind::hidden);
+  EXPECT_EQ(result.folders[1].kind, HomeEntryKind::visible);
 
   const auto entries = cache.entries();
-  EXPECT_EQ(entries.at((home / "Empty").string()).sizeBytes, 0) << "measured and remembered, not listed";
-  EXPECT_FALSE(entries.contains((home / ".hidden").string()));
-  EXPECT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries.at((home / "empty.txt").string()).sizeBytes, 0) << "measured and remembered, not listed";
+  EXPECT_EQ(entries.size(), 7u);
 
   EXPECT_TRUE(scanner.largestTopLevelFolders(0).folders.empty());
   EXPECT_EQ(namesAndSizes(scanner.largestTopLevelFolders(1).folders),
-            (std::vector<std::pair<std::string, std::int64_t>>{{"Big", big}}));
+            (std::vector<std::pair<std::string, std::int64_t>>{{".hidden", diskUsage(home / ".hidden")}}));
 }
 
 TEST_F(StorageScannerTest, AMeasurementWithinTheHourComesFromTheCacheWithoutAWalk) {
@@ -128,7 +153,7 @@ TEST_F(StorageScannerCancelTest, ACancelledMeasurementIsMarkedPartialAndNeverCac
   const auto partial = scanner.largestTopLevelFolders(12, stop.get_token());
   EXPECT_FALSE(partial.complete);
   EXPECT_EQ(namesAndSizes(partial.folders),
-            (std::vector<std::pair<std::string, std::int64_t>>{{"A", allocatedSize(home / "A/file")}}));
+            (std::vector<std::pair<std::string, std::int64_t>>{{"A", diskUsage(home / "A")}}));
   EXPECT_TRUE(cache.entries().contains((home / "A").string()));
   EXPECT_FALSE(cache.entries().contains((home / "B").string())) << "a part of B must not pass for its size";
 
@@ -136,7 +161,7 @@ TEST_F(StorageScannerCancelTest, ACancelledMeasurementIsMarkedPartialAndNeverCac
   const auto full = scanner.largestTopLevelFolders();
   EXPECT_TRUE(full.complete);
   EXPECT_EQ(full.folders.size(), 3u);
-  EXPECT_EQ(cache.cachedSize(home / "B"), allocatedSize(home / "B/deep/file"));
+  EXPECT_EQ(cache.cachedSize(home / "B"), diskUsage(home / "B"));
 }
 
 TEST_F(StorageScannerTest, AFolderMeasuredShortOfDescriptorsIsNeitherListedNorCached) {
@@ -296,7 +321,8 @@ TEST(StorageScannerLinkedContentFolders, EachFileIsMetOnceUnderItsFirstNameInBot
       // A top-level link is measured as the link: what it leads to is counted where it lies.
       std::int64_t measured = 0;
       for (const auto& folder : scanner.largestTopLevelFolders(100).folders) measured += folder.sizeBytes;
-      EXPECT_EQ(measured, allocated);
+      EXPECT_EQ(measured, diskUsage(home) - allocatedSize(home));
+      EXPECT_GE(measured, allocated);
     }
   }
 }
@@ -549,12 +575,95 @@ TEST(LinuxStorageScannerTest, WalksTheUserFoldersWhereUserDirsPutsThemAndShowsWh
             (std::vector<std::string>{"T\u00e9l\u00e9chargements/debian.iso", "Vid\u00e9os/copies/debian.iso"}));
   EXPECT_EQ(relative(groups[1].files), (std::vector<std::string>{"Bureau/holiday.mkv", "Vid\u00e9os/holiday.mkv"}));
 
-  // Beside the visible entries, the hidden folders where Linux keeps what a Mac keeps in Library.
+  // Beside the visible entries, the hidden ones, where Linux keeps what a Mac keeps in Library.
   std::vector<std::string> top;
   for (const auto& folder : scanner.largestTopLevelFolders(20).folders) top.push_back(folder.name());
   std::sort(top.begin(), top.end());
-  EXPECT_EQ(top, (std::vector<std::string>{".cache", ".config", ".local", ".var", "Bureau", "Downloads", "Movies",
-                                           "T\u00e9l\u00e9chargements", "Vid\u00e9os", "loose.flac"}));
+  EXPECT_EQ(top, (std::vector<std::string>{".cache", ".config", ".hidden-app", ".local", ".var", "Bureau", "Documents",
+                                           "Downloads", "Movies", "Pictures", "T\u00e9l\u00e9chargements", "Vid\u00e9os",
+                                           "loose.flac"}));
+}
+
+// A developer's home: where did the space go? Every entry of it is listed once, hidden ones too,
+// the Trash and our own folders by what they are, and the sizes add up to what du counts.
+TEST(LinuxStorageScannerTest, ListsEveryEntryOfTheHomeOnceWithoutFollowingALinkAndAccountsForItAll) {
+  TempDir dir;
+  const morvantide::testing::LinuxHome h(dir / "home");
+  FakeEnvironment env(h.home);
+  const auto& fs = platform::systemFileSystem();
+  platform::FreedesktopTrash trash(fs, env);
+  RecordingAuditLog log;
+  h.file(h.documents / "report.pdf", 30);
+  h.file(h.home / "Projects/app/src/main.c", 3);
+  h.file(h.videos / "film.mkv", 500);
+  // Ten hidden folders of known sizes, where the tools of a developer keep their data.
+  const std::vector<std::pair<std::string, int>> hiddenFolders{
+      {".android", 400}, {".gradle", 350}, {".rustup", 300}, {".thunderbird", 250}, {".pyenv", 200},
+      {".cargo", 150},   {".vscode", 100}, {".nvm", 90},     {".m2", 60},           {".npm", 40}};
+  std::map<std::string, std::int64_t> known;
+  for (const auto& [name, blocks] : hiddenFolders) {
+    known[name] = h.file(h.home / name / "store/blob", blocks) + allocatedSize(h.home / name) +
+                  allocatedSize(h.home / name / "store");
+  }
+  // Loose dot-files, one of them large; the Trash and our own folders inside .local and .config.
+  for (const auto* name : {".bashrc", ".profile", ".gitconfig", ".bash_history"}) h.file(h.home / name);
+  h.file(h.home / ".xsession-errors", 300);
+  h.file(h.data / "Trash/files/old.iso", 700);
+  h.file(h.data / "Trash/info/old.iso.trashinfo");
+  h.file(h.data / "morvantide/history.sqlite", 20);
+  h.file(h.config / "morvantide/settings.json");
+  h.file(h.data / "gnome-shell/state", 5);
+  // A link to a large folder outside the home, and a file with two names in one folder of it.
+  writeFileOfSize(dir / "outside/huge", 64 << 20);
+  makeSymlink(dir / "outside", h.home / "external");
+  makeDirectory(h.videos / "copies");
+  std::filesystem::create_hard_link(h.videos / "film.mkv", h.videos / "copies/film-again.mkv");
+
+  const auto home = diskUsage(h.home) - allocatedSize(h.home);
+  ASSERT_LT(home, 64 << 20);
+  const auto trashed = diskUsage(h.data / "Trash");
+  const auto ours = diskUsage(h.data / "morvantide") + diskUsage(h.config / "morvantide");
+  const auto smallDotFiles = 4 * allocatedSize(h.home / ".bashrc");
+  for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+    SCOPED_TRACE(strategy == ScanStrategy::serial ? "serial" : "parallel");
+    platform::DefaultsStore defaults(fs, dir / (strategy == ScanStrategy::serial ? "serial.json" : "parallel.json"));
+    StorageScanner scanner(fs, env, defaults, trash, log, strategy, linuxLayout());
+    const auto result = scanner.largestTopLevelFolders(StorageScanner::everyEntry);
+    ASSERT_TRUE(result.complete);
+
+    std::map<std::string, const FolderSize*> byName;
+    std::int64_t total = 0;
+    for (const auto& folder : result.folders) {
+      EXPECT_TRUE(byName.emplace(folder.name(), &folder).second) << folder.name() << " listed twice";
+      EXPECT_FALSE(platform::isSameOrInside(folder.url, dir / "outside")) << folder.name();
+      total += folder.sizeBytes;
+    }
+    EXPECT_EQ(total, home) << "every byte of the home once, none of the link's target";
+    EXPECT_TRUE(std::is_sorted(result.folders.begin(), result.folders.end(),
+                               [](const FolderSize& a, const FolderSize& b) { return a.sizeBytes > b.sizeBytes; }));
+    for (const auto& [name, size] : known) {
+      ASSERT_TRUE(byName.contains(name)) << name;
+      EXPECT_EQ(byName[name]->sizeBytes, size) << name;
+      EXPECT_EQ(byName[name]->kind, HomeEntryKind::hidden) << name;
+    }
+    const std::vector<std::tuple<std::string, HomeEntryKind, std::int64_t>> named{
+        {"Trash", HomeEntryKind::trash, trashed},
+        {"Morvantide", HomeEntryKind::ours, ours},
+        {".local", HomeEntryKind::hidden, diskUsage(h.home / ".local") - trashed - diskUsage(h.data / "morvantide")},
+        {".config", HomeEntryKind::hidden, diskUsage(h.home / ".config") - diskUsage(h.config / "morvantide")},
+        {"Other hidden files", HomeEntryKind::otherHiddenFiles, smallDotFiles},
+        {".xsession-errors", HomeEntryKind::hidden, allocatedSize(h.home / ".xsession-errors")},
+        {"Projects", HomeEntryKind::visible, diskUsage(h.home / "Projects")},
+    };
+    for (const auto& [name, kind, size] : named) {
+      ASSERT_TRUE(byName.contains(name)) << name;
+      EXPECT_EQ(byName[name]->kind, kind) << name;
+      EXPECT_EQ(byName[name]->sizeBytes, size) << name;
+    }
+    EXPECT_EQ(byName["Trash"]->url, h.data / "Trash");
+    EXPECT_EQ(byName["Other hidden files"]->url, h.home);
+    EXPECT_FALSE(byName.contains(".bashrc"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@ namespace morvantide::platform {
 
 // The desktop's workspace: opening addresses and folders with the desktop's own handlers, and
 // showing files selected in the file manager. Nothing waits for the desktop: each call returns
-// at once and a failure is dropped. GUI thread only, since answers arrive through its event loop.
+// at once, and a failure is dropped or, where the caller asks, told to it later. GUI thread only,
+// since answers arrive through its event loop.
 class Workspace {
  public:
   virtual ~Workspace() = default;
@@ -23,8 +25,13 @@ class Workspace {
   // folder `fallback` instead.
   virtual void showFolder(const std::string& address, const std::filesystem::path& fallback) = 0;
   // Shows `items` selected in the file manager; where no file manager takes the request, their
-  // folders are opened instead. An empty list does nothing.
-  virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) = 0;
+  // folders are opened instead. `notShown` runs, on the GUI thread, when that fails too: nothing
+  // showed the items. An empty list does nothing.
+  virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items,
+                                           std::function<void()> notShown) = 0;
+  void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) {
+    activateFileViewerSelecting(items, {});
+  }
 };
 
 }  // namespace morvantide::platform

@@ -159,6 +159,24 @@ TEST_F(DesktopWorkspaceTest, WithoutAnAnsweringFileManagerTheItemsFoldersOpenEac
   }
 }
 
+// Neither a file manager nor the folder's handler: the caller is told, once, that nothing showed
+// the items; where a folder opened, it is not.
+TEST_F(DesktopWorkspaceTest, WhenNeitherTheFileManagerNorTheFolderOpensTheCallerIsTold) {
+  for (const bool folderOpens : {false, true}) {
+    int told = 0;
+    int asked = 0;
+    DesktopWorkspace desktop("com.brellowfield.morvantide.test.NoFileManager", [&](const std::string&) {
+      ++asked;
+      return folderOpens;
+    });
+    desktop.activateFileViewerSelecting({"/srv/a/one.txt", "/srv/b/two.txt"}, [&] { ++told; });
+    ASSERT_TRUE(waitUntil([&] { return asked == 2; })) << folderOpens;
+    QThread::msleep(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, folderOpens ? 0 : 1) << folderOpens;
+  }
+}
+
 TEST_F(DesktopWorkspaceTest, TheFileManagerShowsItsOwnFolderAddressElseTheFallbackFolderOpens) {
   auto desktop = workspace(service_);
   desktop.showFolder("trash:///", "/home/bob/.local/share/Trash/files");

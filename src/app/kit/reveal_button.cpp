@@ -1,7 +1,12 @@
 #include "app/kit/reveal_button.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 
+#include "app/kit/confirmation_dialog.h"
 #include "app/kit/icon_registry.h"
 
 namespace morvantide::app {
@@ -16,7 +21,24 @@ RevealButton::RevealButton(platform::Workspace& workspace, std::filesystem::path
   setFocusPolicy(Qt::TabFocus);
   setIconSize(QSize(16, 16));
   refreshSymbol();
-  connect(this, &QToolButton::clicked, this, [this] { workspace_.activateFileViewerSelecting({item_}); });
+  connect(this, &QToolButton::clicked, this, [this] {
+    workspace_.activateFileViewerSelecting({item_}, [button = QPointer<RevealButton>(this)] {
+      if (button) button->tellNotShown();
+    });
+  });
+}
+
+void RevealButton::tellNotShown() {
+  auto* box = new QMessageBox(window());
+  box->setObjectName(QStringLiteral("notShownMessage"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(QStringLiteral("Show in File Manager"));
+  setPlainTexts(box, QStringLiteral("No file manager could show the item."),
+                QStringLiteral("No file manager answered, and its folder could not be opened. It is at %1.")
+                    .arg(QDir::toNativeSeparators(QFile::decodeName(item_.c_str()))));
+  box->setStandardButtons(QMessageBox::Ok);
+  box->open();
 }
 
 void RevealButton::changeEvent(QEvent* event) {

@@ -9,7 +9,9 @@
 namespace morvantide::app {
 
 // The plain button with the symbol "magnifyingglass" that shows one item selected in the file
-// manager. The workspace must outlive the button.
+// manager. Where nothing could show it (no file manager on the bus, and its folder could not be
+// opened either), a message over the window says so and where the item is. The workspace must
+// outlive the button.
 class RevealButton final : public QToolButton {
   Q_OBJECT
 
@@ -23,6 +25,7 @@ class RevealButton final : public QToolButton {
 
  private:
   void refreshSymbol();
+  void tellNotShown();
 
   platform::Workspace& workspace_;
   std::filesystem::path item_;

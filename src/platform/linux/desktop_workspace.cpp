@@ -54,7 +54,8 @@ void DesktopWorkspace::showFolder(const std::string& address, const std::filesys
   askFileManager(QStringLiteral("ShowFolders"), {QString::fromStdString(encoded(parsed))}, std::move(fallBack));
 }
 
-void DesktopWorkspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) {
+void DesktopWorkspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& items,
+                                                   std::function<void()> notShown) {
   if (items.empty()) return;
   QStringList uris;
   // The folders to open should the file manager not answer, each once, in the items' order.
@@ -65,8 +66,10 @@ void DesktopWorkspace::activateFileViewerSelecting(const std::vector<std::filesy
     auto folder = encoded(fileUrl(path.parent_path()));
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
   }
-  askFileManager(QStringLiteral("ShowItems"), uris, [opener = opener_, folders] {
-    for (const auto& folder : folders) opener(folder);
+  askFileManager(QStringLiteral("ShowItems"), uris, [opener = opener_, folders, notShown = std::move(notShown)] {
+    bool opened = true;
+    for (const auto& folder : folders) opened = opener(folder) && opened;
+    if (!opened && notShown) notShown();
   });
 }
 

@@ -29,7 +29,9 @@ class DesktopWorkspace final : public Workspace {
   void open(const std::string& url) override;
   void openFolder(const std::filesystem::path& folder) override;
   void showFolder(const std::string& address, const std::filesystem::path& fallback) override;
-  void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) override;
+  using Workspace::activateFileViewerSelecting;
+  void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items,
+                                   std::function<void()> notShown) override;
 
  private:
   // Calls `method` of the file manager with `uris`; `fallBack` runs when no answer comes.

@@ -17,8 +17,11 @@ class RecordingWorkspace final : public Workspace {
   void showFolder(const std::string& address, const std::filesystem::path& fallback) override {
     shownFolders.push_back({address, fallback});
   }
-  void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items) override {
+  using Workspace::activateFileViewerSelecting;
+  void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items,
+                                   std::function<void()> notShown) override {
     revealed.push_back(items);
+    if (showsNothing && notShown) notShown();
   }
 
   std::vector<std::string> opened;
@@ -27,6 +30,8 @@ class RecordingWorkspace final : public Workspace {
   std::vector<std::pair<std::string, std::filesystem::path>> shownFolders;
   // One list per request.
   std::vector<std::vector<std::filesystem::path>> revealed;
+  // Whether requests to show items fail as on a desktop without a file manager.
+  bool showsNothing = false;
 };
 
 }  // namespace morvantide::platform::testing

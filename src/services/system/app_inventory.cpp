@@ -56,6 +56,43 @@ BundleInfo readBundle(const platform::FileSystem& fs, const fs::path& bundle) {
   return bundleInfo;
 }
 
+// What marks the user's own data, which no uninstall takes for a leftover whichever program's it
+// looks: mailboxes (a Maildir's "cur" beside "new", mbox files and their summaries, a mail
+// client's index of local folders), profiles, and key stores (key rings, password databases, NSS
+// and GnuPG key stores, ssh keys).
+constexpr std::string_view kPersonalDataNames[] = {"profiles.ini", "prefs.js",  "key4.db",    "key3.db",
+                                                   "cert9.db",     "cert8.db",  "pubring.kbx", "private-keys-v1.d",
+                                                   "folders.db",   "id_rsa",    "id_ecdsa",   "id_ed25519"};
+constexpr std::string_view kPersonalDataEndings[] = {".keyring", ".kdbx", ".kdb", ".mbox", ".msf", ".eml"};
+// How far below a leftover such data is looked for: evolution/mail/local/cur.
+constexpr int kPersonalDataDepth = 4;
+
+bool holdsPersonalData(const platform::FileSystem& fs, const fs::path& folder, int depth) {
+  const auto entries = fs.list(folder);
+  if (!entries) return false;
+  std::vector<std::string> folders;
+  for (const auto& entry : *entries) {
+    const std::string_view name = entry.name;
+    if (std::find(std::begin(kPersonalDataNames), std::end(kPersonalDataNames), name) != std::end(kPersonalDataNames) ||
+        std::any_of(std::begin(kPersonalDataEndings), std::end(kPersonalDataEndings),
+                    [&](std::string_view end) { return name.ends_with(end); })) {
+      return true;
+    }
+    // A file system that does not say the kind in its listing is asked entry by entry; no link
+    // is followed.
+    auto type = entry.type;
+    if (!type) {
+      if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
+    }
+    if (type == platform::FileType::directory) folders.push_back(entry.name);
+  }
+  const auto has = [&](std::string_view name) { return std::find(folders.begin(), folders.end(), name) != folders.end(); };
+  if (has("cur") && has("new")) return true;
+  if (depth == 0) return false;
+  return std::any_of(folders.begin(), folders.end(),
+                     [&](const std::string& name) { return holdsPersonalData(fs, folder / name, depth - 1); });
+}
+
 bool mentions(std::string_view text, std::initializer_list<std::string_view> words) {
   return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return text.find(word) != text.npos; });
 }
@@ -117,8 +154,16 @@ AppInventory::AppInventory(engine::DesktopLocations locations, const platform::F
 
 std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
   std::lock_guard lock(mutex_);
-  auto apps = locations_.layout == Layout::macOS ? bundles()
-                                                 : DesktopAppCatalog(fs_, env_, runner_, facts_, locations_).applications();
+  std::vector<InstalledApp> apps;
+  if (locations_.layout == Layout::macOS) {
+    apps = bundles();
+  } else {
+    // A folder is taken for an application only where the uninstall would move it.
+    const auto kept = keptPlaces();
+    apps = DesktopAppCatalog(fs_, env_, runner_, facts_, locations_, [&](const fs::path& folder) {
+             return movableLocation(folder, kept).has_value();
+           }).applications();
+  }
   std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](
                                                  const InstalledApp& a, const InstalledApp& b) {
     return order(a.name(), b.name());
@@ -260,6 +305,9 @@ std::optional<fs::path> AppInventory::movableLocation(const fs::path& target, co
   }
   if (kept.isKept(path) || kept.isKept(*physical)) return std::nullopt;
   if (engine::holdsBrowserProfile(fs_, *physical, kept.browserProfileMarkers)) return std::nullopt;
+  if (locations_.layout == Layout::linuxDesktop && holdsPersonalData(fs_, *physical, kPersonalDataDepth)) {
+    return std::nullopt;
+  }
   return physical;
 }
 

@@ -48,8 +48,9 @@ class AppInventory {
   // alone.
   struct InstalledApp {
     Uuid id = Uuid::random();
-    // The bundle; on Linux the program file (the AppImage itself), a Flatpak's folder, or the
-    // desktop entry when its program is nowhere to be found.
+    // The bundle; on Linux the program file (the AppImage itself), the folder under the home
+    // that holds the application alone (~/opt/editor for ~/opt/editor/bin/editor), a Flatpak's
+    // folder, or the desktop entry when its program is nowhere to be found.
     std::filesystem::path url;
     // From the bundle's Info.plist; on Linux the desktop-file id without ".desktop". None when
     // the bundle cannot be read or declares none.
@@ -152,7 +153,8 @@ class AppInventory {
   // on a Linux desktop its own desktop entry ("Desktop Entry"), then the entries of the cache,
   // settings, data and state folders named after one of its trace names, then a Flatpak's
   // ~/.var/app folder ("Flatpak Data"). Never one the uninstall would not move, nor one that is,
-  // lies in or holds a place that is never a leftover (key rings, keys, browser profiles).
+  // lies in or holds a place that is never a leftover (key rings, keys, browser profiles), nor
+  // one that holds the user's mail, a profile or a key store.
   std::vector<LeftoverTrace> leftoverTraces(const InstalledApp& app);
 
   // Told right after each target moved to the Trash: 0 for the app, 1 + i for traces[i].
@@ -163,7 +165,8 @@ class AppInventory {
   // only when it lies (also with the links in its folders resolved) strictly inside the
   // applications folder (a Mac's) or the home folder, and is none of home/Library, the trace
   // locations' folders and the XDG base folders, nor a path that junk cleaning never touches, nor
-  // (on Linux) a place that is never a leftover. Returns the targets that were not moved, in order; every other target
+  // (on Linux) a place that is never a leftover nor a folder holding mail, a profile or a key
+  // store. Returns the targets that were not moved, in order; every other target
   // was moved.
   std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
                                                const MovedCallback& onMoved = {});

@@ -102,8 +102,10 @@ struct DesktopAppCatalog::Candidate {
   // The program as found on $PATH (or written absolute), and where its links lead.
   std::optional<fs::path> found;
   std::optional<fs::path> program;
-  // Who installed it, as far as the entry tells.
+  // Who installed it: the Flatpak installation its entry lies in, the package that ships its
+  // entry, and the package the application is (its program's, where the program is its alone).
   std::optional<fs::path> flatpakInstallation;
+  std::optional<std::string> entryPackage;
   std::optional<std::string> package;
   // Whether another entry runs the same program.
   bool shared = false;
@@ -122,6 +124,21 @@ std::optional<std::string> DesktopAppCatalog::programOf(const std::vector<std::s
   return *argument;
 }
 
+std::string DesktopAppCatalog::plainName(std::string_view name) {
+  for (const std::string_view end : {".AppImage", ".sh"}) {
+    if (endsWithIgnoringCase(name, end)) name.remove_suffix(end.size());
+  }
+  // The version, and the architecture after it, begin at the first separator before a digit.
+  for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+    const char c = name[i];
+    if ((c == '-' || c == '_' || c == '.' || c == ' ') && std::isdigit(static_cast<unsigned char>(name[i + 1]))) {
+      name = name.substr(0, i);
+      break;
+    }
+  }
+  return lettersAndDigits(name);
+}
+
 std::optional<fs::path> DesktopAppCatalog::findProgram(const std::string& program) const {
   if (program.front() != '/') return platform::findOnPath(fs_, locations_.searchPath, program);
   // As on $PATH: only a file that may be run is a program, never a document the entry names.
@@ -137,7 +154,7 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
     if (!text) continue;
     auto entry = platform::parseDesktopEntry(*text, locations_.localeKeys);
     if (!entry || entry->type != "Application" || entry->hidden || entry->noDisplay) continue;
-    Candidate candidate{std::move(file), std::move(*entry), {}, {}, {}, {}, {}, false};
+    Candidate candidate{std::move(file), std::move(*entry), {}, {}, {}, {}, {}, {}, false};
     candidate.exec = platform::withoutFieldCodes(candidate.entry.exec);
     if (const auto program = programOf(candidate.exec)) {
       candidate.found = findProgram(*program);
@@ -174,13 +191,25 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
     if (owner == owners.end()) return std::nullopt;
     return owner->second;
   };
+  const auto programOwnerOf = [&](const Candidate& candidate) {
+    return ownerOf(candidate.program) ? ownerOf(candidate.program) : ownerOf(candidate.found);
+  };
   std::vector<std::string> packageNames;
   for (auto& candidate : candidates) {
     if (candidate.flatpakInstallation || !candidate.entry.flatpak.empty()) continue;
-    // The entry decides; the user's own copy of a package's entry stands for the package's.
-    candidate.package = ownerOf(candidate.file.path);
+    // The entry tells whether a package installed the application; the user's own copy of a
+    // package's entry stands for the package's.
+    candidate.entryPackage = ownerOf(candidate.file.path);
     for (const auto& shadowed : candidate.file.shadowed) {
-      if (!candidate.package) candidate.package = ownerOf(shadowed);
+      if (!candidate.entryPackage) candidate.entryPackage = ownerOf(shadowed);
+    }
+    candidate.package = candidate.entryPackage;
+    // The application is the package of its program (vim), which the entry's package (vim-common)
+    // often only serves; a program other entries run too, or an interpreter, is more than it.
+    if (candidate.entryPackage && candidate.found && candidate.program && !candidate.shared &&
+        !isInterpreterName(candidate.found->filename().string()) &&
+        !isInterpreterName(candidate.program->filename().string())) {
+      if (auto owner = programOwnerOf(candidate)) candidate.package = std::move(owner);
     }
     if (candidate.package) packageNames.push_back(*candidate.package);
   }
@@ -198,19 +227,16 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
     // The entry goes with the app where it is the user's own file.
     if (candidate.file.folder == 0) app.userEntry = candidate.file.path;
 
-    std::vector<std::string> names{id};
+    std::vector<std::string> names;
     auto& mentions = mentioned.emplace_back();
-    for (const auto& name : {id, id.substr(id.rfind('.') + 1), candidate.entry.startupWmClass}) {
-      mentions.insert(lowerCase(name));
-    }
+    const std::string idEnd = id.substr(id.rfind('.') + 1);
+    for (const auto& name : {id, idEnd, candidate.entry.startupWmClass}) mentions.insert(lowerCase(name));
     if (candidate.flatpakInstallation || !candidate.entry.flatpak.empty()) {
       // A Flatpak keeps its data in ~/.var/app/ID: only its full id names a leftover elsewhere.
       // The last part of the id is often the name of the same program installed natively.
       describeFlatpak(candidate, app);
-      names = {};
       if (app.flatpakId) names.push_back(*app.flatpakId);
     } else {
-      if (const auto dot = id.rfind('.'); dot != std::string::npos) names.push_back(id.substr(dot + 1));
       if (candidate.package) {
         app.kind = AppKind::package;
         app.removalCommand = "sudo apt remove " + *candidate.package;
@@ -219,20 +245,29 @@ std::vector<DesktopAppCatalog::InstalledApp> DesktopAppCatalog::applications() c
           app.architecture = architectureOfName(package->second.architecture);
         }
       }
-      describeProgram(candidate, app);
-      // The program's name is the app's own only where the program is: shipped by the app's own
-      // package, or by none. An entry that runs "bash -c ..." does not make bash's folders its own.
-      const auto programOwner = ownerOf(candidate.program) ? ownerOf(candidate.program) : ownerOf(candidate.found);
-      if (candidate.found && programOwner == candidate.package) names.push_back(candidate.found->filename().string());
-      // The window class is anything the entry says; it names the app's folders only where it
-      // is one of the app's names written otherwise ("Code" for code.desktop, "todo-list" for
-      // "To-Do List").
-      const auto wmClass = lettersAndDigits(candidate.entry.startupWmClass);
-      if (!wmClass.empty() && (wmClass == lettersAndDigits(candidate.entry.name) ||
-                               std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-                                 return lettersAndDigits(name) == wmClass;
-                               }))) {
-        names.push_back(candidate.entry.startupWmClass);
+      describeProgram(candidate, candidates, app);
+      // The application's own names: its program's, where the program is its own (shipped by the
+      // app's package, or by none; an entry that runs "bash -c ..." does not make bash's folders
+      // its own), and the name of the folder that is the application.
+      std::vector<std::string> own;
+      if (candidate.found && programOwnerOf(candidate) == candidate.package) {
+        names.push_back(candidate.found->filename().string());
+        own.push_back(plainName(candidate.found->filename().string()));
+        if (candidate.program) own.push_back(plainName(candidate.program->filename().string()));
+      }
+      if (app.movable && candidate.program && app.url != *candidate.program) {
+        own.push_back(plainName(platform::lastComponent(app.url)));
+      }
+      // The entry's id and window class are whatever its writer chose: a launcher of the user's
+      // named evolution.desktop does not make Evolution's mail its leftovers. They name the app's
+      // folders where the package that ships the program ships the entry too, or where they are
+      // one of the app's own names written otherwise ("Sketch" for Sketch-2.1-x86_64.AppImage).
+      const bool vouched = candidate.package && candidate.entryPackage == candidate.package;
+      for (const auto& name : {id, idEnd, candidate.entry.startupWmClass}) {
+        const auto plain = plainName(name);
+        if (!plain.empty() && (vouched || std::find(own.begin(), own.end(), plain) != own.end())) {
+          names.push_back(name);
+        }
       }
       // A name of another program on $PATH is that program's: git, gh, systemd.
       std::erase_if(names, [&](const std::string& name) {
@@ -300,7 +335,8 @@ void DesktopAppCatalog::describeFlatpak(const Candidate& candidate, InstalledApp
   }
 }
 
-void DesktopAppCatalog::describeProgram(const Candidate& candidate, InstalledApp& app) const {
+void DesktopAppCatalog::describeProgram(const Candidate& candidate, const std::vector<Candidate>& all,
+                                        InstalledApp& app) const {
   if (!candidate.found || !candidate.program) return;
   const auto status = fs_.status(*candidate.program, platform::FollowLinks::no);
   if (!status) return;
@@ -322,12 +358,62 @@ void DesktopAppCatalog::describeProgram(const Candidate& candidate, InstalledApp
                      (app.kind == AppKind::appImage || (!isInterpreterName(candidate.program->filename().string()) &&
                                                         !isInterpreterName(candidate.found->filename().string())));
   if (app.kind != AppKind::system && inHome && alone) {
-    // The file itself goes, not a link to it.
+    // The file itself goes, not a link to it; or the folder that holds the application alone.
     app.url = *candidate.program;
     app.movable = true;
     app.sizeBytes = status->allocatedSize;
+    if (auto folder = applicationFolder(candidate, all)) {
+      app.sizeBytes = platform::allocatedTreeSize(fs_, *folder).bytes;
+      app.url = std::move(*folder);
+    }
   }
   app.architecture = readArchitecture(*candidate.program, *status);
+}
+
+std::optional<fs::path> DesktopAppCatalog::applicationFolder(const Candidate& candidate,
+                                                             const std::vector<Candidate>& all) const {
+  if (!mayMove_) return std::nullopt;
+  // An application unpacked into a folder of its own keeps its program in FOLDER/bin or in FOLDER.
+  const fs::path program = *candidate.program;
+  fs::path folder = program.parent_path();
+  if (folder.filename() == "bin") folder = folder.parent_path();
+  const fs::path home = platform::resolvedPath(fs_, env_.homeDirectory());
+  if (!platform::isStrictlyInside(folder, home)) return std::nullopt;
+  const auto status = fs_.status(folder, platform::FollowLinks::no);
+  if (!status || status->type != platform::FileType::directory || status->owner != env_.userId()) return std::nullopt;
+  // The folder is called as the application is: "editor" for ~/opt/editor/bin/editor,
+  // "intellij-idea-ultimate" for IntelliJ IDEA Ultimate. ~/opt, ~/tools or ~/Applications, which
+  // hold programs of several applications, are named after none of them.
+  const auto name = plainName(folder.filename().string());
+  const bool named = !name.empty() && (name == plainName(program.filename().string()) ||
+                                       name == plainName(candidate.found->filename().string()) ||
+                                       name == plainName(candidate.entry.name));
+  if (!named) return std::nullopt;
+  // Neither a folder of programs on $PATH, nor one that holds the folders the desktop keeps its
+  // applications, settings and data in.
+  const auto sameFolder = [&](const fs::path& other) {
+    return platform::resolvedPath(fs_, other) == folder;
+  };
+  const auto holds = [&](const fs::path& other) {
+    return platform::isSameOrInside(platform::resolvedPath(fs_, other), folder);
+  };
+  if (std::any_of(locations_.searchPath.begin(), locations_.searchPath.end(), sameFolder)) return std::nullopt;
+  std::vector<fs::path> desktopFolders{locations_.userAutostart, locations_.userUnits, locations_.userDataUnits,
+                                       locations_.userFlatpak, locations_.flatpakAppData};
+  desktopFolders.insert(desktopFolders.end(), locations_.applicationFolders.begin(), locations_.applicationFolders.end());
+  for (const auto& trace : locations_.traceFolders) desktopFolders.push_back(trace.folder);
+  for (const auto& each : desktopFolders) {
+    if (!each.empty() && holds(each)) return std::nullopt;
+  }
+  // No other entry's program lies in it: then it holds more than this application.
+  for (const auto& other : all) {
+    if (&other == &candidate) continue;
+    for (const auto& path : {other.found, other.program}) {
+      if (path && platform::isStrictlyInside(*path, folder)) return std::nullopt;
+    }
+  }
+  if (!mayMove_(folder)) return std::nullopt;
+  return folder;
 }
 
 bool DesktopAppCatalog::isAppImage(const fs::path& program, const platform::FileStatus& status) const {

@@ -96,13 +96,13 @@ std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::agents() {
   return items;
 }
 
-bool LaunchItemManager::setDisabled(const LaunchItem& item, bool disabled) {
+LaunchItemManager::SwitchOutcome LaunchItemManager::setDisabled(const LaunchItem& item, bool disabled) {
   std::lock_guard lock(mutex_);
   if (autostart_) {
     if (item.kind == ItemKind::userUnit) return units_->setEnabled(item, !disabled);
-    return autostart_->setEnabled(item, !disabled, onTrashed_);
+    return {autostart_->setEnabled(item, !disabled, onTrashed_), {}};
   }
-  if (item.kind != ItemKind::launchAgent || !mayChange(item)) return false;
+  if (item.kind != ItemKind::launchAgent || !mayChange(item)) return {};
   const fs::path from = platform::standardPath(item.url);
   // The state is the file's name, whatever the item says.
   fs::path target = from;
@@ -112,9 +112,9 @@ bool LaunchItemManager::setDisabled(const LaunchItem& item, bool disabled) {
     runLaunchctl("unload", item.url);
   }
   // A no-replace move: renaming onto a name that is taken fails and leaves both files as they are.
-  if (from != target && !fs_.moveNoReplace(from, target)) return false;
+  if (from != target && !fs_.moveNoReplace(from, target)) return {};
   if (!disabled) runLaunchctl("load", target);
-  return true;
+  return {true, {}};
 }
 
 bool LaunchItemManager::remove(const LaunchItem& item) {

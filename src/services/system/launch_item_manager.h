@@ -67,6 +67,17 @@ class LaunchItemManager {
     bool operator==(const LaunchItem& other) const { return id == other.id; }
   };
 
+  // How a switch ended: `done` when the item is now as asked in every part. Otherwise
+  // `unfinished` says, as the screen shows it, what did not happen ("It is off from the next
+  // login, but it could not be stopped now: ..."); empty where nothing more is known. The item's
+  // state is what a fresh listing reads, never what was asked.
+  struct SwitchOutcome {
+    bool done = false;
+    std::string unfinished;
+
+    explicit operator bool() const { return done; }
+  };
+
   // Told the label and the allocated size of each file moved to the Trash.
   using OnTrashed = std::function<void(const std::string& label, std::int64_t bytes)>;
 
@@ -98,7 +109,7 @@ class LaunchItemManager {
   // under the wanted name (an item already in that state is only unloaded or loaded again); false
   // when the rename failed, after the unload when disabling, before any load when enabling.
   // An autostart entry or a unit is switched as AutostartEntries and UserUnits say.
-  bool setDisabled(const LaunchItem& item, bool disabled);
+  SwitchOutcome setDisabled(const LaunchItem& item, bool disabled);
 
   // Unloads the agent by its path as it lies and moves its file to the Trash; true when it moved.
   // Only an agent file directly in the agents folder is touched; on Linux only an autostart entry

@@ -1,10 +1,32 @@
 #include "services/system/user_units.h"
 
 #include <algorithm>
+#include <string>
+
+#include "core/utf8.h"
 
 #include "services/system/software_tool_output.h"
 
 namespace morvantide::services {
+namespace {
+
+// The last line a tool wrote that says something, without its end; empty when there is none or
+// it is no text.
+std::string lastLine(std::string_view output) {
+  if (!isValidUtf8(output)) return {};
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' ' || output.back() == '.')) {
+    output.remove_suffix(1);
+  }
+  const auto start = output.rfind('\n');
+  return std::string(start == std::string_view::npos ? output : output.substr(start + 1));
+}
+
+std::string_view firstWord(std::string_view text) {
+  const auto end = text.find_first_of(" \t\n");
+  return end == std::string_view::npos ? text : text.substr(0, end);
+}
+
+}  // namespace
 
 bool UserUnits::isUnitName(std::string_view name) {
   if (!name.ends_with(".service") && !name.ends_with(".timer")) return false;
@@ -39,11 +61,26 @@ std::vector<UserUnits::LaunchItem> UserUnits::items() const {
   return items;
 }
 
-bool UserUnits::setEnabled(const LaunchItem& item, bool enabled) const {
-  if (item.kind != LaunchItemManager::ItemKind::userUnit || !isUnitName(item.label)) return false;
+LaunchItemManager::SwitchOutcome UserUnits::setEnabled(const LaunchItem& item, bool enabled) const {
+  if (item.kind != LaunchItemManager::ItemKind::userUnit || !isUnitName(item.label)) return {};
   // "--" ends the options: whatever the name, it is read as a unit.
-  return runner_.runForSuccess(
-      {locations_.systemctl, {"--user", enabled ? "enable" : "disable", "--now", "--", item.label}});
+  const auto outcome =
+      runner_.execute({locations_.systemctl, {"--user", enabled ? "enable" : "disable", "--now", "--", item.label}},
+                      platform::StandardError::mergeWithOutput);
+  if (outcome && outcome->exitStatus == 0) return {true, {}};
+  const std::string reason = outcome ? lastLine(outcome->output) : "systemctl could not be started";
+  // The link is the state at the next login; whether it is there now tells which part failed.
+  const auto state = runner_.run({locations_.systemctl, {"--user", "is-enabled", "--", item.label}});
+  const bool linked = state && firstWord(*state) == "enabled";
+  std::string unfinished;
+  if (state && linked == enabled) {
+    unfinished = enabled ? "It is on from the next login, but it could not be started now"
+                         : "It is off from the next login, but it could not be stopped now";
+  } else {
+    unfinished = enabled ? "It could not be switched on" : "It could not be switched off";
+  }
+  if (!reason.empty()) unfinished += ": " + reason;
+  return {false, unfinished + "."};
 }
 
 }  // namespace morvantide::services

@@ -26,8 +26,11 @@ class UserUnits {
   // be asked.
   std::vector<LaunchItem> items() const;
 
-  // `systemctl --user enable --now UNIT` or `disable --now`; true when it succeeded.
-  bool setEnabled(const LaunchItem& item, bool enabled) const;
+  // `systemctl --user enable --now UNIT` or `disable --now`. Where that fails, systemctl is asked
+  // whether the unit is enabled now: the link may have been made or removed while starting or
+  // stopping it failed (no user manager answering), and the outcome says which part did not happen,
+  // with the last line systemctl wrote.
+  LaunchItemManager::SwitchOutcome setEnabled(const LaunchItem& item, bool enabled) const;
 
   // Whether `name` is the name of a service or timer unit that systemctl can take as one
   // argument: letters, digits and ":_.-\", not a template, not starting with "-".

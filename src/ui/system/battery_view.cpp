@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/kit/busy_view.h"
+#include "app/kit/glass_card.h"
 #include "app/kit/platform_terms.h"
 #include "app/kit/stat_card_grid.h"
 #include "app/kit/text_formats.h"
@@ -31,6 +32,12 @@ BatteryView::BatteryView(const app::ScreenServices& services, QWidget* parent)
   grid_ = new app::StatCardGrid;
   grid_->setObjectName(QStringLiteral("batteryCards"));
   addContent(grid_);
+  noBattery_ = new app::GlassCard(system_parts::makeNote(
+      "info.circle", app::ThemedColor(&system_parts::secondaryTextColour),
+      QStringLiteral("No battery found \u2014 likely a desktop without one.")));
+  noBattery_->setObjectName(QStringLiteral("noBattery"));
+  noBattery_->hide();
+  addContent(noBattery_);
 
   // The charge comes from the shared snapshot and may change after the other cards.
   connect(&services_.healthMonitor, &app::SystemHealthMonitor::snapshotChanged, this, &BatteryView::showCards);
@@ -54,8 +61,13 @@ void BatteryView::load() {
 void BatteryView::showCards() {
   busy_->setVisible(!detail_);
   grid_->setVisible(detail_.has_value());
+  noBattery_->hide();
   if (!detail_) return;
-  system_parts::showCards(*grid_, system_cards::batteryCards(services_.healthMonitor.snapshot(), *detail_));
+  const auto cards = system_cards::batteryCards(services_.healthMonitor.snapshot(), *detail_);
+  system_parts::showCards(*grid_, cards);
+  // Nothing read at all: there is no battery to read, rather than a screen left blank.
+  grid_->setVisible(!cards.empty());
+  noBattery_->setVisible(cards.empty());
 }
 
 }  // namespace morvantide::ui

@@ -9,6 +9,7 @@
 
 namespace morvantide::app {
 class BusyView;
+class GlassCard;
 class StatCardGrid;
 }  // namespace morvantide::app
 
@@ -16,7 +17,7 @@ namespace morvantide::ui {
 
 // The Battery screen: the charge as the shared health monitor measures it, and the battery's
 // health, cycle count and temperature as the battery reports them; each card only when its
-// figures were read, so a machine without a battery shows the header alone. Opening the screen
+// figures were read; a machine where none was read says it found no battery. Opening the screen
 // and "Refresh" each ask the monitor to refresh and read the battery; the cards stay until the
 // new reading replaces them.
 class BatteryView final : public app::ToolScreenFrame {
@@ -41,6 +42,7 @@ class BatteryView final : public app::ToolScreenFrame {
 
   app::BusyView* busy_;
   app::StatCardGrid* grid_;
+  app::GlassCard* noBattery_;
 };
 
 }  // namespace morvantide::ui

@@ -56,6 +56,14 @@ StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWid
                             app::BusyView::defaultMinimumHeight, nullptr, this);
   busy_->setObjectName(QStringLiteral("readingLaunchAgents"));
   busy_->hide();
+  // What the last switch could not do; the rows show what the system has.
+  switchProblem_ = new app::StyledLabel({}, app::TextStyle::caption, app::Foreground::primary, this);
+  switchProblem_->setObjectName(QStringLiteral("switchProblem"));
+  switchProblem_->setTextFormat(Qt::PlainText);
+  switchProblem_->setWordWrap(true);
+  switchProblem_->setTint(app::VeskPalette::garnet);
+  switchProblem_->hide();
+  header()->addWidget(switchProblem_);
   list_ = new RowList(this);
   list_->setObjectName(QStringLiteral("launchAgentList"));
   list_->hide();
@@ -79,14 +87,25 @@ StartupManagerView::~StartupManagerView() { load_.requestStop(); }
 void StartupManagerView::switchItem(const LaunchItem& item, bool enabled) {
   services_.jobs.run(
       this, [manager = manager_, item, enabled](std::stop_token) { return manager->setDisabled(item, !enabled); },
-      [this, id = item.id](bool changed) {
-        if (changed) {
-          reread();
-        } else {
-          restoreSwitch(id);
-        }
+      [this, label = item.label, enabled](services::LaunchItemManager::SwitchOutcome outcome) {
+        tellOutcome(label, enabled, outcome);
+        reread();
       },
-      [this, id = item.id](const QString&) { restoreSwitch(id); });
+      [this](const QString&) { reread(); });
+}
+
+void StartupManagerView::tellOutcome(const std::string& label, bool enabled,
+                                     const services::LaunchItemManager::SwitchOutcome& outcome) {
+  if (outcome.done) {
+    switchProblem_->hide();
+    return;
+  }
+  const QString name = QStringLiteral("\u201c%1\u201d").arg(app::toQString(label));
+  switchProblem_->setText(outcome.unfinished.empty()
+                              ? QStringLiteral("%1 could not be switched %2.").arg(name, enabled ? QStringLiteral("on")
+                                                                                                  : QStringLiteral("off"))
+                              : QStringLiteral("%1: %2").arg(name, app::toQString(outcome.unfinished)));
+  switchProblem_->show();
 }
 
 void StartupManagerView::remove(const LaunchItem& item) {
@@ -110,15 +129,6 @@ void StartupManagerView::showItems(std::vector<LaunchItem> items) {
   items_ = std::move(items);
   rebuildList();
   refresh();
-}
-
-void StartupManagerView::restoreSwitch(const Uuid& id) {
-  const auto item = std::find_if(items_.begin(), items_.end(), [&](const LaunchItem& each) { return each.id == id; });
-  const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& each) { return each.id == id; });
-  // A re-read may have replaced the row meanwhile; it shows the state as it is then.
-  if (item == items_.end() || row == rows_.end()) return;
-  const QSignalBlocker quiet(row->toggle);
-  row->toggle->setChecked(!item->isDisabled);
 }
 
 void StartupManagerView::dropRow(const Uuid& id) {

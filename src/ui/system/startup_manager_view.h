@@ -12,6 +12,7 @@ class QCheckBox;
 
 namespace morvantide::app {
 class BusyView;
+class StyledLabel;
 }
 
 namespace morvantide::ui {
@@ -32,8 +33,10 @@ class StartupManagerView final : public app::ListScreenFrame {
   explicit StartupManagerView(const app::ScreenServices& services, QWidget* parent = nullptr);
   ~StartupManagerView() override;
 
-  // Disables or enables the agent. When that worked the list is read again; when it failed the
-  // switch shows the agent's state as it was.
+  // Disables or enables the agent, then reads the list again, so that every row shows the state
+  // the system has, whatever the switch did. What a switch could not do (all of it, or a part,
+  // such as stopping a unit whose link is gone) is said under the header until the next switch
+  // that works.
   void switchItem(const LaunchItem& item, bool enabled);
   // Moves the agent's file to the Trash and records it in the cleanup history; when it moved, its
   // row (and only it) leaves the list.
@@ -51,7 +54,7 @@ class StartupManagerView final : public app::ListScreenFrame {
 
   void showItems(std::vector<LaunchItem> items);
   void reread();
-  void restoreSwitch(const Uuid& id);
+  void tellOutcome(const std::string& label, bool enabled, const services::LaunchItemManager::SwitchOutcome& outcome);
   void dropRow(const Uuid& id);
   void refresh();
   void rebuildList();
@@ -66,6 +69,7 @@ class StartupManagerView final : public app::ListScreenFrame {
   app::JobHandle load_;
 
   app::BusyView* busy_;
+  app::StyledLabel* switchProblem_;
   RowList* list_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_machine_facts.h"
 #include "platform/testing/recording_audit_log.h"
+#include "platform/tree_walker.h"
 #include "services/system/app_inventory.h"
 #include "services/system/desktop_app_catalog.h"
 #include "services/system/desktop_services_fixture.h"
@@ -151,9 +152,9 @@ TEST_F(DesktopAppInventoryTest, LeftoversAreTheEntriesNamedAfterTheApplicationIn
             (Shown{{"Desktop Entry", home / ".local/share/applications/appimagekit-sketch.desktop"},
                    {"Cache", cache / "Sketch"},
                    {"Settings", config / "Sketch"}}));
+  // Its window class "todo-list" is none of the program's names: config/todo-list may be anyone's.
   EXPECT_EQ(shown(inventory.leftoverTraces(named("To-Do List"))),
             (Shown{{"Desktop Entry", home / ".local/share/applications/todo.desktop"},
-                   {"Settings", config / "todo-list"},
                    {"Data", desktop.dataHome() / "todo"}}));
   EXPECT_EQ(shown(inventory.leftoverTraces(named("Music Player"))),
             (Shown{{"Flatpak Data", home / ".var/app/org.example.Player"}}));
@@ -252,6 +253,83 @@ TEST_F(DesktopAppInventoryTest, TheUninstallMovesNothingOfTheSystemNorAnyFolderT
   EXPECT_EQ(inventory.uninstall(stray, traces), expected);
   for (const auto& path : refused) EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::exists(stray.url));
+}
+
+// An application unpacked into a folder of its own under the home (a JetBrains Toolbox app, an
+// editor in ~/opt) is that folder; a program in a folder that holds more than the application is
+// only itself.
+TEST_F(DesktopAppInventoryTest, AnApplicationInAFolderOfItsOwnIsThatFolderWithItsSize) {
+  const fs::path toolbox = desktop.dataHome() / "JetBrains/Toolbox";
+  const fs::path idea = toolbox / "apps/intellij-idea-ultimate";
+  const struct {
+    const char* id;
+    const char* name;
+    fs::path program;
+    fs::path url;
+  } cases[] = {
+      {"jetbrains-idea-6b1c2d", "IntelliJ IDEA Ultimate", idea / "bin/idea.sh", idea},
+      {"editor", "Editor", home / "opt/editor/bin/editor", home / "opt/editor"},
+      {"telegram", "Telegram Desktop", home / "opt/Telegram/Telegram", home / "opt/Telegram"},
+      // The Toolbox's own folder holds the programs of the applications it installed.
+      {"jetbrains-toolbox", "Toolbox", toolbox / "bin/jetbrains-toolbox", toolbox / "bin/jetbrains-toolbox"},
+      // ~/.local/bin and the home hold whatever the user put there.
+      {"mytool", "My Tool", home / ".local/bin/mytool", home / ".local/bin/mytool"},
+      {"loose", "Loose", home / "loose", home / "loose"},
+      {"backup", "Backup", home / "scripts/backup.sh", home / "scripts/backup.sh"},
+      // One folder, two applications' programs: neither application is the folder.
+      {"suite", "Suite", home / "opt/suite/bin/suite", home / "opt/suite/bin/suite"},
+      {"suite-helper", "Suite Helper", home / "opt/suite/bin/suite-helper", home / "opt/suite/bin/suite-helper"},
+      // A content folder is the user's, whatever it holds.
+      {"unpacked", "Unpacked", home / "Downloads/unpacked/bin/unpacked", home / "Downloads/unpacked/bin/unpacked"},
+  };
+  for (const auto& c : cases) {
+    writeFile(c.program, "#!/bin/sh\n");
+    fs::permissions(c.program, fs::perms::owner_all);
+    writeFile(c.program.parent_path() / "lib/app.jar", std::string(20'000, 'j'));
+    writeFile(desktop.dataHome() / "applications" / (std::string(c.id) + ".desktop"),
+              "[Desktop Entry]\nType=Application\nName=" + std::string(c.name) + "\nExec=\"" + c.program.string() +
+                  "\" %u\n");
+  }
+  const auto apps = byName();
+  for (const auto& c : cases) {
+    const App& app = apps.at(c.name);
+    EXPECT_EQ(app.url, c.url) << c.name;
+    EXPECT_TRUE(app.movable) << c.name;
+    // A folder's size is all it holds, its library beside the program included.
+    const auto size = c.url == c.program ? allocatedSize(c.program)
+                                         : platform::allocatedTreeSize(platform::systemFileSystem(), c.url).bytes;
+    if (c.url != c.program) {
+      EXPECT_GE(size, allocatedSize(c.program) + allocatedSize(c.program.parent_path() / "lib/app.jar")) << c.name;
+    }
+    EXPECT_EQ(app.sizeBytes, size) << c.name;
+  }
+  // The uninstall moves the folder whole, and only it, through its gate.
+  const App ide = apps.at("IntelliJ IDEA Ultimate");
+  EXPECT_TRUE(inventory.uninstall(ide, inventory.leftoverTraces(ide)).empty());
+  EXPECT_TRUE(fs::exists(trashed("intellij-idea-ultimate") / "bin/idea.sh"));
+  EXPECT_FALSE(fs::exists(idea));
+  EXPECT_TRUE(fs::exists(toolbox / "bin/jetbrains-toolbox"));
+}
+
+// A package's application is the package of its program, not the one of its entry.
+TEST_F(DesktopAppInventoryTest, APackagesApplicationNamesThePackageOfItsProgram) {
+  const fs::path vim = desktop.system() / "usr/bin/vim";
+  writeFile(vim, "#!/bin/sh\n");
+  fs::permissions(vim, fs::perms::owner_all);
+  writeFile(desktop.systemApplications() / "vim.desktop", "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\n");
+  desktop.owners[desktop.systemApplications() / "vim.desktop"] = "vim-common";
+  desktop.owners[vim] = "vim";
+  desktop.packages.push_back({"vim", 4'000, "amd64"});
+  desktop.packages.push_back({"vim-common", 400, "all"});
+  writeFile(desktop.configHome() / "vim/vimrc", "set nu\n");
+  const App app = named("Vim");
+  EXPECT_EQ(app.removalCommand, "sudo apt remove vim");
+  EXPECT_EQ(app.sizeBytes, 4'000 * 1024);
+  EXPECT_EQ(shown(inventory.leftoverTraces(app)),
+            (std::vector<std::pair<std::string, fs::path>>{{"Settings", desktop.configHome() / "vim"}}));
+  // An entry that runs an interpreter stays the application of its entry's package.
+  desktop.owners[desktop.system() / "usr/local/share/applications/shell-snippet.desktop"] = "snippets";
+  EXPECT_EQ(named("Shell Snippet").removalCommand, "sudo apt remove snippets");
 }
 
 TEST(DesktopAppCatalog, TheProgramIsTheFirstArgumentAfterEnvAndItsVariables) {

@@ -104,6 +104,87 @@ TEST_F(DesktopAttackTest, AnEntrysNamesNeverReachTheDesktopsOwnFoldersOrThoseOfP
   EXPECT_TRUE(fs::exists(desktop.userUnits() / "fetch-news.timer")) << "the user's units went to the Trash";
 }
 
+// A launcher of the user's own, named after a program that is not installed, borrows that
+// program's name in its file name or its window class: the uninstall offered Evolution's mail,
+// settings and accounts as the launcher's leftovers. Such a name counts only where it is the
+// program's own name or the name of the folder that is the application; and a folder holding
+// mail is nobody's leftover.
+TEST_F(DesktopAttackTest, ANameALauncherBorrowsNeverMakesAnotherProgramsDataItsLeftovers) {
+  const fs::path evolution[] = {desktop.cacheHome() / "evolution", desktop.configHome() / "evolution",
+                                desktop.dataHome() / "evolution", desktop.stateHome() / "evolution"};
+  writeFile(evolution[0] / "mail/thumbnails.db", "cache");
+  writeFile(evolution[1] / "sources/work.source", "[Data Source]\nDisplayName=work\n");
+  writeFile(evolution[2] / "mail/local/cur/1700000000.M1.host:2,S", "From: a friend\n\nthe only copy");
+  fs::create_directories(evolution[2] / "mail/local/new");
+  writeFile(evolution[3] / "evolution-alarm-notify.ini", "[w]\n");
+  const struct {
+    const char* what;
+    const char* file;
+    const char* keys;
+    fs::path program;
+    bool offered;
+  } cases[] = {
+      {"the file name and the window class", "evolution.desktop", "StartupWMClass=evolution\n", home / "bin/mytool",
+       false},
+      {"the window class alone", "mytool.desktop", "StartupWMClass=Evolution\n", home / "bin/mytool", false},
+      {"the last part of the id", "org.gnome.Evolution.desktop", "", home / "bin/mytool", false},
+      {"the entry's name", "mytool.desktop", "Name=Evolution\n", home / "bin/mytool", false},
+      // The application itself: its program, or the folder it is unpacked into, has the name.
+      {"a program of that name", "evolution.desktop", "", home / "bin/evolution", true},
+      {"a folder of that name", "evolution.desktop", "Name=Evolution\nStartupWMClass=evolution\n",
+       home / "opt/evolution/bin/launch", true},
+  };
+  const fs::path entries = desktop.dataHome() / "applications";
+  for (const auto& c : cases) {
+    writeFile(c.program, "#!/bin/sh\n");
+    fs::permissions(c.program, fs::perms::owner_all);
+    writeFile(entries / c.file, std::string("[Desktop Entry]\nType=Application\n") +
+                                    (std::string_view(c.keys).starts_with("Name=") ? "" : "Name=Probe\n") + c.keys +
+                                    "Exec=" + c.program.string() + "\n");
+    for (const auto& folder : evolution) {
+      const bool mail = folder == evolution[2];
+      EXPECT_EQ(offering(folder).size(), c.offered && !mail ? 1u : 0u) << c.what << ": " << folder;
+    }
+    fs::remove(entries / c.file);
+    fs::remove_all(home / "bin");
+    fs::remove_all(home / "opt");
+  }
+}
+
+// Whatever name led to it, a folder holding the user's mail, a profile or a key store is neither
+// offered nor moved as a leftover.
+TEST_F(DesktopAttackTest, AFolderHoldingMailAProfileOrAKeyStoreIsNoLeftover) {
+  const fs::path todo = desktop.dataHome() / "todo";
+  const struct {
+    const char* file;
+    bool kept;
+  } cases[] = {
+      {"mail/Inbox.mbox", true},
+      {"Mail/Local Folders/Inbox.msf", true},
+      {"mail/local/folders.db", true},
+      {"sync/profiles.ini", true},
+      {"vault/passwords.kdbx", true},
+      {"a/b/c/d/login.keyring", true},
+      {"nss/cert9.db", true},
+      {"gnupg/private-keys-v1.d/A1B2.key", true},
+      // A folder named "cur" without "new" beside it is no Maildir.
+      {"cache/cur/1", false},
+      {"notes/readme.txt", false},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(todo);
+    writeFile(todo / "list.db", "buy milk");
+    writeFile(todo / c.file, "x");
+    EXPECT_EQ(offering(todo).empty(), c.kept) << c.file;
+    if (!c.kept) continue;
+    App app = named("To-Do List");
+    app.movable = false;
+    EXPECT_EQ(inventory.uninstall(app, {AppInventory::LeftoverTrace(todo, "Data", 0)}), std::vector<fs::path>{todo})
+        << c.file;
+    EXPECT_TRUE(fs::exists(todo / c.file)) << c.file;
+  }
+}
+
 // Without any hostile entry: the Steam Flatpak keeps its data in ~/.var/app, but the last part
 // of its id, "Steam", is the name of the native Steam's library folder. With both installed,
 // uninstalling the Flatpak offers the native one's games (often hundreds of gigabytes).

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/linux/extended_attribute_quarantine_probe.h"
 #include "platform/testing/fake_environment.h"
+#include "platform/testing/scripted_command_runner.h"
 #include "services/system/autostart_entries.h"
 #include "services/system/launch_item_manager.h"
 #include "services/system/malware_scanner.h"
@@ -182,6 +183,42 @@ TEST_F(DesktopLaunchItemsTest, UnitsAreSwitchedThroughTheServiceManagerAndTheirF
   EXPECT_TRUE(fs::exists(desktop.userUnits() / "fetch-news.timer"));
   EXPECT_FALSE(manager.setDisabled(Item({}, "--global", false, Kind::userUnit), true));
   EXPECT_FALSE(manager.setDisabled(Item({}, "unknown.service", false, Kind::userUnit), true));
+}
+
+// `enable --now` and `disable --now` do two things, the link for the next login and the start or
+// stop now; where systemctl fails, it is asked which of them happened.
+TEST(UserUnits, ASwitchThatFailedSaysWhichPartDidNotHappen) {
+  using platform::ProcessOutcome;
+  engine::DesktopLocations locations;
+  const struct {
+    bool enable;
+    std::optional<ProcessOutcome> run;
+    std::optional<ProcessOutcome> state;
+    bool done;
+    std::string unfinished;
+  } cases[] = {
+      {false, ProcessOutcome{0, ""}, std::nullopt, true, ""},
+      {false, ProcessOutcome{1, "Removed \"/home/u/.config/systemd/user/timers.target.wants/x.timer\".\n"
+                                "Failed to connect to bus: No medium found\n"},
+       ProcessOutcome{1, "disabled\n"}, false,
+       "It is off from the next login, but it could not be stopped now: Failed to connect to bus: No medium found."},
+      {true, ProcessOutcome{1, "Created symlink ...\nJob for x.timer failed.\n"}, ProcessOutcome{0, "enabled\n"}, false,
+       "It is on from the next login, but it could not be started now: Job for x.timer failed."},
+      {false, ProcessOutcome{1, "Failed to disable unit: Access denied\n"}, ProcessOutcome{0, "enabled\n"}, false,
+       "It could not be switched off: Failed to disable unit: Access denied."},
+      // Neither tool could be started: nothing is known to have changed.
+      {true, std::nullopt, std::nullopt, false, "It could not be switched on: systemctl could not be started."},
+      {true, ProcessOutcome{1, "\xff\xfe\n"}, ProcessOutcome{1, "disabled\n"}, false, "It could not be switched on."},
+  };
+  for (const auto& c : cases) {
+    platform::testing::ScriptedCommandRunner runner;
+    runner.script({locations.systemctl, {"--user", c.enable ? "enable" : "disable", "--now", "--", "x.timer"}}, c.run);
+    runner.script({locations.systemctl, {"--user", "is-enabled", "--", "x.timer"}}, c.state);
+    const UserUnits units(platform::systemFileSystem(), runner, locations);
+    const auto outcome = units.setEnabled(Item({}, "x.timer", !c.enable, Kind::userUnit), c.enable);
+    EXPECT_EQ(outcome.done, c.done) << c.unfinished;
+    EXPECT_EQ(outcome.unfinished, c.unfinished);
+  }
 }
 
 TEST(UserUnits, TakeOnlyServiceAndTimerNamesSystemctlReadsAsUnits) {

@@ -13,6 +13,7 @@
 #include "app/kit/symbol_view.h"
 #include "platform/paths.h"
 #include "platform/testing/faulty_file_system.h"
+#include "platform/testing/scripted_command_runner.h"
 #include "support/app_fixture.h"
 #include "ui/system/desktop_screen_fixture.h"
 #include "ui/system/system_screen_test_support.h"
@@ -162,7 +163,7 @@ TEST_F(StartupManagerViewTest, TheSwitchRenamesTheAgentAndTheListIsReadAgain) {
   EXPECT_EQ(shown(view)[1], (Shown{"com.zeta.agent", "power", true}));
 }
 
-TEST_F(StartupManagerViewTest, AFailedSwitchShowsTheStoredStateAgainWithoutReading) {
+TEST_F(StartupManagerViewTest, AFailedSwitchShowsTheStateReadBackAndSaysItFailed) {
   const auto zeta = agent("com.zeta.agent.plist", "com.zeta.agent");
   const auto alpha = agent("alpha.plist.disabled", "Alpha");
   FaultyFileSystem fileSystem;
@@ -180,7 +181,12 @@ TEST_F(StartupManagerViewTest, AFailedSwitchShowsTheStoredStateAgainWithoutReadi
   EXPECT_EQ(fileSystem.calls(FsOperation::move, zeta), 1);
   EXPECT_EQ(fileSystem.calls(FsOperation::move, alpha), 1);
   EXPECT_EQ(shown(view), (std::vector<Shown>{{"Alpha", "pause.circle", false}, {"com.zeta.agent", "power", true}}));
-  EXPECT_EQ(ids(view), before);
+  EXPECT_NE(ids(view), before);
+  auto* problem = view.findChild<app::StyledLabel*>(QStringLiteral("switchProblem"));
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_TRUE(problem->text() == QStringLiteral("\u201cAlpha\u201d could not be switched on.") ||
+              problem->text() == QStringLiteral("\u201ccom.zeta.agent\u201d could not be switched off."))
+      << problem->text().toStdString();
   EXPECT_TRUE(fs::exists(zeta));
   EXPECT_TRUE(fs::exists(alpha));
 }
@@ -264,6 +270,41 @@ TEST_F(DesktopStartupManagerViewTest, ASystemEntryIsSwitchedOffAndOnButNeverRemo
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Startup Manager");
   EXPECT_EQ(entries[0].itemNames, Names{"Print Queue Applet"});
+}
+
+// systemctl removed the timer's link but could not stop it (no user manager answering): the row
+// showed the timer still on, as it was before, and nothing was said.
+TEST_F(DesktopStartupManagerViewTest, AUnitSwitchThatDidOnlyPartOfItsWorkShowsTheStateReadBackAndSaysWhichPart) {
+  auto& app = desktopFixture.app();
+  const auto locations = desktop.locations(app.services().environment());
+  platform::testing::ScriptedCommandRunner systemctl;
+  systemctl.setDefaultOutcome(platform::ProcessOutcome{1, ""});
+  const platform::CommandLine list{locations.systemctl,
+                                   {"--user", "list-unit-files", "--type=service,timer", "--state=enabled,disabled",
+                                    "--no-legend", "--no-pager"}};
+  systemctl.script(list, platform::ProcessOutcome{0, "fetch-news.timer enabled enabled\n"});
+  systemctl.script({locations.systemctl, {"--user", "disable", "--now", "--", "fetch-news.timer"}},
+                   platform::ProcessOutcome{1, "Removed \"fetch-news.timer\".\nFailed to connect to bus: No medium found\n"});
+  systemctl.script({locations.systemctl, {"--user", "is-enabled", "--", "fetch-news.timer"}},
+                   platform::ProcessOutcome{1, "disabled\n"});
+  app::ScreenServices services = app.screenServices();
+  services.makeLaunchItemManager = [&] {
+    return std::make_unique<services::LaunchItemManager>(locations, app.services().fileSystem(),
+                                                         app.services().environment(), systemctl, app.services().trash());
+  };
+  StartupManagerView view(services);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* problem = view.findChild<app::StyledLabel*>(QStringLiteral("switchProblem"));
+  EXPECT_FALSE(problem->isVisible());
+  // What the service manager lists once the link is gone.
+  systemctl.script(list, platform::ProcessOutcome{0, "fetch-news.timer disabled enabled\n"});
+  flip(view, "fetch-news.timer");
+  settleDesktop();
+  EXPECT_FALSE(row(view, "fetch-news.timer")->findChild<QCheckBox*>(QStringLiteral("enabledSwitch"))->isChecked());
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_EQ(problem->text(), QStringLiteral("\u201cfetch-news.timer\u201d: It is off from the next login, but it could "
+                                            "not be stopped now: Failed to connect to bus: No medium found."));
 }
 
 }  // namespace

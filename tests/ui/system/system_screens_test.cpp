@@ -64,6 +64,27 @@ TEST_F(SystemScreensTest, BatteryKeepsItsCardsWhileRefreshing) {
   EXPECT_EQ(fixture.hardware().batteryReadings, 2);
 }
 
+// A desktop without a battery showed the header over an empty screen.
+TEST_F(SystemScreensTest, BatterySaysSoWhereThereIsNoBattery) {
+  fixture.hardware().battery = {};
+  BatteryView view(fixture.services());
+  EXPECT_FALSE(shown(view, "noBattery"));
+  settle();
+  if (fixture.services().healthMonitor.snapshot().batteryFraction) GTEST_SKIP() << "this machine has a battery";
+  EXPECT_TRUE(shown(view, "noBattery"));
+  EXPECT_FALSE(shown(view, "batteryCards"));
+  QStringList texts;
+  for (const auto* label : view.findChild<QWidget*>("noBattery")->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("No battery found \u2014 likely a desktop without one.")))
+      << texts.join(' ').toStdString();
+  // A reading with figures replaces the note.
+  fixture.hardware().battery = {812, 5000, 5200, 4000, 30.12};
+  QTest::mouseClick(view.findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(shown(view, "noBattery"));
+  EXPECT_TRUE(shown(view, "batteryCards"));
+}
+
 TEST_F(SystemScreensTest, SsdHealthWarnsOnlyForABadStatusAndSaysPlainlyWhenThereIsNone) {
   struct Case {
     std::optional<std::string> status;

@@ -232,11 +232,10 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
                                  WorkerBuffers& buffers) {
   const auto buffer = buffers.buffer();
   const auto comparison = buffers.comparison();
-  // Members, in walk order, that were left for a later round while the first file of an earlier
-  // one took a digest: never compared with it, they may be its copies, so each needs a digest of
-  // its own even when no other member is left beside it.
-  // A job of one member is a very large file hashed on its own (see splitClass): it needs its
-  // digest with no other member beside it.
+  // Members, in walk order, that need a digest of their own even when no other member is left
+  // beside them: those left for a later round while the first file of an earlier one took a
+  // digest (never compared with it, they may be its copies), and the member of a job of one, a
+  // very large file hashed on its own (see splitClass).
   std::vector<std::size_t> unchecked = members.size() == 1 ? members : std::vector<std::size_t>{};
   const auto isUnchecked = [&](std::size_t i) { return std::binary_search(unchecked.begin(), unchecked.end(), i); };
   while (!members.empty()) {

@@ -47,7 +47,7 @@ std::string unescaped(std::string_view value) {
 }
 
 // The lines of a text, each with its own line end ("\n", "\r\n" or none for a last line without
-// one).
+// one). A "\r" not followed by "\n" ends no line: it is a blank at the end of its line's value.
 struct Line {
   std::string_view content;
   std::string_view end;
@@ -59,7 +59,7 @@ std::vector<Line> lines(std::string_view text) {
     const auto newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     std::string_view end = newline == std::string_view::npos ? std::string_view() : text.substr(newline, 1);
-    if (!line.empty() && line.back() == '\r') {
+    if (!end.empty() && !line.empty() && line.back() == '\r') {
       end = text.substr(line.size() - 1, end.size() + 1);
       line.remove_suffix(1);
     }

@@ -138,12 +138,15 @@ Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& pa
 namespace {
 
 // A hidden new file beside `name` in `folder` with the contents, flushed, of exactly `mode`; its
-// name, for the rename that puts it in place.
+// name, for the rename that puts it in place. It is written without a name where the file system
+// allows, so that a kill before the rename leaves nothing but in the moment between the two.
 Result<std::string> writeBeside(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
                                 std::string_view contents, std::uint32_t mode) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   std::string temporary = temporaryPrefix(name) + std::to_string(random());
-  if (auto status = fs.createFileExclusiveIn(folder, temporary, contents, mode); !status) return status.error();
+  auto status = fs.createLinkedFileIn(folder, temporary, contents, mode);
+  if (!status && status.error().code == EOPNOTSUPP) status = fs.createFileExclusiveIn(folder, temporary, contents, mode);
+  if (!status) return status.error();
   return temporary;
 }
 
@@ -162,6 +165,10 @@ Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, c
 
 Status createFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
                               std::string_view contents, std::uint32_t mode) {
+  // Linking a whole file in never replaces anything, and leaves nothing when killed.
+  if (auto linked = fs.createLinkedFileIn(folder, name, contents, mode); linked || linked.error().code != EOPNOTSUPP) {
+    return linked;
+  }
   const auto temporary = writeBeside(fs, folder, name, contents, mode);
   if (!temporary) return temporary.error();
   const auto written = fs.statusIn(folder, *temporary);

@@ -203,6 +203,12 @@ class FileSystem {
   // exactly `mode`, whatever the process's umask.
   virtual Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                        std::uint32_t mode, Durability durability = Durability::onDisk) const = 0;
+  // createFileExclusiveIn (always flushed to the disk), but the file is written without a name
+  // and linked in as `name` only once whole: a process killed on the way leaves nothing in the
+  // folder. EEXIST when the name is taken; EOPNOTSUPP, having made nothing, where the folder's file
+  // system cannot make a file without a name.
+  virtual Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                                    std::uint32_t mode) const = 0;
   // Renames the entry `from` in `folder` over its entry `to`, replacing it atomically. Only for
   // rewriting a file whose new contents were just written under `from`.
   virtual Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const = 0;
@@ -244,13 +250,16 @@ Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& pa
 
 // writeFileAtomically for the entry `name` in `folder`, the new file's permission bits exactly
 // `mode`: everything happens in that very folder, whatever its path has come to lead to since it
-// was opened.
+// was opened. The new file is written without a name (createLinkedFileIn) where the file system
+// allows, and gets its hidden name only for the rename: a kill while it is written leaves nothing.
 Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
                              std::string_view contents, std::uint32_t mode);
 
 // Makes the new file `name` in `folder` (permission bits exactly `mode`) so that it shows whole or
-// not at all: written and flushed under a hidden name beside it, then moved to `name` without
-// replacing anything (EEXIST when the name is taken by then; the hidden file is removed again).
+// not at all, and never replaces anything (EEXIST when the name is taken by then): written without
+// a name and linked in as `name` (createLinkedFileIn), so that a kill leaves nothing; where the
+// file system cannot do that, written and flushed under a hidden name beside it, then moved to
+// `name` (the hidden file is removed again when that fails).
 Status createFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
                               std::string_view contents, std::uint32_t mode);
 

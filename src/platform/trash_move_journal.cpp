@@ -39,7 +39,7 @@ std::optional<NoteText> parseNote(std::string_view text) {
 }
 
 // Removes the info file the note names when the move it notes never happened: the info file
-// holds what the note says was written, its entry is not in its Trash's files/, and the original
+// holds what the note says was written, or the start of it, its entry is not in its Trash's files/, and the original
 // is still in place. True when it removed it.
 bool removeIfLeftBehind(const FileSystem& fs, const NoteText& note) {
   // Only the info file of a Trash: NAME.trashinfo in info/, beside the files/ its entry goes to.
@@ -51,7 +51,10 @@ bool removeIfLeftBehind(const FileSystem& fs, const NoteText& note) {
   const auto entry = infoFolder.parent_path() / "files" / infoName.substr(0, infoName.size() - kInfoSuffix.size());
   const auto moved = fs.status(entry, FollowLinks::no);
   if (moved || moved.error().code != ENOENT || !fs.status(note.original, FollowLinks::no)) return false;
-  return readSmallFile(fs, note.infoFile, kMaxNoteBytes) == note.contents && fs.removeEntry(note.infoFile).ok();
+  // The info file is created first and written second: a kill between the two, or in the
+  // middle of the write, leaves it empty or holding the start of what the note says.
+  const auto held = readSmallFile(fs, note.infoFile, kMaxNoteBytes);
+  return held && note.contents.starts_with(*held) && fs.removeEntry(note.infoFile).ok();
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ class TrashMoveJournal {
                             std::string_view contents) const;
 
   // Removes the info files that runs killed mid-move left behind: one a note names that still
-  // holds exactly what the note says was written, whose entry is not in its Trash's files/ and
+  // holds exactly what the note says was written, or only its start (nothing at all when the
+  // kill came between creating and writing it), whose entry is not in its Trash's files/ and
   // whose original is still in place (so the entry never moved). Then removes the notes. Does
   // nothing while a mover in any process is at work. Returns how many info files it removed.
   int removeUnfinishedMoves() const;

@@ -148,6 +148,9 @@ TEST(DesktopEntry, SetsAKeyInPlaceKeepingEveryOtherLine) {
        "[Desktop Entry]\nName=Sync\nExec=sync --daemon\nHidden=true\n\n[Desktop Action a]\nName=A\n"},
       {"adds a line end to a last line without one", "[Desktop Entry]\nName=Sync",
        "[Desktop Entry]\nName=Sync\nHidden=true\n"},
+      {"a carriage return without a newline after it ends no line, and the new line is never joined to "
+       "the last one's value",
+       "[Desktop Entry]\nExec=sync\r", "[Desktop Entry]\nExec=sync\r\nHidden=true\n"},
       {"a text without an entry group", "[Desktop Action a]\nName=A\n", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(withDesktopEntryKey(c.text, "Hidden", "true"), c.expected) << c.what;

@@ -168,6 +168,18 @@ TEST_P(FolderWalkTest, NamesInAnOpenFolderStayInItWhateverHappensToItsPath) {
   EXPECT_FALSE(std::filesystem::exists(dir / "Moved/secret.txt"));
   EXPECT_EQ(readFile(dir / "outside/secret.txt"), "not mine");
 
+  // A new file linked in whole lands in the folder too, with exactly the mode asked whatever the
+  // umask, and never over a file already there.
+  const ::mode_t umask = ::umask(077);
+  const auto linked = fs.createLinkedFileIn(*folder, "new.desktop", "whole", 0644);
+  ::umask(umask);
+  ASSERT_TRUE(linked.ok()) << linked.error().message;
+  EXPECT_EQ(readFile(dir / "Moved/new.desktop"), "whole");
+  EXPECT_EQ(fs.statusIn(*folder, "new.desktop")->mode & 07777, 0644u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "outside/new.desktop"));
+  EXPECT_EQ(fs.createLinkedFileIn(*folder, "new.desktop", "again", 0600).error().code, EEXIST);
+  EXPECT_EQ(readFile(dir / "Moved/new.desktop"), "whole");
+
   // A folder is never removed as a file; a name is one component, never a way out.
   makeDirectory(dir / "Moved/sub");
   const auto sub = fs.statusIn(*folder, "sub");
@@ -178,6 +190,7 @@ TEST_P(FolderWalkTest, NamesInAnOpenFolderStayInItWhateverHappensToItsPath) {
     EXPECT_EQ(fs.statusIn(*folder, name).error().code, EINVAL) << name;
     EXPECT_EQ(fs.openRegularFileForWritingIn(*folder, name).error().code, EINVAL) << name;
     EXPECT_EQ(fs.removeFileIn(*folder, name, *outside).error().code, EINVAL) << name;
+    EXPECT_EQ(fs.createLinkedFileIn(*folder, name, "x", 0600).error().code, EINVAL) << name;
   }
   EXPECT_EQ(readFile(dir / "outside/secret.txt"), "not mine");
 }

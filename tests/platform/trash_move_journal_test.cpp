@@ -63,6 +63,12 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
   };
   const std::vector<Case> cases{
       {"the entry never moved", [](const auto& info, const auto&) { writeFile(info, kContents); }, true},
+      {"killed between creating the info file and writing it",
+       [](const auto& info, const auto&) { writeFile(info, ""); }, true},
+      {"killed while the info file was written",
+       [](const auto& info, const auto&) { writeFile(info, kContents.substr(0, 20)); }, true},
+      {"the info file holds more than was noted",
+       [](const auto& info, const auto&) { writeFile(info, std::string(kContents) + "Path=/x\n"); }, false},
       {"the move was done", [&](const auto& info, const auto&) {
          writeFile(info, kContents);
          writeFile(trash / "files" / info.stem(), "moved");

@@ -232,19 +232,27 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
                                  WorkerBuffers& buffers) {
   const auto buffer = buffers.buffer();
   const auto comparison = buffers.comparison();
+  // Members, in walk order, that need a digest of their own even when no other member is left
+  // beside them: those left for a later round while the first file of an earlier one took a
+  // digest (never compared with it, they may be its copies), and the member of a job of one, a
+  // very large file hashed on its own (see splitClass).
+  std::vector<std::size_t> unchecked = members.size() == 1 ? members : std::vector<std::size_t>{};
+  const auto isUnchecked = [&](std::size_t i) { return std::binary_search(unchecked.begin(), unchecked.end(), i); };
   while (!members.empty()) {
     std::erase_if(members, [&](std::size_t i) { return i >= work.needed.load(); });
     if (members.empty()) return;
     const std::size_t first = members.front();
+    const bool firstUnchecked = isUnchecked(first);
     auto firstFile = openMember(work, first, open);
     std::vector<std::pair<std::size_t, platform::ReadableFile>> alike;
     std::vector<std::size_t> later;
-    // Members left for the next round without being compared with this one's first.
-    std::size_t deferred = 0;
+    // Members left for the next round without being compared with this one's first, in walk
+    // order.
+    std::vector<std::size_t> deferred;
     for (std::size_t k = 1; k < members.size(); ++k) {
       if (!firstFile || alike.size() == sideBySide) {
         later.push_back(members[k]);
-        ++deferred;
+        deferred.push_back(members[k]);
       } else if (auto file = openMember(work, members[k], open)) {
         alike.emplace_back(members[k], std::move(*file));
       }
@@ -273,7 +281,7 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
           later.push_back(member.first);
           return true;
         });
-        if (alike.empty() && deferred == 0) {
+        if (alike.empty() && deferred.empty() && !firstUnchecked) {
           digestNeeded = false;
           break;
         }
@@ -284,15 +292,21 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
       if (read && digestNeeded) {
         work.digests[first] = hasher.end();
         for (const auto& member : alike) work.digests[member.first] = work.digests[first];
+        const auto middle = unchecked.insert(unchecked.end(), deferred.begin(), deferred.end());
+        std::inplace_merge(unchecked.begin(), middle, unchecked.end());
+        unchecked.erase(std::unique(unchecked.begin(), unchecked.end()), unchecked.end());
       }
     }
     if (!read) {
-      for (const auto& member : alike) later.push_back(member.first);
-      deferred += alike.size();
+      // The first file has no digest, so that the members put off need none for its sake.
+      for (const auto& member : alike) {
+        later.push_back(member.first);
+        deferred.push_back(member.first);
+      }
     }
-    // One member left that differed from this round's first has no file left to be equal to:
-    // it needs no digest.
-    if (later.size() == 1 && deferred == 0) return;
+    // One member left that differed from this round's first, and from the first of every earlier
+    // round that took a digest, has no file left to be equal to: it needs no digest.
+    if (later.size() == 1 && deferred.empty() && !isUnchecked(later.front())) return;
     std::sort(later.begin(), later.end());
     members = std::move(later);
   }

@@ -591,6 +591,28 @@ Status PosixFileSystem::createFileExclusiveIn(const FolderHandle& folder, const 
   return written;
 }
 
+Status PosixFileSystem::createLinkedFileIn(const FolderHandle& folder, const std::string& name,
+                                           std::string_view contents, std::uint32_t mode) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid;
+  const auto path = folder.path() / name;
+  const int fd = ::openat(folder.descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // Kernels without unnamed files take O_TMPFILE for O_DIRECTORY and refuse to write a folder.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) return systemError(EOPNOTSUPP, "unnamed file in " + folder.path().string());
+  if (fd < 0) return lastError("create", path);
+  FdCloser closer{fd};
+  if (auto written = writeAll(fd, contents); !written) return written;
+  if (::fchmod(fd, mode & 07777) != 0) return lastError("chmod", path);
+  if (::fsync(fd) != 0) return lastError("fsync", path);
+  // Linking the descriptor itself asks for a privilege; its name in /proc does not.
+  if (::linkat(fd, "", folder.descriptor(), name.c_str(), AT_EMPTY_PATH) == 0) return {};
+  if (errno != ENOENT) return lastError("link", path);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), folder.descriptor(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return lastError("link", path);
+  }
+  return {};
+}
+
 Status PosixFileSystem::replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const {
   if (auto valid = checkEntryName(from, folder.path()); !valid) return valid;
   if (auto valid = checkEntryName(to, folder.path()); !valid) return valid;

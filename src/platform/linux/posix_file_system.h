@@ -37,6 +37,8 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
                                                                   const std::string& name) const override;
   Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override;
+  Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                            std::uint32_t mode) const override;
   Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                std::uint32_t mode, Durability durability) const override;
   Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override;

@@ -161,6 +161,12 @@ Status FaultyFileSystem::createFileExclusiveIn(const FolderHandle& folder, const
   return ForwardingFileSystem::createFileExclusiveIn(folder, name, contents, mode, durability);
 }
 
+Status FaultyFileSystem::createLinkedFileIn(const FolderHandle& folder, const std::string& name,
+                                            std::string_view contents, std::uint32_t mode) const {
+  if (auto error = injected(FsOperation::create, folder.path() / name)) return *error;
+  return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode);
+}
+
 Status FaultyFileSystem::replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const {
   if (auto error = injected(FsOperation::replace, folder.path() / to)) return *error;
   return ForwardingFileSystem::replaceIn(folder, from, to);

@@ -10,7 +10,7 @@ namespace morvantide::platform::testing {
 
 // `write` and `sync` act on the files that openForWriting opened, by the path they were opened with.
 // An operation on a name in an open folder (statusIn, openRegularFileForWritingIn, removeFileIn,
-// createFileExclusiveIn, replaceIn, moveNoReplaceIn) counts as status, openForWriting, remove,
+// createFileExclusiveIn or createLinkedFileIn, replaceIn, moveNoReplaceIn) counts as status, openForWriting, remove,
 // create, replace (of the name replaced) or move of the path the folder was opened by and the name.
 enum class FsOperation {
   status, list, open, openForWriting, write, sync, read, createDirectories, create, replace, move, remove, resolve,
@@ -48,6 +48,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
                                                                   const std::string& name) const override;
   Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override;
+  Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                            std::uint32_t mode) const override;
   Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                std::uint32_t mode, Durability durability) const override;
   Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override;

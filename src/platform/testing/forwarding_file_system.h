@@ -65,6 +65,10 @@ class ForwardingFileSystem : public FileSystem {
                                std::uint32_t mode, Durability durability) const override {
     return target_.createFileExclusiveIn(folder, name, contents, mode, durability);
   }
+  Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                            std::uint32_t mode) const override {
+    return target_.createLinkedFileIn(folder, name, contents, mode);
+  }
   Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override {
     return target_.replaceIn(folder, from, to);
   }

@@ -279,6 +279,24 @@ std::vector<std::vector<std::string>> expectedGroups(const std::filesystem::path
   return out;
 }
 
+// Copies of one photo, one in each of n folders: more copies than the parallel search reads side
+// by side, so that it reads them in rounds, with one copy left over for the last round when n is
+// one more than a multiple of 17. Both searches list every copy.
+TEST_F(DuplicateFinderTest, EveryCopyOfALargeSetIsListedByBothStrategies) {
+  const DuplicateFinder parallel{fs, home, ScanStrategy::parallel};
+  for (const int n : {17, 18, 35, 52, 69}) {
+    std::filesystem::remove_all(home / "Pictures");
+    for (int i = 0; i < n; ++i) {
+      writeFileOfSize(home / "Pictures" / ("trip-" + std::to_string(100 + i)) / "photo.jpg", 134'417, 'p');
+    }
+    const auto groups = parallel.findDuplicates(100, nullptr);
+    ASSERT_EQ(groups.size(), 1u) << n;
+    EXPECT_EQ(groups[0].files.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(groups[0].wastedBytes(), std::int64_t{134'417} * (n - 1));
+    EXPECT_EQ(relative(groups), relative(finder.findDuplicates(100, nullptr))) << n;
+  }
+}
+
 TEST_F(DuplicateFinderTest, AGeneratedTreeGivesTheGroupsOfAnIndependentCheck) {
   morvantide::testing::FixtureTreeShape shape;
   shape.seed = 2026;

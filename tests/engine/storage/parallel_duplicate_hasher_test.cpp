@@ -1,11 +1,14 @@
 #include "engine/storage/parallel_duplicate_hasher.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <latch>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 
@@ -225,6 +228,84 @@ TEST_F(ParallelDuplicateHasherTest, VeryLargeFilesHashedWhileSizingGiveTheSameGr
                   cancelAt),
               serial(100, cancelAt))
         << "cancelled at report " << cancelAt;
+  }
+}
+
+// Writes a file of `length` bytes whose start, middle and end are patterned, with holes between
+// (so that long files cost little writing), and `variant` at its middle byte: files of one length
+// and variant are copies, and files of other variants differ from them past every first and last
+// byte read.
+void writeSpread(const std::filesystem::path& path, std::int64_t length, char variant) {
+  writeFile(path, "");
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
+  const std::int64_t piece = std::min<std::int64_t>(length, 3 * 4'096);
+  const auto text = content(static_cast<std::size_t>(piece), 'p');
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  for (const std::int64_t at : {std::int64_t{0}, (length - piece) / 2, length - piece}) {
+    ASSERT_EQ(::pwrite(fd, text.data(), static_cast<std::size_t>(piece), at), piece);
+  }
+  ASSERT_EQ(::pwrite(fd, &variant, 1, length / 2), 1);
+  ::close(fd);
+}
+
+// Sets of copies of sizes from 2 to 100, of lengths on both sides of every read size of the
+// parallel hashing: the first bytes read (a file read whole at once), its read buffer, the last
+// bytes read and the full read by the splitting thread (1 MiB), the serial search's chunk, and
+// hashing each file on its own (16 MiB). Each size comes as copies alone, and as two copies at the
+// ends of a class whose other files all differ in a middle byte. A set larger than the files read
+// side by side is read in rounds; every round has to keep every copy. Every size is taken just past
+// the first bytes read (the shortest files read in rounds), the sizes around the rounds' edges
+// elsewhere, and fewer as lengths grow, so that the test reads little.
+TEST(ParallelDuplicateHasherRounds, EverySetSizeAtEveryReadEdgeGivesTheSerialGroups) {
+  TempDir dir;
+  const platform::FileSystem& fs = platform::systemFileSystem();
+  const DuplicateFinder finder(fs, dir.path());
+  const ParallelDuplicateHasher hasher(fs, 4);
+  constexpr std::int64_t kib = 1 << 10;
+  constexpr std::int64_t mib = 1 << 20;
+  std::vector<std::size_t> everySize(99);
+  std::iota(everySize.begin(), everySize.end(), 2);
+  const std::vector<std::size_t> roundEdges{2,  3,  4,  15, 16, 17, 18, 19, 20, 33,
+                                            34, 35, 36, 51, 52, 53, 69, 86, 100};
+  const std::vector<std::size_t> fewRoundEdges{2, 17, 18};
+  const std::vector<std::size_t> fewest{2, 3};
+  const std::vector<std::pair<std::int64_t, const std::vector<std::size_t>*>> table{
+      {1, &roundEdges},          {4 * kib - 1, &roundEdges}, {4 * kib, &roundEdges},      {4 * kib + 1, &everySize},
+      {64 * kib - 1, &roundEdges}, {64 * kib, &roundEdges},  {64 * kib + 1, &roundEdges}, {134'417, &roundEdges},
+      {mib - 1, &fewRoundEdges}, {mib, &fewRoundEdges},      {mib + 1, &fewRoundEdges},   {4 * mib + 1, &fewest},
+      {16 * mib - 1, &fewest},   {16 * mib, &fewest}};
+  for (const auto& [length, sizes] : table) {
+    const auto folder = dir / std::to_string(length);
+    const std::size_t most = sizes->back();
+    std::vector<std::filesystem::path> copies;
+    std::vector<std::filesystem::path> others;
+    for (std::size_t k = 0; k < most; ++k) {
+      copies.push_back(folder / ("copy-" + std::to_string(k)));
+      writeSpread(copies.back(), length, 0);
+      others.push_back(folder / ("other-" + std::to_string(k)));
+      writeSpread(others.back(), length, static_cast<char>(k + 1));
+    }
+    for (const std::size_t n : *sizes) {
+      LengthClass allCopies{length, {}};
+      for (std::size_t k = 0; k < n; ++k) allCopies.files.push_back(copies[k]);
+      LengthClass copiesAtTheEnds{length, {}};
+      copiesAtTheEnds.files.push_back(copies[0]);
+      for (std::size_t k = 0; k + 2 < n; ++k) copiesAtTheEnds.files.push_back(others[k]);
+      copiesAtTheEnds.files.push_back(copies[1]);
+      for (const bool atTheEnds : {false, true}) {
+        if (atTheEnds && n == 2) continue;  // the same two copies
+        const std::vector<LengthClass> classes{atTheEnds ? copiesAtTheEnds : allCopies};
+        const auto hash = [&](const auto& search) {
+          return run([&](const auto& onProgress, auto stop) { return search.hashClasses(classes, 100, onProgress, stop); });
+        };
+        const Outcome expected = hash(finder);
+        ASSERT_EQ(expected.groups.size(), 1u);
+        ASSERT_EQ(expected.groups[0].size(), atTheEnds ? 2 : n);
+        EXPECT_EQ(hash(hasher), expected)
+            << n << " files of " << length << " bytes, " << (atTheEnds ? "copies at the ends" : "all copies");
+      }
+    }
   }
 }
 

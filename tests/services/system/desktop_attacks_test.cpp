@@ -3,6 +3,7 @@
 // list, the real dpkg of a merged /usr, a switch killed half-way and a user unit written the usual
 // way. Each case fails on the code as it stands.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "platform/paths.h"
@@ -273,6 +275,12 @@ class DyingFileSystem final : public platform::testing::ForwardingFileSystem {
     ::kill(::getpid(), SIGKILL);
     return {};
   }
+  // Half of a file without a name is written nowhere one can see.
+  Status createLinkedFileIn(const platform::FolderHandle&, const std::string&, std::string_view,
+                            std::uint32_t) const override {
+    ::kill(::getpid(), SIGKILL);
+    return {};
+  }
 };
 
 // Switching a system entry off writes the user's override straight under its final name; a kill
@@ -304,6 +312,40 @@ TEST_F(DesktopAttackTest, AnOverrideKilledHalfWayIsNeverLeftHalfWritten) {
   bool listed = false;
   for (const auto& item : manager.items()) listed = listed || item.label == "Print Queue Applet";
   EXPECT_TRUE(listed) << "the entry is no longer listed, so it cannot be switched at all";
+}
+
+// A switch killed while it writes the new entry (here by the limit on the size of files it may
+// write, SIGXFSZ, in the middle of the write) leaves the entry as it was and nothing beside it:
+// no hidden part file that nothing would ever remove. Both ways of writing: the user's own entry
+// rewritten in place, and a new override of a system entry.
+TEST_F(DesktopAttackTest, ASwitchKilledWhileItWritesLeavesNoFileBehind) {
+  const fs::path autostart = desktop.userAutostart();
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(autostart)) found.insert(entry.path().filename().string());
+    return found;
+  };
+  const auto before = names();
+  const std::string syncClient = readFile(autostart / "sync-client.desktop");
+  LaunchItemManager manager{locations, platform::systemFileSystem(), env, runner, trash};
+  for (const std::string label : {"Sync Client", "Print Queue Applet"}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const ::rlimit noCore{0, 0};
+      const ::rlimit tiny{16, 16};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::setrlimit(RLIMIT_FSIZE, &tiny);
+      for (const auto& item : manager.items()) {
+        if (item.label == label) (void)manager.setDisabled(item, true);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << label << " was not killed while writing";
+  }
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(readFile(autostart / "sync-client.desktop"), syncClient);
 }
 
 // Switching the user's own entry in place makes a new file of mode 0600: an entry the user keeps
@@ -421,6 +463,11 @@ class SwapFileSystem final : public platform::testing::ForwardingFileSystem {
                                platform::Durability durability) const override {
     if (swap && (folder.path() / name).string().find(when) != std::string::npos) std::exchange(swap, nullptr)();
     return ForwardingFileSystem::createFileExclusiveIn(folder, name, contents, mode, durability);
+  }
+  Status createLinkedFileIn(const platform::FolderHandle& folder, const std::string& name, std::string_view contents,
+                            std::uint32_t mode) const override {
+    if (swap && (folder.path() / name).string().find(when) != std::string::npos) std::exchange(swap, nullptr)();
+    return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode);
   }
 };
 

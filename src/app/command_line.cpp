@@ -42,7 +42,7 @@ std::string helpText(const std::string& program) {
          "  " + std::string(App::panelArgument) +
          "             show the status panel instead of the main window\n"
          "  " + std::string(engine::AutomationScheduler::scheduledStartArgument) +
-         "   start for the scheduled junk scan: a running window is left as it is,\n"
+         "  start for the scheduled junk scan: a running window is left as it is,\n"
          "                     a new one opens without taking the focus\n"
          "  " + std::string(engine::BackgroundScanService::backgroundScanArgument) +
          "   start without this start's scheduled junk scan\n"

@@ -90,14 +90,14 @@ TEST_F(DesktopPaletteTest, AnOpenWindowFollowsThePortalFromDarkAtTheStartToLight
   auto& window = *app.mainWindow();
 
   // Dark from the portal's first answer, though the toolkit's palette is light.
-  ASSERT_TRUE(morvantide::testing::waitUntil([] { return VeskPalette::appearance() == Appearance::dark; }));
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return windowIsDark(window); }));
+  EXPECT_EQ(VeskPalette::appearance(), Appearance::dark);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), darkPalette().color(QPalette::Window));
-  EXPECT_TRUE(windowIsDark(window));
 
   // The user switches the desktop to light: the same window turns light.
   announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
-  ASSERT_TRUE(morvantide::testing::waitUntil([] { return VeskPalette::appearance() == Appearance::light; }));
-  EXPECT_FALSE(windowIsDark(window));
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return !windowIsDark(window); }));
+  EXPECT_EQ(VeskPalette::appearance(), Appearance::light);
   EXPECT_EQ(QApplication::palette(), toolkit_);
 
   // Another setting of the portal changes nothing.

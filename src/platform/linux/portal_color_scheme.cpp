@@ -37,6 +37,8 @@ class PortalColorScheme::BusListener final : public QObject {
   void start(QDBusConnection bus) {
     // Subscribed before the read, so no change falls between the two. Without a service name the
     // subscription asks the bus for no owner, and so never waits.
+    // The bus finds the slot by its parameters' type names, which are known once registered.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(settingChanged(QString, QString, QDBusVariant)));
     auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));

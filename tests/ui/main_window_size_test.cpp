@@ -4,12 +4,16 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "support/app_fixture.h"
@@ -21,8 +25,9 @@ namespace {
 // True when `widget` sits in the scrolled content of a list or view inside `screen`: such a
 // control may lie outside the view until it is scrolled to.
 bool insideInnerScrollArea(const QWidget* widget, const QWidget* screen) {
-  for (const QWidget* up = widget->parentWidget(); up != nullptr && up != screen; up = up->parentWidget()) {
+  for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
     if (qobject_cast<const QAbstractScrollArea*>(up) != nullptr) return true;
+    if (up == screen) break;
   }
   return false;
 }
@@ -36,11 +41,13 @@ TEST(MainWindowSize, AtItsSmallestSizeEveryScreenShowsAllItsControlsAndATallOneS
   // The sidebar dragged to its widest leaves the screens the least room.
   auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splitView"));
   ASSERT_NE(splitter, nullptr);
-  splitter->setSizes({10'000, 1});
+  const int sidebarWidest = window.findChild<QWidget*>(QStringLiteral("sidebar"))->maximumWidth();
+  splitter->setSizes({sidebarWidest, app::MainWindow::smallestWidth - sidebarWidest});
+  morvantide::testing::processEvents();
+  ASSERT_EQ(window.size(), window.minimumSize());
   auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("screenScroll"));
   ASSERT_NE(scroll, nullptr);
 
-  bool someScreenScrolls = false;
   for (const auto section : allCases<app::SidebarSection>()) {
     const std::string name(app::rawValue(section));
     window.navigator().go(section);
@@ -55,26 +62,53 @@ TEST(MainWindowSize, AtItsSmallestSizeEveryScreenShowsAllItsControlsAndATallOneS
     EXPECT_EQ(screen->width(), viewport.width()) << name;
     // Never pressed below its own smallest height: what does not fit is a scroll away.
     EXPECT_GE(screen->height(), screen->minimumSizeHint().height()) << name;
-    const bool taller = screen->height() > viewport.height();
-    EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), taller) << name;
-    if (taller) {
-      someScreenScrolls = true;
-      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), screen->height() - viewport.height()) << name;
-    }
+    EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), screen->height() > viewport.height()) << name;
     // Each control lies within the screen, at no less than its own smallest width.
     for (auto* control : screen->findChildren<QWidget*>()) {
       const bool isControl = qobject_cast<QAbstractButton*>(control) != nullptr ||
                              qobject_cast<QLineEdit*>(control) != nullptr ||
                              qobject_cast<QComboBox*>(control) != nullptr;
-      if (!isControl || !control->isVisibleTo(screen) || insideInnerScrollArea(control, screen)) continue;
+      if (!isControl || !control->isVisible() || insideInnerScrollArea(control, screen)) continue;
       const QRect area(control->mapTo(screen, QPoint(0, 0)), control->size());
       const std::string label = name + " " + control->objectName().toStdString();
       EXPECT_TRUE(screen->rect().contains(area)) << label;
       EXPECT_GE(control->width(), control->minimumSizeHint().width()) << label;
     }
   }
-  // At the smallest height at least one screen is taller than the window.
-  EXPECT_TRUE(someScreenScrolls);
+}
+
+TEST(MainWindowSize, AScreenTallerThanTheWindowScrollsToItsLastControl) {
+  morvantide::testing::AppFixture fixture;
+  std::vector<app::ScreenRow> rows;
+  for (const auto section : allCases<app::SidebarSection>()) {
+    rows.push_back({section, [](const app::ScreenServices&, app::AppNavigator&) {
+                      auto* screen = new QWidget;
+                      auto* column = new QVBoxLayout(screen);
+                      for (int i = 0; i < 40; ++i) column->addWidget(new QLabel(QStringLiteral("line %1").arg(i)));
+                      auto* last = new QPushButton(QStringLiteral("Last"));
+                      last->setObjectName(QStringLiteral("lastButton"));
+                      column->addWidget(last);
+                      return screen;
+                    }});
+  }
+  app::MainWindow window(fixture.screenServices(), rows, {});
+  window.show();
+  window.resize(window.minimumSize());
+  morvantide::testing::processEvents();
+  auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("screenScroll"));
+  ASSERT_NE(scroll, nullptr);
+  QWidget* screen = window.currentScreen();
+  ASSERT_GT(screen->minimumSizeHint().height(), scroll->viewport()->height());
+  EXPECT_EQ(screen->height(), screen->minimumSizeHint().height());
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  auto* last = screen->findChild<QPushButton*>(QStringLiteral("lastButton"));
+  EXPECT_GT(last->mapTo(scroll->viewport(), QPoint(0, last->height())).y(), scroll->viewport()->height());
+  scroll->ensureWidgetVisible(last);
+  EXPECT_LE(last->mapTo(scroll->viewport(), QPoint(0, last->height())).y(), scroll->viewport()->height());
+  // The next screen starts at its top again.
+  window.navigator().go(app::SidebarSection::settings);
+  morvantide::testing::processEvents();
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ TEST_F(CleanupHistoryViewTest, ExportsTheListedEntriesOneLineEachUnderTheSuggest
 
   const auto date = [](app::SystemTime time) { return app::abbreviatedDateTimeText(time).toStdString(); };
   EXPECT_EQ(text, "Date\tSource\tItems\tBytes\tNames\n" +
-                      date(kNoon - hours(1)) + "\tSmart Clean\t1 items\t0 bytes\ta, b.log\n" +
-                      date(kNoon - hours(2)) + "\tApp Uninstaller \t1 items\t-5 bytes\tEditor.app\n" +
+                      date(kNoon - hours(1)) + "\tSmart Clean\t1 item\t0 bytes\ta, b.log\n" +
+                      date(kNoon - hours(2)) + "\tApp Uninstaller \t1 item\t-5 bytes\tEditor.app\n" +
                       date(kNoon - hours(3)) + "\tDeep Clean\t2 items\t2048 bytes\tcache.db, report final  v2.txt");
   const auto& requests = fixture_.fileChooser().requests();
   ASSERT_EQ(requests.size(), 1u);

@@ -65,7 +65,7 @@ TEST_F(SmartCleanViewTest, ScansThenListsTheResultWithItsTotalAndTheMoveButtonFo
   EXPECT_EQ(screen.button("moveToTrashButton")->text(), QStringLiteral("Move 9 MB to Trash"));
   screen.tick("Cache.db");
   screen.tick("editor.log");
-  EXPECT_EQ(screen.button("moveToTrashButton")->text(), QStringLiteral("Move Zero KB to Trash"));
+  EXPECT_EQ(screen.button("moveToTrashButton")->text(), QStringLiteral("Move to Trash"));
   EXPECT_FALSE(screen.button("moveToTrashButton")->isEnabled());
   EXPECT_TRUE(screen.button("rescanButton")->isEnabled());
 }

@@ -10,6 +10,7 @@ packages=(
   dbus trash-cli
   breeze-icon-theme xvfb xauth
   systemd  # systemd-analyze: the tests check the automation timer's units with it
+  desktop-file-utils appstream  # the tests validate the installed desktop entry and metadata
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(gdu jdupes rmlint hyperfine time python3)

@@ -1,9 +1,11 @@
 #include <QApplication>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "app/single_instance_guard.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "ui/screen_table.h"
@@ -12,6 +14,13 @@ int main(int argc, char** argv) {
   // The arguments exactly as the process received them: each is compared whole, so no option
   // parser may split or merge them first.
   const std::vector<std::string> arguments(argv, argv + argc);
+
+  // Help, the version and a mistyped option are answered before the toolkit starts: no display is
+  // needed, no window opens and no running instance is disturbed.
+  if (const auto answer = morvantide::app::answerCommandLine(arguments)) {
+    std::fputs(answer->text.c_str(), answer->toStandardError ? stderr : stdout);
+    return answer->exitStatus;
+  }
 
   QApplication application(argc, argv);
   morvantide::app::configureApplication();

@@ -13,6 +13,7 @@
 #include "app/key_shortcuts.h"
 #include "app/kit/application_style.h"
 #include "app/kit/confirmation_dialog.h"
+#include "app/kit/desktop_palette.h"
 #include "app/kit/icon_registry.h"
 
 #ifndef MORVANTIDE_VERSION
@@ -82,6 +83,9 @@ App::App(PlatformServices platform, std::span<const ScreenRow> screens, QObject*
                                                    },
                                                    services_.hasSystemTray())) {
   connect(menuBarExtra_.get(), &MenuBarExtra::panelWindowClosed, this, &App::quitWhenNoWindowIsLeft);
+  // The palette's appearance is the desktop's: asked now, answered and then followed from the
+  // event loop.
+  if (auto* scheme = services_.colorScheme()) scheme->watch(followColorScheme);
 }
 
 App::~App() {

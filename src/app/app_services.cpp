@@ -4,6 +4,7 @@
 
 #include <QSystemTrayIcon>
 
+#include "core/count_text.h"
 #include "engine/cleaning/cleanup_recording.h"
 #include "engine/cleaning/communication_scanner.h"
 #include "engine/common/locations.h"
@@ -13,6 +14,7 @@
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/journal_audit_log.h"
 #include "platform/linux/linux_desktop_session.h"
+#include "platform/linux/portal_color_scheme.h"
 #include "platform/linux/posix_command_runner.h"
 #include "platform/linux/proc_held_file_probe.h"
 #include "platform/linux/system_environment.h"
@@ -95,6 +97,7 @@ PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
   services.workspace = std::make_unique<platform::DesktopWorkspace>();
   services.desktopSession = platform::systemDesktopSession(*services.fileSystem, *services.environment);
   services.driveHealth = std::make_unique<platform::UDisksDriveHealth>();
+  services.colorScheme = std::make_unique<platform::PortalColorScheme>();
   services.desktopLocations = engine::DesktopLocations::linuxDesktop(*services.environment);
   services.fileChooser = std::make_unique<DialogFileChooser>();
   services.executable = ownExecutable();
@@ -140,8 +143,8 @@ AppServices::AppServices(PlatformServices platform)
 
 void AppServices::tidyUpAfterEarlierRuns() {
   if (const int removed = trash_.removeUnfinishedMoves(); removed > 0) {
-    platform_.auditLog->write("trash", "removed " + std::to_string(removed) +
-                                           " info files that moves cut short left without their entry");
+    platform_.auditLog->write("trash", "removed " + countText(removed, "info file", "info files") +
+                                           " that moves cut short left without their entry");
   }
   tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
   tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "cleanup-history-unusable", "cleanup history",

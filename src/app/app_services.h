@@ -23,6 +23,7 @@
 #include "engine/storage/storage_history_store.h"
 #include "engine/storage/storage_scanner.h"
 #include "platform/audit_log.h"
+#include "platform/color_scheme_source.h"
 #include "platform/command_runner.h"
 #include "platform/continuous_timer.h"
 #include "platform/defaults_store.h"
@@ -71,6 +72,8 @@ struct PlatformServices {
   std::unique_ptr<platform::DesktopSession> desktopSession;
   // The drives' SMART state, for SSD Health.
   std::unique_ptr<platform::DriveHealthSource> driveHealth;
+  // The desktop's colour preference, which the palette follows; none: the toolkit's palette.
+  std::unique_ptr<platform::ColorSchemeSource> colorScheme;
   std::unique_ptr<FileChooser> fileChooser;
   // Volume sizes, the time since start-up, the host name and the memory page size.
   const platform::MachineFacts* machineFacts = nullptr;
@@ -138,6 +141,8 @@ class AppServices {
   const services::MalwareScanner& malwareScanner() const { return malwareScanner_; }
   std::unique_ptr<platform::ContinuousTimer> makeContinuousTimer() const { return platform_.makeContinuousTimer(); }
   bool hasSystemTray() const { return platform_.hasSystemTray; }
+  // The desktop's colour preference, where this platform tells it.
+  platform::ColorSchemeSource* colorScheme() { return platform_.colorScheme.get(); }
 
   // What a run does once at its start (blocks: through the job runner): removes what moves to
   // the Trash of an earlier run that was killed left behind, and tells the user, by a

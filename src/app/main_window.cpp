@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -168,8 +169,16 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
     QMetaObject::invokeMethod(this, &MainWindow::firstFramePainted, Qt::QueuedConnection);
   });
   detail->setObjectName(QStringLiteral("detailPane"));
-  detailLayout_ = new QVBoxLayout(detail);
-  detailLayout_->setContentsMargins(0, 0, 0, 0);
+  auto* detailLayout = new QVBoxLayout(detail);
+  detailLayout->setContentsMargins(0, 0, 0, 0);
+  // A screen fills the pane and scrolls where it needs more height than the window gives it (its
+  // lists scroll by themselves and never need this); the pane's background shows through.
+  screenScroll_ = new QScrollArea(detail);
+  screenScroll_->setObjectName(QStringLiteral("screenScroll"));
+  screenScroll_->setWidgetResizable(true);
+  screenScroll_->setFrameShape(QFrame::NoFrame);
+  screenScroll_->viewport()->setAutoFillBackground(false);
+  detailLayout->addWidget(screenScroll_);
 
   splitter->addWidget(sidebar);
   splitter->addWidget(detail);
@@ -282,7 +291,7 @@ void MainWindow::highlight(std::optional<SidebarSection> selection) {
 
 void MainWindow::showScreen(SidebarSection section) {
   if (screen_ != nullptr) {
-    detailLayout_->removeWidget(screen_);
+    screenScroll_->takeWidget();
     screen_->hide();
     // What the screen held goes back to the system once it is gone, not only to the heap. Queued,
     // so that a screen that goes with the window starts nothing for a window being destroyed.
@@ -304,7 +313,9 @@ void MainWindow::showScreen(SidebarSection section) {
     screen = new QWidget;
   }
   screen_ = screen;
-  detailLayout_->addWidget(screen);
+  screenScroll_->setWidget(screen);
+  // The scroll area would fill the screen with the window colour over the pane's own.
+  screen->setAutoFillBackground(false);
   screen->show();
 }
 

@@ -15,8 +15,8 @@
 #include "app/screen_services.h"
 
 class QListWidget;
+class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 
 namespace morvantide::app {
 
@@ -28,6 +28,8 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
+  // The smallest size: the sidebar at its widest beside the widest screen's content. A screen
+  // taller than the window scrolls.
   static constexpr int smallestWidth = 1100;
   static constexpr int smallestHeight = 700;
 
@@ -76,7 +78,7 @@ class MainWindow final : public QMainWindow {
   AppNavigator navigator_;
   SidebarSection shown_ = SidebarSection::dashboard;
   QPointer<QWidget> screen_;
-  QVBoxLayout* detailLayout_ = nullptr;
+  QScrollArea* screenScroll_ = nullptr;
   QListWidget* sectionList_ = nullptr;
   QToolButton* backButton_ = nullptr;
   QAction* backAction_ = nullptr;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <map>
 
+#include "app/kit/desktop_palette.h"
+
 namespace morvantide::screenshots {
 namespace {
 
@@ -25,34 +27,6 @@ struct Registered {
 std::map<std::string, Registered>& registry() {
   static std::map<std::string, Registered> scenes;
   return scenes;
-}
-
-QPalette darkPalette() {
-  QPalette palette;
-  const QColor window(36, 36, 40), base(28, 28, 31), text(232, 232, 235), button(48, 48, 53);
-  palette.setColor(QPalette::Window, window);
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Base, base);
-  palette.setColor(QPalette::AlternateBase, window);
-  palette.setColor(QPalette::ToolTipBase, button);
-  palette.setColor(QPalette::ToolTipText, text);
-  palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 146));
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::Button, button);
-  palette.setColor(QPalette::ButtonText, text);
-  palette.setColor(QPalette::BrightText, Qt::white);
-  palette.setColor(QPalette::Light, QColor(70, 70, 76));
-  palette.setColor(QPalette::Midlight, QColor(58, 58, 63));
-  palette.setColor(QPalette::Mid, QColor(44, 44, 48));
-  palette.setColor(QPalette::Dark, QColor(20, 20, 22));
-  palette.setColor(QPalette::Shadow, Qt::black);
-  palette.setColor(QPalette::Highlight, QColor(61, 110, 180));
-  palette.setColor(QPalette::HighlightedText, Qt::white);
-  palette.setColor(QPalette::Link, QColor(110, 160, 230));
-  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    palette.setColor(QPalette::Disabled, role, QColor(120, 120, 126));
-  }
-  return palette;
 }
 
 void complain(const QString& message) { std::fprintf(stderr, "  %s\n", qPrintable(message)); }
@@ -142,7 +116,7 @@ bool Tour::capture(const QString& name, QWidget* target) {
   bool ok = true;
   const QPalette light = QApplication::style()->standardPalette();
   for (const auto& [appearance, palette] : {std::pair{QStringLiteral("light"), light},
-                                            std::pair{QStringLiteral("dark"), darkPalette()}}) {
+                                            std::pair{QStringLiteral("dark"), app::darkPalette()}}) {
     QApplication::setPalette(palette);
     settle(200);
     const QString folder = outFolder_ + QLatin1Char('/') + appearance;
@@ -156,6 +130,15 @@ bool Tour::capture(const QString& name, QWidget* target) {
   QApplication::setPalette(light);
   settle(100);
   return ok;
+}
+
+bool Tour::captureAsIs(const QString& name) {
+  const QString folder = outFolder_ + QStringLiteral("/as-is");
+  QDir().mkpath(folder);
+  const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+  if (window().grab().save(file)) return true;
+  complain(QStringLiteral("could not write %1").arg(file));
+  return false;
 }
 
 bool registerScene(std::string name, Scene scene, SceneEffect effect) {

@@ -78,6 +78,9 @@ class Tour {
   // Takes the picture `name` of the main window, or of `window` (a dialog), in the light and in
   // the dark appearance, and returns to the light one.
   bool capture(const QString& name, QWidget* window = nullptr);
+  // Takes the picture `name` of the main window in the palette the application has chosen itself:
+  // OUT_DIR/as-is/NAME.png.
+  bool captureAsIs(const QString& name);
 
  private:
   QWidget* findWidget(const QString& objectName, const std::function<bool(QWidget*)>& fits);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/count_text.h"
+
 namespace morvantide::app {
 namespace {
 
@@ -43,6 +45,10 @@ std::int64_t percentNumber(double fraction) {
   if (hundredfold >= limit) return std::numeric_limits<std::int64_t>::max();
   if (hundredfold < -limit) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(hundredfold);
+}
+
+QString countText(std::int64_t count, std::string_view singular, std::string_view plural) {
+  return toQString(morvantide::countText(count, singular, plural));
 }
 
 QString percentText(double fraction) { return QString::number(percentNumber(fraction)) + QLatin1Char('%'); }

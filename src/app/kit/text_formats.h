@@ -21,6 +21,9 @@ std::int64_t percentNumber(double fraction);
 // percentNumber followed directly by "%": 0.736 -> "73%".
 QString percentText(double fraction);
 
+// countText (core/count_text.h) as Qt's string: "1 item", "2 items".
+QString countText(std::int64_t count, std::string_view singular, std::string_view plural);
+
 using SystemTime = std::chrono::system_clock::time_point;
 
 // A date with its abbreviated month and the time without seconds, in the locale's order and the

@@ -5,6 +5,7 @@
 
 #include "engine/cleaning/interval_gate.h"
 #include "core/byte_count_format.h"
+#include "core/count_text.h"
 #include "core/saturating_sum.h"
 #include "platform/defaults_keys.h"
 
@@ -51,8 +52,8 @@ void BackgroundScanService::runScheduledScan(bool force, std::stop_token stop) {
 
   if (!defaults_.boolValue(keys::notifyAfterScan) || total < notifyThresholdBytes) return;
   notifier_.post({std::string(notificationIdentifier), "Morvantide found reclaimable space",
-                  formatByteCount(total) + " across " + std::to_string(items.size()) +
-                      " items in your home folder. Open Smart Clean to review — nothing is deleted automatically."});
+                  formatByteCount(total) + " across " +
+                      countText(static_cast<std::int64_t>(items.size()), "item", "items") + " in your home folder. Open Smart Clean to review — nothing is deleted automatically."});
 }
 
 }  // namespace morvantide::engine

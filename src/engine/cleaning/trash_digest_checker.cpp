@@ -6,6 +6,7 @@
 #include "engine/cleaning/interval_gate.h"
 #include "engine/cleaning/trash_browser.h"
 #include "core/byte_count_format.h"
+#include "core/count_text.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::engine {
@@ -31,8 +32,8 @@ void TrashDigestChecker::checkAndNotifyIfNeeded() {
   if (old.totalBytes < sizeThresholdBytes) return;
 
   notifier_.post({std::string(notificationIdentifier), "Your Trash is piling up",
-                  formatByteCount(old.totalBytes) + " across " + std::to_string(old.count) +
-                      " item(s) has been sitting in the Trash for 30+ days. Ready to reclaim that space?"});
+                  formatByteCount(old.totalBytes) + " across " + countText(old.count, "item", "items") +
+                      " has been sitting in the Trash for 30+ days. Ready to reclaim that space?"});
 }
 
 }  // namespace morvantide::engine

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/byte_count_format.h"
+#include "core/count_text.h"
 #include "engine/common/locations.h"
 #include "platform/defaults_keys.h"
 #include "platform/paths.h"
@@ -86,11 +87,11 @@ void RunawaySpaceMonitor::notify(const std::string& folderName, std::int64_t del
   const double seconds =
       Seconds(env_.now().time_since_epoch()).count() - Seconds(since.time_since_epoch()).count();
   const double minutes = std::trunc(seconds / 60.0);
-  // There is no singular: under a minute reads "1 minutes".
+  // Under a minute reads "1 minute".
   const auto shown = minutes < 1 ? std::int64_t{1} : static_cast<std::int64_t>(minutes);
   notifier_.post({"runaway-space-" + folderName, "Your " + folderName + " folder just grew fast",
-                  "It grew by " + formatByteCount(delta) + " in the last " + std::to_string(shown) +
-                      " minutes. Worth a look."});
+                  "It grew by " + formatByteCount(delta) + " in the last " + countText(shown, "minute", "minutes") +
+                      ". Worth a look."});
 }
 
 }  // namespace morvantide::engine

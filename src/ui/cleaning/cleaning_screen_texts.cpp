@@ -14,13 +14,21 @@ QString fixed(std::string_view text) { return app::toQString(app::adaptToPlatfor
 
 QString bytes(std::int64_t count) { return app::toQString(formatByteCount(count)); }
 
-QString moveButtonLabel(std::int64_t selectedBytes) {
+namespace {
+
+QString items(std::size_t count) { return app::countText(static_cast<std::int64_t>(count), "item", "items"); }
+
+}  // namespace
+
+QString moveButtonLabel(std::size_t selectedCount, std::int64_t selectedBytes) {
+  // With nothing selected the button is disabled and names no amount.
+  if (selectedCount == 0) return QStringLiteral("Move to Trash");
   return QStringLiteral("Move %1 to Trash").arg(bytes(selectedBytes));
 }
 
-QString itemsFoundText(std::size_t count) { return QStringLiteral("%1 items found").arg(count); }
+QString itemsFoundText(std::size_t count) { return QStringLiteral("%1 found").arg(items(count)); }
 
-QString notMovedText(std::size_t count) { return QStringLiteral("%1 item(s) could not be moved to Trash").arg(count); }
+QString notMovedText(std::size_t count) { return QStringLiteral("%1 could not be moved to Trash").arg(items(count)); }
 
 QString freedText(std::int64_t freed) { return QStringLiteral("Freed %1").arg(bytes(freed)); }
 
@@ -42,25 +50,27 @@ std::array<SummaryTile, 5> summaryTiles(const app::SmartScanResult& result) {
 }
 
 QString tileDetail(const SummaryTile& tile) {
-  if (!tile.cleanable) return QStringLiteral("%1 files \u00b7 review in Large File Finder").arg(tile.count);
-  return QStringLiteral("%1 items \u00b7 %2").arg(tile.count).arg(bytes(tile.bytes));
+  if (!tile.cleanable) {
+    return QStringLiteral("%1 \u00b7 review in Large File Finder").arg(app::countText(tile.count, "file", "files"));
+  }
+  return QStringLiteral("%1 \u00b7 %2").arg(app::countText(tile.count, "item", "items"), bytes(tile.bytes));
 }
 
 QString malwareText(std::size_t findings) {
   if (findings == 0) return QStringLiteral("No suspicious launch items found");
-  return QStringLiteral("%1 suspicious launch item(s) \u2014 review in Malware Scan").arg(findings);
+  return QStringLiteral("%1 \u2014 review in Malware Scan")
+      .arg(app::countText(static_cast<std::int64_t>(findings), "suspicious launch item", "suspicious launch items"));
 }
 
 QString scanFooter(const app::SmartScanResult& result, const QLocale& locale) {
-  return QStringLiteral("Scanned %1 \u00b7 %2 startup item(s)")
-      .arg(app::shortTimeText(result.scannedAt, locale))
-      .arg(result.launchItemCount);
+  return QStringLiteral("Scanned %1 \u00b7 %2")
+      .arg(app::shortTimeText(result.scannedAt, locale),
+           app::countText(static_cast<std::int64_t>(result.launchItemCount), "startup item", "startup items"));
 }
 
 QString cleanConfirmationText(std::size_t count, std::int64_t total) {
-  return QStringLiteral("This moves %1 items (%2) to the Trash. You can restore them until you empty the Trash.")
-      .arg(count)
-      .arg(bytes(total));
+  return QStringLiteral("This moves %1 (%2) to the Trash. You can restore %3 until you empty the Trash.")
+      .arg(items(count), bytes(total), count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 QString movedText(std::int64_t moved) { return QStringLiteral("Moved %1 to the Trash.").arg(bytes(moved)); }

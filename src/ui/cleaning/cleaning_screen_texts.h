@@ -24,7 +24,7 @@ QString fixed(std::string_view text);
 QString bytes(std::int64_t count);
 
 // "Move 6 MB to Trash"
-QString moveButtonLabel(std::int64_t selectedBytes);
+QString moveButtonLabel(std::size_t selectedCount, std::int64_t selectedBytes);
 // "4 items found"
 QString itemsFoundText(std::size_t count);
 // "2 item(s) could not be moved to Trash"

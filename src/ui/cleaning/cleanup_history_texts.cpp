@@ -40,9 +40,9 @@ HistorySource historySource(std::string_view label) {
 }
 
 QString historySummaryText(const engine::CleanupHistoryEntry& entry) {
-  return QStringLiteral("%1 item(s) \u2014 %2")
-      .arg(entry.itemNames.size())
-      .arg(QString::fromStdString(formatByteCount(entry.totalBytes)));
+  return QStringLiteral("%1 \u2014 %2")
+      .arg(app::countText(static_cast<std::int64_t>(entry.itemNames.size()), "item", "items"),
+           QString::fromStdString(formatByteCount(entry.totalBytes)));
 }
 
 QByteArray historyExportText(std::span<const engine::CleanupHistoryEntry> entries, const QLocale& locale) {
@@ -51,7 +51,7 @@ QByteArray historyExportText(std::span<const engine::CleanupHistoryEntry> entrie
     QStringList names;
     for (const auto& name : entry.itemNames) names << oneLine(name);
     lines << QStringList{app::abbreviatedDateTimeText(entry.date, locale), oneLine(entry.source),
-                         QString::number(entry.itemNames.size()) + QStringLiteral(" items"),
+                         app::countText(static_cast<std::int64_t>(entry.itemNames.size()), "item", "items"),
                          QString::number(entry.totalBytes) + QStringLiteral(" bytes"),
                          names.join(QStringLiteral(", "))}
                  .join(QLatin1Char('\t'));

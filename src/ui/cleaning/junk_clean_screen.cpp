@@ -443,7 +443,7 @@ void JunkCleanScreen::refresh() {
   } else {
     moving_->hide();
     moveButton_->setMinimumWidth(0);
-    moveButton_->setText(texts::moveButtonLabel(app::totalBytes(selected)));
+    moveButton_->setText(texts::moveButtonLabel(selected.size(), app::totalBytes(selected)));
   }
 }
 

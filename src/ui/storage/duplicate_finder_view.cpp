@@ -189,6 +189,9 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   moveView_ = makeMoveView();
   list_ = new LazyRowList(*model_, *rows_, this);
   list_->setObjectName(QStringLiteral("duplicateList"));
+  // Hidden until the frame shows them in its content: until then they would lie over the
+  // screen's top corner.
+  for (auto* view : {progressView_, moveView_, static_cast<QWidget*>(list_)}) view->hide();
 
   auto* footer = frame_->footer();
   rescanButton_ = new QPushButton(fixed("Rescan"), this);

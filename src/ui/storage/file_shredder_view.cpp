@@ -44,8 +44,9 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
   layout->setContentsMargins(0, 0, 0, 0);
   frame_ = new app::ListScreenFrame(
       fixed("File Shredder"),
-      fixed("The only feature in Morvantide that permanently deletes — and only for files you pick yourself, one at a "
-            "time, through the system file picker. Everything else in the app uses the Trash."),
+      fixed("Shreds only files you pick yourself, one at a time, through the system file picker. It deletes "
+            "permanently, as Delete Forever in File Recovery does; nothing can bring the file back. Everything else "
+            "in the app uses the Trash."),
       this);
   layout->addWidget(frame_);
   auto* note = new app::StyledLabel(QString::fromUtf8(kBestEffortNote), app::TextStyle::caption,

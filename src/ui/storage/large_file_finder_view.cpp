@@ -167,7 +167,9 @@ void LargeFileFinderView::refresh() {
 }
 
 void LargeFileFinderView::refreshMoveButton() {
-  moveButton_->setText(QStringLiteral("Move %1 to Trash").arg(selected_.size()));
+  // With nothing selected the button is disabled and names no count.
+  moveButton_->setText(selected_.empty() ? QStringLiteral("Move to Trash")
+                                         : QStringLiteral("Move %1 to Trash").arg(selected_.size()));
   moveButton_->setEnabled(!selected_.empty());
 }
 

@@ -458,9 +458,9 @@ void StorageAnalyzerView::rebuildResults() {
     name->setTextFormat(Qt::PlainText);
     name->setWeight(QFont::Medium);
     line->addWidget(name);
-    auto* growth = new StyledLabel(QStringLiteral("grew by %1 over the last %2 days")
-                                       .arg(byteCount(insight.deltaBytes))
-                                       .arg(insight.overDays),
+    auto* growth = new StyledLabel(QStringLiteral("grew by %1 over the last %2")
+                                       .arg(byteCount(insight.deltaBytes),
+                                            app::countText(insight.overDays, "day", "days")),
                                    TextStyle::callout, Foreground::secondary);
     growth->setObjectName(QStringLiteral("growthText"));
     line->addWidget(growth);

@@ -10,6 +10,10 @@ namespace {
 
 QString bytes(std::int64_t count) { return app::toQString(formatByteCount(count)); }
 
+QString count(std::size_t number, std::string_view singular, std::string_view plural) {
+  return app::countText(static_cast<std::int64_t>(number), singular, plural);
+}
+
 }  // namespace
 
 QString fixed(std::string_view text) { return app::toQString(app::adaptToPlatform(text)); }
@@ -33,19 +37,21 @@ QString groupHeader(std::size_t copies, std::int64_t wastedBytes) {
 }
 
 QString wastedSummary(std::int64_t totalWasted, std::size_t groupCount) {
-  return QStringLiteral("%1 wasted across %2 groups").arg(bytes(totalWasted)).arg(groupCount);
+  return QStringLiteral("%1 wasted across %2").arg(bytes(totalWasted), count(groupCount, "group", "groups"));
 }
 
 QString moveButtonLabel(std::size_t selectedCount) {
-  return QStringLiteral("Move %1 Duplicates to Trash").arg(selectedCount);
+  // With nothing selected the button is disabled and names no count.
+  if (selectedCount == 0) return QStringLiteral("Move Duplicates to Trash");
+  return QStringLiteral("Move %1 to Trash").arg(count(selectedCount, "Duplicate", "Duplicates"));
 }
 
 QString moveConfirmationTitle(std::size_t selectedCount) {
-  return QStringLiteral("Move %1 Duplicates to Trash?").arg(selectedCount);
+  return QStringLiteral("Move %1 to Trash?").arg(count(selectedCount, "Duplicate", "Duplicates"));
 }
 
 QString moveProgressLabel(std::size_t done, std::size_t total) {
-  return QStringLiteral("Moving %1 of %2 duplicates to the Trash…").arg(done).arg(total);
+  return QStringLiteral("Moving %1 of %2 to the Trash…").arg(done).arg(count(total, "duplicate", "duplicates"));
 }
 
 QString stayedNote(engine::CopyFate fate) {
@@ -67,9 +73,8 @@ QString stayedNote(engine::CopyFate fate) {
 
 QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary) {
   return QStringLiteral(
-             "%1 across %2 item(s) has been sitting here for 30+ days, ready to reclaim whenever you empty the Trash.")
-      .arg(bytes(summary.totalBytes))
-      .arg(summary.count);
+             "%1 across %2 has been sitting here for 30+ days, ready to reclaim whenever you empty the Trash.")
+      .arg(bytes(summary.totalBytes), app::countText(summary.count, "item", "items"));
 }
 
 QString trashedFromText(const std::filesystem::path& folder, const std::filesystem::path& home) {
@@ -81,11 +86,11 @@ QString trashedFromText(const std::filesystem::path& folder, const std::filesyst
 }
 
 QString shredConfirmationTitle(std::size_t fileCount) {
-  return QStringLiteral("Permanently shred %1 file(s)?").arg(fileCount);
+  return QStringLiteral("Permanently shred %1?").arg(count(fileCount, "file", "files"));
 }
 
 QString shredResult(std::size_t fileCount, std::size_t failedCount) {
-  return QStringLiteral("Shredded %1 of %2 file(s).").arg(fileCount - failedCount).arg(fileCount);
+  return QStringLiteral("Shredded %1 of %2.").arg(fileCount - failedCount).arg(count(fileCount, "file", "files"));
 }
 
 }  // namespace morvantide::ui::storage_texts

@@ -64,6 +64,8 @@ QString temperatureText(double celsius) {
 QString byteRateText(double bytesPerSecond) {
   const auto bytes = wholeNonNegative(bytesPerSecond);
   if (!bytes) return unknownFigure();
+  // A rate of nothing is a figure like any other, not the size formatter's "Zero KB".
+  if (*bytes == 0) return QStringLiteral("0 KB/s");
   return app::toQString(formatByteCount(*bytes)) + QStringLiteral("/s");
 }
 

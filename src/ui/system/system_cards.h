@@ -46,7 +46,7 @@ QString processorShareText(double percent);
 // which no battery reports.
 QString temperatureText(double celsius);
 // A byte rate: whole bytes per second (truncated, below 0 taken as 0), in the file listing's
-// units, then "/s" ("999 bytes/s", "1.5 MB/s").
+// units, then "/s" ("999 bytes/s", "1.5 MB/s"); none at all is "0 KB/s".
 QString byteRateText(double bytesPerSecond);
 // Hashes per second as a whole number without separators, then "/s" ("2345/s").
 QString hashRateText(double hashesPerSecond);

@@ -51,7 +51,7 @@ class ScriptedScanner final : public JunkScanBackend {
 
 const SystemTime kNow = SystemTime(1'780'000'000s);
 constexpr std::string_view kScanEnding =
-    " items in your home folder. Open Smart Clean to review — nothing is deleted automatically.";
+    " in your home folder. Open Smart Clean to review — nothing is deleted automatically.";
 
 class BackgroundScanServiceTest : public ::testing::Test {
  protected:
@@ -164,13 +164,13 @@ struct NotifyCase {
 TEST_F(BackgroundScanServiceTest, AnnouncesAFindOfAtLeast250MillionBytesWhenNotificationsAreOn) {
   const NotifyCase cases[] = {
       {"249,999,999 bytes", true, {249'999'999}, std::nullopt},
-      {"250,000,000 bytes", true, {250'000'000}, "250 MB across 1" + std::string(kScanEnding)},
-      {"unset setting reads as on", std::nullopt, {100'000'000, 150'000'000}, "250 MB across 2" + std::string(kScanEnding)},
+      {"250,000,000 bytes", true, {250'000'000}, "250 MB across 1 item" + std::string(kScanEnding)},
+      {"unset setting reads as on", std::nullopt, {100'000'000, 150'000'000}, "250 MB across 2 items" + std::string(kScanEnding)},
       {"switched off", false, {300'000'000}, std::nullopt},
       {"3 items, 300,000,000 bytes", true, {100'000'000, 150'000'000, 50'000'000},
-       "300 MB across 3" + std::string(kScanEnding)},
+       "300 MB across 3 items" + std::string(kScanEnding)},
       {"1,200 small items without separators", true, std::vector<std::int64_t>(1'200, 1'000'000),
-       "1.2 GB across 1200" + std::string(kScanEnding)},
+       "1.2 GB across 1200 items" + std::string(kScanEnding)},
       {"nothing found", true, {}, std::nullopt},
   };
   (void)defaults_.set(keys::autoScanEnabled, true);

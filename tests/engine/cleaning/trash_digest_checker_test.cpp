@@ -18,7 +18,7 @@ using platform::SystemTime;
 namespace keys = platform::defaults_keys;
 
 const SystemTime kNow = SystemTime(1'780'000'000s);
-constexpr std::string_view kDigestEnding = " item(s) has been sitting in the Trash for 30+ days. Ready to reclaim that space?";
+constexpr std::string_view kDigestEnding = " has been sitting in the Trash for 30+ days. Ready to reclaim that space?";
 
 // A fixture home with a freedesktop Trash, a settable clock and a recording notifier.
 class TrashDigestFixture {
@@ -71,11 +71,11 @@ TEST(TrashDigestChecker, ChecksWeeklyAndPostsWhenOldItemsReach500MillionBytes) {
        std::nullopt,
        {{200'000'000, 40 * kDay}, {200'000'000, 31 * kDay}, {100'000'000, 365 * kDay}},
        true,
-       "500 MB across 3" + std::string(kDigestEnding)},
+       "500 MB across 3 items" + std::string(kDigestEnding)},
       {"never checked, 499,999,999 bytes", std::nullopt, {{499'999'999, 40 * kDay}}, true, std::nullopt},
       {"checked 6 days 23 hours ago", 7 * kDay - 1h, {{900'000'000, 40 * kDay}}, false, std::nullopt},
       {"checked exactly 7 days ago", 7 * kDay, {{900'000'000, 40 * kDay}}, true,
-       "900 MB across 1" + std::string(kDigestEnding)},
+       "900 MB across 1 item" + std::string(kDigestEnding)},
       {"checked in the future", -1h, {{900'000'000, 40 * kDay}}, false, std::nullopt},
       {"recent and undated entries never count",
        std::nullopt,

@@ -118,7 +118,7 @@ TEST_F(RunawaySpaceMonitorTest, GrowthOfABillionBytesOrMoreSinceTheLastCheckPost
       {"a byte less", 4'000'000'000, 4'999'999'999, 0, 999'999'999, 15min, {}},
       {"shrinking", 9'000'000'000, 1, 5'000'000'000, 0, 15min, {}},
       {"under a minute", 0, 3'000'000'000, 0, 0, 59'999ms,
-       {{"runaway-space-Logs", "Your Logs folder just grew fast", "It grew by 3 GB in the last 1 minutes. Worth a look."}}},
+       {{"runaway-space-Logs", "Your Logs folder just grew fast", "It grew by 3 GB in the last 1 minute. Worth a look."}}},
       {"minutes are cut, not rounded", 0, 0, 0, 1'000'000'000, 179'999ms,
        {{"runaway-space-Downloads", "Your Downloads folder just grew fast",
          "It grew by 1 GB in the last 2 minutes. Worth a look."}}},

@@ -14,18 +14,25 @@ using engine::CleanCategory;
 using engine::PaletteColor;
 namespace texts = cleaning_texts;
 
-TEST(CleaningScreenTexts, ValueTextsUseOneWordForEveryCount) {
+TEST(CleaningScreenTexts, CountsTakeTheSingularForOneAndThePluralOtherwise) {
   const std::vector<std::pair<QString, QString>> cases{
-      {texts::moveButtonLabel(0), QStringLiteral("Move Zero KB to Trash")},
-      {texts::moveButtonLabel(6'000'000), QStringLiteral("Move 6 MB to Trash")},
-      {texts::itemsFoundText(1), QStringLiteral("1 items found")},
-      {texts::notMovedText(1), QStringLiteral("1 item(s) could not be moved to Trash")},
+      {texts::moveButtonLabel(0, 0), QStringLiteral("Move to Trash")},
+      {texts::moveButtonLabel(1, 0), QStringLiteral("Move Zero KB to Trash")},
+      {texts::moveButtonLabel(2, 6'000'000), QStringLiteral("Move 6 MB to Trash")},
+      {texts::itemsFoundText(1), QStringLiteral("1 item found")},
+      {texts::itemsFoundText(0), QStringLiteral("0 items found")},
+      {texts::itemsFoundText(2), QStringLiteral("2 items found")},
+      {texts::notMovedText(1), QStringLiteral("1 item could not be moved to Trash")},
+      {texts::notMovedText(3), QStringLiteral("3 items could not be moved to Trash")},
+      {texts::cleanConfirmationText(2, 2048),
+       QStringLiteral("This moves 2 items (2 KB) to the Trash. You can restore them until you empty the Trash.")},
+      {texts::malwareText(2), QStringLiteral("2 suspicious launch items \u2014 review in Malware Scan")},
       {texts::freedText(1'500'000'000), QStringLiteral("Freed 1.5 GB")},
       {texts::movedText(0), QStringLiteral("Moved Zero KB to the Trash.")},
       {texts::cleanConfirmationText(1, 2048),
-       QStringLiteral("This moves 1 items (2 KB) to the Trash. You can restore them until you empty the Trash.")},
+       QStringLiteral("This moves 1 item (2 KB) to the Trash. You can restore it until you empty the Trash.")},
       {texts::malwareText(0), QStringLiteral("No suspicious launch items found")},
-      {texts::malwareText(1), QStringLiteral("1 suspicious launch item(s) \u2014 review in Malware Scan")},
+      {texts::malwareText(1), QStringLiteral("1 suspicious launch item \u2014 review in Malware Scan")},
       {texts::fixed("Tap Scan Everything to find reclaimable space across your Mac."),
        QStringLiteral("Tap Scan Everything to find reclaimable space across your computer.")},
   };
@@ -46,8 +53,8 @@ TEST(CleaningScreenTexts, TheSummaryCountsBrowserCachesTwiceAndNeverShowsTheLarg
   const auto tiles = texts::summaryTiles(result);
   const std::vector<std::tuple<QString, std::string_view, PaletteColor, QString>> expected{
       {QStringLiteral("Junk & caches"), "trash", PaletteColor::emerald, QStringLiteral("2 items \u00b7 15 MB")},
-      {QStringLiteral("Browser caches"), "globe", PaletteColor::sapphire, QStringLiteral("1 items \u00b7 9 MB")},
-      {QStringLiteral("Mail attachments"), "envelope", PaletteColor::amethyst, QStringLiteral("1 items \u00b7 8 MB")},
+      {QStringLiteral("Browser caches"), "globe", PaletteColor::sapphire, QStringLiteral("1 item \u00b7 9 MB")},
+      {QStringLiteral("Mail attachments"), "envelope", PaletteColor::amethyst, QStringLiteral("1 item \u00b7 8 MB")},
       {QStringLiteral("Old Downloads"), "arrow.down.circle", PaletteColor::amber,
        QStringLiteral("0 items \u00b7 Zero KB")},
       {QStringLiteral("Large files"), "doc.badge.gearshape", PaletteColor::slate,
@@ -61,7 +68,7 @@ TEST(CleaningScreenTexts, TheSummaryCountsBrowserCachesTwiceAndNeverShowsTheLarg
     EXPECT_EQ(texts::tileDetail(tiles[i]), detail);
   }
   EXPECT_EQ(texts::scanFooter(result, QLocale(QLocale::English, QLocale::UnitedStates)),
-            QStringLiteral("Scanned 3:42 PM \u00b7 4 startup item(s)"));
+            QStringLiteral("Scanned 3:42 PM \u00b7 4 startup items"));
 }
 
 TEST(CleaningScreenTexts, TheFigureCardsShowTheBatteryOnlyWhenThereIsOneAndTheLargerJunkTotal) {

@@ -87,9 +87,9 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
   };
   const Row rows[] = {
       // Stored under the label history rows have always had, shown as the tray's quick clean.
-      {"Tray Quick Clean", QStringLiteral("1 item(s) \u2014 Zero KB"), kNoon - hours(1)},
-      {"Smart Clean", QStringLiteral("3 item(s) \u2014 1.5 MB"), kNoon - hours(2)},
-      {"Deep Clean", QStringLiteral("1 item(s) \u2014 10 bytes"), kNoon - hours(100)},
+      {"Tray Quick Clean", QStringLiteral("1 item \u2014 Zero KB"), kNoon - hours(1)},
+      {"Smart Clean", QStringLiteral("3 items \u2014 1.5 MB"), kNoon - hours(2)},
+      {"Deep Clean", QStringLiteral("1 item \u2014 10 bytes"), kNoon - hours(100)},
   };
   for (int i = 0; i < 3; ++i) {
     const auto* item = tree->topLevelItem(i);
@@ -130,8 +130,8 @@ TEST_F(CleanupHistoryViewTest, ExportsTheListedEntriesOneLineEachUnderTheSuggest
 
   const auto date = [](app::SystemTime time) { return app::abbreviatedDateTimeText(time).toStdString(); };
   EXPECT_EQ(text, "Date\tSource\tItems\tBytes\tNames\n" +
-                      date(kNoon - hours(1)) + "\tSmart Clean\t1 items\t0 bytes\ta, b.log\n" +
-                      date(kNoon - hours(2)) + "\tApp Uninstaller \t1 items\t-5 bytes\tEditor.app\n" +
+                      date(kNoon - hours(1)) + "\tSmart Clean\t1 item\t0 bytes\ta, b.log\n" +
+                      date(kNoon - hours(2)) + "\tApp Uninstaller \t1 item\t-5 bytes\tEditor.app\n" +
                       date(kNoon - hours(3)) + "\tDeep Clean\t2 items\t2048 bytes\tcache.db, report final  v2.txt");
   const auto& requests = fixture_.fileChooser().requests();
   ASSERT_EQ(requests.size(), 1u);

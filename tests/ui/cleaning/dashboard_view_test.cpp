@@ -106,13 +106,13 @@ TEST_F(DashboardViewTest, ShowsThePromptThenThePhaseThenTheSummaryOfTheScan) {
   }
   EXPECT_EQ(tiles, (std::vector<std::pair<QString, QString>>{
                        {QStringLiteral("Junk & caches"), QStringLiteral("2 items \u00b7 15 MB")},
-                       {QStringLiteral("Browser caches"), QStringLiteral("1 items \u00b7 9 MB")},
-                       {QStringLiteral("Mail attachments"), QStringLiteral("1 items \u00b7 8 MB")},
-                       {QStringLiteral("Old Downloads"), QStringLiteral("1 items \u00b7 48 MB")},
+                       {QStringLiteral("Browser caches"), QStringLiteral("1 item \u00b7 9 MB")},
+                       {QStringLiteral("Mail attachments"), QStringLiteral("1 item \u00b7 8 MB")},
+                       {QStringLiteral("Old Downloads"), QStringLiteral("1 item \u00b7 48 MB")},
                        {QStringLiteral("Large files"), QStringLiteral("3 files \u00b7 review in Large File Finder")},
                    }));
-  EXPECT_EQ(text(*view, "malwareText"), QStringLiteral("2 suspicious launch item(s) \u2014 review in Malware Scan"));
-  EXPECT_TRUE(text(*view, "scanFooter").endsWith(QStringLiteral(" \u00b7 4 startup item(s)")));
+  EXPECT_EQ(text(*view, "malwareText"), QStringLiteral("2 suspicious launch items \u2014 review in Malware Scan"));
+  EXPECT_TRUE(text(*view, "scanFooter").endsWith(QStringLiteral(" \u00b7 4 startup items")));
   EXPECT_EQ(button(*view, "scanButton")->text(), QStringLiteral("Scan Again"));
   EXPECT_TRUE(button(*view, "moveToTrashButton")->isEnabled());
   // The junk figure counts what the quick clean would move: the app cache, not the browser's.

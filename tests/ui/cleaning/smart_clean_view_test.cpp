@@ -65,7 +65,7 @@ TEST_F(SmartCleanViewTest, ScansThenListsTheResultWithItsTotalAndTheMoveButtonFo
   EXPECT_EQ(screen.button("moveToTrashButton")->text(), QStringLiteral("Move 9 MB to Trash"));
   screen.tick("Cache.db");
   screen.tick("editor.log");
-  EXPECT_EQ(screen.button("moveToTrashButton")->text(), QStringLiteral("Move Zero KB to Trash"));
+  EXPECT_EQ(screen.button("moveToTrashButton")->text(), QStringLiteral("Move to Trash"));
   EXPECT_FALSE(screen.button("moveToTrashButton")->isEnabled());
   EXPECT_TRUE(screen.button("rescanButton")->isEnabled());
 }
@@ -212,7 +212,7 @@ TEST_F(SmartCleanViewTest, AMoveTakesTheTickedItemsKeepsExactlyTheRowsNotMovedAn
   EXPECT_FALSE(view->items()[1].isSelected);
   EXPECT_EQ(namesOf(view->failedItems()), Names{"b.cache"});
   EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("notMovedText"))->isVisible());
-  EXPECT_EQ(screen.text("notMovedText"), QStringLiteral("1 item(s) could not be moved to Trash"));
+  EXPECT_EQ(screen.text("notMovedText"), QStringLiteral("1 item could not be moved to Trash"));
   EXPECT_EQ(view->lastCleanedBytes(), 5'000'000);
   auto entries = fixture.history().recentEntries();
   ASSERT_EQ(entries.size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(SmartCleanViewTest, AMoveTakesTheTickedItemsKeepsExactlyTheRowsNotMovedAn
   screen.click("moveToTrashButton");
   ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
   EXPECT_EQ(screen.rows(), (Names{"b.cache", "c.cache"}));
-  EXPECT_EQ(screen.text("notMovedText"), QStringLiteral("1 item(s) could not be moved to Trash"));
+  EXPECT_EQ(screen.text("notMovedText"), QStringLiteral("1 item could not be moved to Trash"));
   EXPECT_EQ(view->lastCleanedBytes(), 0);
   EXPECT_EQ(fixture.history().recentEntries().size(), 1u);
 }

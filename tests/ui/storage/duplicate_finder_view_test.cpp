@@ -190,7 +190,7 @@ TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesThe
   for (auto* box : boxes(view)) clickCheckBox(box);
   EXPECT_EQ(selected(view), 0u);
   EXPECT_FALSE(move->isEnabled());
-  EXPECT_EQ(move->text(), QStringLiteral("Move 0 Duplicates to Trash"));
+  EXPECT_EQ(move->text(), QStringLiteral("Move Duplicates to Trash"));
   clickCheckBox(boxes(view)[0]);
   QTest::mouseClick(button(view, "smartSelectButton"), Qt::LeftButton);
   for (auto* box : boxes(view)) EXPECT_TRUE(box->isChecked());

@@ -110,7 +110,7 @@ TEST_F(FileRecoveryViewTest, ListsTheTrashByNameAndCountsWhatLayThereMoreThan30D
   EXPECT_EQ(sizes[0]->text(), QStringLiteral("1 KB"));
   EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("agingBanner"))->isVisible());
   EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text(),
-            QStringLiteral("3 KB across 1 item(s) has been sitting here for 30+ days, ready to reclaim whenever you "
+            QStringLiteral("3 KB across 1 item has been sitting here for 30+ days, ready to reclaim whenever you "
                            "empty the Trash."));
 
   // Each row reveals its own entry.

@@ -101,7 +101,7 @@ TEST_F(FileShredderViewTest, ShredsWhatWasConfirmedAndKeepsListingWhatItCouldNot
   QTest::mouseClick(shred, Qt::LeftButton);
   auto* box = openConfirmation(&view);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), QStringLiteral("Permanently shred 3 file(s)?"));
+  EXPECT_EQ(box->text(), QStringLiteral("Permanently shred 3 files?"));
   EXPECT_TRUE(box->informativeText().startsWith(
       QStringLiteral("This overwrites the file contents three times, then deletes them. This cannot be undone — "
                      "there is no Trash, no recovery.")));
@@ -116,7 +116,7 @@ TEST_F(FileShredderViewTest, ShredsWhatWasConfirmedAndKeepsListingWhatItCouldNot
   QTest::mouseClick(shred, Qt::LeftButton);
   answer(openConfirmation(&view), "confirmButton");
   ASSERT_TRUE(waitUntil([&] { return view.lastResult().has_value(); }));
-  EXPECT_EQ(result(view), QStringLiteral("Shredded 2 of 3 file(s)."));
+  EXPECT_EQ(result(view), QStringLiteral("Shredded 2 of 3 files."));
   EXPECT_EQ(listed(view), std::vector<std::string>{linked.string()});
   EXPECT_FALSE(fs::exists(text));
   EXPECT_FALSE(fs::exists(empty));
@@ -185,7 +185,7 @@ TEST_F(FileShredderViewTest, ResolvesAChosenPathOnceAndFromThenOnFollowsNoLink) 
   choose(view, {home / "Documents/report.txt", home / "Documents/shortcut.txt"});
   EXPECT_EQ(listed(view), (std::vector<std::string>{(disk / "report.txt").string(), (disk / "shortcut.txt").string()}));
   shred();
-  EXPECT_EQ(result(view), QStringLiteral("Shredded 1 of 2 file(s)."));
+  EXPECT_EQ(result(view), QStringLiteral("Shredded 1 of 2 files."));
   EXPECT_FALSE(fs::exists(disk / "report.txt"));
   EXPECT_EQ(readFile(disk / "target.txt"), "a link's target");
 
@@ -194,7 +194,7 @@ TEST_F(FileShredderViewTest, ResolvesAChosenPathOnceAndFromThenOnFollowsNoLink) 
   fs::rename(disk, home / "Second disk/Moved");
   fs::create_symlink(home / "Elsewhere", disk);
   shred();
-  EXPECT_EQ(result(view), QStringLiteral("Shredded 0 of 1 file(s)."));
+  EXPECT_EQ(result(view), QStringLiteral("Shredded 0 of 1 file."));
   EXPECT_EQ(listed(view), std::vector<std::string>{(disk / "notes.txt").string()});
   EXPECT_EQ(readFile(home / "Elsewhere/notes.txt"), "not the file chosen");
   EXPECT_EQ(readFile(home / "Second disk/Moved/notes.txt"), "notes");

@@ -83,7 +83,7 @@ TEST_F(LargeFileFinderTest, ListsAtMostTheFiftyLargestContentFilesOfOneHundredMe
     EXPECT_EQ(paths[i], (home / folders[n % 6] / ("file-" + std::to_string(n) + ".bin")).string());
   }
   EXPECT_EQ(row(view, 0)->findChild<QLabel*>(QStringLiteral("fileSize"))->text(), QStringLiteral("100.1 MB"));
-  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 0 to Trash"));
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move to Trash"));
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
 
   tick(view, 0);
@@ -93,7 +93,7 @@ TEST_F(LargeFileFinderTest, ListsAtMostTheFiftyLargestContentFilesOfOneHundredMe
   // A new scan starts with nothing ticked.
   QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
   EXPECT_TRUE(view.selected().empty());
-  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 0 to Trash"));
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move to Trash"));
   ASSERT_TRUE(finished(view));
 }
 
@@ -186,7 +186,7 @@ TEST_F(LargeFileFinderTest, NothingLargeSaysSo) {
   EXPECT_EQ(empty->text(), QStringLiteral("No files over 100 MB found in your content folders."));
   EXPECT_TRUE(button(view, "rescanButton")->isEnabled());
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
-  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 0 to Trash"));
+  EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move to Trash"));
 }
 
 TEST_F(LargeFileFinderTest, LeavingTheScreenDuringAMoveStillRecordsIt) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace morvantide::ui::storage_texts {
 namespace {
 
@@ -32,10 +35,30 @@ TEST(StorageScreenTexts, CountsAndSizesStandInTheirSentences) {
   EXPECT_EQ(moveConfirmationTitle(1500), QStringLiteral("Move 1500 Duplicates to Trash?"));
   EXPECT_EQ(moveProgressLabel(200, 1500), QStringLiteral("Moving 200 of 1500 duplicates to the Trash…"));
   EXPECT_EQ(agingBannerText({3, 1'200'000'000}),
-            QStringLiteral("1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever "
+            QStringLiteral("1.2 GB across 3 items has been sitting here for 30+ days, ready to reclaim whenever "
                            "you empty the Trash."));
-  EXPECT_EQ(shredConfirmationTitle(1), QStringLiteral("Permanently shred 1 file(s)?"));
-  EXPECT_EQ(shredResult(3, 1), QStringLiteral("Shredded 2 of 3 file(s)."));
+  EXPECT_EQ(shredConfirmationTitle(1), QStringLiteral("Permanently shred 1 file?"));
+  EXPECT_EQ(shredResult(3, 1), QStringLiteral("Shredded 2 of 3 files."));
+}
+
+TEST(StorageScreenTexts, ACountOfOneTakesTheSingularAndEveryOtherCountThePlural) {
+  const std::vector<std::pair<QString, QString>> cases{
+      {wastedSummary(5000, 1), QStringLiteral("5 KB wasted across 1 group")},
+      {wastedSummary(0, 0), QStringLiteral("Zero KB wasted across 0 groups")},
+      // Nothing selected: the disabled button names no count.
+      {moveButtonLabel(0), QStringLiteral("Move Duplicates to Trash")},
+      {moveButtonLabel(1), QStringLiteral("Move 1 Duplicate to Trash")},
+      {moveButtonLabel(2), QStringLiteral("Move 2 Duplicates to Trash")},
+      {moveConfirmationTitle(1), QStringLiteral("Move 1 Duplicate to Trash?")},
+      {moveProgressLabel(0, 1), QStringLiteral("Moving 0 of 1 duplicate to the Trash…")},
+      {agingBannerText({1, 3000}),
+       QStringLiteral("3 KB across 1 item has been sitting here for 30+ days, ready to reclaim whenever you empty "
+                      "the Trash.")},
+      {shredConfirmationTitle(2), QStringLiteral("Permanently shred 2 files?")},
+      {shredResult(1, 0), QStringLiteral("Shredded 1 of 1 file.")},
+      {shredResult(11, 0), QStringLiteral("Shredded 11 of 11 files.")},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST(SystemCardTexts, FiguresAreTruncatedFiniteAndHeldInRange) {
       // Network rates: whole bytes in the file listing's units.
       {byteRateText(999.9), "999 bytes/s"},
       {byteRateText(1'500'000), "1.5 MB/s"},
-      {byteRateText(0), "Zero KB/s"},
-      {byteRateText(-4000), "Zero KB/s"},
+      {byteRateText(0), "0 KB/s"},
+      {byteRateText(-4000), "0 KB/s"},
       {byteRateText(kNaN), "\u2014"},
       // Benchmarks.
       {hashRateText(2345.9), "2345/s"},

@@ -124,7 +124,7 @@ TEST_F(SystemScreensTest, NetworkSamplesWithRefreshDisabledThenShowsItsCards) {
   settle();
   EXPECT_TRUE(refresh->isEnabled());
   EXPECT_EQ(cardTitles(view, "networkCards"), (QStringList{"Download", "Upload", "Wi-Fi Network", "Active Interface"}));
-  EXPECT_EQ(view.findChild<app::StatCardGrid*>("networkCards")->cards().front()->value(), "Zero KB/s");
+  EXPECT_EQ(view.findChild<app::StatCardGrid*>("networkCards")->cards().front()->value(), "0 KB/s");
 }
 
 TEST_F(SystemScreensTest, SecurityShowsItsRowsAndWarnsOnlyWhenEncryptionIsOff) {

@@ -186,7 +186,7 @@ TEST_F(FileRecoveryViewTest, RestoresToTheDesktopAndLeavesBothFilesWhenTheNameIs
   EXPECT_EQ(message(view), QStringLiteral("“report.pdf” was restored to ~/Desktop."));
 
   QTest::mouseClick(rowButton(view, QStringLiteral("notes.txt"), "restoreButton"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return !message(view).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return message(view).contains(QStringLiteral("notes.txt")); }));
   EXPECT_EQ(message(view), QStringLiteral("“notes.txt” was not restored: the Desktop already has an item with that name."));
   EXPECT_EQ(rowNames(view), std::vector<std::string>{"notes.txt"});
   EXPECT_EQ(readFile(home / "Desktop/notes.txt"), "desktop notes");

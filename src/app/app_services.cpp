@@ -75,6 +75,20 @@ void tellOfUnusableHistory(platform::Notifier& notifier, platform::AuditLog& log
   if (!onDisk) log.write("store", std::string(what) + " cannot be used; this run keeps it in memory only");
 }
 
+// Tells the user, in one notification and a journal line each, which of the folders the
+// environment and user-dirs.dirs name are not cleaned or searched, and why. Told at each start
+// while the setting stands: it is the user's to mend.
+void tellOfUnusedFolders(const engine::BaseFolders& bases, platform::Notifier& notifier, platform::AuditLog& log) {
+  if (bases.unused.empty()) return;
+  std::string body = "Morvantide leaves these folders alone:";
+  for (const auto& unused : bases.unused) {
+    const std::string folder = "the " + engine::baseFolderName(unused.base) + " " + unused.path.string();
+    log.write("locations", folder + " is not cleaned or searched: " + unused.reason);
+    body += "\n" + folder + ": " + unused.reason + ".";
+  }
+  notifier.post({"folders-unused", "Some of your folders are not used", body});
+}
+
 }  // namespace
 
 PlatformServices systemPlatformServices(std::vector<std::string> arguments) {
@@ -151,6 +165,9 @@ void AppServices::tidyUpAfterEarlierRuns() {
                         cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());
   tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "storage-history-unusable", "folder size history",
                         storageHistory_.setAsideFile(), storageHistory_.isOnDisk());
+  tellOfUnusedFolders(
+      engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, *platform_.locations),
+      *platform_.notifier, *platform_.auditLog);
 }
 
 SmartScanEngines AppServices::smartScanEngines() {
@@ -214,9 +231,10 @@ std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager(
                                                        recordingStartupMoves(cleanupHistory_, *platform_.environment));
 }
 
-std::optional<std::filesystem::path> AppServices::desktopFolder() const {
+Result<std::filesystem::path> AppServices::desktopFolder() const {
   const auto& layout = *platform_.locations;
-  return engine::locate(engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, layout), layout.desktop);
+  const auto& fs = *platform_.fileSystem;
+  return engine::restoreFolder(fs, layout, engine::BaseFolders::of(fs, *platform_.environment, layout));
 }
 
 std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {

@@ -154,9 +154,9 @@ class AppServices {
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
-  // The layout's Desktop folder as the user's folders are now (reads user-dirs.dirs); none where
-  // the layout has none.
-  std::optional<std::filesystem::path> desktopFolder() const;
+  // Where "Restore to Desktop" puts things back as the user's folders are now (reads
+  // user-dirs.dirs; may make ~/Desktop), or why there is no such folder.
+  Result<std::filesystem::path> desktopFolder() const;
   std::unique_ptr<services::AppInventory> makeAppInventory();
   std::unique_ptr<services::LaunchItemManager> makeLaunchItemManager();
 

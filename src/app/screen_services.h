@@ -84,9 +84,9 @@ struct ScreenServices {
   // Engines a screen keeps for its own life: a new one for each screen.
   std::function<std::unique_ptr<engine::StorageScanner>()> makeStorageScanner;
   std::function<std::unique_ptr<engine::TrashBrowser>()> makeTrashBrowser;
-  // Where "Restore to Desktop" puts things back: the layout's Desktop folder as the user's folders
-  // are now; none where the layout has none. Reads a file: through the job runner.
-  std::function<std::optional<std::filesystem::path>()> desktopFolder;
+  // Where "Restore to Desktop" puts things back (see engine::restoreFolder), as the user's folders
+  // are now; may make ~/Desktop. Reads a file: through the job runner.
+  std::function<Result<std::filesystem::path>()> desktopFolder;
   std::function<std::unique_ptr<services::AppInventory>()> makeAppInventory;
   std::function<std::unique_ptr<services::LaunchItemManager>()> makeLaunchItemManager;
   // A timer on the continuous clock, for a screen that refreshes on its own cadence.

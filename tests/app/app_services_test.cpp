@@ -8,7 +8,9 @@
 
 #include "engine/common/location_profile.h"
 #include "platform/defaults_keys.h"
+#include "platform/testing/fake_environment.h"
 #include "support/app_fixture.h"
+#include "support/linux_home.h"
 
 namespace morvantide::app {
 namespace {
@@ -51,6 +53,33 @@ TEST(AppServices, TellsOnceThatTheSettingsFileCouldNotBeUsedAndWhereItWasKept) {
     EXPECT_NE(lines[0].message.find(aside.string()), std::string::npos) << lines[0].message;
     ASSERT_TRUE(services.defaults().set(platform::defaults_keys::autoScanEnabled, true));
   }
+}
+
+// A cache folder set to the data folder, and a Downloads folder set to the keys folder, are not
+// used; the start says which and why, in a notification and the journal.
+TEST(AppServices, TellsWhichFoldersOfTheSettingsAreNotUsedAndWhy) {
+  TempDir dir;
+  const morvantide::testing::LinuxHome linuxHome(dir / "home");
+  writeFile(linuxHome.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/.ssh\"\n");
+  auto platform = morvantide::testing::fakePlatformServices(linuxHome.home, {"morvantide"});
+  platform.locations = &engine::linuxLayout();
+  static_cast<platform::testing::FakeEnvironment&>(*platform.environment).setCacheHome(linuxHome.data);
+  const auto& notifier = static_cast<platform::testing::RecordingNotifier&>(*platform.notifier);
+  const auto& log = static_cast<platform::testing::RecordingAuditLog&>(*platform.auditLog);
+  AppServices services(std::move(platform));
+  services.tidyUpAfterEarlierRuns();
+
+  const std::string cache = "the cache folder " + linuxHome.data.string();
+  const std::string downloads = "the Downloads folder " + (linuxHome.home / ".ssh").string();
+  ASSERT_EQ(notifier.posted().size(), 1u);
+  EXPECT_EQ(notifier.posted()[0].title, "Some of your folders are not used");
+  EXPECT_EQ(notifier.posted()[0].body, "Morvantide leaves these folders alone:\n" + cache + ": it is the data folder.\n" +
+                                           downloads + ": it is a protected place.");
+  const auto lines = log.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].category, "locations");
+  EXPECT_EQ(lines[0].message, cache + " is not cleaned or searched: it is the data folder");
+  EXPECT_EQ(lines[1].message, downloads + " is not cleaned or searched: it is a protected place");
 }
 
 // Sets an environment variable for the life of the object.

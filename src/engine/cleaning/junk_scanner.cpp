@@ -338,8 +338,14 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystem
   const NeverTouchList neverTouch(profile_, bases, fs_);
   const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
   const auto location = area.wholeLocation(path);
+  // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
+  const bool inUnusedFolder = std::any_of(bases.unused.begin(), bases.unused.end(), [&](const UnusedFolder& unused) {
+    return (unused.base == BaseFolder::cache || unused.base == BaseFolder::state) &&
+           (platform::isSameOrInside(path, unused.path) ||
+            (location && platform::isSameOrInside(*location, platform::resolvedPath(fs_, unused.path))));
+  });
   // A browser's profile by what it holds, whatever the browser calls its folder.
-  if (!location || holdsBrowserProfile(fs_, *location, profile_.browserProfileMarkers) ||
+  if (!location || inUnusedFolder || holdsBrowserProfile(fs_, *location, profile_.browserProfileMarkers) ||
       holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), path)) {
     return CleanOutcome::blocked;
   }

@@ -3,8 +3,11 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <string>
 
+#include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "platform/paths.h"
 
@@ -100,7 +103,83 @@ std::vector<fs::path> shapedFolders(const platform::FileSystem& fs, const BaseFo
   return found;
 }
 
+constexpr BaseFolder kUserFolders[] = {BaseFolder::desktop,  BaseFolder::documents, BaseFolder::downloads,
+                                       BaseFolder::pictures, BaseFolder::videos,    BaseFolder::music};
+
+// The field of a user folder.
+fs::path platform::UserFolders::*fieldOf(BaseFolder base) {
+  switch (base) {
+    case BaseFolder::desktop: return &platform::UserFolders::desktop;
+    case BaseFolder::documents: return &platform::UserFolders::documents;
+    case BaseFolder::downloads: return &platform::UserFolders::downloads;
+    case BaseFolder::pictures: return &platform::UserFolders::pictures;
+    case BaseFolder::videos: return &platform::UserFolders::videos;
+    default: return &platform::UserFolders::music;
+  }
+}
+
+// Where `path` really lies: the links of its longest existing part resolved, the rest appended.
+fs::path whereItLies(const platform::FileSystem& fs, const fs::path& path) {
+  const auto standard = platform::standardPath(path);
+  fs::path missing;
+  for (auto at = standard; !at.empty(); at = at.parent_path()) {
+    if (auto resolved = fs.resolve(at)) return platform::standardPath(*resolved / missing);
+    missing = missing.empty() ? at.filename() : at.filename() / missing;
+    if (at == at.root_path()) break;
+  }
+  return standard;
+}
+
+// Why a cache or state folder overlaps one of `others` (each the folder's base and where it really
+// lies), or none.
+std::optional<std::string> whyOverlapping(const fs::path& resolved,
+                                          const std::vector<std::pair<BaseFolder, fs::path>>& others) {
+  for (const auto& [base, other] : others) {
+    if (resolved == other) return "it is the " + baseFolderName(base);
+    if (platform::isStrictlyInside(resolved, other)) return "it lies inside the " + baseFolderName(base);
+    if (platform::isStrictlyInside(other, resolved)) return "it holds the " + baseFolderName(base);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string baseFolderName(BaseFolder base) {
+  switch (base) {
+    case BaseFolder::root: return "root folder";
+    case BaseFolder::home: return "home folder";
+    case BaseFolder::cache: return "cache folder";
+    case BaseFolder::config: return "settings folder";
+    case BaseFolder::data: return "data folder";
+    case BaseFolder::state: return "state folder";
+    case BaseFolder::runtime: return "runtime folder";
+    case BaseFolder::temporary: return "temporary folder";
+    case BaseFolder::chromiumFamily: return "Chromium-family folders";
+    case BaseFolder::desktop: return "Desktop folder";
+    case BaseFolder::documents: return "Documents folder";
+    case BaseFolder::downloads: return "Downloads folder";
+    case BaseFolder::pictures: return "Pictures folder";
+    case BaseFolder::videos: return "Videos folder";
+    case BaseFolder::music: return "Music folder";
+  }
+  return "folder";
+}
+
+std::optional<std::string> whyUnusable(const platform::FileSystem& fs, const fs::path& path, const fs::path& home,
+                                       const NeverTouchList& neverTouch) {
+  const auto written = platform::standardPath(path);
+  const auto resolved = whereItLies(fs, written);
+  if (!platform::isStrictlyInside(resolved, whereItLies(fs, home))) return "it lies outside the home folder";
+  if (const auto status = fs.status(written, platform::FollowLinks::yes);
+      status && status->type != platform::FileType::directory) {
+    return "it is not a folder";
+  }
+  if (neverTouch.protects(written.native()) || neverTouch.protects(resolved.native())) return "it is a protected place";
+  if (neverTouch.holdsPlace(written.native()) || neverTouch.holdsPlace(resolved.native())) {
+    return "it holds a protected place";
+  }
+  return std::nullopt;
+}
 
 BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Environment& env,
                             const LocationProfile& profile) {
@@ -112,8 +191,54 @@ BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Envi
   bases.state = usableFolder(env.stateHome(), bases.home);
   if (const auto runtime = env.runtimeDirectory()) bases.runtime = usableFolder(*runtime, bases.home);
   bases.temporary = SafetyPolicy::usableTemporaryFolder(env.temporaryDirectory());
-  bases.user = usesUserFolders(profile) ? platform::readUserFolders(fs, env.configHome(), bases.home)
-                                        : platform::defaultUserFolders(bases.home);
+  // A layout without user folders builds everything from home: nothing to check.
+  if (!usesUserFolders(profile)) {
+    bases.user = platform::defaultUserFolders(bases.home);
+    if (profile.chromiumFamily) bases.chromiumFamily = shapedFolders(fs, bases, *profile.chromiumFamily);
+    return bases;
+  }
+  bases.user = platform::readUserFolders(fs, env.configHome(), bases.home);
+
+  // The protected places as the settings and data folders put them, without those of the cache
+  // and state folders themselves (our own folders there).
+  BaseFolders placed = bases;
+  placed.cache.reset();
+  placed.state.reset();
+  const NeverTouchList neverTouch(profile, placed, fs);
+  const auto refuse = [&](BaseFolder base, const fs::path& path, std::string reason) {
+    bases.unused.push_back({base, path, std::move(reason)});
+  };
+
+  // Each folder as it was named, where it really lies.
+  std::vector<std::pair<BaseFolder, fs::path>> named;
+  for (const auto base : {BaseFolder::cache, BaseFolder::config, BaseFolder::data, BaseFolder::state}) {
+    if (const auto folder = bases.folder(base)) named.emplace_back(base, whereItLies(fs, *folder));
+  }
+  for (const auto base : kUserFolders) {
+    auto& folder = bases.user.*fieldOf(base);
+    if (folder == bases.home) continue;  // switched off
+    if (auto reason = whyUnusable(fs, folder, bases.home, neverTouch)) {
+      refuse(base, folder, std::move(*reason));
+      folder = bases.home;
+    } else {
+      named.emplace_back(base, whereItLies(fs, folder));
+    }
+  }
+  for (auto* folder : {&bases.cache, &bases.state}) {
+    if (!*folder) continue;
+    const auto base = folder == &bases.cache ? BaseFolder::cache : BaseFolder::state;
+    std::vector<std::pair<BaseFolder, fs::path>> others;
+    std::copy_if(named.begin(), named.end(), std::back_inserter(others),
+                 [&](const auto& other) { return other.first != base; });
+    auto reason = whyOverlapping(whereItLies(fs, **folder), others);
+    if (!reason) reason = whyUnusable(fs, **folder, bases.home, neverTouch);
+    if (reason) {
+      refuse(base, **folder, std::move(*reason));
+      folder->reset();
+    }
+  }
+  std::stable_sort(bases.unused.begin(), bases.unused.end(),
+                   [](const UnusedFolder& a, const UnusedFolder& b) { return a.base < b.base; });
   if (profile.chromiumFamily) bases.chromiumFamily = shapedFolders(fs, bases, *profile.chromiumFamily);
   return bases;
 }
@@ -136,12 +261,16 @@ std::optional<fs::path> BaseFolders::folder(BaseFolder base) const {
     case BaseFolder::runtime: return runtime;
     case BaseFolder::temporary: return temporary;
     case BaseFolder::chromiumFamily: return std::nullopt;
-    case BaseFolder::desktop: return user.desktop;
-    case BaseFolder::documents: return user.documents;
-    case BaseFolder::downloads: return user.downloads;
-    case BaseFolder::pictures: return user.pictures;
-    case BaseFolder::videos: return user.videos;
-    case BaseFolder::music: return user.music;
+    case BaseFolder::desktop:
+    case BaseFolder::documents:
+    case BaseFolder::downloads:
+    case BaseFolder::pictures:
+    case BaseFolder::videos:
+    case BaseFolder::music: {
+      const auto& folder = user.*fieldOf(base);
+      if (platform::standardPath(folder) == home) return std::nullopt;
+      return folder;
+    }
   }
   return std::nullopt;
 }
@@ -199,6 +328,29 @@ bool isSameOrInsidePattern(const fs::path& path, const fs::path& pattern) {
     ++at;
   }
   return true;
+}
+
+Result<fs::path> restoreFolder(const platform::FileSystem& fs, const LocationProfile& profile,
+                               const BaseFolders& bases) {
+  if (const auto desktop = locate(bases, profile.desktop); desktop && platform::standardPath(*desktop) != bases.home) {
+    const auto status = fs.status(*desktop, platform::FollowLinks::yes);
+    if (status && status->type == platform::FileType::directory &&
+        !whyUnusable(fs, *desktop, bases.home, NeverTouchList(profile, bases, fs))) {
+      return platform::standardPath(*desktop);
+    }
+  }
+  const auto fallback = platform::defaultUserFolders(bases.home).desktop;
+  const auto status = fs.status(fallback, platform::FollowLinks::no);
+  if (!status) {
+    if (status.error().code != ENOENT) return status.error();
+    if (auto made = fs.createDirectories(fallback); !made) return made.error();
+    return fallback;
+  }
+  if (status->type == platform::FileType::symlink) {
+    return Error{ELOOP, fallback.string() + " is a link: nothing is restored through it"};
+  }
+  if (status->type != platform::FileType::directory) return Error{ENOTDIR, fallback.string() + " is not a folder"};
+  return fallback;
 }
 
 std::vector<fs::path> contentFolders(const LocationProfile& profile, const BaseFolders& bases) {

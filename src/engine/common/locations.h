@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,18 @@
 #include "platform/user_folders.h"
 
 namespace morvantide::engine {
+
+class NeverTouchList;
+
+// A base folder the environment or user-dirs.dirs names but that is not used, and why: its
+// entries would be another folder's, a protected place's or the user's own.
+struct UnusedFolder {
+  BaseFolder base = BaseFolder::cache;
+  std::filesystem::path path;
+  std::string reason;
+
+  bool operator==(const UnusedFolder&) const = default;
+};
 
 // The base folders of one user, against which a layout's locations are put in place.
 struct BaseFolders {
@@ -30,19 +43,45 @@ struct BaseFolders {
   // them at the moment of the call; the file is read only when `profile` has a location in a
   // user folder (the English names otherwise). An XDG folder (and the runtime folder) that is
   // home itself or one of its ancestors is none: its entries would be the user's own files. The
-  // temporary folder is the environment's private one (see SafetyPolicy::usableTemporaryFolder).
-  // The Chromium family's folders are those `fs` holds at the moment of the call.
+  // cache and state folders, whose entries the junk scan offers, and the user folders, whose
+  // files the storage tools offer, are checked further (see whyUnusable); one that fails is none
+  // and listed in `unused`. The cache and state folders must besides neither be, hold nor lie
+  // inside another XDG folder or a user folder (a cache folder set to the data folder is no
+  // cache). The temporary folder is the environment's private one (see
+  // SafetyPolicy::usableTemporaryFolder). The Chromium family's folders are those `fs` holds at
+  // the moment of the call, found in the folders that pass these checks.
   static BaseFolders of(const platform::FileSystem& fs, const platform::Environment& env,
                         const LocationProfile& profile);
 
   // Only a home folder: the folders of a layout that builds everything from home.
   static BaseFolders inHome(const std::filesystem::path& home);
 
-  // The folder `base` names, or none; none for a base of several folders.
+  // The folder `base` names, or none; none for a base of several folders, and a user folder that
+  // is home (switched off, or not usable) is none.
   std::optional<std::filesystem::path> folder(BaseFolder base) const;
   // Every folder `base` names: none, one, or for a base of several folders each of them.
   std::vector<std::filesystem::path> folders(BaseFolder base) const;
+
+  // The folders named but not used, in the order of BaseFolder.
+  std::vector<UnusedFolder> unused;
 };
+
+// How the user is told of a base folder: "cache folder", "Downloads folder".
+std::string baseFolderName(BaseFolder base);
+
+// Why the folder at `path` may not be one whose entries are offered (a cache, state or user
+// folder), or none when it may. Where it really lies, its links resolved on `fs`, it must be
+// strictly inside the home folder, be a folder (or not exist yet: it then holds nothing to
+// offer), be no place `neverTouch` protects and hold none. The home and the folder are compared
+// where they really lie, and the list is asked of both the written and the resolved path.
+std::optional<std::string> whyUnusable(const platform::FileSystem& fs, const std::filesystem::path& path,
+                                       const std::filesystem::path& home, const NeverTouchList& neverTouch);
+
+// The folder "Restore to Desktop" puts things in: the layout's Desktop where it exists as a folder
+// and may hold the user's files (see whyUnusable), otherwise ~/Desktop, made when it is missing.
+// Fails, making nothing, when ~/Desktop is a link or not a folder: nothing is written through it.
+Result<std::filesystem::path> restoreFolder(const platform::FileSystem& fs, const LocationProfile& profile,
+                                            const BaseFolders& bases);
 
 // True when a path component is an fnmatch pattern rather than a name.
 bool isPattern(std::string_view component);

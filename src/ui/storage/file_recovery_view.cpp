@@ -232,18 +232,26 @@ void FileRecoveryView::restore(const TrashedItem& item) {
       [browser = browser_, item, &fs = services_.fileSystem,
        desktopFolder = services_.desktopFolder](std::stop_token) {
         const auto desktop = desktopFolder();
-        if (!desktop) return Restore::failed;
-        if (browser->restoreToDesktop(item, *desktop)) return Restore::restored;
+        if (!desktop) return Restored{Restore::noFolder, {}, desktop.error().message};
+        if (browser->restoreToDesktop(item, *desktop)) return Restored{Restore::restored, *desktop, {}};
         // The usual reason, worth naming: the Desktop already has an entry of that name.
-        return fs.status(*desktop / item.originalName(), platform::FollowLinks::no) ? Restore::nameTaken
-                                                                                    : Restore::failed;
+        return Restored{fs.status(*desktop / item.originalName(), platform::FollowLinks::no) ? Restore::nameTaken
+                                                                                            : Restore::failed,
+                        *desktop, {}};
       },
-      [this, item](Restore outcome) {
+      [this, item](const Restored& restored) {
         if (!isListed(item)) return;
-        switch (outcome) {
+        switch (restored.outcome) {
           case Restore::restored:
             drop(item);
-            say({});
+            // The Desktop may not be the one user-dirs.dirs names: the message says where it went.
+            say(QStringLiteral("“%1” was restored to %2.")
+                    .arg(nameOf(item),
+                         storage_texts::trashedFromText(restored.folder, services_.environment.homeDirectory())));
+            break;
+          case Restore::noFolder:
+            say(QStringLiteral("“%1” was not restored: %2.")
+                    .arg(nameOf(item), QString::fromStdString(restored.error)));
             break;
           case Restore::nameTaken:
             say(QStringLiteral("“%1” was not restored: the Desktop already has an item with that name.")

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/job_runner.h"
@@ -47,8 +49,13 @@ class FileRecoveryView final : public QWidget {
   bool isLoading() const { return isLoading_; }
 
  private:
-  // What became of a restore.
-  enum class Restore { restored, nameTaken, failed };
+  // What became of a restore, and the folder it went to (or why there was none).
+  enum class Restore { restored, nameTaken, failed, noFolder };
+  struct Restored {
+    Restore outcome = Restore::failed;
+    std::filesystem::path folder;
+    std::string error;
+  };
 
   struct Listing {
     std::vector<TrashedItem> items;

@@ -153,5 +153,24 @@ TEST_F(CommunicationScannerTest, OnLinuxTheDownloadsAreWhereUserDirsPutsThemAndM
   EXPECT_TRUE(onLinux.downloadsClutter().empty());
 }
 
+// A Downloads folder that user-dirs.dirs sets to keys, settings, the data folder or another
+// user's folder is no Downloads: nothing of it is offered.
+TEST_F(CommunicationScannerTest, OnLinuxADownloadsFolderThatIsNotTheUsersOwnOffersNothing) {
+  const morvantide::testing::LinuxHome linuxHome(home);
+  CommunicationScanner onLinux(fs, env, linuxLayout());
+  const auto old = env.now() - 100 * 24h;
+  sparseFile(home / ".ssh/big-key-backup.tar", 20'000'000, old);
+  sparseFile(linuxHome.config / "big-settings.db", 20'000'000, old);
+  sparseFile(linuxHome.data / "evolution-backup.tar", 20'000'000, old);
+  sparseFile(dir / "alice/Downloads/alice.iso", 20'000'000, old);
+  makeSymlink(dir / "alice/Downloads", home / "Shared");
+  for (const auto* value : {"$HOME/.ssh", "$HOME/.config", "$HOME/.local/share", "$HOME/../alice/Downloads",
+                            "$HOME/Shared"}) {
+    SCOPED_TRACE(value);
+    writeFile(linuxHome.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + std::string(value) + "\"\n");
+    EXPECT_TRUE(onLinux.downloadsClutter().empty());
+  }
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -461,14 +461,12 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
 }
 
 TEST_F(LinuxJunkScannerTest, NoUserFolderIsTakenForACacheWhereverTheSettingsPutThem) {
-  // A Downloads folder that user-dirs.dirs puts below the cache folder is the user's, not a cache,
-  // whatever its name holds; what lies beside it is still a cache.
+  // A Downloads folder that user-dirs.dirs puts below the cache folder is the user's, and a cache
+  // folder holding the user's files is no cache, whatever the folder's name holds.
   testing::writeFile(home_.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/.cache/dl [1]/Down*loads\"\n");
   home_.file(home_.cache / "dl [1]/Down*loads/report.pdf", 2);
-  const auto stale = home_.file(home_.cache / "dl [1]/stale/x", 2);
-  const auto other = home_.file(home_.cache / "other/x", 1);
-  EXPECT_THAT(seen(scanner_.scan()), ::testing::UnorderedElementsAre(Seen{".cache/other", userCaches, other},
-                                                                     Seen{".cache/dl [1]/stale", userCaches, stale}));
+  home_.file(home_.cache / "other/x", 1);
+  EXPECT_EQ(seen(scanner_.scan()), std::vector<Seen>{});
 
   // A cache or state folder set to a user folder, or into one: its entries are the user's.
   home_.file(home_.documents / "thesis/draft.odt", 2);
@@ -477,6 +475,25 @@ TEST_F(LinuxJunkScannerTest, NoUserFolderIsTakenForACacheWhereverTheSettingsPutT
   env_.setCacheHome(home_.documents);
   env_.setStateHome(home_.documents / "state");
   EXPECT_EQ(seen(scanner_.scan(false, true)), std::vector<Seen>{});
+}
+
+// A cache or state folder set to the data folder (or into or above it) is no cache: the mail
+// client's mailbox there is neither offered nor moved by a clean of what an earlier scan found.
+TEST_F(LinuxJunkScannerTest, ACacheFolderSetToTheDataFolderOffersAndMovesNothingOfIt) {
+  const auto inbox = home_.data / "evolution/mail/local/Inbox";
+  home_.file(inbox, 4);
+  home_.file(home_.data / "evolution/mail/local/logs/sync.log", 1);
+  home_.file(home_.home / ".local/thing/x", 1);
+  for (const auto& cache : {home_.data, home_.data / "evolution", home_.home / ".local"}) {
+    SCOPED_TRACE(cache.string());
+    env_.setCacheHome(cache);
+    env_.setStateHome(cache);
+    EXPECT_EQ(seen(scanner_.scan(false, true)), std::vector<Seen>{});
+    for (const auto& item : {home_.data / "evolution", home_.data / "evolution/mail"}) {
+      EXPECT_EQ(scanner_.cleanSingle(CleanableItem(item, userCaches, 1), false), CleanOutcome::blocked) << item;
+    }
+    EXPECT_TRUE(std::filesystem::exists(inbox));
+  }
 }
 
 // A browser that keeps its profile in the cache folder, under a name no row knows: the profile is

@@ -142,6 +142,129 @@ TEST_F(LocationProfileTest, BaseFoldersComeFromTheEnvironmentAndNeverStandForHom
   EXPECT_TRUE(expand(platform::systemFileSystem(), odd, {BaseFolder::cache, ""}).empty());
 }
 
+// A cache or state folder whose entries would be another folder's, a protected place's or the
+// user's own is not used, and the reason is kept for the user.
+TEST_F(LocationProfileTest, ACacheOrStateFolderIsUsedOnlyWhereItOverlapsNothingElse) {
+  const auto& h = xdgHome_;
+  morvantide::testing::makeDirectory(dir_ / "elsewhere");
+  morvantide::testing::makeSymlink(dir_ / "elsewhere", h.home / ".cache-out");
+  morvantide::testing::writeFile(h.home / ".cache-file", "");
+  struct Case {
+    const char* name;
+    BaseFolder base;
+    fs::path folder;
+    const char* reason;  // "" where the folder is used
+  };
+  const Case cases[] = {
+      {"its default", BaseFolder::cache, h.cache, ""},
+      {"the data folder", BaseFolder::cache, h.data, "it is the data folder"},
+      {"above the data folder", BaseFolder::cache, h.home / ".local", "it holds the data folder"},
+      {"inside the data folder", BaseFolder::cache, h.data / "cache", "it lies inside the data folder"},
+      {"the settings folder", BaseFolder::state, h.config, "it is the settings folder"},
+      {"inside the settings folder", BaseFolder::cache, h.config / "cache", "it lies inside the settings folder"},
+      {"the cache folder", BaseFolder::state, h.cache, "it is the cache folder"},
+      {"a user folder", BaseFolder::cache, h.documents, "it is the Documents folder"},
+      {"inside a user folder", BaseFolder::state, h.downloads / "state", "it lies inside the Downloads folder"},
+      {"inside a key folder", BaseFolder::cache, h.home / ".ssh/cache", "it is a protected place"},
+      {"holding a wallet", BaseFolder::state, h.home / ".kde", "it holds a protected place"},
+      {"a link out of home", BaseFolder::cache, h.home / ".cache-out", "it lies outside the home folder"},
+      {"a file", BaseFolder::state, h.home / ".cache-file", "it is not a folder"},
+      {"another user's", BaseFolder::cache, h.home / "../alice/.cache", "it lies outside the home folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::FakeEnvironment env(h.home);
+    (c.base == BaseFolder::cache ? env.setCacheHome(c.folder) : env.setStateHome(c.folder));
+    const auto bases = BaseFolders::of(platform::systemFileSystem(), env, linuxLayout());
+    if (std::string(c.reason).empty()) {
+      EXPECT_EQ(bases.folder(c.base), platform::standardPath(c.folder));
+      EXPECT_TRUE(bases.unused.empty());
+      continue;
+    }
+    EXPECT_EQ(bases.folder(c.base), std::nullopt);
+    EXPECT_THAT(bases.unused, ::testing::Contains(UnusedFolder{c.base, platform::standardPath(c.folder), c.reason}));
+  }
+}
+
+// A user folder is used only where, links resolved, it is a folder inside the home that is no
+// protected place and holds none; one that is not is none, for every search that reads it.
+TEST_F(LocationProfileTest, AUserFolderIsUsedOnlyWhereItIsTheUsersOwn) {
+  const auto& h = xdgHome_;
+  morvantide::testing::makeDirectory(dir_ / "alice/Downloads");
+  morvantide::testing::makeSymlink(dir_ / "alice/Downloads", h.home / "Shared");
+  morvantide::testing::makeDirectory(h.home / "Archive/2024");
+  morvantide::testing::makeSymlink(h.home / "Archive", h.home / "Old");
+  struct Case {
+    const char* value;    // XDG_DOWNLOAD_DIR as user-dirs.dirs sets it
+    fs::path downloads;   // none where it is not used
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"$HOME/.ssh", {}, "it is a protected place"},
+      {"$HOME/.config", {}, "it is a protected place"},
+      {"$HOME/.local/share", {}, "it holds a protected place"},
+      {"$HOME/../alice/Downloads", {}, "it lies outside the home folder"},
+      {"$HOME/Shared", {}, "it lies outside the home folder"},
+      {"$HOME/.config/user-dirs.dirs", {}, "it is not a folder"},
+      {"$HOME/Old/2024", h.home / "Old/2024", ""},
+      {"$HOME/Later", h.home / "Later", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    morvantide::testing::writeFile(h.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + std::string(c.value) + "\"\n");
+    const auto bases = BaseFolders::of(platform::systemFileSystem(), env_, linuxLayout());
+    const auto downloads = locate(bases, linuxLayout().downloads);
+    if (c.downloads.empty()) {
+      EXPECT_EQ(downloads, std::nullopt);
+      ASSERT_EQ(bases.unused.size(), 1u);
+      EXPECT_EQ(bases.unused[0].base, BaseFolder::downloads);
+      EXPECT_EQ(bases.unused[0].reason, c.reason);
+      EXPECT_THAT(contentFolders(linuxLayout(), bases), ::testing::Not(::testing::Contains(bases.unused[0].path)));
+    } else {
+      EXPECT_EQ(downloads, c.downloads);
+      EXPECT_TRUE(bases.unused.empty());
+    }
+  }
+}
+
+// "Restore to Desktop" writes only into a Desktop of the user's own: otherwise into ~/Desktop,
+// made when missing, and never through a ~/Desktop that is a link or a file.
+TEST_F(LocationProfileTest, RestoresIntoTheUsersOwnDesktopOrIntoHomeDesktop) {
+  const auto& h = xdgHome_;
+  const auto& fs = platform::systemFileSystem();
+  const auto fallback = h.home / "Desktop";
+  morvantide::testing::makeDirectory(dir_ / "alice/Downloads");
+  morvantide::testing::makeSymlink(dir_ / "alice/Downloads", h.home / "Shared");
+  const auto restoreInto = [&](const std::string& value) {
+    morvantide::testing::writeFile(h.config / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + value + "\"\n");
+    return restoreFolder(fs, linuxLayout(), BaseFolders::of(fs, env_, linuxLayout()));
+  };
+  const auto into = restoreInto("$HOME/Bureau");
+  ASSERT_TRUE(into.ok());
+  EXPECT_EQ(*into, h.desktop);
+  EXPECT_FALSE(fs::exists(fallback));
+  for (const auto* value : {"$HOME/.ssh", "$HOME/.config", "$HOME/.local/share", "$HOME/../alice/Downloads",
+                            "$HOME/Shared", "$HOME/Missing", "$HOME/"}) {
+    SCOPED_TRACE(value);
+    const auto folder = restoreInto(value);
+    ASSERT_TRUE(folder.ok()) << folder.error().message;
+    EXPECT_EQ(*folder, fallback);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(fallback)));
+    fs::remove(fallback);
+  }
+
+  // A ~/Desktop that is a link (wherever it leads) or a file is not written through.
+  morvantide::testing::makeSymlink(h.home / ".ssh", fallback);
+  auto refused = restoreInto("$HOME/.ssh");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, fallback.string() + " is a link: nothing is restored through it");
+  fs::remove(fallback);
+  morvantide::testing::writeFile(fallback, "");
+  refused = restoreInto("$HOME/.ssh");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, fallback.string() + " is not a folder");
+}
+
 TEST_F(LocationProfileTest, PatternsMatchEveryEntryOfTheirFolderHiddenOnesAndFilesIncluded) {
   const auto profiles = xdgHome_.cache / "mozilla/firefox";
   morvantide::testing::writeFile(profiles / "profiles.ini", "");

@@ -95,11 +95,16 @@ TEST_F(RunawaySpaceMonitorTest, OnLinuxWatchesTheStateFolderAsLogsAndTheDownload
                 {"runaway-space-T\u00e9l\u00e9chargements", "Your T\u00e9l\u00e9chargements folder just grew fast",
                  "It grew by 2 GB in the last 15 minutes. Worth a look."}}));
 
-  // A Downloads folder switched off is home itself, which is not watched.
-  morvantide::testing::writeFile(linuxHome.config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME\"\n");
-  measured.clear();
-  onLinux.checkNow();
-  EXPECT_EQ(measured, (std::vector<std::filesystem::path>{linuxHome.state}));
+  // A Downloads folder switched off is home itself, which is not watched; nor is one that is not
+  // the user's own.
+  for (const auto* value : {"$HOME", "$HOME/.ssh", "$HOME/.config", "$HOME/../alice/Downloads"}) {
+    SCOPED_TRACE(value);
+    morvantide::testing::writeFile(linuxHome.config / "user-dirs.dirs",
+                                   "XDG_DOWNLOAD_DIR=\"" + std::string(value) + "\"\n");
+    measured.clear();
+    onLinux.checkNow();
+    EXPECT_EQ(measured, (std::vector<std::filesystem::path>{linuxHome.state}));
+  }
 }
 
 TEST_F(RunawaySpaceMonitorTest, GrowthOfABillionBytesOrMoreSinceTheLastCheckPostsAnAlert) {

@@ -666,5 +666,31 @@ TEST(LinuxStorageScannerTest, ListsEveryEntryOfTheHomeOnceWithoutFollowingALinkA
   }
 }
 
+// A user folder that user-dirs.dirs sets to the data folder, settings or keys, or out of home:
+// neither the large-file nor the duplicate search walks it.
+TEST(LinuxStorageScannerTest, SearchesNoUserFolderThatIsNotTheUsersOwn) {
+  TempDir dir;
+  const morvantide::testing::LinuxHome h(dir / "home");
+  FakeEnvironment env(h.home);
+  const auto& fs = platform::systemFileSystem();
+  platform::DefaultsStore defaults(fs, dir / "defaults.json");
+  platform::FreedesktopTrash trash(fs, env);
+  RecordingAuditLog log;
+  StorageScanner scanner(fs, env, defaults, trash, log, ScanStrategy::serial, linuxLayout());
+  writeFileOfSize(h.data / "evolution/mail/local/Inbox", 5000, 'm');
+  writeFileOfSize(h.data / "evolution/mail/local/Inbox.copy", 5000, 'm');
+  writeFileOfSize(h.config / "big-settings.db", 5000, 's');
+  writeFileOfSize(h.home / ".ssh/big-key-backup.tar", 5000, 'k');
+  writeFileOfSize(dir / "alice/Downloads/alice.iso", 5000, 'a');
+  writeFileOfSize(h.documents / "thesis.odt", 3000, 't');
+  writeFile(h.config / "user-dirs.dirs",
+            "XDG_DOWNLOAD_DIR=\"$HOME/.local/share\"\nXDG_DESKTOP_DIR=\"$HOME/.config\"\n"
+            "XDG_VIDEOS_DIR=\"$HOME/.ssh\"\nXDG_MUSIC_DIR=\"$HOME/../alice/Downloads\"\n");
+  std::vector<std::string> large;
+  for (const auto& file : scanner.largestFiles(2000)) large.push_back(file.url.lexically_relative(h.home).string());
+  EXPECT_EQ(large, std::vector<std::string>{"Documents/thesis.odt"});
+  EXPECT_TRUE(scanner.findDuplicates(StorageScanner::defaultMaxGroups).empty());
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -42,6 +42,12 @@ std::tm localTime(int year, int month, int day, int hour, int minute) {
   return local;
 }
 
+// The message the screen shows above its list; empty while none is shown.
+QString message(FileRecoveryView& view) {
+  if (!view.findChild<QWidget*>(QStringLiteral("actionMessage"))->isVisible()) return {};
+  return view.findChild<app::StyledLabel*>(QStringLiteral("actionMessageText"))->text();
+}
+
 class FileRecoveryViewTest : public ::testing::Test {
  protected:
   morvantide::testing::AppFixture fixture;
@@ -86,10 +92,6 @@ class FileRecoveryViewTest : public ::testing::Test {
     return nullptr;
   }
 
-  static QString message(FileRecoveryView& view) {
-    if (!view.findChild<QWidget*>(QStringLiteral("actionMessage"))->isVisible()) return {};
-    return view.findChild<app::StyledLabel*>(QStringLiteral("actionMessageText"))->text();
-  }
 };
 
 TEST_F(FileRecoveryViewTest, ListsTheTrashByNameAndCountsWhatLayThereMoreThan30Days) {
@@ -181,10 +183,10 @@ TEST_F(FileRecoveryViewTest, RestoresToTheDesktopAndLeavesBothFilesWhenTheNameIs
   EXPECT_FALSE(fs::exists(files / "report.pdf"));
   // The banner keeps the figures of the last reading.
   EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text(), banner);
-  EXPECT_TRUE(message(view).isEmpty());
+  EXPECT_EQ(message(view), QStringLiteral("“report.pdf” was restored to ~/Desktop."));
 
   QTest::mouseClick(rowButton(view, QStringLiteral("notes.txt"), "restoreButton"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return !message(view).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return message(view).contains(QStringLiteral("notes.txt")); }));
   EXPECT_EQ(message(view), QStringLiteral("“notes.txt” was not restored: the Desktop already has an item with that name."));
   EXPECT_EQ(rowNames(view), std::vector<std::string>{"notes.txt"});
   EXPECT_EQ(readFile(home / "Desktop/notes.txt"), "desktop notes");
@@ -206,6 +208,42 @@ TEST(LinuxFileRecoveryViewTest, RestoresToTheDesktopThatUserDirsNames) {
   ASSERT_TRUE(waitUntil([&] { return view.items().empty(); }));
   EXPECT_EQ(readFile(linuxHome.desktop / "report.pdf"), "the report");
   EXPECT_FALSE(fs::exists(linuxHome.home / "Desktop"));
+  EXPECT_EQ(message(view), QStringLiteral("“report.pdf” was restored to ~/Bureau."));
+  fixture.jobs().waitForIdle();
+  processEvents();
+}
+
+// A Desktop that user-dirs.dirs sets to the keys folder is not written into: the file goes to
+// ~/Desktop, made for it, and the screen says so; through a ~/Desktop that is a link, nowhere.
+TEST(LinuxFileRecoveryViewTest, RestoresToHomeDesktopWhenUserDirsNamesAPlaceThatIsNotTheUsersOwn) {
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](app::PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  const morvantide::testing::LinuxHome linuxHome(fixture.home().path());
+  writeFile(linuxHome.config / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/.ssh\"\n");
+  writeFile(linuxHome.home / ".ssh/authorized_keys", "keys");
+  const auto trash = linuxHome.data / "Trash";
+  for (const auto* name : {"passwd", "notes.txt"}) {
+    writeFile(trash / "files" / name, name);
+    writeFile(trash / "info" / (std::string(name) + ".trashinfo"),
+              platform::FreedesktopTrash::infoFileContents(linuxHome.documents / name, localTime(2026, 3, 1, 9, 0)));
+  }
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading() && view.items().size() == 2; }));
+  view.restore(view.items()[1]);
+  ASSERT_TRUE(waitUntil([&] { return view.items().size() == 1; }));
+  EXPECT_FALSE(fs::exists(linuxHome.home / ".ssh/passwd"));
+  EXPECT_EQ(readFile(linuxHome.home / "Desktop/passwd"), "passwd");
+  EXPECT_EQ(message(view), QStringLiteral("“passwd” was restored to ~/Desktop."));
+
+  fs::remove_all(linuxHome.home / "Desktop");
+  makeSymlink(linuxHome.home / ".ssh", linuxHome.home / "Desktop");
+  view.restore(view.items()[0]);
+  ASSERT_TRUE(waitUntil([&] { return message(view).contains(QStringLiteral("notes.txt")); }));
+  EXPECT_EQ(message(view), QStringLiteral("“notes.txt” was not restored: %1 is a link: nothing is restored through it.")
+                               .arg(QString::fromStdString((linuxHome.home / "Desktop").string())));
+  EXPECT_FALSE(fs::exists(linuxHome.home / ".ssh/notes.txt"));
+  EXPECT_EQ(view.items().size(), 1u);
   fixture.jobs().waitForIdle();
   processEvents();
 }

@@ -276,7 +276,8 @@ TEST_F(AppScanStateTest, AQuickCleanMovesOnlyTheHomeFolderJunkItsConfirmationPro
   EXPECT_EQ(names(junk_.moved()), (std::vector<std::string>{"com.example.app", "app.log"}));
   const auto entries = history_.recentEntries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"com.example.app", "app.log"}));
+  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{(home() / "Library/Caches/com.example.app").string(),
+                                                             (home() / "Library/Logs/app.log").string()}));
   EXPECT_EQ(entries[0].totalBytes, 101);
   // The figure counts what a quick clean would move (the scripted scan finds the moved items again).
   EXPECT_EQ(state_.menuBarJunkBytes(), 101);

@@ -14,7 +14,11 @@
 // It prints the process's resident memory before the screen, at its peak and after leaving,
 // and the machine's load average with each step.
 //
-//   duplicate_finder_bench DIR [--no-move]
+// With --lengths every content has a length of its own, so that the search stops at its limit of
+// groups; the bench then searches on without the limit as the screen offers (step 1b), and goes
+// on with every group listed.
+//
+//   duplicate_finder_bench DIR [--no-move] [--lengths]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -43,7 +47,7 @@ using namespace morvantide;
 namespace fs = std::filesystem;
 
 // One length for every file: the search stops taking up lengths once it has 100 groups, so
-// 10,000 groups come only from one length.
+// 10,000 groups come only from one length (unless --lengths).
 constexpr int kLength = 2048;
 constexpr int kContents = 10'000;
 constexpr int kCopies = 16;
@@ -63,18 +67,19 @@ std::pair<double, double> residentMemory() {
 }
 
 // 10,000 contents of kLength bytes, 16 copies of each, in DIR/home/Documents/set-NN.
-void makeCorpus(const fs::path& home) {
+void makeCorpus(const fs::path& home, bool ownLengths) {
   std::vector<char> bytes;
   for (int copy = 0; copy < kCopies; ++copy) {
     for (int content = 0; content < kContents; ++content) {
       char folder[96];
       std::snprintf(folder, sizeof folder, "Documents/set-%02d/part-%02d", copy, content / kFilesPerFolder);
       if (content % kFilesPerFolder == 0) fs::create_directories(home / folder);
-      bytes.assign(kLength, static_cast<char>('a' + content % 26));
+      const int length = ownLengths ? kLength + content : kLength;
+      bytes.assign(length, static_cast<char>('a' + content % 26));
       std::snprintf(bytes.data(), bytes.size(), "content %06d", content);
       char name[32];
       std::snprintf(name, sizeof name, "file-%06d.bin", content);
-      std::ofstream(home / folder / name, std::ios::binary).write(bytes.data(), kLength);
+      std::ofstream(home / folder / name, std::ios::binary).write(bytes.data(), length);
     }
   }
 }
@@ -129,11 +134,16 @@ void step(const char* name, double stall, double ms, const std::string& more = {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: duplicate_finder_bench DIR [--no-move]\n", stderr);
+    std::fputs("usage: duplicate_finder_bench DIR [--no-move] [--lengths]\n", stderr);
     return 2;
   }
   const fs::path dir = fs::absolute(argv[1]);
-  const bool move = !(argc > 2 && std::strcmp(argv[2], "--no-move") == 0);
+  bool move = true;
+  bool ownLengths = false;
+  for (int i = 2; i < argc; ++i) {
+    move = move && std::strcmp(argv[i], "--no-move") != 0;
+    ownLengths = ownLengths || std::strcmp(argv[i], "--lengths") == 0;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   app::IconRegistry::installFallbacks();
@@ -142,7 +152,7 @@ int main(int argc, char** argv) {
   fs::remove_all(dir);
   std::printf("making 160,000 files in %s (load %s)\n", home.c_str(), bench::loadAverage().c_str());
   std::fflush(stdout);
-  makeCorpus(home);
+  makeCorpus(home, ownLengths);
 
   bench::BenchApp app(home, dir / "config", dir / "data");
   auto* window = new app::MainWindow(app.screenServices(), ui::screenTable(), {});
@@ -171,6 +181,19 @@ int main(int argc, char** argv) {
   std::snprintf(more, sizeof more, "; %zu files in %zu groups, %zu proposed", screen()->list().fileCount(),
                 screen()->list().groupCount(), screen()->model().selectedCount());
   step("1. search and fill", clock.longest(), filled, more);
+  if (ownLengths) {
+    // 1b. The search stopped at its limit: search on without it.
+    if (!screen()->stoppedAtLimit()) std::printf("the search did not stop at its limit\n");
+    clock.reset();
+    const double from = clock.elapsedMs();
+    screen()->findChild<QPushButton*>(QStringLiteral("searchOnButton"))->click();
+    clock.runUntil([&] { return !screen()->isScanning(); }, 600'000);
+    const double onFilled = clock.elapsedMs() - from;
+    clock.runFor(300);
+    std::snprintf(more, sizeof more, "; %zu files in %zu groups, %zu proposed", screen()->list().fileCount(),
+                  screen()->list().groupCount(), screen()->model().selectedCount());
+    step("1b. search on without the limit", clock.longest(), onFilled, more);
+  }
 
   // 2. Scrolling.
   auto* list = screen()->findChild<ui::LazyRowList*>(QStringLiteral("duplicateList"));
@@ -198,7 +221,13 @@ int main(int argc, char** argv) {
 
   if (move) {
     // 4. The move, from a fresh search; the screen is left 2 seconds into it.
-    const double again = open();
+    double again = open();
+    if (ownLengths) {
+      const double from = clock.elapsedMs();
+      screen()->findChild<QPushButton*>(QStringLiteral("searchOnButton"))->click();
+      clock.runUntil([&] { return !screen()->isScanning(); }, 600'000);
+      again += clock.elapsedMs() - from;
+    }
     step("4a. search and fill again", clock.longest(), again);
     const auto proposed = screen()->model().selectedCount();
     clock.reset();

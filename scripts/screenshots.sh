@@ -174,6 +174,12 @@ find "$home/.cache" "$home/.local/state" "$home/.var" -type d -exec touch -h -d 
 # three days back, so Smart Clean and the smart scan list them; one cache stays fresh, and only
 # Deep Clean lists it. Aged last, after every file has gone in.
 file_of "$home/.cache/chat-app/Cache.db" 1500000
+# Caches and logs whose folders share a name: two browsers' Default profiles, a second Flatpak's
+# cache, and two programs' logs folders.
+file_of "$home/.cache/chromium/Default/Cache/Cache_Data/data_0" 4500000
+file_of "$home/.var/app/org.gnome.Weather/cache/forecast.json" 800000
+file_of "$home/.local/state/syncthing/logs/syncthing.log" 1200000
+file_of "$home/.local/state/gnome-builder/logs/build.log" 900000
 cleaning_aged() {
   find "$home/.cache" "$home/.local/state" "$home/.var" -mindepth 1 -not -path "$home/.cache/chat-app*" \
     -exec touch -h -d "3 days ago" {} +

@@ -398,7 +398,7 @@ TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {
   EXPECT_FALSE(std::filesystem::exists(cache));
   const auto entries = app.services().cleanupHistory().recentEntries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"com.example.app"});
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{cache.string()});
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ TEST_F(AppScanStateTest, CleaningTheResultMovesEveryItemAndCountsAndRecordsOnlyW
     ASSERT_EQ(entries.size(), entriesBefore + (c.recorded.empty() ? 0 : 1)) << c.prefix;
     if (!c.recorded.empty()) {
       EXPECT_EQ(entries.front().source, "Smart Scan");
-      EXPECT_EQ(entries.front().itemNames, c.recorded);
+      std::vector<std::string> paths;
+      for (const auto& name : c.recorded) paths.push_back((home() / name).string());
+      EXPECT_EQ(entries.front().itemNames, paths) << "the history keeps full paths";
       EXPECT_EQ(entries.front().totalBytes, c.bytes);
     }
   }
@@ -168,7 +170,8 @@ TEST_F(AppScanStateTest, CleaningGivenItemsMovesExactlyThoseEvenWhenANewerResult
   EXPECT_EQ(names(junk_.moved()), (std::vector<std::string>{"agreed-mail.pdf", "agreed-old.iso"}));
   const auto entries = history_.recentEntries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries.front().itemNames, (std::vector<std::string>{"agreed-mail.pdf", "agreed-old.iso"}));
+  EXPECT_EQ(entries.front().itemNames,
+            (std::vector<std::string>{(home() / "agreed-mail.pdf").string(), (home() / "agreed-old.iso").string()}));
   EXPECT_FALSE(state_.smartScanResult().has_value()) << "the result on screen goes after a clean";
   EXPECT_FALSE(state_.isQuickCleaning());
 }
@@ -249,7 +252,7 @@ TEST_F(AppScanStateTest, AQuickCleanMovesWhatSafeModeLeavesAndRecordsIt) {
   const auto entries = history_.recentEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Menu Bar Quick Clean");
-  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"old"});
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{old.string()});
   EXPECT_EQ(entries[0].totalBytes, 60);
   EXPECT_EQ(figureWrites.count(), 1) << "the figure is refreshed once the items have moved";
 }
@@ -273,7 +276,8 @@ TEST_F(AppScanStateTest, AQuickCleanMovesOnlyTheHomeFolderJunkItsConfirmationPro
   EXPECT_EQ(names(junk_.moved()), (std::vector<std::string>{"com.example.app", "app.log"}));
   const auto entries = history_.recentEntries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"com.example.app", "app.log"}));
+  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{(home() / "Library/Caches/com.example.app").string(),
+                                                             (home() / "Library/Logs/app.log").string()}));
   EXPECT_EQ(entries[0].totalBytes, 101);
   // The figure counts what a quick clean would move (the scripted scan finds the moved items again).
   EXPECT_EQ(state_.menuBarJunkBytes(), 101);

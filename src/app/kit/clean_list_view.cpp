@@ -19,6 +19,7 @@
 #include "app/kit/text_formats.h"
 #include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "engine/common/item_names.h"
 
 namespace morvantide::app {
 namespace {
@@ -122,6 +123,12 @@ void CleanListView::showCollapsed(CleanCategory category) {
 void CleanListView::rebuild() {
   cards_.clear();
   toggles_.clear();
+  names_.clear();
+  std::vector<std::filesystem::path> paths;
+  paths.reserve(items_.size());
+  for (const auto& item : items_) paths.push_back(item.url);
+  const auto names = engine::distinctItemNames(paths);
+  for (std::size_t i = 0; i < items_.size(); ++i) names_.emplace(items_[i].id, toQString(names[i]));
   // Deleting the old body with everything in it at once is quicker than taking rows out one by one.
   delete takeWidget();
   body_ = new QWidget;
@@ -205,7 +212,7 @@ QWidget* CleanListView::makeCard(const CleanItemGroup& group) {
       rows->addWidget(blockWidget);
       inBlock = 0;
     }
-    block->addWidget(makeRow(item));
+    block->addWidget(makeRow(item, names_[item.id]));
     ++inBlock;
   }
   column->addWidget(card.rows);
@@ -218,8 +225,8 @@ QWidget* CleanListView::makeCard(const CleanItemGroup& group) {
   return glass;
 }
 
-QWidget* CleanListView::makeRow(const CleanableItem& item) {
-  const QString name = toQString(item.name());
+QWidget* CleanListView::makeRow(const CleanableItem& item, const QString& name) {
+  const QString path = toQString(item.url.string());
   const QString size = toQString(formatByteCount(item.sizeBytes));
   auto* toggle = new QCheckBox;
   toggle->setObjectName(QStringLiteral("itemToggle"));
@@ -235,11 +242,14 @@ QWidget* CleanListView::makeRow(const CleanableItem& item) {
   auto* nameLabel = new ElidedLabel(name, TextStyle::body, Foreground::primary, Qt::ElideMiddle);
   nameLabel->setObjectName(QStringLiteral("itemName"));
   nameLabel->setTextFormat(Qt::PlainText);
+  nameLabel->setToolTip(path);
   line->addWidget(nameLabel, 1);
   auto* sizeLabel = plainLabel(size, TextStyle::caption, Foreground::secondary);
   sizeLabel->setObjectName(QStringLiteral("itemSize"));
   line->addWidget(sizeLabel);
-  line->addWidget(new WhyIsThisHereButton(name, item.category, explain_));
+  auto* why = new WhyIsThisHereButton(name, item.category, explain_);
+  why->setLocation(path);
+  line->addWidget(why);
   return row;
 }
 

@@ -25,7 +25,9 @@ class SymbolView;
 // and opens or closes the card when clicked (nothing is ticked or unticked by it); the category's
 // rebuild warning stays under it either way. An open card lists its items largest first, each
 // with a tick box, its name (shortened in the middle), its size and a "Why is this here?"
-// button. The list holds the items; a tick changes the item's `isSelected` and is announced.
+// button. An item's name is the one distinctItemNames gives it among all the items listed, so
+// that no two rows read alike; its full path is the name's tooltip and is said in the button's
+// popup. The list holds the items; a tick changes the item's `isSelected` and is announced.
 class CleanListView final : public QScrollArea {
   Q_OBJECT
 
@@ -69,7 +71,7 @@ class CleanListView final : public QScrollArea {
 
   void rebuild();
   QWidget* makeCard(const CleanItemGroup& group);
-  QWidget* makeRow(const engine::CleanableItem& item);
+  QWidget* makeRow(const engine::CleanableItem& item, const QString& name);
   void showCollapsed(engine::CleanCategory category);
 
   WhyIsThisHereButton::Explain explain_;
@@ -80,6 +82,8 @@ class CleanListView final : public QScrollArea {
   QVBoxLayout* column_ = nullptr;
   std::map<engine::CleanCategory, Card> cards_;
   std::map<Uuid, QCheckBox*> toggles_;
+  // The name of each item's row.
+  std::map<Uuid, QString> names_;
 };
 
 }  // namespace morvantide::app

@@ -93,6 +93,17 @@ void WhyIsThisHereButton::showExplanation() {
   name->setTextFormat(Qt::PlainText);
   nameRow->addWidget(name, 1);
   column->addLayout(nameRow);
+  if (!location_.isEmpty()) {
+    // The whole path, broken after any separator where the width runs out.
+    QString breakable = location_;
+    breakable.replace(QLatin1Char('/'), QStringLiteral("/\u200b"));
+    auto* where = new StyledLabel(breakable, TextStyle::caption, Foreground::secondary, popup);
+    where->setObjectName(QStringLiteral("whyLocation"));
+    where->setTextFormat(Qt::PlainText);
+    where->setWordWrap(true);
+    where->setAccessibleName(location_);
+    column->addWidget(where);
+  }
 
   const ThemedColor verdictColour =
       entry.safeToDelete ? ThemedColor(VeskPalette::emerald) : ThemedColor(VeskPalette::amber);

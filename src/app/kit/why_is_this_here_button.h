@@ -35,6 +35,9 @@ class WhyIsThisHereButton final : public QToolButton {
                       Explain explain = engine::VeskKnowledgeBase::explain, QWidget* parent = nullptr);
 
   const QString& itemName() const { return itemName_; }
+  // Where the item is, said in the popup under its name; nothing is said while it is empty.
+  void setLocation(const QString& location) { location_ = location; }
+  const QString& location() const { return location_; }
   engine::CleanCategory category() const { return category_; }
   // Whether its popup is open.
   bool isShowingExplanation() const;
@@ -49,6 +52,7 @@ class WhyIsThisHereButton final : public QToolButton {
   void refreshSymbol();
 
   QString itemName_;
+  QString location_;
   engine::CleanCategory category_;
   Explain explain_;
   QPointer<QFrame> popup_;

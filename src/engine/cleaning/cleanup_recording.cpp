@@ -33,8 +33,10 @@ std::vector<CleanableItem> cleanAndRecord(ScanCoordinator& coordinator, CleanupH
                                           const platform::Environment& env, const std::vector<CleanableItem>& items,
                                           bool includeSystemWide, std::string_view source) {
   CleanupRecording recording(history, env, source);
-  return coordinator.clean(items, includeSystemWide, source,
-                           [&recording](const CleanableItem& item) { recording.moved(item.name(), item.sizeBytes); });
+  // The history keeps each item's full path; its list names them as the cleaning lists do.
+  return coordinator.clean(items, includeSystemWide, source, [&recording](const CleanableItem& item) {
+    recording.moved(item.url.string(), item.sizeBytes);
+  });
 }
 
 }  // namespace morvantide::engine

@@ -32,8 +32,8 @@ class CleanupRecording {
   CleanupRecording(const CleanupRecording&) = delete;
   CleanupRecording& operator=(const CleanupRecording&) = delete;
 
-  // Notes an item that has just moved to the Trash, by its display name and size, and writes the
-  // batch when it is due.
+  // Notes an item that has just moved to the Trash, by its full path or display name and its
+  // size, and writes the batch when it is due.
   void moved(std::string name, std::int64_t bytes);
   // Writes the items noted and not yet written.
   void flush();
@@ -53,7 +53,7 @@ class CleanupRecording {
 };
 
 // Moves the items to the Trash through `coordinator` (logged under `source`) and records what
-// moves in the cleanup history as it moves. Returns the items that did not move, in input order.
+// moves, by full path, in the cleanup history as it moves. Returns the items that did not move, in input order.
 std::vector<CleanableItem> cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& history,
                                           const platform::Environment& env, const std::vector<CleanableItem>& items,
                                           bool includeSystemWide, std::string_view source);

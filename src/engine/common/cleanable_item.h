@@ -22,7 +22,8 @@ struct CleanableItem {
   CleanableItem(std::filesystem::path url, CleanCategory category, std::int64_t sizeBytes, bool isSelected = true)
       : url(std::move(url)), category(category), sizeBytes(sizeBytes), isSelected(isSelected) {}
 
-  // The last path component: the name shown in lists and stored in the cleanup history.
+  // The last path component. Lists show distinctItemNames (item_names.h), which is this name
+  // wherever it says enough.
   std::string name() const;
 
   bool operator==(const CleanableItem&) const = default;

@@ -1,6 +1,8 @@
 #include "engine/storage/duplicate_finder.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/storage/content_walk.h"
@@ -88,24 +90,40 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(std::vector<LengthClass
 std::vector<DuplicateGroup> DuplicateFinder::findDuplicates(std::int64_t maxGroups,
                                                             const DuplicateProgressHandler& onProgress,
                                                             std::stop_token stop) const {
+  return search(maxGroups, onProgress, std::move(stop)).groups;
+}
+
+DuplicateGroups DuplicateFinder::search(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
+                                        std::stop_token stop) const {
+  std::optional<std::vector<LengthClass>> classes;
+  std::optional<ParallelDuplicateHasher> hasher;
   if (strategy_ == ScanStrategy::parallel) {
     // The hasher starts on very large files as soon as the listing finds them, while the walk
     // is still sizing the others.
-    ParallelDuplicateHasher hasher(fs_);
+    hasher.emplace(fs_);
     const ContentWalk::LargeFileListedHandler early{
         hashEachFromLength,
-        [&hasher](const std::filesystem::path& path, std::int64_t length) { hasher.fileListed(path, length); }};
-    auto classes = sizeCandidates(onProgress, stop, early);
-    if (!classes) return {};
-    auto groups = hasher.hashClasses(std::move(*classes), maxGroups, onProgress, stop);
-    sortByWastedBytes(groups);
-    return groups;
+        [&hasher](const std::filesystem::path& path, std::int64_t length) { hasher->fileListed(path, length); }};
+    classes = sizeCandidates(onProgress, stop, early);
+  } else {
+    classes = sizeCandidates(onProgress, stop);
   }
-  auto classes = sizeCandidates(onProgress, stop);
   if (!classes) return {};  // nothing the sizing phase saw is reported after a cancellation
-  auto groups = hashClasses(std::move(*classes), maxGroups, onProgress, stop);
-  sortByWastedBytes(groups);
-  return groups;
+  // Classes come longest first, one per length, so the shortest is the last one taken up.
+  const bool anyClass = !classes->empty();
+  const std::int64_t shortest = anyClass ? classes->back().length : 0;
+  DuplicateGroups found;
+  found.groups = hasher ? hasher->hashClasses(std::move(*classes), maxGroups, onProgress, stop)
+                        : hashClasses(std::move(*classes), maxGroups, onProgress, stop);
+  if (!stop.stop_requested() && std::cmp_greater_equal(found.groups.size(), maxGroups)) {
+    // Once the limit is reached no class is taken up, so the class that reached it is the one
+    // of the shortest length among the groups; the search stopped early when a shorter one waits.
+    std::int64_t lastTaken = std::numeric_limits<std::int64_t>::max();
+    for (const auto& group : found.groups) lastTaken = std::min(lastTaken, group.files.front().sizeBytes);
+    found.stoppedAtLimit = anyClass && shortest < lastTaken;
+  }
+  sortByWastedBytes(found.groups);
+  return found;
 }
 
 std::optional<std::string> DuplicateFinder::sha256(const platform::FileSystem& fs, const std::filesystem::path& path,

@@ -41,6 +41,10 @@ class DuplicateFinder {
   // all of its groups. Cancelled while sizing: no groups; while hashing: the groups found so far.
   std::vector<DuplicateGroup> findDuplicates(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
                                              std::stop_token stop = {}) const;
+  // The same search, saying as well whether it stopped at `maxGroups` with lengths left to look
+  // at; a cancelled search never says so.
+  DuplicateGroups search(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
+                         std::stop_token stop = {}) const;
 
   // The sizing phase: walks the content roots in order and returns the lengths shared by two or
   // more candidates, longest first; none when cancelled. A candidate is a non-empty regular file

@@ -67,6 +67,14 @@ struct DuplicateGroup {
   std::int64_t wastedBytes() const;
 };
 
+// What one duplicate search found: its groups, and whether it stopped at its group limit while
+// lengths shared by several files were still to be looked at (a search on without the limit can
+// find more groups).
+struct DuplicateGroups {
+  std::vector<DuplicateGroup> groups;
+  bool stoppedAtLimit = false;
+};
+
 // A progress report of the duplicate search.
 struct DuplicateScanProgress {
   enum class Phase { sizing, hashing };

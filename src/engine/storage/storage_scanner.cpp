@@ -211,6 +211,12 @@ std::vector<DuplicateGroup> StorageScanner::findDuplicates(std::int64_t maxGroup
   return DuplicateFinder(fs_, contentFolders(), strategy_).findDuplicates(maxGroups, onProgress, std::move(stop));
 }
 
+DuplicateGroups StorageScanner::searchDuplicates(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress,
+                                                 std::stop_token stop) {
+  std::lock_guard lock(mutex_);
+  return DuplicateFinder(fs_, contentFolders(), strategy_).search(maxGroups, onProgress, std::move(stop));
+}
+
 std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,
                                                          std::string_view source, const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);

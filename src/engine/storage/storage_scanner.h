@@ -97,6 +97,9 @@ class StorageScanner {
   std::vector<DuplicateGroup> findDuplicates(std::int64_t maxGroups = defaultMaxGroups,
                                              const DuplicateProgressHandler& onProgress = {},
                                              std::stop_token stop = {});
+  // The same, saying as well whether the search stopped at `maxGroups` (see DuplicateFinder::search).
+  DuplicateGroups searchDuplicates(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress = {},
+                                   std::stop_token stop = {});
 
   // Told the position in the input of each path right after it moved to the Trash.
   using MovedCallback = std::function<void(std::size_t index)>;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/kit/icon_registry.h"
 #include "app/kit/platform_terms.h"
@@ -20,6 +21,7 @@
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
 #include "app/user_writes.h"
+#include "engine/common/item_names.h"
 #include "platform/trash.h"
 #include "ui/cleaning/cleanup_history_texts.h"
 
@@ -212,10 +214,14 @@ void CleanupHistoryView::addNames(QTreeWidgetItem* item) {
   if (item->parent() != nullptr || item->childCount() > 0) return;
   const auto index = item->data(0, Qt::UserRole).toULongLong();
   if (index >= entries_.size()) return;
+  // Named as the cleaning lists name them; the full path, where the entry keeps one, on hover.
+  const auto& stored = entries_[index].itemNames;
+  const auto shown = engine::distinctItemNames(std::vector<std::filesystem::path>(stored.begin(), stored.end()));
   QList<QTreeWidgetItem*> names;
-  for (const auto& name : entries_[index].itemNames) {
-    auto* child = new QTreeWidgetItem(QStringList{app::toQString(name)});
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    auto* child = new QTreeWidgetItem(QStringList{app::toQString(shown[i])});
     child->setFlags(Qt::ItemIsEnabled);
+    if (shown[i] != stored[i]) child->setToolTip(0, app::toQString(stored[i]));
     names.push_back(child);
   }
   item->addChildren(names);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -202,12 +203,20 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   connect(smartSelectButton_, &QPushButton::clicked, this, &DuplicateFinderView::smartSelect);
   wastedLabel_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, this);
   wastedLabel_->setObjectName(QStringLiteral("wastedSummary"));
+  limitNote_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, this);
+  limitNote_->setObjectName(QStringLiteral("stoppedAtLimitNote"));
+  searchOnButton_ = new QPushButton(fixed("Find All Groups"), this);
+  searchOnButton_->setObjectName(QStringLiteral("searchOnButton"));
+  searchOnButton_->setToolTip(fixed("Searches again without stopping at %1 groups").arg(maxGroups));
+  connect(searchOnButton_, &QPushButton::clicked, this, &DuplicateFinderView::searchOn);
   moveButton_ = new app::TintedButton(QString(), app::TintedButton::Look::filled, std::nullopt, this);
   moveButton_->setObjectName(QStringLiteral("moveToTrashButton"));
   connect(moveButton_, &QPushButton::clicked, this, &DuplicateFinderView::trashSelected);
   footer->addWidget(rescanButton_);
   footer->addWidget(smartSelectButton_);
   footer->addStretch(1);
+  footer->addWidget(limitNote_);
+  footer->addWidget(searchOnButton_);
   footer->addWidget(wastedLabel_);
   footer->addWidget(moveButton_);
   connect(model_, &DuplicateListModel::selectionChanged, this, &DuplicateFinderView::refresh);
@@ -274,13 +283,14 @@ void DuplicateFinderView::startScan() {
   using Report = std::function<void(engine::DuplicateScanProgress)>;
   scanJob_ = services_.jobs.runWithProgress<engine::DuplicateScanProgress>(
       this,
-      [scanner = scanner_](std::stop_token stop, const Report& report) {
+      [scanner = scanner_, limit = withoutLimit_ ? std::numeric_limits<std::int64_t>::max() : maxGroups](
+          std::stop_token stop, const Report& report) {
         // A search of a hundred thousand files reports thousands of times; the bar shows a few
         // reports a second, and each new phase at once.
         app::ReportPacer pacer(kReportInterval);
         auto phase = engine::DuplicateScanProgress::Phase::sizing;
-        auto groups = scanner->findDuplicates(
-            maxGroups,
+        auto found = scanner->searchDuplicates(
+            limit,
             [&](const engine::DuplicateScanProgress& progress) {
               if (pacer.due(progress.phase != phase)) report(progress);
               phase = progress.phase;
@@ -288,7 +298,7 @@ void DuplicateFinderView::startScan() {
             stop);
         // The list and its proposal are made here, however many files it holds. A stopped
         // search shows what it found, with nothing proposed for cleanup.
-        ScanOutcome outcome{std::make_shared<const DuplicateList>(groups), {}};
+        ScanOutcome outcome{std::make_shared<const DuplicateList>(found.groups), {}, found.stoppedAtLimit};
         if (!stop.stop_requested()) outcome.selection = outcome.list->smartSelection();
         return outcome;
       },
@@ -305,8 +315,16 @@ void DuplicateFinderView::startScan() {
 void DuplicateFinderView::finishScan(ScanOutcome outcome) {
   isScanning_ = false;
   scanProgress_.reset();
+  stoppedAtLimit_ = outcome.stoppedAtLimit;
+  limitNote_->setText(storage_texts::stoppedAtLimitNote(outcome.list->groupCount()));
   model_->show(std::move(outcome.list), std::move(outcome.selection));
   refresh();
+}
+
+void DuplicateFinderView::searchOn() {
+  if (isMoving_) return;
+  withoutLimit_ = true;
+  startScan();
 }
 
 void DuplicateFinderView::smartSelect() { model_->setSelection(model_->list().smartSelection()); }
@@ -402,6 +420,10 @@ void DuplicateFinderView::refresh() {
   // what it hides.
   smartSelectButton_->setEnabled(hasGroups && !busy);
   wastedLabel_->setVisible(hasGroups);
+  // Said until the next search ends, moves in between or not: the search found no more.
+  limitNote_->setVisible(stoppedAtLimit_ && !isScanning_);
+  searchOnButton_->setVisible(stoppedAtLimit_ && !isScanning_);
+  searchOnButton_->setEnabled(!busy);
   wastedLabel_->setText(storage_texts::wastedSummary(list.totalWasted(), list.groupCount()));
   moveButton_->setText(storage_texts::moveButtonLabel(model_->selectedCount()));
   moveButton_->setEnabled(model_->selectedCount() > 0 && !busy);

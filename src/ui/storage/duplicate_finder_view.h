@@ -50,8 +50,12 @@ class DuplicateFinderView final : public QWidget {
   // Stops the search; a move goes on to its end without the screen.
   ~DuplicateFinderView() override;
 
-  // Starts a new search, stopping the one running; the groups shown stay until it ends.
+  // Starts a new search, stopping the one running; the groups shown stay until it ends. It
+  // stops after maxGroups groups (see DuplicateFinder::search) until the user asked to search on.
   void startScan();
+  // Searches again without the group limit, as every later search of this screen does: what a
+  // search that stopped at the limit offers.
+  void searchOn();
   // Selects every copy but each group's best, replacing the selection.
   void smartSelect();
   // Moves the selected copies to the Trash, off the GUI thread, once the user agreed where there
@@ -63,11 +67,14 @@ class DuplicateFinderView final : public QWidget {
   const DuplicateListModel& model() const { return *model_; }
   bool isScanning() const { return isScanning_; }
   bool isMoving() const { return isMoving_; }
+  // Whether the groups shown are those a search found before it stopped at maxGroups.
+  bool stoppedAtLimit() const { return stoppedAtLimit_; }
 
  private:
   struct ScanOutcome {
     std::shared_ptr<const DuplicateList> list;
     DuplicateList::Selection selection;
+    bool stoppedAtLimit = false;
   };
 
   void finishScan(ScanOutcome outcome);
@@ -86,6 +93,9 @@ class DuplicateFinderView final : public QWidget {
   std::unique_ptr<DuplicateRows> rows_;
   bool isScanning_ = false;
   bool isMoving_ = false;
+  bool stoppedAtLimit_ = false;
+  // The user asked for every group: the searches of this screen no longer stop at maxGroups.
+  bool withoutLimit_ = false;
   app::JobHandle scanJob_;
   app::JobHandle moveJob_;
   std::optional<engine::DuplicateScanProgress> scanProgress_;
@@ -107,6 +117,8 @@ class DuplicateFinderView final : public QWidget {
   QPushButton* rescanButton_;
   QPushButton* smartSelectButton_;
   app::StyledLabel* wastedLabel_;
+  app::StyledLabel* limitNote_;
+  QPushButton* searchOnButton_;
   app::TintedButton* moveButton_;
 };
 

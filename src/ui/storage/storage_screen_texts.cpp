@@ -93,4 +93,8 @@ QString shredResult(std::size_t fileCount, std::size_t failedCount) {
   return QStringLiteral("Shredded %1 of %2.").arg(fileCount - failedCount).arg(count(fileCount, "file", "files"));
 }
 
+QString stoppedAtLimitNote(std::size_t groupCount) {
+  return QStringLiteral("Showing the first %1 groups found; the search stopped there").arg(groupCount);
+}
+
 }  // namespace morvantide::ui::storage_texts

@@ -47,4 +47,7 @@ QString shredConfirmationTitle(std::size_t fileCount);
 // "Shredded 2 of 3 file(s)."
 QString shredResult(std::size_t fileCount, std::size_t failedCount);
 
+// "Showing the first 100 groups found; the search stopped there"
+QString stoppedAtLimitNote(std::size_t groupCount);
+
 }  // namespace morvantide::ui::storage_texts

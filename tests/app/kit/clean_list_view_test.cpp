@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,42 @@ TEST_F(CleanListViewTest, ShowsOneCardPerCategoryWithItsCountTotalAndWarningAndI
   EXPECT_EQ(text(shown[1], "categoryWarningText").toStdString(),
             adaptToPlatform(*engine::rebuildWarning(CleanCategory::browserData)));
   EXPECT_TRUE(text(shown[1], "categoryWarningText").contains(QStringLiteral("keyring")));
+}
+
+// Rows of a Linux home whose last components repeat or say nothing of whose they are: each row
+// reads differently, and its full path is on the name's tooltip and in its "Why is this here?" note.
+TEST_F(CleanListViewTest, RowsThatWouldReadAlikeSayWhereAndTheirFullPathIsOneHoverOrClickAway) {
+  const std::vector<std::pair<const char*, const char*>> rows{
+      {"/home/u/.cache/google-chrome/Default", "google-chrome \u203a Default"},
+      {"/home/u/.cache/chromium/Default", "chromium \u203a Default"},
+      {"/home/u/.var/app/org.gnome.Maps/cache", "org.gnome.Maps \u203a cache"},
+      {"/home/u/snap/firefox/common/.cache", "firefox \u203a common cache"},
+      {"/home/u/.local/state/foo/logs", "foo \u203a logs"},
+      {"/home/u/.local/state/bar/logs", "bar \u203a logs"},
+      {"/home/u/.cache/thumbnails", "thumbnails"},
+  };
+  std::vector<CleanableItem> items;
+  for (const auto& [path, name] : rows) items.emplace_back(path, CleanCategory::userCaches, 1'000'000);
+  list.setItems(items);
+  processEvents();
+
+  std::map<QString, QString> shown;  // full path -> name
+  for (auto* row : list.widget()->findChildren<QWidget*>(QStringLiteral("itemRow"))) {
+    const auto* name = row->findChild<ElidedLabel*>(QStringLiteral("itemName"));
+    EXPECT_EQ(row->findChild<WhyIsThisHereButton*>()->itemName(), name->fullText());
+    EXPECT_EQ(row->findChild<WhyIsThisHereButton*>()->location(), name->toolTip());
+    shown[name->toolTip()] = name->fullText();
+  }
+  std::map<QString, QString> expected;
+  for (const auto& [path, name] : rows) expected[QString::fromUtf8(path)] = QString::fromUtf8(name);
+  EXPECT_EQ(shown, expected);
+
+  auto* why = list.widget()->findChildren<WhyIsThisHereButton*>().front();
+  QTest::mouseClick(why, Qt::LeftButton);
+  ASSERT_TRUE(why->isShowingExplanation());
+  auto where = why->popup()->findChild<QLabel*>(QStringLiteral("whyLocation"))->text();
+  EXPECT_EQ(where.remove(QChar(0x200b)), why->location());
+  why->popup()->close();
 }
 
 TEST_F(CleanListViewTest, ACategoryIsNamedForWhatStandsForItHere) {

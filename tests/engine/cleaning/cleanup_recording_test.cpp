@@ -68,7 +68,7 @@ TEST_F(CleanupRecordingTest, ACleanThatMovedNothingRecordsNothing) {
   EXPECT_TRUE(history.recentEntries().empty());
 }
 
-TEST_F(CleanupRecordingTest, ACoordinatorCleanRecordsOnlyWhatMovedInItsOrder) {
+TEST_F(CleanupRecordingTest, ACoordinatorCleanRecordsTheFullPathsOfOnlyWhatMovedInItsOrder) {
   morvantide::testing::ScriptedJunkBackend backend;
   platform::testing::RecordingAuditLog log;
   ScanCoordinator coordinator(backend, env, log);
@@ -80,7 +80,8 @@ TEST_F(CleanupRecordingTest, ACoordinatorCleanRecordsOnlyWhatMovedInItsOrder) {
   EXPECT_EQ(notMoved, std::vector<CleanableItem>{refused});
   const auto entries = history.recentEntries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(entries[0].itemNames,
+            (std::vector<std::string>{"/home/bob/Library/Caches/first", "/home/bob/Library/Logs/second"}));
   EXPECT_EQ(entries[0].totalBytes, 120);
   EXPECT_EQ(entries[0].source, "Smart Clean");
 }

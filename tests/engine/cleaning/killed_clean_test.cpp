@@ -111,6 +111,9 @@ class KilledCleanTest : public ::testing::Test {
 TEST_F(KilledCleanTest, AJunkCleanKeepsAllButItsLastBatchAndItsInfoLeftoverGoesAtTheNextStart) {
   std::vector<CleanableItem> items;
   for (const auto& path : makeItems("junk")) items.emplace_back(path, CleanCategory::userCaches, 1);
+  // A junk clean records its items by full path.
+  names.clear();
+  for (const auto& item : items) names.push_back(item.url.string());
   ASSERT_TRUE(runKilled([&](const platform::FileSystem& fileSystem, platform::Trash& mover) {
     const platform::testing::FakeHeldFileProbe held;
     JunkScanner scanner(fileSystem, env, mover, held);

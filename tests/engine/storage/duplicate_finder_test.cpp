@@ -150,6 +150,31 @@ TEST_F(DuplicateFinderTest, MaxGroupsIsCheckedBeforeEachLengthClass) {
   EXPECT_EQ(find(3).size(), 3u);
 }
 
+TEST_F(DuplicateFinderTest, SaysItStoppedAtTheLimitOnlyWhenALengthWasLeftUntaken) {
+  for (const char* name : {"Desktop/a1", "Desktop/a2"}) writeFileOfSize(home / name, 500, 'a');
+  for (const char* name : {"Desktop/b1", "Desktop/b2"}) writeFileOfSize(home / name, 500, 'b');
+  for (const char* name : {"Desktop/s1", "Desktop/s2"}) writeFileOfSize(home / name, 20, 's');
+
+  struct Case {
+    std::int64_t maxGroups;
+    std::size_t groups;
+    bool stopped;
+  };
+  // 3: the last length reaches the limit exactly, and nothing is left to search.
+  const Case cases[] = {{0, 0, true}, {1, 2, true}, {2, 2, true}, {3, 3, false}, {4, 3, false}};
+  for (const auto strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+    const DuplicateFinder search(fs, home, strategy);
+    for (const auto& c : cases) {
+      const auto found = search.search(c.maxGroups, {});
+      EXPECT_EQ(found.groups.size(), c.groups) << c.maxGroups;
+      EXPECT_EQ(found.stoppedAtLimit, c.stopped) << c.maxGroups;
+    }
+    std::stop_source cancelled;
+    cancelled.request_stop();
+    EXPECT_FALSE(search.search(1, {}, cancelled.get_token()).stoppedAtLimit) << "a cancelled search stopped itself";
+  }
+}
+
 TEST_F(DuplicateFinderTest, CancellingWhileSizingGivesNothing) {
   for (int i = 0; i < 150; ++i) writeFileOfSize(home / "Documents" / std::to_string(i), 10, 'd');
   std::stop_source stop;

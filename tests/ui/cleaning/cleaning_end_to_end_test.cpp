@@ -67,7 +67,7 @@ TEST(CleaningEndToEnd, SmartCleanFindsTheHomesJunkAndMovesExactlyTheTickedItemsT
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Smart Clean");
   // In the order the scan found them: the larger first.
-  EXPECT_EQ(entries[0].itemNames, (Names{"com.example.editor", "com.example.mail"}));
+  EXPECT_EQ(entries[0].itemNames, (Names{editor.string(), mailLogs.string()}));
   EXPECT_EQ(entries[0].totalBytes, view.lastCleanedBytes());
   EXPECT_GT(entries[0].totalBytes, 900'000);
 }

@@ -119,6 +119,35 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
   EXPECT_FALSE(smart->isExpanded());
 }
 
+// A clean keeps its items' full paths: its names read as the cleaning lists read them, each full
+// path on hover. Older entries kept bare names, which stay as they are.
+TEST_F(CleanupHistoryViewTest, AnEntrysNamesSayWhereAsTheCleaningListsDoWithTheFullPathOnHover) {
+  record(kNoon - hours(2), "Smart Clean", {"Default", "Cache.db"}, 1);
+  record(kNoon - hours(1), "Smart Clean",
+         {"/home/u/.cache/google-chrome/Default", "/home/u/.cache/chromium/Default", "/home/u/.cache/thumbnails"}, 1);
+  auto screen = openScreen();
+  auto* tree = list(*screen);
+  struct Row {
+    const char* name;
+    const char* toolTip;
+  };
+  const std::vector<std::vector<Row>> expected{
+      {{"google-chrome \u203a Default", "/home/u/.cache/google-chrome/Default"},
+       {"chromium \u203a Default", "/home/u/.cache/chromium/Default"},
+       {"thumbnails", "/home/u/.cache/thumbnails"}},
+      {{"Default", ""}, {"Cache.db", ""}},
+  };
+  for (int entry = 0; entry < 2; ++entry) {
+    auto* item = tree->topLevelItem(entry);
+    tree->expandItem(item);
+    ASSERT_EQ(item->childCount(), static_cast<int>(expected[entry].size()));
+    for (int i = 0; i < item->childCount(); ++i) {
+      EXPECT_EQ(item->child(i)->text(0), QString::fromUtf8(expected[entry][i].name));
+      EXPECT_EQ(item->child(i)->toolTip(0), QString::fromUtf8(expected[entry][i].toolTip));
+    }
+  }
+}
+
 TEST_F(CleanupHistoryViewTest, ExportsTheListedEntriesOneLineEachUnderTheSuggestedIsoDatedName) {
   record(kNoon - hours(3), "Deep Clean", {"cache.db", "report\tfinal\r\nv2.txt"}, 2'048);
   record(kNoon - hours(2), "App\tUninstaller\n", {"Editor.app"}, -5);

@@ -111,7 +111,7 @@ TEST_F(DeepCleanViewTest, ItemsAMoveCouldNotTakeStayTickedWithoutAWordAndTheHist
   const auto entries = fixture.history().recentEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Deep Clean");
-  EXPECT_EQ(entries[0].itemNames, Names{"App-x"});
+  EXPECT_EQ(entries[0].itemNames, Names{derived.url.string()});
   EXPECT_EQ(entries[0].totalBytes, 22'000'000);
 }
 

@@ -217,7 +217,7 @@ TEST_F(SmartCleanViewTest, AMoveTakesTheTickedItemsKeepsExactlyTheRowsNotMovedAn
   auto entries = fixture.history().recentEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Smart Clean");
-  EXPECT_EQ(entries[0].itemNames, (Names{"a.cache", "d.cache"}));
+  EXPECT_EQ(entries[0].itemNames, (Names{item("a.cache", 0).url.string(), item("d.cache", 0).url.string()}));
   EXPECT_EQ(entries[0].totalBytes, 5'000'000);
 
   // Only the refused item ticked: nothing moves, nothing is recorded, the list is unchanged.
@@ -275,7 +275,7 @@ TEST_F(SmartCleanViewTest, LeavingDuringAMoveStillMovesAndRecordsIt) {
   EXPECT_EQ(namesOf(fixture.junk().moved()), Names{"a.cache"});
   const auto entries = fixture.history().recentEntries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].itemNames, Names{"a.cache"});
+  EXPECT_EQ(entries[0].itemNames, Names{item("a.cache", 0).url.string()});
 }
 
 }  // namespace

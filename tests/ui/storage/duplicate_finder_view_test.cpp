@@ -212,6 +212,40 @@ TEST_F(DuplicateFinderViewTest, FindsTheEnginesGroupsKeepsTheBestCopyAndMovesThe
   EXPECT_FALSE(move->isEnabled());
 }
 
+TEST_F(DuplicateFinderViewTest, SaysWhenTheSearchStoppedAtItsLimitAndSearchesOnForEveryGroup) {
+  // One group for each of 105 lengths: the search stops at 100 with 5 lengths left.
+  constexpr int kGroups = DuplicateFinderView::maxGroups + 5;
+  for (int i = 0; i < kGroups; ++i) {
+    for (const char* folder : {"Documents", "Downloads"}) {
+      writeFileOfSize(home / folder / ("f" + std::to_string(i)), 100 + i, 'x');
+    }
+  }
+  DuplicateFinderView view(services);
+  ASSERT_TRUE(settled(view));
+  auto* note = view.findChild<QLabel*>(QStringLiteral("stoppedAtLimitNote"));
+  auto* searchOn = button(view, "searchOnButton");
+  EXPECT_TRUE(view.stoppedAtLimit());
+  EXPECT_EQ(view.list().groupCount(), static_cast<std::size_t>(DuplicateFinderView::maxGroups));
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_EQ(note->text(), QStringLiteral("Showing the first 100 groups found; the search stopped there"));
+  EXPECT_FALSE(searchOn->isHidden());
+
+  QTest::mouseClick(searchOn, Qt::LeftButton);
+  EXPECT_TRUE(view.isScanning());
+  EXPECT_TRUE(note->isHidden()) << "the note outlived the search it spoke of";
+  ASSERT_TRUE(settled(view));
+  EXPECT_EQ(view.list().groupCount(), static_cast<std::size_t>(kGroups));
+  EXPECT_FALSE(view.stoppedAtLimit());
+  EXPECT_TRUE(note->isHidden());
+  EXPECT_TRUE(searchOn->isHidden());
+  EXPECT_EQ(view.model().selectedCount(), static_cast<std::size_t>(kGroups)) << "every new group is proposed";
+
+  // The screen keeps searching without the limit.
+  QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
+  ASSERT_TRUE(settled(view));
+  EXPECT_EQ(view.list().groupCount(), static_cast<std::size_t>(kGroups));
+}
+
 TEST_F(DuplicateFinderViewTest, ShowsEachPhasesProgressAndProposesNothingAfterAStoppedSearch) {
   // 110 files of lengths of their own, walked first: the sizing phase reports at 100.
   for (int i = 1; i <= 110; ++i) writeFileOfSize(home / "Desktop" / ("f" + std::to_string(i)), i);

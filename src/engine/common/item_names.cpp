@@ -93,6 +93,9 @@ std::vector<std::string> distinctItemNames(const std::vector<std::filesystem::pa
       // lies the home folder, whose name says nothing.
       if (naming.parts[naming.top].starts_with('.')) break;
     }
+    // Inside an application's own home (a Flatpak's or a Snap's) the application says whose it is:
+    // "tiles" alone would not.
+    if (naming.owner) naming.grow();
   }
   std::vector<std::string> names(paths.size());
   for (;;) {

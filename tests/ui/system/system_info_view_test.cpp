@@ -1,5 +1,6 @@
 #include "ui/system/system_info_view.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -81,7 +82,8 @@ TEST_F(SystemInfoViewTest, TheSerialNumberGoesAtOnceAndAnOlderReadingNeverBrings
   clickCheckBox(toggle);
   fixture.systemInfo().gate.open();
   settle();
-  EXPECT_EQ(fixture.systemInfo().requests(), (std::vector<bool>{true, false, true, false}));
+  // The held readings run on the pool's threads in whatever order they get there.
+  EXPECT_THAT(fixture.systemInfo().requests(), ::testing::UnorderedElementsAre(true, false, true, false));
   EXPECT_FALSE(showsSerial(view));
   EXPECT_FALSE(view.info()->serialNumber);
 }

@@ -25,6 +25,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_held_file_probe.h"
 #include "support/temp_dir.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace {
 

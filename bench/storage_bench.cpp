@@ -30,7 +30,7 @@
 #include "platform/page_buffer.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/system/malware_scanner.h"
-#include "services/system/property_list.h"
+#include "services/startup/malware_scanner.h"
+#include "services/parsers/property_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using morvantide::services::PropertyList;

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/system/hardware_status_reader.h"
-#include "services/system/kernel_text.h"
-#include "services/system/linux_network_stats_reader.h"
-#include "services/system/network_stats_reader.h"
-#include "services/system/process_stats_reader.h"
-#include "services/system/security_status_reader.h"
-#include "services/system/system_info_reader.h"
-#include "services/system/text_fields.h"
+#include "services/health/hardware_status_reader.h"
+#include "services/health/linux/kernel_text.h"
+#include "services/health/linux/linux_network_stats_reader.h"
+#include "services/health/network_stats_reader.h"
+#include "services/health/process_stats_reader.h"
+#include "services/health/security_status_reader.h"
+#include "services/health/system_info_reader.h"
+#include "services/parsers/text_fields.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/system/software_tool_output.h"
-#include "services/system/unit_file.h"
+#include "services/parsers/software_tool_output.h"
+#include "services/parsers/unit_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace morvantide::services;

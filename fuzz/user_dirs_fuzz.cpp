@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/paths.h"
-#include "platform/user_folders.h"
+#include "platform/freedesktop/user_folders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace morvantide::platform;

@@ -20,13 +20,13 @@
 #include "platform/linux/system_environment.h"
 #include "platform/linux/systemd_launch_scheduler.h"
 #include "platform/linux/udisks_drive_health.h"
-#include "services/system/linux_hardware_status_reader.h"
-#include "services/system/linux_network_stats_reader.h"
-#include "services/system/linux_process_stats_reader.h"
-#include "services/system/linux_security_status_reader.h"
-#include "services/system/linux_system_health_source.h"
-#include "services/system/linux_system_info_reader.h"
-#include "services/system/running_applications.h"
+#include "services/health/linux/linux_hardware_status_reader.h"
+#include "services/health/linux/linux_network_stats_reader.h"
+#include "services/health/linux/linux_process_stats_reader.h"
+#include "services/health/linux/linux_security_status_reader.h"
+#include "services/health/linux/linux_system_health_source.h"
+#include "services/health/linux/linux_system_info_reader.h"
+#include "services/apps/running_applications.h"
 
 namespace morvantide::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/system/system_health_snapshot.h"
+#include "services/health/system_health_snapshot.h"
 
 namespace morvantide::app {
 

@@ -5,7 +5,7 @@
 
 #include "engine/common/cleanable_item.h"
 #include "platform/environment.h"
-#include "services/system/malware_scanner.h"
+#include "services/startup/malware_scanner.h"
 
 namespace morvantide::app {
 

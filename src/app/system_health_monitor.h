@@ -7,9 +7,9 @@
 #include "app/job_runner.h"
 #include "engine/cleaning/full_disk_access_checker.h"
 #include "engine/cleaning/scan_coordinator.h"
-#include "services/system/system_health_monitor.h"
-#include "services/system/system_health_snapshot.h"
-#include "services/system/system_health_source.h"
+#include "services/health/system_health_monitor.h"
+#include "services/health/system_health_snapshot.h"
+#include "services/health/system_health_source.h"
 
 Q_DECLARE_METATYPE(morvantide::services::SystemHealthSnapshot)
 

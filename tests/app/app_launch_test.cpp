@@ -22,7 +22,7 @@
 #include "platform/defaults_keys.h"
 #include "platform/testing/recording_audit_log.h"
 #include "platform/testing/recording_notifier.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {

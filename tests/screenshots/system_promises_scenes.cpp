@@ -14,7 +14,7 @@
 #include "app/main_window.h"
 #include "platform/linux/linux_desktop_session.h"
 #include "screenshots/scene_tour.h"
-#include "services/system/hardware_status_reader.h"
+#include "services/health/hardware_status_reader.h"
 #include "support/screen_services_overrides.h"
 #include "ui/screen_table.h"
 

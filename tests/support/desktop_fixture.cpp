@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "platform/desktop_files.h"
+#include "platform/freedesktop/desktop_files.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::testing {

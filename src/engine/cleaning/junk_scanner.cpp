@@ -10,7 +10,7 @@
 #include "engine/cleaning/temporary_entry_rule.h"
 #include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
-#include "platform/mount_table.h"
+#include "platform/freedesktop/mount_table.h"
 #include "platform/paths.h"
 #include "platform/tree_walker.h"
 

@@ -5,7 +5,7 @@
 #include "core/saturating_sum.h"
 #include "core/text_order.h"
 #include "platform/paths.h"
-#include "platform/trash_info.h"
+#include "platform/freedesktop/trash_info.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {

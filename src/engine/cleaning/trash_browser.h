@@ -11,8 +11,8 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/mount_table.h"
-#include "platform/trash_folders.h"
+#include "platform/freedesktop/mount_table.h"
+#include "platform/freedesktop/trash_folders.h"
 #include "core/uuid.h"
 
 namespace morvantide::engine {

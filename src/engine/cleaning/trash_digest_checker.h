@@ -8,7 +8,7 @@
 #include "platform/defaults_store.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/mount_table.h"
+#include "platform/freedesktop/mount_table.h"
 #include "platform/notifier.h"
 
 namespace morvantide::engine {

@@ -1,7 +1,7 @@
 #include "engine/common/desktop_locations.h"
 
 #include "engine/common/location_profile.h"
-#include "platform/desktop_entry.h"
+#include "platform/freedesktop/desktop_entry.h"
 
 namespace morvantide::engine {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/common/location_profile.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/user_folders.h"
+#include "platform/freedesktop/user_folders.h"
 
 namespace morvantide::engine {
 

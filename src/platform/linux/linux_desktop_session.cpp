@@ -8,8 +8,8 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/desktop_entry.h"
-#include "platform/desktop_files.h"
+#include "platform/freedesktop/desktop_entry.h"
+#include "platform/freedesktop/desktop_files.h"
 
 namespace morvantide::platform {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "app/smart_scan_result.h"
 #include "engine/common/clean_category.h"
-#include "services/system/system_health_snapshot.h"
+#include "services/health/system_health_snapshot.h"
 
 // What the Dashboard, Smart Clean and Deep Clean screens show of their data. Counts never change
 // their wording: "item(s)", or one word for every count.

@@ -12,7 +12,7 @@
 #include "core/text_order.h"
 #include "engine/common/clean_category.h"
 #include "platform/environment.h"
-#include "services/system/app_inventory.h"
+#include "services/apps/app_inventory.h"
 
 namespace morvantide::ui {
 

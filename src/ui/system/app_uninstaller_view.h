@@ -8,7 +8,7 @@
 #include "app/job_runner.h"
 #include "app/kit/list_screen_frame.h"
 #include "app/screen_services.h"
-#include "services/system/app_inventory.h"
+#include "services/apps/app_inventory.h"
 #include "ui/system/app_uninstaller_rules.h"
 #include "ui/system/uninstall_confirmation_view.h"
 

@@ -5,7 +5,7 @@
 #include "app/job_runner.h"
 #include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "services/system/hardware_status_reader.h"
+#include "services/health/hardware_status_reader.h"
 
 namespace morvantide::app {
 class BusyView;

@@ -4,7 +4,7 @@
 
 #include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "services/system/benchmark_runner.h"
+#include "services/health/benchmark_runner.h"
 
 class QPushButton;
 

@@ -8,7 +8,7 @@
 #include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
 #include "platform/continuous_timer.h"
-#include "services/system/process_stats_reader.h"
+#include "services/health/process_stats_reader.h"
 
 namespace morvantide::app {
 class StatCardView;

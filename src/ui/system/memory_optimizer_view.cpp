@@ -9,7 +9,7 @@
 #include "app/kit/text_formats.h"
 #include "app/kit/vesk_palette.h"
 #include "app/system_health_monitor.h"
-#include "services/system/running_applications.h"
+#include "services/apps/running_applications.h"
 #include "ui/system/system_cards.h"
 #include "ui/system/system_screen_parts.h"
 

@@ -6,7 +6,7 @@
 #include "app/job_runner.h"
 #include "app/kit/list_screen_frame.h"
 #include "app/screen_services.h"
-#include "services/system/launch_item_manager.h"
+#include "services/startup/launch_item_manager.h"
 
 class QCheckBox;
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "services/system/benchmark_runner.h"
-#include "services/system/hardware_status_reader.h"
-#include "services/system/network_stats_reader.h"
-#include "services/system/security_status_reader.h"
-#include "services/system/system_health_snapshot.h"
-#include "services/system/system_info_reader.h"
+#include "services/health/benchmark_runner.h"
+#include "services/health/hardware_status_reader.h"
+#include "services/health/network_stats_reader.h"
+#include "services/health/security_status_reader.h"
+#include "services/health/system_health_snapshot.h"
+#include "services/health/system_info_reader.h"
 
 // What the system screens show, computed from what the readers return: the figures as texts and
 // the cards and rows of each screen. A figure that cannot be shown truthfully (a value that is

@@ -5,7 +5,7 @@
 
 #include "app/kit/tool_screen_frame.h"
 #include "app/screen_services.h"
-#include "services/system/system_info_reader.h"
+#include "services/health/system_info_reader.h"
 
 class QCheckBox;
 class QVBoxLayout;

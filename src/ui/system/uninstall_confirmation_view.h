@@ -9,7 +9,7 @@
 
 #include "app/job_runner.h"
 #include "app/screen_services.h"
-#include "services/system/app_inventory.h"
+#include "services/apps/app_inventory.h"
 #include "ui/system/app_uninstaller_rules.h"
 
 class QPushButton;

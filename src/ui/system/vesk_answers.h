@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "services/system/system_health_snapshot.h"
+#include "services/health/system_health_snapshot.h"
 
 // The assistant's answers: fixed texts chosen by rules, filled in with the live figures of one
 // health snapshot. Nothing is learned, stored or fetched.

@@ -17,7 +17,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/recording_audit_log.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/hook_file_system.h"
 #include "support/temp_dir.h"
 

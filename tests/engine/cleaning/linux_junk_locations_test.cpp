@@ -10,6 +10,7 @@
 #include "platform/testing/fake_held_file_probe.h"
 #include "support/junk_home.h"
 #include "support/temp_dir.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace morvantide::engine {
 namespace {

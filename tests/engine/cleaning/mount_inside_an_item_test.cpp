@@ -9,7 +9,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_held_file_probe.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"

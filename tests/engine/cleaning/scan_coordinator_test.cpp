@@ -12,6 +12,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/temp_dir.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace morvantide::engine {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/paths.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/cleaning/trash_browser.h"
 #include "platform/testing/fake_environment.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include "engine/cleaning/junk_scanner.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_held_file_probe.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/linux_home.h"
 #include "support/temp_dir.h"
 

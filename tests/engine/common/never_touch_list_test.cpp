@@ -11,6 +11,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "support/linux_home.h"
 #include "support/temp_dir.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace morvantide::engine {
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "support/fixture_tree.h"
 #include "support/temp_dir.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace morvantide::engine {
 namespace {

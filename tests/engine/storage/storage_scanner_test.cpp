@@ -19,6 +19,7 @@
 #include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/temp_dir.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace morvantide::engine {
 namespace {

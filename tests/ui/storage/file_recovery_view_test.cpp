@@ -14,7 +14,7 @@
 #include "app/kit/text_formats.h"
 #include "engine/common/location_profile.h"
 #include "platform/paths.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/app_fixture.h"
 #include "support/linux_home.h"
 #include "ui/storage/screen_test_support.h"

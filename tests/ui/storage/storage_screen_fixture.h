@@ -13,7 +13,7 @@
 #include "platform/paths.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
-#include "platform/trash.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::testing {

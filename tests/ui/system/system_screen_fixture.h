@@ -9,7 +9,7 @@
 #include "platform/testing/fake_continuous_timer.h"
 #include "platform/testing/fake_desktop_session.h"
 #include "platform/testing/faulty_file_system.h"
-#include "services/system/scripted_environment.h"
+#include "services/scripted_environment.h"
 #include "support/app_fixture.h"
 #include "support/screen_services_overrides.h"
 

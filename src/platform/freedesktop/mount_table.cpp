@@ -1,0 +1,90 @@
+#include "platform/freedesktop/mount_table.h"
+
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace morvantide::platform {
+namespace {
+
+// A mountinfo table of a few hundred mounts is some tens of kilobytes.
+constexpr std::int64_t kMaxMountInfoBytes = 16 * 1024 * 1024;
+
+// The fields of a line, split at single blanks.
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> parts;
+  while (!line.empty()) {
+    const auto blank = line.find(' ');
+    parts.push_back(line.substr(0, blank));
+    if (blank == std::string_view::npos) break;
+    line.remove_prefix(blank + 1);
+  }
+  return parts;
+}
+
+std::optional<unsigned> parseUnsigned(std::string_view text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+bool isOctal(char c) { return c >= '0' && c <= '7'; }
+
+// The kernel writes a blank, a tab, a line break and a backslash in a path as "\ooo".
+std::string unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && isOctal(text[i + 1]) && isOctal(text[i + 2]) &&
+        isOctal(text[i + 3])) {
+      out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Mount> parseMountInfo(std::string_view text) {
+  std::vector<Mount> mounts;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    const auto line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    // id parent major:minor root mount-point options [optional fields...] - type source options
+    const auto parts = fields(line);
+    const auto separator = std::find(parts.begin(), parts.end(), "-");
+    if (parts.size() < 5 || separator == parts.end() || separator - parts.begin() < 6 || parts.end() - separator < 2) {
+      continue;
+    }
+    const auto colon = parts[2].find(':');
+    if (colon == std::string_view::npos) continue;
+    const auto major = parseUnsigned(parts[2].substr(0, colon));
+    const auto minor = parseUnsigned(parts[2].substr(colon + 1));
+    std::filesystem::path mountPoint = unescaped(parts[4]);
+    if (!major || !minor || !mountPoint.is_absolute()) continue;
+    mounts.push_back({std::move(mountPoint), std::string(*(separator + 1)), makedev(*major, *minor)});
+  }
+  return mounts;
+}
+
+std::vector<Mount> readMounts(const FileSystem& fs, const std::filesystem::path& mountInfo) {
+  const auto contents = readSmallFile(fs, mountInfo, kMaxMountInfoBytes);
+  return contents ? parseMountInfo(*contents) : std::vector<Mount>{};
+}
+
+bool isPseudoFileSystem(std::string_view type) {
+  static constexpr std::string_view kPseudo[] = {
+      "autofs",  "binfmt_misc", "bpf",       "cgroup",  "cgroup2",    "configfs", "debugfs", "devpts",
+      "devtmpfs", "efivarfs",   "fusectl",   "hugetlbfs", "mqueue",   "nsfs",     "proc",    "pstore",
+      "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",  "tracefs",
+  };
+  return std::find(std::begin(kPseudo), std::end(kPseudo), type) != std::end(kPseudo);
+}
+
+}  // namespace morvantide::platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/freedesktop/mount_table.h"
+
+namespace morvantide::platform {
+
+// One Trash in the freedesktop.org layout: `files/` holds the entries, `info/` one
+// NAME.trashinfo for each.
+struct TrashFolder {
+  std::filesystem::path root;
+  // The top folder of the file system the Trash lies on, where relative Path values of its info
+  // files start; none for the home Trash, whose Path values are absolute.
+  std::optional<std::filesystem::path> topdir;
+
+  std::filesystem::path files() const { return root / "files"; }
+  std::filesystem::path info() const { return root / "info"; }
+  // The info file of the entry called `name`.
+  std::filesystem::path infoFile(std::string_view name) const;
+
+  bool operator==(const TrashFolder&) const = default;
+};
+
+// Where the user's Trashes lie: the home Trash ($XDG_DATA_HOME/Trash) for what lies on its file
+// system, and for every other file system a Trash at its top folder ("$topdir"), by the rules of
+// the freedesktop.org Trash: "$topdir/.Trash/$uid" when "$topdir/.Trash" is a
+// folder (not a link) with the sticky bit that the administrator owns, else "$topdir/.Trash-$uid".
+// A Trash folder that is a link, or that belongs to another user, is never used, nor one whose
+// files/ or info/ is: a disk is as the machine that wrote it left it. Every call looks afresh.
+class TrashFolders {
+ public:
+  // `mountInfo` is the kernel's table of the mounts this process sees.
+  TrashFolders(const FileSystem& fs, const Environment& env,
+               std::filesystem::path mountInfo = std::filesystem::path(kMountInfoFile));
+
+  // $XDG_DATA_HOME/Trash, whether it exists or not.
+  TrashFolder home() const;
+
+  // The Trash for the entry at `path` (standard form), with its files/ and info/ made when
+  // missing: the home Trash when the entry lies on the home Trash's file system, else the Trash
+  // at the top of the entry's own file system. Fails (EXDEV) when the entry's file system has no
+  // Trash this user may use or make.
+  Result<TrashFolder> forEntry(const std::filesystem::path& path) const;
+
+  // Every Trash there is to look in: the home Trash first (even when missing), then each that
+  // exists and may be used at the top of a mounted file system the user can reach (the kernel's
+  // pseudo file systems left out), each once.
+  std::vector<TrashFolder> all() const;
+
+ private:
+  // The Trash folders that may be used at `topdir`, best first.
+  std::vector<std::filesystem::path> candidatesAt(const std::filesystem::path& topdir) const;
+  // The Trash at the top of the file system `device` that holds the entry at `path`, made when
+  // missing; none when it has none this user may use or make.
+  std::optional<TrashFolder> topTrashFor(const std::filesystem::path& path, std::uint64_t device) const;
+  // True when the files/ and info/ of the Trash folder `trash` are each missing or a real folder
+  // (no link) of this user: through a link, listing, restoring and deleting would act wherever
+  // it leads.
+  bool holdsOwnFolders(const std::filesystem::path& trash) const;
+  // The status of `folder` when it is a real folder (no link) of this user; made first when
+  // missing and `make`.
+  std::optional<FileStatus> ownFolder(const std::filesystem::path& folder, bool make) const;
+
+  const FileSystem& fs_;
+  const Environment& env_;
+  std::filesystem::path mountInfo_;
+};
+
+}  // namespace morvantide::platform

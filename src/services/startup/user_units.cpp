@@ -1,0 +1,86 @@
+#include "services/startup/user_units.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/utf8.h"
+
+#include "services/parsers/software_tool_output.h"
+
+namespace morvantide::services {
+namespace {
+
+// The last line a tool wrote that says something, without its end; empty when there is none or
+// it is no text.
+std::string lastLine(std::string_view output) {
+  if (!isValidUtf8(output)) return {};
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' ' || output.back() == '.')) {
+    output.remove_suffix(1);
+  }
+  const auto start = output.rfind('\n');
+  return std::string(start == std::string_view::npos ? output : output.substr(start + 1));
+}
+
+std::string_view firstWord(std::string_view text) {
+  const auto end = text.find_first_of(" \t\n");
+  return end == std::string_view::npos ? text : text.substr(0, end);
+}
+
+}  // namespace
+
+bool UserUnits::isUnitName(std::string_view name) {
+  if (!name.ends_with(".service") && !name.ends_with(".timer")) return false;
+  const auto stem = name.substr(0, name.rfind('.'));
+  if (stem.empty() || stem.front() == '-' || stem.back() == '@') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' ||
+           c == '.' || c == '-' || c == '\\' || c == '@';
+  });
+}
+
+std::vector<LaunchItem> UserUnits::items() const {
+  const auto output =
+      runner_.run({locations_.systemctl,
+                   {"--user", "list-unit-files", "--type=service,timer", "--state=enabled,disabled", "--no-legend",
+                    "--no-pager"}});
+  if (!output) return {};
+  std::vector<LaunchItem> items;
+  for (const auto& [unit, state] : software_tool_output::parseUnitFiles(*output)) {
+    if (!isUnitName(unit) || (state != "enabled" && state != "disabled")) continue;
+    // The user's own file of the unit, in the first folder that has one.
+    auto file = locations_.userUnits / unit;
+    bool own = fs_.status(file, platform::FollowLinks::no).ok();
+    if (!own && !locations_.userDataUnits.empty()) {
+      file = locations_.userDataUnits / unit;
+      own = fs_.status(file, platform::FollowLinks::no).ok();
+    }
+    if (state == "disabled" && !own) continue;
+    items.emplace_back(own ? file : std::filesystem::path(), unit, state == "disabled",
+                       LaunchItemKind::userUnit);
+  }
+  return items;
+}
+
+LaunchItemSwitchOutcome UserUnits::setEnabled(const LaunchItem& item, bool enabled) const {
+  if (item.kind != LaunchItemKind::userUnit || !isUnitName(item.label)) return {};
+  // "--" ends the options: whatever the name, it is read as a unit.
+  const auto outcome =
+      runner_.execute({locations_.systemctl, {"--user", enabled ? "enable" : "disable", "--now", "--", item.label}},
+                      platform::StandardError::mergeWithOutput);
+  if (outcome && outcome->exitStatus == 0) return {true, {}};
+  const std::string reason = outcome ? lastLine(outcome->output) : "systemctl could not be started";
+  // The link is the state at the next login; whether it is there now tells which part failed.
+  const auto state = runner_.run({locations_.systemctl, {"--user", "is-enabled", "--", item.label}});
+  const bool linked = state && firstWord(*state) == "enabled";
+  std::string unfinished;
+  if (state && linked == enabled) {
+    unfinished = enabled ? "It is on from the next login, but it could not be started now"
+                         : "It is off from the next login, but it could not be stopped now";
+  } else {
+    unfinished = enabled ? "It could not be switched on" : "It could not be switched off";
+  }
+  if (!reason.empty()) unfinished += ": " + reason;
+  return {false, unfinished + "."};
+}
+
+}  // namespace morvantide::services

@@ -1,0 +1,197 @@
+#include "platform/freedesktop/freedesktop_trash.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/faulty_file_system.h"
+#include "support/private_mount.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::platform {
+namespace {
+
+using morvantide::testing::makeSymlink;
+using morvantide::testing::readFile;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+using platform::testing::FakeEnvironment;
+using platform::testing::FaultyFileSystem;
+using platform::testing::FsOperation;
+
+class TrashTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeEnvironment env{dir / "home"};
+  FaultyFileSystem fs;
+  FreedesktopTrash trash{fs, env};
+  std::filesystem::path files = dir / "home/.local/share/Trash/files";
+  std::filesystem::path info = dir / "home/.local/share/Trash/info";
+
+  std::size_t infoCount() const {
+    if (!std::filesystem::exists(info)) return 0;
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(info), {}));
+  }
+};
+
+TEST_F(TrashTest, MovesAFileAndDescribesItInItsInfoFile) {
+  const auto original = dir / "home/Library/Caches/my report%.txt";
+  writeFile(original, "data");
+  auto moved = trash.moveToTrash(original);
+  ASSERT_TRUE(moved) << moved.error().message;
+  EXPECT_EQ(*moved, files / "my report%.txt");
+  EXPECT_FALSE(std::filesystem::exists(original));
+  EXPECT_EQ(readFile(*moved), "data");
+  // 2026-03-01 12:00 UTC is 13:00 in Europe/Berlin, the zone the tests run in.
+  EXPECT_EQ(readFile(info / "my report%.txt.trashinfo"),
+            "[Trash Info]\nPath=" + (dir / "home/Library/Caches/my%20report%25.txt").string() +
+                "\nDeletionDate=2026-03-01T13:00:00\n");
+}
+
+TEST_F(TrashTest, ASecondItemOfTheSameNameGetsAnotherNameAndTheFirstIsUntouched) {
+  writeFile(dir / "a/x.log", "first");
+  writeFile(dir / "b/x.log", "second");
+  writeFile(dir / "c/x.log", "third");
+  ASSERT_EQ(*trash.moveToTrash(dir / "a/x.log"), files / "x.log");
+  ASSERT_EQ(*trash.moveToTrash(dir / "b/x.log"), files / "x.log.2");
+  // An entry left in files/ without its info file still keeps its name.
+  writeFile(files / "x.log.3", "orphan");
+  ASSERT_EQ(*trash.moveToTrash(dir / "c/x.log"), files / "x.log.4");
+  EXPECT_EQ(readFile(files / "x.log"), "first");
+  EXPECT_EQ(readFile(files / "x.log.2"), "second");
+  EXPECT_EQ(readFile(files / "x.log.3"), "orphan");
+  EXPECT_EQ(readFile(files / "x.log.4"), "third");
+  EXPECT_EQ(infoCount(), 3u);
+}
+
+TEST_F(TrashTest, MovesFoldersAndLinksAsThemselves) {
+  writeFile(dir / "target/keep.txt", "keep");
+  writeFile(dir / "folder/inner/f", "f");
+  morvantide::testing::makeSymlink(dir / "target", dir / "link");
+  ASSERT_TRUE(trash.moveToTrash(dir / "folder"));
+  ASSERT_TRUE(trash.moveToTrash(dir / "link"));
+  EXPECT_EQ(readFile(files / "folder/inner/f"), "f");
+  EXPECT_TRUE(std::filesystem::is_symlink(files / "link"));
+  EXPECT_EQ(readFile(dir / "target/keep.txt"), "keep");
+}
+
+TEST_F(TrashTest, AFailedMoveLeavesTheItemAndNoInfoFile) {
+  EXPECT_FALSE(trash.moveToTrash(dir / "missing"));
+  EXPECT_EQ(infoCount(), 0u);
+
+  writeFile(dir / "busy", "x");
+  fs.fail(FsOperation::move, dir / "busy", EBUSY);
+  auto moved = trash.moveToTrash(dir / "busy");
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(moved.error().code, EBUSY);
+  EXPECT_TRUE(std::filesystem::exists(dir / "busy"));
+  EXPECT_EQ(infoCount(), 0u);
+
+  // The Trash itself and what is already in it are never moved into the Trash.
+  writeFile(files / "old", "x");
+  EXPECT_FALSE(trash.moveToTrash(files / "old"));
+  EXPECT_FALSE(trash.moveToTrash(dir / "home/.local/share/Trash"));
+  EXPECT_FALSE(trash.moveToTrash(dir / "home"));
+  EXPECT_TRUE(std::filesystem::exists(files / "old"));
+}
+
+// Each case mounts a file system of its own, lays out its top folder and moves a file from it.
+TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
+  struct Case {
+    const char* what;
+    // Lays out the top folder before the move.
+    std::function<void(const std::filesystem::path& disk)> prepare;
+    // Where the Trash is expected, relative to the top folder; empty when the move must fail.
+    std::string trash;
+  };
+  const auto sharedTrash = [](const std::filesystem::path& disk, std::filesystem::perms perms, uid_t owner) {
+    std::filesystem::create_directory(disk / ".Trash");
+    std::filesystem::permissions(disk / ".Trash", perms);
+    ASSERT_EQ(::lchown((disk / ".Trash").c_str(), owner, 0), 0);
+  };
+  using std::filesystem::perms;
+  const perms sticky = perms::all | perms::sticky_bit;
+  const std::vector<Case> cases{
+      {"nothing there yet: a Trash of the user's own is made", [](const auto&) {}, ".Trash-0"},
+      {"the administrator's shared Trash", [&](const auto& disk) { sharedTrash(disk, sticky, 0); }, ".Trash/0"},
+      {"a shared Trash without the sticky bit is passed over",
+       [&](const auto& disk) { sharedTrash(disk, perms::all, 0); }, ".Trash-0"},
+      {"a shared Trash of another user is passed over", [&](const auto& disk) { sharedTrash(disk, sticky, 1234); },
+       ".Trash-0"},
+      {"a shared Trash that is a link is passed over",
+       [&](const auto& disk) {
+         sharedTrash(disk, sticky, 0);
+         std::filesystem::rename(disk / ".Trash", disk / "real");
+         makeSymlink(disk / "real", disk / ".Trash");
+       },
+       ".Trash-0"},
+      {"the user's folder in the shared Trash is a link: the user's own Trash instead",
+       [&](const auto& disk) {
+         sharedTrash(disk, sticky, 0);
+         std::filesystem::create_directory(disk / "elsewhere");
+         makeSymlink(disk / "elsewhere", disk / ".Trash/0");
+       },
+       ".Trash-0"},
+      {"the user's own Trash is a link", [](const auto& disk) {
+         std::filesystem::create_directory(disk / "elsewhere");
+         makeSymlink(disk / "elsewhere", disk / ".Trash-0");
+       },
+       ""},
+      {"the user's own Trash belongs to another user", [](const auto& disk) {
+         std::filesystem::create_directory(disk / ".Trash-0");
+         ASSERT_EQ(::lchown((disk / ".Trash-0").c_str(), 1234, 0), 0);
+       },
+       ""},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const auto disk = dir / ("disk" + std::to_string(i));
+    morvantide::testing::PrivateTmpfs mounted(disk);
+    if (!mounted.error().empty()) GTEST_SKIP() << "a test file system cannot be mounted here: " << mounted.error();
+    c.prepare(disk);
+    const auto original = disk / "Videos/film one.mkv";
+    writeFile(original, "film");
+    auto moved = trash.moveToTrash(original);
+    if (c.trash.empty()) {
+      EXPECT_FALSE(moved);
+      EXPECT_EQ(readFile(original), "film");
+      // Nothing was made in the folder that may not be used, nor where its link leads.
+      EXPECT_TRUE(std::filesystem::is_empty(disk / ".Trash-0"));
+      continue;
+    }
+    ASSERT_TRUE(moved) << moved.error().message;
+    const auto trashFolder = disk / c.trash;
+    EXPECT_EQ(*moved, trashFolder / "files/film one.mkv");
+    EXPECT_EQ(readFile(*moved), "film");
+    EXPECT_FALSE(std::filesystem::exists(original));
+    EXPECT_EQ(std::filesystem::status(trashFolder).permissions(), perms::owner_all);
+    // The Path is taken from the top folder, so it holds wherever the disk is mounted next.
+    EXPECT_EQ(readFile(trashFolder / "info/film one.mkv.trashinfo"),
+              "[Trash Info]\nPath=Videos/film%20one.mkv\nDeletionDate=2026-03-01T13:00:00\n");
+    EXPECT_FALSE(std::filesystem::exists(files));
+  }
+}
+
+TEST_F(TrashTest, TrashCliListsWhatWeTrashed) {
+  if (std::system("command -v trash-list >/dev/null 2>&1") != 0) GTEST_SKIP() << "trash-cli is not installed";
+  const auto original = dir / "home/Downloads/old file.zip";
+  writeFile(original, "zip");
+  ASSERT_TRUE(trash.moveToTrash(original));
+  const std::string command = "HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
+                              (dir / "home/.local/share").string() + "' trash-list 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  ASSERT_TRUE(pipe);
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
+  EXPECT_NE(output.find("2026-03-01 13:00:00 " + original.string()), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace morvantide::platform

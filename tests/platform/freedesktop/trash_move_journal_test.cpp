@@ -1,0 +1,119 @@
+#include "platform/freedesktop/trash_move_journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "support/temp_dir.h"
+
+namespace morvantide::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using morvantide::testing::readFile;
+using morvantide::testing::TempDir;
+using morvantide::testing::writeFile;
+
+constexpr std::string_view kContents = "[Trash Info]\nPath=/home/bob/a.log\nDeletionDate=2026-03-01T13:00:00\n";
+
+class TrashMoveJournalTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  fs::path trash = dir / "Trash";
+  TrashMoveJournal journal{systemFileSystem(), dir / "trash-moves"};
+
+  // Notes a move in a child process that then ends without ending the note, as a killed run does.
+  void leaveNote(const fs::path& infoFile, const fs::path& original) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      auto note = journal.begin(infoFile, original, kContents);
+      ::_exit(note ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::size_t notes() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir / "trash-moves"), {})); }
+};
+
+TEST_F(TrashMoveJournalTest, ANoteLastsAsLongAsItsMoveAndKeepsTheCleanupAway) {
+  writeFile(trash / "info/a.log.trashinfo", kContents);
+  writeFile(dir / "a.log", "still in place");
+  {
+    auto note = journal.begin(trash / "info/a.log.trashinfo", dir / "a.log", kContents);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(notes(), 1u);
+    // A move under way looks exactly like one a kill cut short; its note's lock tells them apart.
+    EXPECT_EQ(journal.removeUnfinishedMoves(), 0);
+    EXPECT_EQ(readFile(trash / "info/a.log.trashinfo"), kContents);
+    EXPECT_EQ(notes(), 1u);
+  }
+  EXPECT_EQ(notes(), 0u);
+}
+
+TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHappened) {
+  struct Case {
+    const char* what;
+    // Lays out what the killed run left, around the info file and the original it noted.
+    std::function<void(const fs::path& infoFile, const fs::path& original)> leave;
+    bool removed;
+  };
+  const std::vector<Case> cases{
+      {"the entry never moved", [](const auto& info, const auto&) { writeFile(info, kContents); }, true},
+      {"killed between creating the info file and writing it",
+       [](const auto& info, const auto&) { writeFile(info, ""); }, true},
+      {"killed while the info file was written",
+       [](const auto& info, const auto&) { writeFile(info, kContents.substr(0, 20)); }, true},
+      {"the info file holds more than was noted",
+       [](const auto& info, const auto&) { writeFile(info, std::string(kContents) + "Path=/x\n"); }, false},
+      {"the move was done", [&](const auto& info, const auto&) {
+         writeFile(info, kContents);
+         writeFile(trash / "files" / info.stem(), "moved");
+       },
+       false},
+      {"the original is gone as well", [](const auto& info, const auto& original) {
+         writeFile(info, kContents);
+         fs::remove(original);
+       },
+       false},
+      {"another program has written this info file since",
+       [](const auto& info, const auto&) { writeFile(info, "[Trash Info]\nPath=/home/bob/other\n"); }, false},
+      {"the info file is a link to one that reads the same", [&](const auto& info, const auto&) {
+         writeFile(dir / "elsewhere.trashinfo", kContents);
+         fs::create_directories(info.parent_path());
+         fs::create_symlink(dir / "elsewhere.trashinfo", info);
+       },
+       false},
+      {"the info file was never written", [](const auto&, const auto&) {}, false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const auto infoFile = trash / "info" / ("item" + std::to_string(i) + ".trashinfo");
+    const auto original = dir / ("item" + std::to_string(i));
+    writeFile(original, "still in place");
+    leaveNote(infoFile, original);
+    cases[i].leave(infoFile, original);
+    const bool written = fs::is_symlink(infoFile) || fs::exists(infoFile);
+    const std::string before = written ? readFile(infoFile) : "";
+    EXPECT_EQ(journal.removeUnfinishedMoves(), cases[i].removed ? 1 : 0);
+    if (cases[i].removed) {
+      EXPECT_FALSE(fs::exists(infoFile));
+    } else if (written) {
+      EXPECT_TRUE(fs::is_symlink(infoFile) || fs::exists(infoFile));
+      EXPECT_EQ(readFile(infoFile), before);
+    }
+    EXPECT_EQ(notes(), 0u);
+  }
+  // A note only ever names an info file of a Trash: NAME.trashinfo in an info/ folder.
+  writeFile(dir / "notes.txt", kContents);
+  writeFile(dir / "original", "in place");
+  leaveNote(dir / "notes.txt", dir / "original");
+  EXPECT_EQ(journal.removeUnfinishedMoves(), 0);
+  EXPECT_EQ(readFile(dir / "notes.txt"), kContents);
+}
+
+}  // namespace
+}  // namespace morvantide::platform

@@ -31,7 +31,7 @@ rule_here() { report "$1" "$(includes "$2" "$3" | grep -E "^$src/$2/[^/]+:")"; }
 # The platform's root holds the interfaces the engines see; the freedesktop formats and the Linux
 # implementations build on them, never the other way round.
 rule "the platform reaches up into the engines or above" platform '(engine|services|app|ui)/'
-rule_here "the platform's interfaces include the freedesktop formats" platform 'platform/freedesktop/'
+rule_here "the platform's interfaces include the freedesktop formats or an implementation" platform 'platform/(freedesktop|linux|testing)/'
 rule "the freedesktop formats include a Linux implementation or a fake" platform/freedesktop 'platform/(linux|testing)/'
 rule "the storage engine reaches into the cleaning engine" engine/storage 'engine/cleaning/'
 rule "what the engines share reaches into one engine" engine/common 'engine/(cleaning|storage)/'

@@ -23,7 +23,8 @@ fi
 
 # The file that gets the include | the header it includes | what the checker says (none: allowed).
 cases=(
-  "platform/trash.h|platform/freedesktop/mount_table.h|the platform's interfaces include the freedesktop formats"
+  "platform/trash.h|platform/freedesktop/mount_table.h|the platform's interfaces include the freedesktop formats or an implementation"
+  "platform/file_system.cpp|platform/linux/posix_file_system.h|the platform's interfaces include the freedesktop formats or an implementation"
   "platform/freedesktop/desktop_files.cpp|platform/linux/posix_file_system.h|the freedesktop formats include a Linux implementation or a fake"
   "platform/freedesktop/mount_table.cpp|engine/common/locations.h|the platform reaches up into the engines or above"
   "platform/linux/posix_file_system.cpp|platform/freedesktop/mount_table.h|"

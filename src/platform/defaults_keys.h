@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/defaults_store.h"
+#include "platform/defaults_value.h"
 
 namespace morvantide::platform {
 

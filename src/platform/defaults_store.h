@@ -12,14 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/defaults_value.h"
 #include "platform/file_system.h"
 
 namespace morvantide::platform {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// One stored value; the type it was stored with survives a restart.
-using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, SystemTime, Bytes>;
 
 // The user's preferences and small state: typed values under string keys, kept as one JSON file
 // that is rewritten atomically on every change. Readers that ask for a typed value get the

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <random>
 
-#include "platform/linux/posix_file_system.h"
 #include "platform/paths.h"
 
 namespace morvantide::platform {
@@ -46,11 +45,6 @@ Result<std::size_t> ReadableFile::readAt(std::int64_t offset, std::span<std::byt
 }
 
 void ReadableFile::dropCachedPages() { ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED); }
-
-const FileSystem& systemFileSystem() {
-  static const PosixFileSystem instance;
-  return instance;
-}
 
 bool exists(const FileSystem& fs, const std::filesystem::path& path) {
   return fs.status(path, FollowLinks::yes).ok();

@@ -636,4 +636,10 @@ Status PosixFileSystem::moveNoReplaceIn(const FolderHandle& from, const std::str
   return {};
 }
 
+// The file system the application runs on is this machine's own.
+const FileSystem& systemFileSystem() {
+  static const PosixFileSystem instance;
+  return instance;
+}
+
 }  // namespace morvantide::platform

@@ -155,9 +155,16 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
     if ((row.scope == RowScope::systemWide && !includeSystemWide) || (row.scope == RowScope::deep && !includeDeep)) {
       continue;
     }
+    const auto folders = bases.folders(row.location.base);
     for (auto& directory : expand(fs_, bases, row.location)) {
       // A cache folder set to a user folder (or into one) would offer the user's own files.
       if (inUserFolder(directory)) continue;
+      // What a row names below its base folder is the application's only where no link leads
+      // there: Wine links a prefix's folders into the user's, a user links a Snap's revision or
+      // Steam's shader cache to another disk or folder.
+      const auto base = std::find_if(folders.begin(), folders.end(),
+                                     [&](const fs::path& folder) { return platform::isSameOrInside(directory, folder); });
+      if (base == folders.end() || reachedThroughLink(fs_, *base, directory)) continue;
       auto claimed = row.mode == ItemMode::unclaimedChildren ? claims(row, directory, bases, users)
                                                              : std::vector<fs::path>{};
       roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed),

@@ -397,7 +397,8 @@ TEST_F(DesktopAttackTest, AFileThatIsNoProgramIsNeverTheApplicationTheUninstallM
 
 // A program in a folder called as it is makes that folder the application, and the uninstall
 // moves it whole: the user's own project built in place, or a folder where the user also keeps
-// documents, would go with it. Only the program is the application there.
+// documents, would go with it; an AppImage needs no folder, and the one it lies in, called as it
+// is, may be the user's notes. Only the program is the application there.
 TEST_F(DesktopAttackTest, AFolderCalledAsItsProgramThatHoldsTheUsersWorkIsNotTheApplicationTheUninstallMoves) {
   const struct {
     const char* name;
@@ -408,6 +409,7 @@ TEST_F(DesktopAttackTest, AFolderCalledAsItsProgramThatHoldsTheUsersWorkIsNotThe
       {"Ledger", home / "ledger/ledger", home / "ledger/2026/accounts.xlsx"},
       {"Mytool", home / "projects/mytool/bin/mytool", home / "projects/mytool/.git/HEAD"},
       {"Tracer", home / "code/tracer/tracer", home / "code/tracer/.hg/store/00changelog.i"},
+      {"Obsidian", home / "Obsidian/Obsidian-1.5.3.AppImage", home / "Obsidian/Daily/2026-12-13.md"},
   };
   for (const auto& c : cases) {
     writeFile(c.program, "#!/bin/sh\n");

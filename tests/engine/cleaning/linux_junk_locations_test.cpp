@@ -134,5 +134,21 @@ TEST_F(LinuxJunkLocationsTest, NothingIsOfferedThroughALinkInAFolderARowNames) {
   for (const auto& keeper : keepers) EXPECT_EQ(testing::readFile(keeper), keeper.lexically_relative(root).string());
 }
 
+// A folder the scan found real and made a link before the clean hands the move nothing of where
+// it points: Wine's Temp, as an update of the prefix links it into the user's Documents.
+TEST_F(LinuxJunkLocationsTest, AFolderMadeALinkAfterTheScanHandsTheCleanNothingOfWhereItPoints) {
+  const auto& root = home_.home.home;
+  const std::string offered = ".wine/drive_c/users/bob/Temp/setup.tmp";
+  const auto items = scan(false);
+  ASSERT_TRUE(items.contains(offered));
+  const auto document = home_.home.documents / "setup.tmp";
+  testing::writeFile(document, "the user's own");
+  fs::rename(root / ".wine/drive_c/users/bob/Temp", root / "old-temp");
+  testing::makeSymlink(home_.home.documents, root / ".wine/drive_c/users/bob/Temp");
+
+  EXPECT_EQ(scanner_.clean({items.at(offered)}).size(), 1u);
+  EXPECT_EQ(testing::readFile(document), "the user's own");
+}
+
 }  // namespace
 }  // namespace morvantide::engine

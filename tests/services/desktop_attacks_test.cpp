@@ -395,6 +395,36 @@ TEST_F(DesktopAttackTest, AFileThatIsNoProgramIsNeverTheApplicationTheUninstallM
 }
 
 
+// A program in a folder called as it is makes that folder the application, and the uninstall
+// moves it whole: the user's own project built in place, or a folder where the user also keeps
+// documents, would go with it; an AppImage needs no folder, and the one it lies in, called as it
+// is, may be the user's notes. Only the program is the application there.
+TEST_F(DesktopAttackTest, AFolderCalledAsItsProgramThatHoldsTheUsersWorkIsNotTheApplicationTheUninstallMoves) {
+  const struct {
+    const char* name;
+    fs::path program;
+    fs::path work;
+  } cases[] = {
+      {"Editor", home / "editor/bin/editor", home / "editor/novel/chapter-1.odt"},
+      {"Ledger", home / "ledger/ledger", home / "ledger/2026/accounts.xlsx"},
+      {"Mytool", home / "projects/mytool/bin/mytool", home / "projects/mytool/.git/HEAD"},
+      {"Tracer", home / "code/tracer/tracer", home / "code/tracer/.hg/store/00changelog.i"},
+      {"Obsidian", home / "Obsidian/Obsidian-1.5.3.AppImage", home / "Obsidian/Daily/2026-12-13.md"},
+  };
+  for (const auto& c : cases) {
+    writeFile(c.program, "#!/bin/sh\n");
+    fs::permissions(c.program, fs::perms::owner_all);
+    writeFile(c.work, "the user's own work");
+    writeFile(desktop.dataHome() / "applications" / (c.program.filename().string() + ".desktop"),
+              "[Desktop Entry]\nType=Application\nName=" + std::string(c.name) + "\nExec=" + c.program.string() + "\n");
+  }
+  for (const auto& c : cases) {
+    const App app = named(c.name);
+    EXPECT_EQ(app.url, c.program) << c.name;
+    EXPECT_FALSE(platform::isSameOrInside(c.work, app.url)) << c.name << " moves " << c.work;
+  }
+}
+
 // A launcher the user wrote for a script runs an interpreter of the user's own (pyenv, nvm,
 // SDKMAN keep them in the home folder): the interpreter is taken for the application, and
 // uninstalling the launcher moves the interpreter every other script of the user's needs.

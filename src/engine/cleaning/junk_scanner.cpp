@@ -104,6 +104,24 @@ std::vector<unsigned long> versionOf(const std::string& name) {
   return numbers;
 }
 
+// True when a folder between the deepest base folder holding `path` and `path` is a link: the
+// place the scan found there is gone, and a move would act on wherever the link points.
+bool reachedThroughLinkSinceTheScan(const platform::FileSystem& fs, const BaseFolders& bases, const fs::path& path) {
+  std::vector<fs::path> folders{bases.home};
+  for (const auto base : {BaseFolder::cache, BaseFolder::config, BaseFolder::data, BaseFolder::state}) {
+    if (auto folder = bases.folder(base)) folders.push_back(platform::standardPath(*folder));
+  }
+  if (bases.temporary) folders.push_back(platform::standardPath(*bases.temporary));
+  for (const auto& folder : bases.chromiumFamily) folders.push_back(platform::standardPath(folder));
+  const fs::path* deepest = nullptr;
+  for (const auto& folder : folders) {
+    if (platform::isStrictlyInside(path, folder) && (!deepest || platform::isStrictlyInside(folder, *deepest))) {
+      deepest = &folder;
+    }
+  }
+  return deepest && reachedThroughLink(fs, *deepest, path.parent_path());
+}
+
 }  // namespace
 
 JunkScanner::JunkScanner(const platform::FileSystem& fs, const platform::Environment& env, platform::Trash& trash,
@@ -155,9 +173,16 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
     if ((row.scope == RowScope::systemWide && !includeSystemWide) || (row.scope == RowScope::deep && !includeDeep)) {
       continue;
     }
+    const auto folders = bases.folders(row.location.base);
     for (auto& directory : expand(fs_, bases, row.location)) {
       // A cache folder set to a user folder (or into one) would offer the user's own files.
       if (inUserFolder(directory)) continue;
+      // What a row names below its base folder is the application's only where no link leads
+      // there: Wine links a prefix's folders into the user's, a user links a Snap's revision or
+      // Steam's shader cache to another disk or folder.
+      const auto base = std::find_if(folders.begin(), folders.end(),
+                                     [&](const fs::path& folder) { return platform::isSameOrInside(directory, folder); });
+      if (base == folders.end() || reachedThroughLink(fs_, *base, directory)) continue;
       auto claimed = row.mode == ItemMode::unclaimedChildren ? claims(row, directory, bases, users)
                                                              : std::vector<fs::path>{};
       roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed),
@@ -345,7 +370,8 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystem
             (location && platform::isSameOrInside(*location, platform::resolvedPath(fs_, unused.path))));
   });
   // A browser's profile by what it holds, whatever the browser calls its folder.
-  if (!location || inUnusedFolder || holdsBrowserProfile(fs_, *location, profile_.browserProfileMarkers) ||
+  if (!location || inUnusedFolder || reachedThroughLinkSinceTheScan(fs_, bases, path) ||
+      holdsBrowserProfile(fs_, *location, profile_.browserProfileMarkers) ||
       holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), path)) {
     return CleanOutcome::blocked;
   }

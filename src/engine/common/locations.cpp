@@ -82,12 +82,16 @@ std::vector<fs::path> shapedFolders(const platform::FileSystem& fs, const BaseFo
   };
   for (const auto& home : shape.homes) {
     const auto cachePattern = locate(bases, home.cache);
+    // A home reached through a link is not the application's: it lies wherever the link points.
+    const auto settingsBase = bases.folder(home.settings.base);
+    const auto cacheBase = bases.folder(home.cache.base);
     for (const auto& settings : expand(fs, bases, home.settings)) {
+      if (!settingsBase || reachedThroughLink(fs, *settingsBase, settings)) continue;
       const auto keep = [&](const fs::path& folder) {
         found.push_back(folder);
-        if (!cachePattern) return;
+        if (!cachePattern || !cacheBase) return;
         const auto cache = cacheCounterpart(settings, *cachePattern) / folder.lexically_relative(settings);
-        if (isRealFolder(fs, cache)) found.push_back(cache);
+        if (isRealFolder(fs, cache) && !reachedThroughLink(fs, *cacheBase, cache)) found.push_back(cache);
       };
       for (const auto& first : subfolders(fs, settings)) {
         if (holdsMarker(first)) {
@@ -279,6 +283,18 @@ std::vector<fs::path> BaseFolders::folders(BaseFolder base) const {
   if (base == BaseFolder::chromiumFamily) return chromiumFamily;
   if (auto one = folder(base)) return {std::move(*one)};
   return {};
+}
+
+bool reachedThroughLink(const platform::FileSystem& fs, const fs::path& folder, const fs::path& path) {
+  fs::path at = folder;
+  for (const auto& part : path.lexically_relative(folder)) {
+    if (part.empty() || part == ".") continue;
+    at /= part;
+    const auto status = fs.status(at, platform::FollowLinks::no);
+    if (!status) return false;
+    if (status->type == platform::FileType::symlink) return true;
+  }
+  return false;
 }
 
 bool isPattern(std::string_view component) { return component.find_first_of("*?[") != std::string_view::npos; }

@@ -83,6 +83,12 @@ std::optional<std::string> whyUnusable(const platform::FileSystem& fs, const std
 Result<std::filesystem::path> restoreFolder(const platform::FileSystem& fs, const LocationProfile& profile,
                                             const BaseFolders& bases);
 
+// True when a component of `path` below `folder` (which holds it or is it) is a link: what lies
+// there is wherever the link points, not in the folder. A component that does not exist ends the
+// test with false: nothing lies behind it.
+bool reachedThroughLink(const platform::FileSystem& fs, const std::filesystem::path& folder,
+                        const std::filesystem::path& path);
+
 // True when a path component is an fnmatch pattern rather than a name.
 bool isPattern(std::string_view component);
 

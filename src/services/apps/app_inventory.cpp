@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "core/text_order.h"
 #include "engine/common/locations.h"
@@ -63,18 +64,27 @@ constexpr std::string_view kPersonalDataNames[] = {"profiles.ini", "prefs.js",  
                                                    "cert9.db",     "cert8.db",  "pubring.kbx", "private-keys-v1.d",
                                                    "folders.db",   "id_rsa",    "id_ecdsa",   "id_ed25519"};
 constexpr std::string_view kPersonalDataEndings[] = {".keyring", ".kdbx", ".kdb", ".mbox", ".msf", ".eml"};
+// What marks the user's own work, which an application unpacked into a folder never ships: a
+// project under version control built in place, and office documents kept beside a program.
+constexpr std::string_view kWorkNames[] = {".git", ".hg", ".svn", ".bzr"};
+constexpr std::string_view kWorkEndings[] = {".odt", ".ods", ".odp", ".odg", ".doc",
+                                             ".docx", ".xls", ".xlsx", ".ppt", ".pptx"};
 // How far below a leftover such data is looked for: evolution/mail/local/cur.
 constexpr int kPersonalDataDepth = 4;
 
-bool holdsPersonalData(const platform::FileSystem& fs, const fs::path& folder, int depth) {
+bool isOneOf(std::string_view name, std::span<const std::string_view> names, std::span<const std::string_view> endings) {
+  return std::find(names.begin(), names.end(), name) != names.end() ||
+         std::any_of(endings.begin(), endings.end(), [&](std::string_view end) { return name.ends_with(end); });
+}
+
+// True when `folder` holds the user's data `depth` levels down; with `work`, the user's work too.
+bool holdsPersonalData(const platform::FileSystem& fs, const fs::path& folder, int depth, bool work = false) {
   const auto entries = fs.list(folder);
   if (!entries) return false;
   std::vector<std::string> folders;
   for (const auto& entry : *entries) {
     const std::string_view name = entry.name;
-    if (std::find(std::begin(kPersonalDataNames), std::end(kPersonalDataNames), name) != std::end(kPersonalDataNames) ||
-        std::any_of(std::begin(kPersonalDataEndings), std::end(kPersonalDataEndings),
-                    [&](std::string_view end) { return name.ends_with(end); })) {
+    if (isOneOf(name, kPersonalDataNames, kPersonalDataEndings) || (work && isOneOf(name, kWorkNames, kWorkEndings))) {
       return true;
     }
     // A file system that does not say the kind in its listing is asked entry by entry; no link
@@ -89,7 +99,7 @@ bool holdsPersonalData(const platform::FileSystem& fs, const fs::path& folder, i
   if (has("cur") && has("new")) return true;
   if (depth == 0) return false;
   return std::any_of(folders.begin(), folders.end(),
-                     [&](const std::string& name) { return holdsPersonalData(fs, folder / name, depth - 1); });
+                     [&](const std::string& name) { return holdsPersonalData(fs, folder / name, depth - 1, work); });
 }
 
 }  // namespace
@@ -130,7 +140,8 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
     // A folder is taken for an application only where the uninstall would move it.
     const auto kept = keptPlaces();
     apps = DesktopAppCatalog(fs_, env_, runner_, facts_, locations_, [&](const fs::path& folder) {
-             return movableLocation(folder, kept).has_value();
+             const auto physical = movableLocation(folder, kept);
+             return physical && !holdsPersonalData(fs_, *physical, kPersonalDataDepth, true);
            }).applications();
   }
   std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](

@@ -356,11 +356,12 @@ void DesktopAppCatalog::describeProgram(const Candidate& candidate, const std::v
                      (app.kind == AppKind::appImage || (!isInterpreterName(candidate.program->filename().string()) &&
                                                         !isInterpreterName(candidate.found->filename().string())));
   if (app.kind != AppKind::system && inHome && alone) {
-    // The file itself goes, not a link to it; or the folder that holds the application alone.
+    // The file itself goes, not a link to it; or the folder that holds the application alone. An
+    // AppImage is whole in its file: the folder it lies in is the user's, whatever it is called.
     app.url = *candidate.program;
     app.movable = true;
     app.sizeBytes = status->allocatedSize;
-    if (auto folder = applicationFolder(candidate, all)) {
+    if (auto folder = app.kind == AppKind::appImage ? std::nullopt : applicationFolder(candidate, all)) {
       app.sizeBytes = platform::allocatedTreeSize(fs_, *folder).bytes;
       app.url = std::move(*folder);
     }

@@ -88,5 +88,67 @@ TEST_F(LinuxJunkLocationsTest, EachJunkLocationIsOfferedInItsCategoryAndScanAndE
   EXPECT_THAT(scan(true), ::testing::IsEmpty());
 }
 
+// A folder a row names that is a link, or lies behind one, is not the application's own: Wine
+// links a prefix's user folders into the home, and a user may link a Snap's revision, its cache
+// or Steam's shader cache anywhere. Nothing reached through such a link is offered or moved.
+TEST_F(LinuxJunkLocationsTest, NothingIsOfferedThroughALinkInAFolderARowNames) {
+  const auto& root = home_.home.home;
+  std::vector<fs::path> keepers;
+  const auto keep = [&](const fs::path& path) {
+    testing::writeFile(root / path, path.string());
+    home_.home.backdate(root / path);
+    keepers.push_back(root / path);
+  };
+  keep("Documents/report.odt");
+  keep("Documents/Work/plan.odt");
+  keep("projects/code-data/.cache/index.db");
+  keep("Games/SteamLibrary/steamapps/common/Portal/portal.vpk");
+  struct Link {
+    const char* link;
+    const char* target;
+  };
+  const Link links[] = {
+      {".wine-links/drive_c/users/bob/Temp", "Documents"},
+      {".wine-links/drive_c/windows/temp", "Documents/Work"},
+      {".local/share/wineprefixes/game/drive_c/users/bob/AppData/Local/Temp", "Documents"},
+      {"snap/code/151", "projects/code-data"},
+      {"snap/linked/common/.cache", "Documents"},
+      {".local/share/Steam/steamapps/shadercache", "Games/SteamLibrary/steamapps/common"},
+  };
+  for (const auto& [link, target] : links) {
+    fs::create_directories((root / link).parent_path());
+    fs::remove_all(root / link);
+    testing::makeSymlink(root / target, root / link);
+  }
+
+  std::vector<CleanableItem> offered;
+  for (auto& [path, item] : scan(true)) {
+    for (const auto& keeper : keepers) {
+      EXPECT_FALSE(platform::isSameOrInside(keeper, item.url)) << keeper << " offered as " << path;
+      EXPECT_FALSE(platform::isSameOrInside(keeper, platform::physicalPath(platform::systemFileSystem(), item.url)))
+          << keeper << " offered through " << path;
+    }
+    offered.push_back(std::move(item));
+  }
+  scanner_.clean(offered);
+  for (const auto& keeper : keepers) EXPECT_EQ(testing::readFile(keeper), keeper.lexically_relative(root).string());
+}
+
+// A folder the scan found real and made a link before the clean hands the move nothing of where
+// it points: Wine's Temp, as an update of the prefix links it into the user's Documents.
+TEST_F(LinuxJunkLocationsTest, AFolderMadeALinkAfterTheScanHandsTheCleanNothingOfWhereItPoints) {
+  const auto& root = home_.home.home;
+  const std::string offered = ".wine/drive_c/users/bob/Temp/setup.tmp";
+  const auto items = scan(false);
+  ASSERT_TRUE(items.contains(offered));
+  const auto document = home_.home.documents / "setup.tmp";
+  testing::writeFile(document, "the user's own");
+  fs::rename(root / ".wine/drive_c/users/bob/Temp", root / "old-temp");
+  testing::makeSymlink(home_.home.documents, root / ".wine/drive_c/users/bob/Temp");
+
+  EXPECT_EQ(scanner_.clean({items.at(offered)}).size(), 1u);
+  EXPECT_EQ(testing::readFile(document), "the user's own");
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -539,14 +539,19 @@ TEST_F(StorageScannerTest, AMoveOfDuplicatesStopsBetweenTwoCopiesAndReportsEachO
   EXPECT_EQ(log.messages().size(), 2u) << "a copy the move never came to is not logged";
 }
 
-TEST(LinuxStorageScannerTest, WalksTheUserFoldersWhereUserDirsPutsThemAndShowsWhereLinuxKeepsItsData) {
+// A Linux home, and what a storage scanner is built with beside it.
+class LinuxStorageScannerTest : public ::testing::Test {
+ protected:
   TempDir dir;
-  const morvantide::testing::LinuxHome h(dir / "home");
-  FakeEnvironment env(h.home);
-  const auto& fs = platform::systemFileSystem();
-  platform::DefaultsStore defaults(fs, dir / "defaults.json");
-  platform::FreedesktopTrash trash(fs, env);
+  const morvantide::testing::LinuxHome h{dir / "home"};
+  FakeEnvironment env{h.home};
+  const platform::FileSystem& fs = platform::systemFileSystem();
+  platform::DefaultsStore defaults{fs, dir / "defaults.json"};
+  platform::FreedesktopTrash trash{fs, env};
   RecordingAuditLog log;
+};
+
+TEST_F(LinuxStorageScannerTest, WalksTheUserFoldersWhereUserDirsPutsThemAndShowsWhereLinuxKeepsItsData) {
   StorageScanner scanner(fs, env, defaults, trash, log, ScanStrategy::serial, linuxLayout());
   writeFileOfSize(h.downloads / "debian.iso", 3000, 'a');
   writeFileOfSize(h.videos / "holiday.mkv", 2000, 'b');
@@ -587,13 +592,7 @@ TEST(LinuxStorageScannerTest, WalksTheUserFoldersWhereUserDirsPutsThemAndShowsWh
 
 // A developer's home: where did the space go? Every entry of it is listed once, hidden ones too,
 // the Trash and our own folders by what they are, and the sizes add up to what du counts.
-TEST(LinuxStorageScannerTest, ListsEveryEntryOfTheHomeOnceWithoutFollowingALinkAndAccountsForItAll) {
-  TempDir dir;
-  const morvantide::testing::LinuxHome h(dir / "home");
-  FakeEnvironment env(h.home);
-  const auto& fs = platform::systemFileSystem();
-  platform::FreedesktopTrash trash(fs, env);
-  RecordingAuditLog log;
+TEST_F(LinuxStorageScannerTest, ListsEveryEntryOfTheHomeOnceWithoutFollowingALinkAndAccountsForItAll) {
   h.file(h.documents / "report.pdf", 30);
   h.file(h.home / "Projects/app/src/main.c", 3);
   h.file(h.videos / "film.mkv", 500);
@@ -627,8 +626,8 @@ TEST(LinuxStorageScannerTest, ListsEveryEntryOfTheHomeOnceWithoutFollowingALinkA
   const auto smallDotFiles = 4 * allocatedSize(h.home / ".bashrc");
   for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
     SCOPED_TRACE(strategy == ScanStrategy::serial ? "serial" : "parallel");
-    platform::DefaultsStore defaults(fs, dir / (strategy == ScanStrategy::serial ? "serial.json" : "parallel.json"));
-    StorageScanner scanner(fs, env, defaults, trash, log, strategy, linuxLayout());
+    platform::DefaultsStore sizes(fs, dir / (strategy == ScanStrategy::serial ? "serial.json" : "parallel.json"));
+    StorageScanner scanner(fs, env, sizes, trash, log, strategy, linuxLayout());
     const auto result = scanner.largestTopLevelFolders(StorageScanner::everyEntry);
     ASSERT_TRUE(result.complete);
 
@@ -669,14 +668,7 @@ TEST(LinuxStorageScannerTest, ListsEveryEntryOfTheHomeOnceWithoutFollowingALinkA
 
 // A user folder that user-dirs.dirs sets to the data folder, settings or keys, or out of home:
 // neither the large-file nor the duplicate search walks it.
-TEST(LinuxStorageScannerTest, SearchesNoUserFolderThatIsNotTheUsersOwn) {
-  TempDir dir;
-  const morvantide::testing::LinuxHome h(dir / "home");
-  FakeEnvironment env(h.home);
-  const auto& fs = platform::systemFileSystem();
-  platform::DefaultsStore defaults(fs, dir / "defaults.json");
-  platform::FreedesktopTrash trash(fs, env);
-  RecordingAuditLog log;
+TEST_F(LinuxStorageScannerTest, SearchesNoUserFolderThatIsNotTheUsersOwn) {
   StorageScanner scanner(fs, env, defaults, trash, log, ScanStrategy::serial, linuxLayout());
   writeFileOfSize(h.data / "evolution/mail/local/Inbox", 5000, 'm');
   writeFileOfSize(h.data / "evolution/mail/local/Inbox.copy", 5000, 'm');

@@ -34,6 +34,9 @@ struct FileStatus {
   std::uint32_t owner = 0;
   std::uint32_t mode = 0;           // permission bits only
   std::uint64_t linkCount = 0;
+  // The root of a mounted file system: a mount point, a bind mount of a folder of the same disk
+  // included (its device number is its neighbours'). Known for status and statusIn.
+  bool mountRoot = false;
 };
 
 // One name in a folder listing; `type` is the listing's own hint and absent when it has none.
@@ -188,6 +191,12 @@ class FileSystem {
   // components, the last included: a path through a link fails (ELOOP or ENOTDIR), and so does
   // one that is not standard (EINVAL).
   virtual Result<FolderHandle> openFolder(const std::filesystem::path& path) const = 0;
+  // Opens the folder `relative` below the open `base` (names only: no "." or "..", not absolute;
+  // empty for `base` itself) without following a link at any component and without entering
+  // another mounted file system on the way, a bind mount of the same disk included: ELOOP or
+  // ENOTDIR through a link, EXDEV at a mount point, EINVAL for a path that is not names only.
+  // What lies below a folder the scan judged is reached this way, never by a path from "/".
+  virtual Result<FolderHandle> openFolderIn(const FolderHandle& base, const std::filesystem::path& relative) const = 0;
   // What lstat says of the entry `name` in `folder`. A name is one component: never empty, ".",
   // ".." or holding a "/" (EINVAL), in this and the calls below.
   virtual Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const = 0;

@@ -195,6 +195,75 @@ TEST_P(FolderWalkTest, NamesInAnOpenFolderStayInItWhateverHappensToItsPath) {
   EXPECT_EQ(readFile(dir / "outside/secret.txt"), "not mine");
 }
 
+TEST_P(FolderWalkTest, OpensAFolderBelowAnOpenOneOnlyWithoutLinksAndWithoutEnteringAMount) {
+  writeFile(dir / "base/a/b/file", "x");
+  writeFile(dir / "elsewhere/b/file", "not below");
+  writeFile(dir / "Documents/keep/contract.pdf", "mine");
+  makeSymlink(dir / "elsewhere", dir / "base/linked");
+  makeSymlink(dir / "elsewhere", dir / "base/a/linked");
+  makeDirectory(dir / "base/bound");
+  makeDirectory(dir / "base/disk");
+  morvantide::testing::PrivateBindMount bound(dir / "Documents/keep", dir / "base/bound");
+  morvantide::testing::PrivateTmpfs disk(dir / "base/disk");
+  if (!bound.error().empty() || !disk.error().empty()) GTEST_SKIP() << bound.error() << disk.error();
+  makeDirectory(dir / "base/disk/inner");
+  auto base = fs.openFolder(dir / "base");
+  ASSERT_TRUE(base.ok()) << base.error().message;
+
+  for (const auto& [relative, codes] : std::vector<std::pair<std::filesystem::path, std::vector<int>>>{
+           {"linked", {ELOOP, ENOTDIR}},
+           {"linked/b", {ELOOP, ENOTDIR}},
+           {"a/linked/b", {ELOOP, ENOTDIR}},
+           {"bound", {EXDEV}},
+           {"disk", {EXDEV}},
+           {"disk/inner", {EXDEV}},
+           {"a/b/file", {ENOTDIR}},
+           {"missing", {ENOENT}},
+           {"../base/a", {EINVAL}},
+           {"a/./b", {EINVAL}},
+           {"a//b", {EINVAL}},
+           {"a/b/", {EINVAL}},
+           {dir / "base/a", {EINVAL}},
+       }) {
+    const auto opened = fs.openFolderIn(*base, relative);
+    ASSERT_FALSE(opened.ok()) << relative;
+    EXPECT_NE(std::find(codes.begin(), codes.end(), opened.error().code), codes.end())
+        << relative << ": " << opened.error().message;
+  }
+  for (const auto& relative : {std::filesystem::path("a/b"), std::filesystem::path("a"), std::filesystem::path()}) {
+    const auto opened = fs.openFolderIn(*base, relative);
+    ASSERT_TRUE(opened.ok()) << relative << ": " << opened.error().message;
+    EXPECT_EQ(opened->path(), relative.empty() ? dir / "base" : dir / "base" / relative);
+  }
+  EXPECT_EQ(fs.statusIn(*fs.openFolderIn(*base, "a/b"), "file")->size, 1);
+}
+
+TEST(FileSystemTest, MarksTheRootOfEveryMountBindMountsIncludedAndNothingElse) {
+  TempDir dir;
+  const FileSystem& fs = systemFileSystem();
+  writeFile(dir / "Documents/keep/contract.pdf", "mine");
+  makeDirectory(dir / "trash/olddir/share");
+  makeDirectory(dir / "trash/olddir/disk");
+  makeSymlink(dir / "Documents/keep", dir / "trash/olddir/link");
+  morvantide::testing::PrivateBindMount bound(dir / "Documents/keep", dir / "trash/olddir/share");
+  morvantide::testing::PrivateTmpfs disk(dir / "trash/olddir/disk");
+  if (!bound.error().empty() || !disk.error().empty()) GTEST_SKIP() << bound.error() << disk.error();
+  auto folder = fs.openFolder(dir / "trash/olddir");
+  ASSERT_TRUE(folder.ok());
+
+  for (const auto& [name, mountRoot] : std::vector<std::pair<std::string, bool>>{
+           {"share", true}, {"disk", true}, {"link", false}}) {
+    EXPECT_EQ(fs.status(dir / "trash/olddir" / name, FollowLinks::no)->mountRoot, mountRoot) << name;
+    EXPECT_EQ(fs.statusIn(*folder, name)->mountRoot, mountRoot) << name;
+  }
+  // The bind mount shares its device number with the folders around it: only the mark tells.
+  EXPECT_EQ(fs.status(dir / "trash/olddir/share", FollowLinks::no)->device,
+            fs.status(dir / "trash/olddir", FollowLinks::no)->device);
+  EXPECT_FALSE(fs.status(dir / "trash/olddir", FollowLinks::no)->mountRoot);
+  EXPECT_FALSE(fs.status(dir / "Documents/keep/contract.pdf", FollowLinks::no)->mountRoot);
+  EXPECT_FALSE(fs.status(dir / "trash/olddir/link", FollowLinks::yes)->mountRoot);
+}
+
 INSTANTIATE_TEST_SUITE_P(Walks, FolderWalkTest,
                          ::testing::Values(PosixFileSystem::FolderWalk::kernel, PosixFileSystem::FolderWalk::steps),
                          [](const auto& info) {

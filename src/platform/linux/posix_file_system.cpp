@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/freedesktop/mount_table.h"
 #include "platform/paths.h"
 
 namespace morvantide::platform {
@@ -333,6 +335,89 @@ SystemTime timeFrom(const struct ::timespec& time) {
                                                                      std::chrono::nanoseconds(time.tv_nsec)));
 }
 
+SystemTime timeFrom(const struct ::statx_timestamp& time) {
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
+                                                                     std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+// True when a file system is mounted at `path`, as the mount table says: for kernels that do not
+// mark a mount's root themselves (before Linux 5.8).
+bool mountTableHasMountAt(const std::filesystem::path& path) {
+  const auto mounts = readMounts(systemFileSystem(), kMountInfoFile);
+  const auto standard = standardPath(path);
+  return std::any_of(mounts.begin(), mounts.end(), [&](const Mount& mount) { return mount.mountPoint == standard; });
+}
+
+FileStatus fileStatusFromStatx(const struct ::statx& stx, const std::filesystem::path& path) {
+  FileStatus status;
+  status.type = typeFromMode(stx.stx_mode);
+  status.size = static_cast<std::int64_t>(stx.stx_size);
+  status.allocatedSize = static_cast<std::int64_t>(stx.stx_blocks) * 512;
+  status.modified = timeFrom(stx.stx_mtime);
+  status.accessed = timeFrom(stx.stx_atime);
+  status.changed = timeFrom(stx.stx_ctime);
+  status.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+  status.inode = stx.stx_ino;
+  status.owner = stx.stx_uid;
+  status.mode = stx.stx_mode & 07777;
+  status.linkCount = stx.stx_nlink;
+  if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+    status.mountRoot = (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  } else if (status.type == FileType::directory) {
+    status.mountRoot = mountTableHasMountAt(path);
+  }
+  return status;
+}
+
+// What the entry `name` of the folder `dirFd` (AT_FDCWD: the path itself; "" with AT_EMPTY_PATH:
+// the open entry itself) is, its mount-root mark included; `flags` as fstatat takes them. `path`
+// names it in errors and for the mount table.
+Result<FileStatus> statusAt(int dirFd, const char* name, int flags, const std::filesystem::path& path) {
+  struct ::statx stx{};
+  // As lstat and stat do, an automount point is looked at, not mounted.
+  if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &stx) == 0) return fileStatusFromStatx(stx, path);
+  // Some sandboxes refuse calls they do not know.
+  if (errno != ENOSYS && errno != EPERM) return lastError("stat", path);
+  struct ::stat st{};
+  if (::fstatat(dirFd, name, &st, flags) != 0) return lastError("stat", path);
+  auto status = fileStatusFromStat(st);
+  status.mountRoot = status.type == FileType::directory && mountTableHasMountAt(path);
+  return status;
+}
+
+// A relative path of names only: no ".", "..", empty or absolute part, so that a walk along it
+// only ever goes down.
+bool isNamesOnly(const std::filesystem::path& relative) {
+  if (relative.is_absolute() || relative.native().find("//") != std::string::npos || relative.native().ends_with('/')) {
+    return false;
+  }
+  for (const auto& part : relative) {
+    if (part.empty() || part == "." || part == "..") return false;
+  }
+  return true;
+}
+
+// openFolderIn one O_NOFOLLOW step per component, each step refused at a mount's root.
+Result<FolderHandle> openFolderInBySteps(const FolderHandle& base, const std::filesystem::path& relative) {
+  int fd = ::fcntl(base.descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return lastError("open", base.path());
+  auto where = base.path();
+  for (const auto& part : relative) {
+    where /= part;
+    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return systemError(error, "open " + where.string());
+    const auto status = statusAt(next, "", AT_EMPTY_PATH, where);
+    if (!status || status->mountRoot) {
+      ::close(next);
+      return status ? systemError(EXDEV, "a file system is mounted at " + where.string()) : status.error();
+    }
+    fd = next;
+  }
+  return FolderHandle(fd, relative.empty() ? base.path() : base.path() / relative);
+}
+
 }  // namespace
 
 FileStatus fileStatusFromStat(const struct ::stat& st) {
@@ -352,10 +437,7 @@ FileStatus fileStatusFromStat(const struct ::stat& st) {
 }
 
 Result<FileStatus> PosixFileSystem::status(const std::filesystem::path& path, FollowLinks follow) const {
-  struct ::stat st{};
-  const int rc = follow == FollowLinks::yes ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  if (rc != 0) return lastError("stat", path);
-  return fileStatusFromStat(st);
+  return statusAt(AT_FDCWD, path.c_str(), follow == FollowLinks::yes ? 0 : AT_SYMLINK_NOFOLLOW, path);
 }
 
 Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem::path& folder) const {
@@ -548,13 +630,22 @@ Result<FolderHandle> PosixFileSystem::openFolder(const std::filesystem::path& pa
   return openFolderBySteps(path);
 }
 
+Result<FolderHandle> PosixFileSystem::openFolderIn(const FolderHandle& base, const std::filesystem::path& relative) const {
+  if (!isNamesOnly(relative)) return systemError(EINVAL, "not a path of names: " + relative.string());
+  if (walk_ == FolderWalk::kernel && !relative.empty()) {
+    struct ::open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+    const long fd = ::syscall(SYS_openat2, base.descriptor(), relative.c_str(), &how, sizeof how);
+    if (fd >= 0) return FolderHandle(static_cast<int>(fd), base.path() / relative);
+    if (errno != ENOSYS && errno != EPERM) return lastError("open", base.path() / relative);
+  }
+  return openFolderInBySteps(base, relative);
+}
+
 Result<FileStatus> PosixFileSystem::statusIn(const FolderHandle& folder, const std::string& name) const {
   if (auto valid = checkEntryName(name, folder.path()); !valid) return valid.error();
-  struct ::stat st{};
-  if (::fstatat(folder.descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return lastError("stat", folder.path() / name);
-  }
-  return fileStatusFromStat(st);
+  return statusAt(folder.descriptor(), name.c_str(), AT_SYMLINK_NOFOLLOW, folder.path() / name);
 }
 
 Result<std::unique_ptr<WritableFile>> PosixFileSystem::openRegularFileForWritingIn(const FolderHandle& folder,

@@ -9,9 +9,10 @@ namespace morvantide::platform {
 // FileSystem on POSIX calls (lstat, openat, renameat2, ...).
 class PosixFileSystem final : public FileSystem {
  public:
-  // How openFolder keeps to a path without links: in one call where the kernel can (openat2 with
-  // RESOLVE_NO_SYMLINKS, Linux 5.6), else one O_NOFOLLOW step per component; or always by
-  // steps, as on a kernel without openat2.
+  // How openFolder and openFolderIn keep to a path without links (and openFolderIn to one file
+  // system): in one call where the kernel can (openat2 with RESOLVE_NO_SYMLINKS, and
+  // RESOLVE_NO_XDEV, Linux 5.6), else one O_NOFOLLOW step per component; or always by steps, as
+  // on a kernel without openat2.
   enum class FolderWalk { kernel, steps };
 
   explicit PosixFileSystem(FolderWalk walk = FolderWalk::kernel) : walk_(walk) {}
@@ -33,6 +34,7 @@ class PosixFileSystem final : public FileSystem {
   Result<std::filesystem::path> resolve(const std::filesystem::path& path) const override;
   Result<FileLock> lock(const std::filesystem::path& path, LockKind kind, LockWait wait) const override;
   Result<FolderHandle> openFolder(const std::filesystem::path& path) const override;
+  Result<FolderHandle> openFolderIn(const FolderHandle& base, const std::filesystem::path& relative) const override;
   Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const override;
   Result<std::unique_ptr<WritableFile>> openRegularFileForWritingIn(const FolderHandle& folder,
                                                                   const std::string& name) const override;

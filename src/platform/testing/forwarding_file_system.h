@@ -51,6 +51,9 @@ class ForwardingFileSystem : public FileSystem {
     return target_.lock(path, kind, wait);
   }
   Result<FolderHandle> openFolder(const std::filesystem::path& path) const override { return target_.openFolder(path); }
+  Result<FolderHandle> openFolderIn(const FolderHandle& base, const std::filesystem::path& relative) const override {
+    return target_.openFolderIn(base, relative);
+  }
   Result<FileStatus> statusIn(const FolderHandle& folder, const std::string& name) const override {
     return target_.statusIn(folder, name);
   }

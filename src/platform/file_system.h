@@ -39,6 +39,24 @@ struct FileStatus {
   bool mountRoot = false;
 };
 
+// What makes an entry the very one a user was shown: the same object (device and inode), of the
+// same kind, not modified since. A name that now leads to another entry, or to this one changed,
+// fails the comparison; so does one re-created under the same name.
+struct EntryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  FileType type = FileType::other;
+  SystemTime modified{};
+
+  static EntryIdentity of(const FileStatus& status) {
+    return {status.device, status.inode, status.type, status.modified};
+  }
+  // True when `status` describes this entry, unchanged.
+  bool matches(const FileStatus& status) const { return *this == of(status); }
+
+  bool operator==(const EntryIdentity&) const = default;
+};
+
 // One name in a folder listing; `type` is the listing's own hint and absent when it has none.
 struct DirectoryEntry {
   std::string name;

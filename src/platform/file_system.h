@@ -57,6 +57,21 @@ struct EntryIdentity {
   bool operator==(const EntryIdentity&) const = default;
 };
 
+// An entry as a user was shown it: `relative` (names only, never empty) below the folder `base`
+// (a standard absolute path without a link in it), and what it was then. Whatever acts on it
+// opens `base`, goes down to the entry without following a link or entering a mount, and acts
+// only while the entry there is still `identity` (see openShownEntry).
+struct ShownEntry {
+  std::filesystem::path base;
+  std::filesystem::path relative;
+  EntryIdentity identity;
+
+  // Where it lies: `relative` below `base`.
+  std::filesystem::path path() const { return base / relative; }
+
+  bool operator==(const ShownEntry&) const = default;
+};
+
 // One name in a folder listing; `type` is the listing's own hint and absent when it has none.
 struct DirectoryEntry {
   std::string name;
@@ -246,6 +261,24 @@ class FileSystem {
   virtual Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
                                  const FolderHandle& to, const std::string& newName) const = 0;
 };
+
+// A shown entry reached again: the folder that holds it, its name there, and what it is now.
+struct ReachedEntry {
+  FolderHandle folder;
+  std::string name;
+  FileStatus status;
+};
+
+// Reaches the entry `shown` names as ShownEntry says: `base` opened without a link on its path,
+// the folders below it without following a link or entering a mount (ELOOP, ENOTDIR or EXDEV),
+// and the entry itself still the one shown (ESTALE when the name leads to another entry or to it
+// changed; ENOENT when it is gone).
+Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown);
+
+// The entry at the standard absolute `path` as it is at this moment, below the folder that holds
+// it: for moves of what a user picked just now, whose identity is taken now. Fails as
+// reachShownEntry does, and when `path` is "/" (EINVAL).
+Result<ShownEntry> entryAsItIsNow(const FileSystem& fs, const std::filesystem::path& path);
 
 // The real file system of this machine.
 const FileSystem& systemFileSystem();

@@ -10,6 +10,14 @@
 
 namespace morvantide::engine {
 
+// What a clean of junk may move besides what every clean moves, asked afresh for each clean.
+struct CleanRules {
+  // The shared cache and log folders under /Library too.
+  bool includeSystemWide = false;
+  // Safe mode: an item modified within the last day stays where it is, whatever it was when shown.
+  bool safeMode = false;
+};
+
 // What the scan coordinator needs of a junk scanner: a scan and the gated move of one item.
 // JunkScanner is the real one; tests hand the coordinator a scanner they can hold.
 class JunkScanBackend {
@@ -22,8 +30,9 @@ class JunkScanBackend {
   // The junk items, largest first. A requested stop ends the scan early with what was found.
   virtual std::vector<CleanableItem> scan(bool includeSystemWide, bool includeDeep,
                                           const CategoryCallback& onCategoryStart, std::stop_token stop) = 0;
-  // Asks the path gate about the item just before moving it to the Trash, then moves it.
-  virtual CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) = 0;
+  // Asks the path gate about the item just before moving it to the Trash, then moves it if it is
+  // still the entry the scan found (skipped otherwise, as by safe mode).
+  virtual CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) = 0;
 };
 
 }  // namespace morvantide::engine

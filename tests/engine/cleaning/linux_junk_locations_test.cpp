@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 class LinuxJunkLocationsTest : public ::testing::Test {
  protected:
   LinuxJunkLocationsTest() : home_(dir_ / "home"), env_(home_.home.home) {
-    env_.setNow(std::chrono::system_clock::now());
+    // Temporary files are offered only when nothing in them changed for a day, and no test can set
+    // a change date back: the clock runs two days ahead of the files' change dates instead.
+    env_.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
   }
 
   // The items of a scan by their paths below home.

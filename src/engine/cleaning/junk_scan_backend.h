@@ -33,6 +33,14 @@ class JunkScanBackend {
   // Asks the path gate about the item just before moving it to the Trash, then moves it if it is
   // still the entry the scan found (skipped otherwise, as by safe mode).
   virtual CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) = 0;
+
+  // Told what became of each item of a batch, right after its move, on the cleaning thread.
+  using OutcomeCallback = std::function<void(const CleanableItem&, CleanOutcome)>;
+  // cleanSingle for each item in order, telling `told` of each; a scanner may read what its gate
+  // judges by once for the whole batch.
+  virtual void cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules, const OutcomeCallback& told) {
+    for (const auto& item : items) told(item, cleanSingle(item, rules));
+  }
 };
 
 }  // namespace morvantide::engine

@@ -374,25 +374,48 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
   return items;
 }
 
-CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& rules) const {
+// Read once for a batch of items: what the gate judges each item by.
+class JunkScanner::CleanGate {
+ public:
+  CleanGate(const JunkScanner& scanner, const CleanRules& rules)
+      : bases(BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_)),
+        neverTouch(scanner.profile_, bases, scanner.fs_),
+        area(scanner.fs_, scanner.home_, rules.includeSystemWide, temporaryDirectoryText(bases), neverTouch),
+        temporaryFolder(TemporaryFolder::of(scanner.fs_, bases)) {
+    // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
+    for (const auto& folder : bases.unused) {
+      if (folder.base == BaseFolder::cache || folder.base == BaseFolder::state) {
+        unused.push_back({folder.path, platform::resolvedPath(scanner.fs_, folder.path)});
+      }
+    }
+  }
+  CleanGate(const CleanGate&) = delete;
+  CleanGate& operator=(const CleanGate&) = delete;
+
+  // True when the item lies in a cache or state folder that is not used, by its name or its place.
+  bool inUnusedFolder(const fs::path& path, const fs::path& place) const {
+    return std::any_of(unused.begin(), unused.end(), [&](const auto& folder) {
+      return platform::isSameOrInside(path, folder.first) || platform::isSameOrInside(place, folder.second);
+    });
+  }
+
+  const BaseFolders bases;
+  const NeverTouchList neverTouch;
+  const SafetyPolicy::CleanableArea area;
+  const std::optional<TemporaryFolder> temporaryFolder;
+  // Each unused folder as named and where it really lies.
+  std::vector<std::pair<fs::path, fs::path>> unused;
+};
+
+CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const {
   // Only what a scan showed moves, and only as the scan found it.
   if (!item.shown) return CleanOutcome::blocked;
   const auto& shown = *item.shown;
   const auto path = platform::standardPath(item.url);
-  const auto bases = BaseFolders::of(fs_, env_, profile_);
-  const NeverTouchList neverTouch(profile_, bases, fs_);
-  const SafetyPolicy::CleanableArea area(fs_, home_, rules.includeSystemWide, temporaryDirectoryText(bases), neverTouch);
   // The gate judges the item by the name it was shown with and the place that is moved.
-  const auto location = area.wholeLocation(path);
   const auto place = platform::standardPath(shown.path());
-  // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
-  const bool inUnusedFolder = std::any_of(bases.unused.begin(), bases.unused.end(), [&](const UnusedFolder& unused) {
-    return (unused.base == BaseFolder::cache || unused.base == BaseFolder::state) &&
-           (platform::isSameOrInside(path, unused.path) ||
-            platform::isSameOrInside(place, platform::resolvedPath(fs_, unused.path)));
-  });
   // A browser's profile by what it holds, whatever the browser calls its folder.
-  if (!location || !area.allowsWhole(place) || inUnusedFolder ||
+  if (!gate.area.allowsWhole(path) || !gate.area.allowsWhole(place) || gate.inUnusedFolder(path, place) ||
       holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) ||
       holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), place)) {
     return CleanOutcome::blocked;
@@ -401,8 +424,7 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& 
   const auto window = std::chrono::duration_cast<platform::SystemTime::duration>(SafeModeFilter::defaultSkipInterval);
   if (rules.safeMode && !(shown.identity.modified + window < env_.now())) return CleanOutcome::skipped;
   // A temporary entry may have come into use since the scan offered it.
-  const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
-  if ((isTemporaryEntry(item.category) || (temporaryFolder && temporaryFolder->holds(fs_, path))) &&
+  if ((isTemporaryEntry(item.category) || (gate.temporaryFolder && gate.temporaryFolder->holds(fs_, path))) &&
       !TemporaryEntryRule::isIdle(fs_, place, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }
@@ -414,15 +436,29 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& 
 
 CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRules& rules) {
   std::lock_guard lock(mutex_);
-  return cleanOne(item, rules);
+  return cleanOne(item, rules, CleanGate(*this, rules));
+}
+
+void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules,
+                            const OutcomeCallback& told) {
+  std::optional<CleanGate> gate;
+  for (const auto& item : items) {
+    CleanOutcome outcome;
+    {
+      // Held item by item, so that a scan may run between two moves.
+      std::lock_guard lock(mutex_);
+      if (!gate) gate.emplace(*this, rules);
+      outcome = cleanOne(item, rules, *gate);
+    }
+    told(item, outcome);
+  }
 }
 
 std::vector<CleanableItem> JunkScanner::clean(const std::vector<CleanableItem>& items, const CleanRules& rules) {
-  std::lock_guard lock(mutex_);
   std::vector<CleanableItem> notMoved;
-  for (const auto& item : uniqueItems(items)) {
-    if (cleanOne(item, rules) != CleanOutcome::trashed) notMoved.push_back(item);
-  }
+  cleanEach(uniqueItems(items), rules, [&notMoved](const CleanableItem& item, CleanOutcome outcome) {
+    if (outcome != CleanOutcome::trashed) notMoved.push_back(item);
+  });
   return notMoved;
 }
 

@@ -71,6 +71,8 @@ class JunkScanner final : public JunkScanBackend {
   // entry under its name, or it changed); `failed` when the move to the Trash fails (the item
   // stays where it was); `trashed` otherwise.
   CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) override;
+  // cleanSingle for each item, the folders and protected places read once for the batch.
+  void cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules, const OutcomeCallback& told) override;
 
   // The roots a scan walks, in the order of the layout's rows: those of every scan, and those
   // of the system-wide and the deep scans when asked for; a row with patterns gives one root per
@@ -94,7 +96,9 @@ class JunkScanner final : public JunkScanBackend {
   std::vector<std::filesystem::path> claims(const JunkRow& row, const std::filesystem::path& folder,
                                             const BaseFolders& bases,
                                             const std::vector<std::filesystem::path>& userFolders) const;
-  CleanOutcome cleanOne(const CleanableItem& item, const CleanRules& rules) const;
+  // What the gate of a clean judges items by: the folders, the protected places and the area.
+  class CleanGate;
+  CleanOutcome cleanOne(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
   // The allocated size of an entry offered as one item with the status `status`: a folder's
   // whole tree, a file its own; 0 for a symbolic link, so it is never offered.
   std::int64_t itemSize(const std::filesystem::path& path, const platform::FileStatus& status) const;

@@ -70,9 +70,8 @@ CleanResult ScanCoordinator::clean(const std::vector<CleanableItem>& items, cons
   std::int64_t failed = 0;
   std::int64_t bytesFreed = 0;
   CleanResult result;
-  for (const auto& item : uniqueItems(items)) {
-    // No lock here: the move may wait for a scan that holds the scanner.
-    const CleanOutcome outcome = scanner_.cleanSingle(item, rules);
+  // No lock here: a move may wait for a scan that holds the scanner.
+  scanner_.cleanEach(uniqueItems(items), rules, [&](const CleanableItem& item, CleanOutcome outcome) {
     std::optional<std::string_view> detail;
     switch (outcome) {
       case CleanOutcome::trashed:
@@ -94,7 +93,7 @@ CleanResult ScanCoordinator::clean(const std::vector<CleanableItem>& items, cons
         break;
     }
     logger_.record(source, item.url.string(), item.sizeBytes, outcome, detail);
-  }
+  });
   logger_.recordBatch(source, trashed, blocked, failed, bytesFreed, static_cast<std::int64_t>(result.skipped.size()));
 
   std::lock_guard lock(mutex_);

@@ -271,10 +271,13 @@ TEST(FileSystemTest, MarksTheRootOfEveryMountBindMountsIncludedAndNothingElse) {
 // and the user's own folder `Documents/keep` that a mount may show again inside it.
 class MountInsideAnEntryTest : public ::testing::Test {
  protected:
+  // The files of the entry, each holding its own name; one name is no UTF-8.
+  static constexpr const char* kNames[] = {"a.txt", "notes/b.txt", "notes/deep/c.txt", "notes/caf\xE9.txt", "z.txt"};
+
   MountInsideAnEntryTest() {
     writeFile(keep / "contract.pdf", "signed");
     writeFile(keep / "sub/scan.jpg", "scanned");
-    for (const char* name : {"a.txt", "notes/b.txt", "notes/deep/c.txt", "z.txt"}) writeFile(entry / name, name);
+    for (const char* name : kNames) writeFile(entry / name, name);
     makeDirectory(entry / "share");
     makeSymlink(keep, entry / "link");
   }
@@ -283,9 +286,7 @@ class MountInsideAnEntryTest : public ::testing::Test {
   void expectAllThere() const {
     EXPECT_EQ(readFile(keep / "contract.pdf"), "signed");
     EXPECT_EQ(readFile(keep / "sub/scan.jpg"), "scanned");
-    for (const char* name : {"a.txt", "notes/b.txt", "notes/deep/c.txt", "z.txt"}) {
-      EXPECT_EQ(readFile(entry / name), name) << name;
-    }
+    for (const char* name : kNames) EXPECT_EQ(readFile(entry / name), name) << name;
     EXPECT_TRUE(std::filesystem::is_symlink(entry / "link"));
   }
 

@@ -267,9 +267,9 @@ Result<std::uint64_t> deviceOf(int dirFd, const std::filesystem::path& where) {
   return status->device;
 }
 
-// The names in the folder open for reading as `fd`, without "." and "..", in byte order, so that
-// every walk of a folder takes them in the same order.
-Result<std::vector<std::string>> namesIn(int fd, const std::filesystem::path& where) {
+// The entries of the folder open for reading as `fd`, without "." and "..", by name in byte order,
+// so that every walk of a folder takes them in the same order.
+Result<std::vector<DirectoryEntry>> entriesIn(int fd, const std::filesystem::path& where) {
   const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (listing < 0) return lastError("open", where);
   DIR* dir = ::fdopendir(listing);
@@ -281,15 +281,15 @@ Result<std::vector<std::string>> namesIn(int fd, const std::filesystem::path& wh
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
   // A copy of a descriptor shares its place in the listing.
   ::rewinddir(dir);
-  std::vector<std::string> names;
+  std::vector<DirectoryEntry> entries;
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") entries.push_back({std::string(name), typeFromDirent(entry->d_type)});
   }
   if (errno != 0) return lastError("readdir", where);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return entries;
 }
 
 // Opens the folder `name` of `dirFd` for reading when it is still the folder `looked` at: one on
@@ -322,10 +322,10 @@ Result<std::optional<std::filesystem::path>> mountIn(int dirFd, std::uint64_t de
   const auto folder = openLookedFolder(dirFd, name, *status, where);
   if (!folder) return folder.error().code == EBUSY ? Result<Found>(Found(name)) : folder.error();
   FdCloser closer{*folder};
-  const auto names = namesIn(*folder, where);
-  if (!names) return names.error();
-  for (const auto& child : *names) {
-    auto found = mountIn(*folder, status->device, child, where / child);
+  const auto entries = entriesIn(*folder, where);
+  if (!entries) return entries.error();
+  for (const auto& child : *entries) {
+    auto found = mountIn(*folder, status->device, child.name, where / child.name);
     if (!found) return found.error();
     if (*found) return Found(name / **found);
   }
@@ -345,9 +345,15 @@ Status removeLooked(int dirFd, std::uint64_t device, const std::string& name, co
   const auto folder = openLookedFolder(dirFd, name, looked, where);
   if (!folder) return folder.error();
   FdCloser closer{*folder};
-  const auto names = namesIn(*folder, where);
-  if (!names) return names.error();
-  for (const auto& child : *names) {
+  const auto entries = entriesIn(*folder, where);
+  if (!entries) return entries.error();
+  for (const auto& [child, type] : *entries) {
+    // What the listing says is no folder goes as it is: the kernel refuses to unlink a file that
+    // is a mount point (EBUSY), and one that became a folder since is no file to unlink (EISDIR).
+    if (type && *type != FileType::directory) {
+      if (::unlinkat(*folder, child.c_str(), 0) != 0) return lastError("remove", where / child);
+      continue;
+    }
     const auto status = statusAt(*folder, child.c_str(), AT_SYMLINK_NOFOLLOW, where / child);
     if (!status) return status.error();
     if (auto removed = removeLooked(*folder, looked.device, child, *status, where / child); !removed) return removed;
@@ -470,14 +476,16 @@ Status copyEntry(int from, const std::string& fromName, std::uint64_t device, in
   const auto source = openLookedFolder(from, fromName, looked, where);
   if (!source) return source.error().code == EBUSY ? mountedAt(EXDEV, where) : source.error();
   FdCloser sourceCloser{*source};
-  const auto names = namesIn(*source, where);
-  if (!names) return names.error();
+  const auto entries = entriesIn(*source, where);
+  if (!entries) return entries.error();
   if (::mkdirat(to, toName.c_str(), 0700) != 0) return lastError("mkdir", where);
   const int copy = ::openat(to, toName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (copy < 0) return lastError("open", where);
   FdCloser copyCloser{copy};
-  for (const auto& name : *names) {
-    if (auto status = copyEntry(*source, name, looked.device, copy, name, where / name); !status) return status;
+  for (const auto& child : *entries) {
+    if (auto status = copyEntry(*source, child.name, looked.device, copy, child.name, where / child.name); !status) {
+      return status;
+    }
   }
   if (::fchmod(copy, st.st_mode & 07777) != 0 || ::futimens(copy, times.data()) != 0 || ::fsync(copy) != 0) {
     return lastError("finish", where);
@@ -488,9 +496,10 @@ Status copyEntry(int from, const std::string& fromName, std::uint64_t device, in
 // Removes the entries of the folder `dirFd`, open for reading, named `prefix` and digits, each
 // with everything in it; `where` names the folder in errors.
 void removePartCopies(int dirFd, const std::string& prefix, const std::filesystem::path& where) {
-  const auto names = namesIn(dirFd, where);
-  if (!names) return;
-  for (const auto& name : *names) {
+  const auto entries = entriesIn(dirFd, where);
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    const std::string& name = entry.name;
     const auto digits = std::string_view(name).substr(std::min(prefix.size(), name.size()));
     if (name.starts_with(prefix) && !digits.empty() &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {

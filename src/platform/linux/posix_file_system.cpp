@@ -100,118 +100,8 @@ class PosixWritableFile final : public WritableFile {
   FileStatus status_;
 };
 
-// A name of one entry in a folder: with a "/" or as "..", the *at calls would walk on from the
-// folder, through links too.
-Status checkEntryName(const std::string& name, const std::filesystem::path& folder) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    return systemError(EINVAL, "not a name in a folder: " + (folder / name).string());
-  }
-  return {};
-}
-
-// Opens the folder at the standard absolute `path` one component at a time, each without
-// following a link.
-Result<FolderHandle> openFolderBySteps(const std::filesystem::path& path) {
-  int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return lastError("open", "/");
-  for (const auto& part : path.relative_path()) {
-    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int error = errno;
-    ::close(fd);
-    if (next < 0) return systemError(error, "open " + path.string());
-    fd = next;
-  }
-  return FolderHandle(fd, path);
-}
-
-SystemTime timeFrom(const struct ::timespec& time) {
-  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
-                                                                     std::chrono::nanoseconds(time.tv_nsec)));
-}
-
-SystemTime timeFrom(const struct ::statx_timestamp& time) {
-  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
-                                                                     std::chrono::nanoseconds(time.tv_nsec)));
-}
-
-// True when a file system is mounted at `path`, as the mount table says: for kernels that do not
-// mark a mount's root themselves (before Linux 5.8).
-bool mountTableHasMountAt(const std::filesystem::path& path) {
-  const auto mounts = readMounts(systemFileSystem(), kMountInfoFile);
-  const auto standard = standardPath(path);
-  return std::any_of(mounts.begin(), mounts.end(), [&](const Mount& mount) { return mount.mountPoint == standard; });
-}
-
-FileStatus fileStatusFromStatx(const struct ::statx& stx, const std::filesystem::path& path) {
-  FileStatus status;
-  status.type = typeFromMode(stx.stx_mode);
-  status.size = static_cast<std::int64_t>(stx.stx_size);
-  status.allocatedSize = static_cast<std::int64_t>(stx.stx_blocks) * 512;
-  status.modified = timeFrom(stx.stx_mtime);
-  status.accessed = timeFrom(stx.stx_atime);
-  status.changed = timeFrom(stx.stx_ctime);
-  status.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-  status.inode = stx.stx_ino;
-  status.owner = stx.stx_uid;
-  status.mode = stx.stx_mode & 07777;
-  status.linkCount = stx.stx_nlink;
-  if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
-    status.mountRoot = (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  } else if (status.type == FileType::directory) {
-    status.mountRoot = mountTableHasMountAt(path);
-  }
-  return status;
-}
-
-// What the entry `name` of the folder `dirFd` (AT_FDCWD: the path itself; "" with AT_EMPTY_PATH:
-// the open entry itself) is, its mount-root mark included; `flags` as fstatat takes them. `path`
-// names it in errors and for the mount table.
-Result<FileStatus> statusAt(int dirFd, const char* name, int flags, const std::filesystem::path& path) {
-  struct ::statx stx{};
-  // As lstat and stat do, an automount point is looked at, not mounted.
-  if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &stx) == 0) return fileStatusFromStatx(stx, path);
-  // Some sandboxes refuse calls they do not know.
-  if (errno != ENOSYS && errno != EPERM) return lastError("stat", path);
-  struct ::stat st{};
-  if (::fstatat(dirFd, name, &st, flags) != 0) return lastError("stat", path);
-  auto status = fileStatusFromStat(st);
-  status.mountRoot = status.type == FileType::directory && mountTableHasMountAt(path);
-  return status;
-}
-
-// A relative path of names only: no ".", "..", empty or absolute part, so that a walk along it
-// only ever goes down.
-bool isNamesOnly(const std::filesystem::path& relative) {
-  if (relative.is_absolute() || relative.native().find("//") != std::string::npos || relative.native().ends_with('/')) {
-    return false;
-  }
-  for (const auto& part : relative) {
-    if (part.empty() || part == "." || part == "..") return false;
-  }
-  return true;
-}
-
-// openFolderIn one O_NOFOLLOW step per component, each step refused at a mount's root.
-Result<FolderHandle> openFolderInBySteps(const FolderHandle& base, const std::filesystem::path& relative) {
-  int fd = ::fcntl(base.descriptor(), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return lastError("open", base.path());
-  auto where = base.path();
-  for (const auto& part : relative) {
-    where /= part;
-    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int error = errno;
-    ::close(fd);
-    if (next < 0) return systemError(error, "open " + where.string());
-    const auto status = statusAt(next, "", AT_EMPTY_PATH, where);
-    if (!status || status->mountRoot) {
-      ::close(next);
-      return status ? systemError(EXDEV, "a file system is mounted at " + where.string()) : status.error();
-    }
-    fd = next;
-  }
-  return FolderHandle(fd, relative.empty() ? base.path() : base.path() / relative);
-}
-
+// What an entry is, its mount-root mark included; below, beside the mount table it falls back on.
+Result<FileStatus> statusAt(int dirFd, const char* name, int flags, const std::filesystem::path& path);
 
 // The folder that holds the entry at `path`, reached as the path says, links in it followed: for
 // the calls that take an entry by its path.
@@ -245,7 +135,6 @@ Result<OpenedRegularFile> openRegular(int dirFd, const char* name, const std::fi
   }
   return OpenedRegularFile{fd, *status};
 }
-
 
 // Fails the step at a mount: `code` is EXDEV where the whole entry is looked through before
 // anything is done, EBUSY where one is met half-way.
@@ -377,6 +266,7 @@ Status removeEntryTree(int dirFd, const std::string& name, const std::optional<E
   if (*mount) return mountedAt(EXDEV, where.parent_path() / **mount);
   return removeLooked(dirFd, *device, name, *looked, where);
 }
+
 // Copies `length` bytes at `offset` of one open file to the same place in another: in the kernel
 // where it can, else through a buffer.
 Status copyRange(int in, int out, off_t offset, off_t length, const std::filesystem::path& where) {
@@ -506,6 +396,118 @@ void removePartCopies(int dirFd, const std::string& prefix, const std::filesyste
       (void)removeEntryTree(dirFd, name, std::nullopt, where / name);
     }
   }
+}
+
+// A name of one entry in a folder: with a "/" or as "..", the *at calls would walk on from the
+// folder, through links too.
+Status checkEntryName(const std::string& name, const std::filesystem::path& folder) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return systemError(EINVAL, "not a name in a folder: " + (folder / name).string());
+  }
+  return {};
+}
+
+// Opens the folder at the standard absolute `path` one component at a time, each without
+// following a link.
+Result<FolderHandle> openFolderBySteps(const std::filesystem::path& path) {
+  int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lastError("open", "/");
+  for (const auto& part : path.relative_path()) {
+    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return systemError(error, "open " + path.string());
+    fd = next;
+  }
+  return FolderHandle(fd, path);
+}
+
+SystemTime timeFrom(const struct ::timespec& time) {
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
+                                                                     std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+SystemTime timeFrom(const struct ::statx_timestamp& time) {
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
+                                                                     std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+// True when a file system is mounted at `path`, as the mount table says: for kernels that do not
+// mark a mount's root themselves (before Linux 5.8).
+bool mountTableHasMountAt(const std::filesystem::path& path) {
+  const auto mounts = readMounts(systemFileSystem(), kMountInfoFile);
+  const auto standard = standardPath(path);
+  return std::any_of(mounts.begin(), mounts.end(), [&](const Mount& mount) { return mount.mountPoint == standard; });
+}
+
+FileStatus fileStatusFromStatx(const struct ::statx& stx, const std::filesystem::path& path) {
+  FileStatus status;
+  status.type = typeFromMode(stx.stx_mode);
+  status.size = static_cast<std::int64_t>(stx.stx_size);
+  status.allocatedSize = static_cast<std::int64_t>(stx.stx_blocks) * 512;
+  status.modified = timeFrom(stx.stx_mtime);
+  status.accessed = timeFrom(stx.stx_atime);
+  status.changed = timeFrom(stx.stx_ctime);
+  status.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+  status.inode = stx.stx_ino;
+  status.owner = stx.stx_uid;
+  status.mode = stx.stx_mode & 07777;
+  status.linkCount = stx.stx_nlink;
+  if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+    status.mountRoot = (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  } else if (status.type == FileType::directory) {
+    status.mountRoot = mountTableHasMountAt(path);
+  }
+  return status;
+}
+
+// What the entry `name` of the folder `dirFd` (AT_FDCWD: the path itself; "" with AT_EMPTY_PATH:
+// the open entry itself) is, its mount-root mark included; `flags` as fstatat takes them. `path`
+// names it in errors and for the mount table.
+Result<FileStatus> statusAt(int dirFd, const char* name, int flags, const std::filesystem::path& path) {
+  struct ::statx stx{};
+  // As lstat and stat do, an automount point is looked at, not mounted.
+  if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &stx) == 0) return fileStatusFromStatx(stx, path);
+  // Some sandboxes refuse calls they do not know.
+  if (errno != ENOSYS && errno != EPERM) return lastError("stat", path);
+  struct ::stat st{};
+  if (::fstatat(dirFd, name, &st, flags) != 0) return lastError("stat", path);
+  auto status = fileStatusFromStat(st);
+  status.mountRoot = status.type == FileType::directory && mountTableHasMountAt(path);
+  return status;
+}
+
+// A relative path of names only: no ".", "..", empty or absolute part, so that a walk along it
+// only ever goes down.
+bool isNamesOnly(const std::filesystem::path& relative) {
+  if (relative.is_absolute() || relative.native().find("//") != std::string::npos || relative.native().ends_with('/')) {
+    return false;
+  }
+  for (const auto& part : relative) {
+    if (part.empty() || part == "." || part == "..") return false;
+  }
+  return true;
+}
+
+// openFolderIn one O_NOFOLLOW step per component, each step refused at a mount's root.
+Result<FolderHandle> openFolderInBySteps(const FolderHandle& base, const std::filesystem::path& relative) {
+  int fd = ::fcntl(base.descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return lastError("open", base.path());
+  auto where = base.path();
+  for (const auto& part : relative) {
+    where /= part;
+    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(fd);
+    if (next < 0) return systemError(error, "open " + where.string());
+    const auto status = statusAt(next, "", AT_EMPTY_PATH, where);
+    if (!status || status->mountRoot) {
+      ::close(next);
+      return status ? systemError(EXDEV, "a file system is mounted at " + where.string()) : status.error();
+    }
+    fd = next;
+  }
+  return FolderHandle(fd, relative.empty() ? base.path() : base.path() / relative);
 }
 
 }  // namespace

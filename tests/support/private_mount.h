@@ -49,6 +49,9 @@ class PrivateMount {
 
   // Why it is not mounted, for a skip message; empty once it is.
   const std::string& error() const { return error_; }
+  // The mount went along with a folder that holds it, renamed: it now lies at `folder`, where it is
+  // unmounted when the object goes.
+  void movedTo(std::filesystem::path folder) { folder_ = std::move(folder); }
 
  protected:
   // Mounts as mount(2) is asked, at `folder` (made first as a folder when missing).

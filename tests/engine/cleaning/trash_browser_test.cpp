@@ -381,6 +381,7 @@ TEST_F(TrashBrowserTest, AnEntryHoldingAMountIsLeftWholeWhateverPutItInTheTrash)
   morvantide::testing::PrivateBindMount data(home / "Documents/bindsrc", home / "Applications/editor/data");
   ASSERT_TRUE(data.error().empty()) << data.error();
   ASSERT_TRUE(FreedesktopTrash(fileSystem, env).moveToTrash(home / "Applications/editor"));
+  data.movedTo(files / "editor/data");
 
   using Kind = TrashBrowser::Outcome::Kind;
   EXPECT_EQ(browser.deleteForever(*find("olddir")), (TrashBrowser::Outcome{Kind::holdsMount, files / "olddir/share"}));

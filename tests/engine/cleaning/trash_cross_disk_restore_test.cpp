@@ -145,6 +145,7 @@ TEST_F(CrossDiskRestoreTest, AFolderHoldingAMountIsNotRestoredAndStaysWholeInThe
   PrivateBindMount data(home / "Documents/bindsrc", disk / "project/data");
   ASSERT_TRUE(data.error().empty()) << data.error();
   const auto item = trashed(disk / "project");
+  data.movedTo(item.url / "data");
 
   EXPECT_EQ(browser.restoreToDesktop(item, desktop),
             (TrashBrowser::Outcome{TrashBrowser::Outcome::Kind::holdsMount, item.url / "data"}));

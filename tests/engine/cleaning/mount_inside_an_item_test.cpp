@@ -3,6 +3,8 @@
 // and Delete Forever of a Trash entry must not empty it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/cleaning/junk_scanner.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/common/location_profile.h"
@@ -58,8 +60,12 @@ TEST(MountInsideAnItem, DeleteForeverLeavesAFileSystemMountedInsideTheEntry) {
 
   platform::testing::FakeEnvironment env(home.home);
   TrashBrowser browser(platform::systemFileSystem(), env);
-  EXPECT_FALSE(browser.deleteForever(TrashBrowser::TrashedItem(entry, 0, std::nullopt)));
+  const auto items = browser.items();
+  const auto listed = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.url == entry; });
+  ASSERT_NE(listed, items.end());
+  EXPECT_FALSE(browser.deleteForever(*listed));
   EXPECT_EQ(readFile(entry / "mnt/Photos/wedding.jpg"), "the only copy");
+  EXPECT_EQ(readFile(entry / "vfs-meta/index"), "x");
 }
 
 }  // namespace

@@ -348,6 +348,9 @@ LocationProfile makeLinuxLayout() {
   for (const auto& place : protectedPlaces) profile.neverTouch.push_back({place, {}});
 
   profile.contentFolders = {{desktop, ""}, {documents, ""}, {downloads, ""}, {pictures, ""}, {videos, ""}, {music, ""}};
+  profile.userFolderNames = {"Desktop", "Documents", "Downloads", "Music",    "Pictures",  "Public",
+                             "Templates", "Videos", "Projects", "Code",    "src",       "Work",
+                             "Workspace", "Repos",  "Sync",     "Dropbox", "Nextcloud", "OneDrive"};
   profile.downloads = {downloads, ""};
   profile.desktop = {desktop, ""};
   // The state folder is where XDG programs keep their logs.

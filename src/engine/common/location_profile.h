@@ -135,6 +135,10 @@ struct LocationProfile {
   std::vector<std::string> browserProfileMarkers;
   // The folders the large-file and duplicate searches walk, in this order.
   std::vector<Location> contentFolders;
+  // What users call folders of their own besides the user folders as configured: the user
+  // folders' English names and folders kept for work or synced. No folder so named, nor one below
+  // it, is an application's whatever program lies in it. Empty where no application is a folder.
+  std::vector<std::string> userFolderNames;
   // The folder whose subfolders hold the mail app's files; none where mail keeps no files.
   std::optional<Location> mail;
   // The old-downloads scan's folder, and where "Restore to Desktop" puts things back.

@@ -237,14 +237,16 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(".local/share/chat/accounts.conf");
   keep(".local/share/chat/logs/alice/2024-03-01.log");
   keep(".local/share/chat/Log/2024-03-01.txt");
-  // Never by their shape: a cache in a profile, in a key ring or in a place never touched, nor
-  // a folder that is all an application keeps.
+  // Never by their shape: a cache in a profile, in a key ring or in a place never touched, a
+  // folder that is all an application keeps, nor the settings of one named as caches are.
   keep(".config/kiosk-browser/prefs.js");
   keep(".config/kiosk-browser/cookies.sqlite");
   keep(".config/kiosk-browser/cache/entries/0A1B");
   keep(".local/share/keyrings/cache/login.keyring~");
   keep(".ssh/cache/bob@example.org-22");
+  keep(".config/google-chrome/caches/state.bin");
   keep(".local/share/notes/cache/notes.db");
+  keep(".config/cache/settings.conf");
 
   // Keys, key rings and passwords.
   keep(".ssh/id_ed25519");

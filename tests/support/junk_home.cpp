@@ -122,11 +122,12 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".waterfox/Crash Reports", "submitted/bp-77aa.txt", userLogs);
   // Pale Moon, in its vendor's folder.
   const std::string paleMoon = ".moonchild productions/pale moon";
-  keep(paleMoon + "/profiles.ini");
-  keep(paleMoon + "/p4l3.default/prefs.js");
-  keep(paleMoon + "/p4l3.default/places.sqlite");
-  plant(paleMoon + "/Crash Reports", "pending/9e9e.dmp", userLogs);
-  plant(paleMoon + "/Crash Reports", "InstallTime20240301101010", userLogs);
+  for (const auto* file : {"profiles.ini", "p4l3.default/prefs.js", "p4l3.default/places.sqlite"}) {
+    keep(paleMoon + "/" + file);
+  }
+  for (const auto* report : {"pending/9e9e.dmp", "InstallTime20240301101010"}) {
+    plant(paleMoon + "/Crash Reports", report, userLogs);
+  }
 
   // Snaps: the cache folder of each revision and the common one; `current` links to a revision.
   plant("snap/spotify/common/.cache/spotify", "Data/ab/abcdef.file", userCaches, false, 2);
@@ -220,23 +221,25 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   // application's own, in its hidden folder in the home or its folder in the settings or data
   // folder. A feed reader, a game, a cluster tool beside its keys, a viewer, a media player, and
   // a chat program beside its history.
-  plant(".liferea_1.8/cache", "favicons/planet.example.org.png", userCaches);
-  keep(".liferea_1.8/liferea.db");
-  keep(".liferea_1.8/feedlist.opml");
-  plant(".minetest/cache", "media/0a1b2c3d.png", userCaches, false, 2);
-  keep(".minetest/minetest.conf");
-  keep(".minetest/worlds/island/map.sqlite");
-  plant(".kube/cache", "discovery/api.example.org_6443/v1/serverresources.json", userCaches);
-  keep(".kube/config");
-  plant(".config/viewer/icon-cache", "thumb-1.png", userCaches);
-  keep(".config/viewer/viewer.conf");
-  plant(".config/player/Cache", "covers/album.jpg", userCaches);
-  plant(".config/player/CachedData", "library.idx", userCaches);
-  keep(".config/player/player.ini");
-  plant(".local/share/chat/Caches", "avatars/alice.png", userCaches);
-  keep(".local/share/chat/accounts.conf");
-  keep(".local/share/chat/logs/alice/2024-03-01.log");
-  keep(".local/share/chat/Log/2024-03-01.txt");
+  const struct {
+    std::string application;
+    std::string cache;
+    std::string inside;
+    std::vector<std::string> own;
+  } shaped[] = {
+      {".liferea_1.8", "cache", "favicons/planet.example.org.png", {"liferea.db", "feedlist.opml"}},
+      {".minetest", "cache", "media/0a1b2c3d.png", {"minetest.conf", "worlds/island/map.sqlite"}},
+      {".kube", "cache", "discovery/api.example.org_6443/v1/serverresources.json", {"config"}},
+      {".config/viewer", "icon-cache", "thumb-1.png", {"viewer.conf"}},
+      {".config/player", "Cache", "covers/album.jpg", {"player.ini"}},
+      {".config/player", "CachedData", "library.idx", {}},
+      {".local/share/chat", "Caches", "avatars/alice.png",
+       {"accounts.conf", "logs/alice/2024-03-01.log", "Log/2024-03-01.txt"}},
+  };
+  for (const auto& app : shaped) {
+    plant(app.application + "/" + app.cache, app.inside, userCaches);
+    for (const auto& own : app.own) keep(app.application + "/" + own);
+  }
   // Never by their shape: a cache in a profile, in a key ring or in a place never touched, a
   // folder that is all an application keeps, nor the settings of one named as caches are.
   keep(".config/kiosk-browser/prefs.js");

@@ -46,7 +46,7 @@ const InnerHome kInnerHomes[] = {
 
 // Where the Mozilla family keeps its profiles, each beside its crash reports.
 constexpr const char* kMozillaProfileFolders[] = {".mozilla/firefox", ".mozilla/seamonkey", ".thunderbird",
-                                                  ".librewolf", ".waterfox", ".moonchild productions/pale moon"};
+                                                  ".librewolf", ".waterfox"};
 
 // A Flatpak keeps its own XDG folders in ~/.var/app/<id>.
 std::string flatpakFolder(std::string_view id, std::string_view folder) {
@@ -172,6 +172,9 @@ LocationProfile makeLinuxLayout() {
     // The crash reporter's folder holds the reports, their events and its own notes of them.
     junk.push_back({{home, profiles + "/Crash Reports"}, whole, userLogs});
   }
+  // Pale Moon keeps its crash reports beside its profiles in its vendor's folder, and its caches
+  // in the cache folder.
+  junk.push_back({{home, ".moonchild productions/pale moon/Crash Reports"}, whole, userLogs});
   for (const auto& browser : kChromiumBrowsers) {
     junk.push_back({{cache, std::string(browser.folder)}, children, browserData});
     junk.push_back({{home, flatpakFolder(browser.flatpak, "cache/" + std::string(browser.folder))}, children, browserData});

@@ -122,16 +122,8 @@ fs::path platform::UserFolders::*fieldOf(BaseFolder base) {
   }
 }
 
-// The caches in the applications' folders: each real folder that a location of the shape names
-// and that holds a file of its own (its settings, its data) beside a real folder with a cache's
-// name. A folder holding nothing but folders may keep all its data in the one named as a cache,
-// and one holding a browser's profile marker is that profile. A folder the environment names
-// inside the home (a base or a user folder, used or not) is no application's, and neither is
-// one that holds or lies in one, but for the folder it is looked for in. A cache another row
-// names is that row's.
-std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const BaseFolders& bases,
-                                          const LocationProfile& profile) {
-  const auto& shape = *profile.applicationCaches;
+// Every folder the environment names inside the home: the base and the user folders, used or not.
+std::vector<fs::path> namedFolders(const BaseFolders& bases) {
   std::vector<fs::path> named;
   const auto name = [&](const fs::path& folder) {
     auto standard = platform::standardPath(folder);
@@ -145,15 +137,49 @@ std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const 
     if (const auto folder = bases.folder(base)) name(*folder);
   }
   for (const auto& unused : bases.unused) name(unused.path);
+  return named;
+}
+
+// The folders with a cache's name in the application's folder `folder`, in name order, where it
+// holds a file of its own (its settings, its data) beside them: a folder holding nothing but
+// folders may keep all its data in the one named as a cache. None in a browser's profile.
+std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const fs::path& folder,
+                                           const CacheShape& shape, const std::vector<std::string>& profileMarkers) {
+  auto entries = fs.list(folder);
+  if (!entries) return {};
+  std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  const auto among = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  bool ownFile = false;
+  std::vector<fs::path> caches;
+  for (const auto& entry : *entries) {
+    if (among(profileMarkers, entry.name)) return {};
+    auto type = entry.type;
+    if (!type) {
+      if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
+    }
+    if (!among(shape.names, entry.name)) {
+      ownFile = ownFile || type == platform::FileType::regular;
+    } else if (type == platform::FileType::directory) {
+      caches.push_back(folder / entry.name);
+    }
+  }
+  return ownFile ? caches : std::vector<fs::path>{};
+}
+
+// The caches of the applications' folders: those of each real folder a location of the shape
+// names. A folder the environment names is no application's, and neither is one that holds or
+// lies in one, but for the folder it is looked for in. A cache another row names is that row's.
+std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const BaseFolders& bases,
+                                          const LocationProfile& profile) {
+  const auto& shape = *profile.applicationCaches;
+  const auto named = namedFolders(bases);
   std::vector<fs::path> claimed;
   for (const auto& row : profile.junk) {
     if (row.location.base == BaseFolder::applicationCaches) continue;
     for (const auto& located : locateAll(bases, row.location)) claimed.push_back(platform::standardPath(located));
   }
-  const auto among = [](const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-  };
-
   std::vector<fs::path> found;
   for (const auto& place : shape.applications) {
     const auto base = bases.folder(place.base);
@@ -165,26 +191,7 @@ std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const 
         return other != searched && (platform::isSameOrInside(folder, other) || platform::isSameOrInside(other, folder));
       });
       if (overlaps || reachedThroughLink(fs, searched, folder)) continue;
-      auto entries = fs.list(folder);
-      if (!entries) continue;
-      std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-      bool ownFile = false;
-      bool isProfile = false;
-      std::vector<fs::path> caches;
-      for (const auto& entry : *entries) {
-        auto type = entry.type;
-        if (!type) {
-          if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
-        }
-        isProfile = isProfile || among(profile.browserProfileMarkers, entry.name);
-        if (among(shape.names, entry.name)) {
-          if (type == platform::FileType::directory) caches.push_back(folder / entry.name);
-        } else {
-          ownFile = ownFile || type == platform::FileType::regular;
-        }
-      }
-      if (!ownFile || isProfile) continue;
-      for (auto& cache : caches) {
+      for (auto& cache : cachesBesideOwnFiles(fs, folder, shape, profile.browserProfileMarkers)) {
         const bool isClaimed = std::any_of(claimed.begin(), claimed.end(),
                                            [&](const fs::path& claim) { return isSameOrInsidePattern(cache, claim); });
         if (!isClaimed) found.push_back(std::move(cache));

@@ -188,6 +188,11 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
       const auto base = std::find_if(folders.begin(), folders.end(),
                                      [&](const fs::path& folder) { return platform::isSameOrInside(directory, folder); });
       if (base == folders.end() || reachedThroughLink(fs_, *base, directory)) continue;
+      // A download is junk once its program has marked it unpacked, and not before.
+      if (!row.doneMark.empty()) {
+        const auto mark = fs_.status(directory.native() + row.doneMark, platform::FollowLinks::no);
+        if (!mark || mark->type != platform::FileType::regular) continue;
+      }
       auto claimed = row.mode == ItemMode::unclaimedChildren ? claims(row, directory, bases, users)
                                                              : std::vector<fs::path>{};
       roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed),
@@ -292,13 +297,17 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
           });
         };
         if (claimed(false)) continue;
-        if (!claimed(true)) {
-          offer(path, root, depth, temporaryEntries);
-          continue;
+        // Only a real folder is looked into. A file holds nothing another row names, whatever a
+        // pattern's name might match, and is offered as itself; a link holds nothing of the
+        // cache's and is never offered.
+        if (claimed(true)) {
+          const auto status = fs_.status(path, platform::FollowLinks::no);
+          if (status && status->type == platform::FileType::directory) {
+            self(path, self);
+            continue;
+          }
         }
-        // Only a real folder is looked into; a link holds nothing of the cache's.
-        const auto status = fs_.status(path, platform::FollowLinks::no);
-        if (status && status->type == platform::FileType::directory) self(path, self);
+        offer(path, root, depth, temporaryEntries);
       }
     };
     offerEntries(root.directory, offerEntries);

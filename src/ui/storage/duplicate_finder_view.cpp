@@ -21,6 +21,7 @@
 #include "app/kit/reveal_button.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
 #include "app/kit/tinted_button.h"
 #include "app/kit/vesk_palette.h"
 #include "app/report_pacer.h"
@@ -36,8 +37,6 @@ constexpr std::chrono::milliseconds kReportInterval{40};
 constexpr int kMarkWidth = 20;
 
 using storage_texts::fixed;
-
-QString pathText(std::string_view path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
 // A progress view's column: `view` fills the content area and centres what is added to it.
 QVBoxLayout* makeProgressColumn(QWidget* view) {
@@ -130,7 +129,7 @@ class DuplicateRows final : public RowMaker {
     auto* layout = static_cast<QHBoxLayout*>(line->layout());
     const auto file = static_cast<std::size_t>(row);
     const bool sample = row < 0;
-    const QString path = sample ? QStringLiteral("/") : pathText(model_.list().path(file));
+    const QString path = sample ? QStringLiteral("/") : app::toQString(model_.list().path(file));
     if (!sample && model_.list().isBestCopy(file)) {
       auto* star = new app::SymbolView("star.fill", app::VeskPalette::gold, 16, line);
       star->setObjectName(QStringLiteral("keptStar"));

@@ -29,7 +29,7 @@ namespace {
 using storage_texts::fixed;
 
 // The name the user gave the entry, not the Trash's own ("report.txt", not "report.txt.2").
-QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::fromStdString(item.originalName()); }
+QString nameOf(const FileRecoveryView::TrashedItem& item) { return app::toQString(item.originalName()); }
 
 }  // namespace
 
@@ -251,7 +251,7 @@ void FileRecoveryView::restore(const TrashedItem& item) {
             break;
           case Restore::noFolder:
             say(QStringLiteral("“%1” was not restored: %2.")
-                    .arg(nameOf(item), QString::fromStdString(restored.error)));
+                    .arg(nameOf(item), app::toQString(restored.error)));
             break;
           case Restore::nameTaken:
             say(QStringLiteral("“%1” was not restored: the Desktop already has an item with that name.")

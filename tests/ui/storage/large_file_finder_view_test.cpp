@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "app/kit/busy_view.h"
 #include "app/kit/elided_label.h"
@@ -187,6 +188,25 @@ TEST_F(LargeFileFinderTest, NothingLargeSaysSo) {
   EXPECT_TRUE(button(view, "rescanButton")->isEnabled());
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
   EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move to Trash"));
+}
+
+TEST_F(LargeFileFinderTest, ASearchThatFailsSaysWhatFailedAndRescanTriesAgain) {
+  const auto home = fixture.home();
+  sparseFile(home / "Music" / "album.flac", 200'000'000);
+  fixture.fs().onList(home / "Music", [] { throw std::runtime_error("the disk went away"); });
+  LargeFileFinderView view(fixture.services());
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyText"));
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->text(), QStringLiteral("The content folders could not be searched: the disk went away"));
+
+  fixture.fs().onList(home / "Music", {});
+  QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  EXPECT_EQ(listedPaths(view), std::vector<std::string>{(home / "Music" / "album.flac").string()});
 }
 
 TEST_F(LargeFileFinderTest, LeavingTheScreenDuringAMoveStillRecordsIt) {

@@ -308,15 +308,25 @@ void DuplicateFinderView::startScan() {
       },
       [this, number](ScanOutcome outcome) {
         if (number == scanNumber_) finishScan(std::move(outcome));
+      },
+      [this, number](const QString& message) {
+        if (number == scanNumber_) failScan(message);
       });
 }
 
 void DuplicateFinderView::finishScan(ScanOutcome outcome) {
   isScanning_ = false;
+  scanFailure_.reset();
   scanProgress_.reset();
   stoppedAtLimit_ = outcome.stoppedAtLimit;
   limitNote_->setText(storage_texts::stoppedAtLimitNote(outcome.list->groupCount()));
   model_->show(std::move(outcome.list), std::move(outcome.selection));
+  refresh();
+}
+
+void DuplicateFinderView::failScan(const QString& message) {
+  finishScan({std::make_shared<const DuplicateList>(), {}, false});
+  scanFailure_ = QStringLiteral("The search for duplicate files failed: %1").arg(message);
   refresh();
 }
 
@@ -408,6 +418,8 @@ void DuplicateFinderView::refresh() {
   } else if (isMoving_) {
     refreshMoveProgress();
     frame_->showContent(moveView_);
+  } else if (scanFailure_) {
+    frame_->showEmpty(*scanFailure_);
   } else if (!hasGroups) {
     frame_->showEmpty(fixed("No duplicate files found."));
   } else {

@@ -10,7 +10,7 @@ namespace {
 TEST(Base64, RoundTripsEveryByteAndRejectsForeignCharacters) {
   std::string every;
   for (int byte = 0; byte < 256; ++byte) every.push_back(static_cast<char>(byte));
-  for (const std::string bytes : {std::string(), std::string("R\xE9sum\xE9s"), std::string("ab"), every}) {
+  for (const auto& bytes : {std::string(), std::string("R\xE9sum\xE9s"), std::string("ab"), every}) {
     EXPECT_EQ(fromBase64(toBase64(bytes)), bytes);
   }
   EXPECT_EQ(toBase64("R\xE9sum\xE9s"), "UulzdW3pcw==");

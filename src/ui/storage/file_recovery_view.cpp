@@ -221,6 +221,14 @@ void FileRecoveryView::load() {
       [this](Listing listing) {
         model_->setItems(std::move(listing.items));
         agingSummary_ = listing.aging;
+        loadFailure_.reset();
+        isLoading_ = false;
+        refresh();
+      },
+      [this](const QString& message) {
+        model_->setItems({});
+        agingSummary_ = {};
+        loadFailure_ = QStringLiteral("The Trash could not be read: %1").arg(message);
         isLoading_ = false;
         refresh();
       });
@@ -304,6 +312,9 @@ void FileRecoveryView::refresh() {
   bannerText_->setText(storage_texts::agingBannerText(agingSummary_));
   if (isLoading_) {
     frame_->showContent(loading_);
+  } else if (loadFailure_) {
+    // A Trash that could not be read is not an empty one.
+    frame_->showEmpty(*loadFailure_);
   } else if (items().empty()) {
     frame_->showEmpty(fixed("Your Trash is empty."));
   } else {

@@ -430,6 +430,21 @@ TEST_F(AppUninstallerViewTest, CancellingMovesNothingAndAnAppWithoutIdentifierHa
   EXPECT_TRUE(fixture.services().cleanupHistory().recentEntries().empty());
 }
 
+TEST_F(AppUninstallerViewTest, ASearchForLeftoversThatFailsSaysSoInTheSheet) {
+  bundle("Editor", "com.example.editor", 3);
+  writeFileOfSize(home / "Library/Caches/com.example.editor/Cache.db", 600);
+  morvantide::testing::HookFileSystem failing;
+  failing.onStatus = [this](const fs::path& path) {
+    if (platform::isStrictlyInside(path, home / "Library")) throw std::runtime_error("the disk went away");
+  };
+  const auto services = servicesMovingThrough(fixture.services().trash(), &failing);
+  AppUninstallerView view(services, false);
+  auto* sheet = openSheet(view, "Editor");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application", "[Leftover Files]",
+                                      "[Leftover files could not be looked for: the disk went away]"}));
+}
+
 TEST_F(AppUninstallerViewTest, ALongPathStaysOnOneLineShortenedInTheMiddle) {
   const std::string identifier = "com.example." + std::string(200, 'x');
   bundle("Long", identifier, 3);

@@ -195,6 +195,7 @@ QWidget* JunkCleanScreen::makeEmptyState() {
   emptyText_ = label(QString(), TextStyle::body, Foreground::secondary, QStringLiteral("emptyText"));
   emptyText_->setAlignment(Qt::AlignHCenter);
   emptyText_->setWordWrap(true);
+  emptyText_->setTextFormat(Qt::PlainText);
   column->addWidget(emptyText_);
   auto* again = new QPushButton(QStringLiteral("Scan Again"));
   again->setObjectName(QStringLiteral("scanAgainButton"));

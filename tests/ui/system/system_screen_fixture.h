@@ -3,6 +3,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/screen_services.h"
@@ -92,8 +95,13 @@ class FakeNetworkStatsReader final : public services::NetworkStatsReader {
 
   InterfaceCounters counters;
   std::optional<std::string> wifi;
+  // Every later reading of the counters throws this.
+  std::optional<std::string> failure;
 
-  InterfaceCounters interfaceCounters() const override { return counters; }
+  InterfaceCounters interfaceCounters() const override {
+    if (failure) throw std::runtime_error(*failure);
+    return counters;
+  }
   std::optional<std::string> wifiNetworkName() const override { return wifi; }
 };
 

@@ -127,6 +127,16 @@ TEST_F(SystemScreensTest, NetworkSamplesWithRefreshDisabledThenShowsItsCards) {
   EXPECT_EQ(view.findChild<app::StatCardGrid*>("networkCards")->cards().front()->value(), "0 KB/s");
 }
 
+TEST_F(SystemScreensTest, ANetworkSampleThatFailsSaysWhatFailedNotThatThereIsNoDataYet) {
+  fixture.network().failure = "the interfaces could not be read";
+  NetworkView view(fixture.services());
+  settle();
+  ASSERT_TRUE(shown(view, "noData"));
+  EXPECT_EQ(view.findChild<QLabel*>("noData")->text(),
+            QStringLiteral("The traffic could not be sampled: the interfaces could not be read"));
+  EXPECT_FALSE(shown(view, "networkCards"));
+}
+
 TEST_F(SystemScreensTest, SecurityShowsItsRowsAndWarnsOnlyWhenEncryptionIsOff) {
   fixture.security().status = {std::nullopt, false, true};
   fixture.security().gate.close();

@@ -51,11 +51,14 @@ class FakeProcessStatsReader final : public services::ProcessStatsReader {
   std::vector<ProcessStat> listing;
   ReadingGate gate;
   mutable std::atomic<int> readings{0};
+  // Every later reading throws this.
+  std::optional<std::string> failure;
 
  protected:
   std::vector<ProcessStat> processes() const override {
     ++readings;
     gate.pass();
+    if (failure) throw std::runtime_error(*failure);
     return listing;
   }
 };

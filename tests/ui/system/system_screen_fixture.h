@@ -84,9 +84,12 @@ class FakeSecurityStatusReader final : public services::SecurityStatusReader {
  public:
   Status status;
   ReadingGate gate;
+  // Every later reading throws this.
+  std::optional<std::string> failure;
 
   Status read() const override {
     gate.pass();
+    if (failure) throw std::runtime_error(*failure);
     return status;
   }
 };

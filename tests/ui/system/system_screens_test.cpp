@@ -137,6 +137,22 @@ TEST_F(SystemScreensTest, ANetworkSampleThatFailsSaysWhatFailedNotThatThereIsNoD
   EXPECT_FALSE(shown(view, "networkCards"));
 }
 
+TEST_F(SystemScreensTest, ASecurityReadingThatFailsSaysWhatFailedInsteadOfABlankScreen) {
+  fixture.security().failure = "the firewall settings could not be read";
+  SecurityView view(fixture.services());
+  settle();
+  EXPECT_FALSE(shown(view, "statusCard"));
+  ASSERT_TRUE(shown(view, "readFailure"));
+  EXPECT_EQ(view.findChild<QWidget*>("readFailure")->findChild<QLabel*>("noteText")->text(),
+            QStringLiteral("The security status could not be read: the firewall settings could not be read"));
+
+  fixture.security().failure.reset();
+  QTest::mouseClick(view.findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(shown(view, "statusCard"));
+  EXPECT_FALSE(shown(view, "readFailure"));
+}
+
 TEST_F(SystemScreensTest, SecurityShowsItsRowsAndWarnsOnlyWhenEncryptionIsOff) {
   fixture.security().status = {std::nullopt, false, true};
   fixture.security().gate.close();

@@ -52,8 +52,9 @@ class FolderSizeCache {
   static double referenceSeconds(platform::SystemTime time);
   static platform::SystemTime fromReferenceSeconds(double seconds);
   // The stored document for a set of entries (compact JSON array, members in the order of the
-  // fields), and back; none when the document is malformed or holds a time that is not finite or
-  // lies more than 8e9 s (about 253 years) from the reference date.
+  // fields; a path that is not UTF-8 also as "pathBytes", its bytes in Base64), and back; none
+  // when the document is malformed or holds a time that is not finite or lies more than 8e9 s
+  // (about 253 years) from the reference date.
   static std::string encode(const std::map<std::string, Entry>& entries);
   static std::optional<std::map<std::string, Entry>> decode(std::string_view document);
 

@@ -51,22 +51,22 @@ std::optional<TreeSizeTally::Folder> TreeSizeTally::startRoot(std::size_t root, 
   roots_[root].reached = true;
   if (!entry) return std::nullopt;  // missing: 0
   if (!entry->folder) {
-    if (countsAlone(*entry)) {
+    if (!diskUsage_ || entry->links < 2) {
       add(root, entry->bytes);
     } else {
+      const std::lock_guard lock(mutex_);
       linkedFile(root, *entry);
     }
     return std::nullopt;
   }
   Folder folder{root, std::string(), root, entry->device};
   ++roots_[groupOf(root)].pending;
-  const std::lock_guard lock(mutex_);
   if (diskUsage_ && entry->mountRoot) {
     putOff_.push_back({std::move(folder), *entry});
     return std::nullopt;
   }
   if (diskUsage_) {
-    reachedFolders_.emplace_back(scopeOf(root), entry->device, entry->inode);
+    reached_.emplace(scopeOf(root), entry->device, entry->inode);
     add(root, entry->bytes);
   }
   return folder;
@@ -81,27 +81,49 @@ std::optional<std::size_t> TreeSizeTally::rootAt(std::size_t base, const std::st
   return std::nullopt;
 }
 
-std::optional<TreeSizeTally::Folder> TreeSizeTally::subfolder(const Folder& in, std::string path,
-                                                              const SizedEntry& entry) {
-  const std::size_t root = rootAt(in.base, path).value_or(in.root);
-  Folder folder{in.base, std::move(path), root, entry.device};
-  ++roots_[groupOf(root)].pending;
-  if (root != in.root) roots_[root].reached = true;
-  if (!diskUsage_) return folder;
-  const std::lock_guard lock(mutex_);
-  // A mount's root waits: it may show a folder that the walk reaches elsewhere. A kernel that does
-  // not mark a mount's root still shows a mount of another disk by its device.
-  if (entry.mountRoot || entry.device != in.device) {
-    putOff_.push_back({std::move(folder), entry});
-    return std::nullopt;
+void TreeSizeTally::listed(Listing& listing, std::vector<Folder>& children) {
+  const Folder& in = listing.folder;
+  std::int64_t bytes = listing.bytes;
+  std::int64_t waiting = 0;  // subfolders to list, now or later
+  std::vector<Identity> reached;
+  for (auto& [name, entry] : listing.subfolders) {
+    std::string path = in.path.empty() ? std::move(name) : in.path + '/' + name;
+    const std::size_t root = rootAt(in.base, path).value_or(in.root);
+    Folder folder{in.base, std::move(path), root, entry.device};
+    ++waiting;
+    if (root != in.root) roots_[root].reached = true;
+    if (diskUsage_) {
+      // A mount's root waits: it may show a folder that the walk reaches elsewhere. A kernel that
+      // does not mark a mount's root still shows a mount of another disk by its device.
+      if (entry.mountRoot || entry.device != in.device) {
+        const std::lock_guard lock(mutex_);
+        putOff_.push_back({std::move(folder), entry});
+        continue;
+      }
+      reached.emplace_back(scopeOf(root), entry.device, entry.inode);
+      if (root == in.root) {
+        bytes += entry.bytes;
+      } else {
+        add(root, entry.bytes);
+      }
+    }
+    children.push_back(std::move(folder));
   }
-  reachedFolders_.emplace_back(scopeOf(root), entry.device, entry.inode);
-  add(root, entry.bytes);
-  return folder;
+  if (!listing.linkedFiles.empty()) {
+    const std::lock_guard lock(mutex_);
+    for (const auto& file : listing.linkedFiles) linkedFile(in.root, file);
+  }
+  if (!reached.empty()) {
+    auto& shard = reachedShards_[std::get<2>(reached.front()) % reachedShards_.size()];
+    const std::lock_guard lock(shard.mutex);
+    shard.folders.insert(shard.folders.end(), reached.begin(), reached.end());
+  }
+  add(in.root, bytes);
+  // Its subfolders wait now, and the folder itself is done.
+  roots_[groupOf(in.root)].pending += waiting - 1;
 }
 
 void TreeSizeTally::linkedFile(std::size_t root, const SizedEntry& entry) {
-  const std::lock_guard lock(mutex_);
   auto& file = linked_[{scopeOf(root), entry.device, entry.inode}];
   file.bytes = entry.bytes;
   // Once for each root that holds it: the one it was met in and those around it.
@@ -112,19 +134,12 @@ void TreeSizeTally::linkedFile(std::size_t root, const SizedEntry& entry) {
   }
 }
 
-void TreeSizeTally::listed(const Folder& in, std::int64_t bytes) {
-  add(in.root, bytes);
-  folderDone(in);
-}
-
 void TreeSizeTally::unreadable(const Folder& in, bool shortOfResources) {
   if (shortOfResources) {
     for (std::optional<std::size_t> r = in.root; r; r = roots_[*r].holder) roots_[*r].shortOfResources = true;
   }
-  folderDone(in);
+  --roots_[groupOf(in.root)].pending;
 }
-
-void TreeSizeTally::folderDone(const Folder& folder) { --roots_[groupOf(folder.root)].pending; }
 
 std::vector<TreeSizeTally::Folder> TreeSizeTally::nextFolders(const StatusReader& statusOf) {
   std::vector<Folder> folders;
@@ -138,8 +153,10 @@ std::vector<TreeSizeTally::Folder> TreeSizeTally::nextFolders(const StatusReader
           reached_.emplace(scopeOf(i), parent->device, parent->inode);
         }
       }
-      reached_.insert(reachedFolders_.begin(), reachedFolders_.end());
-      reachedFolders_.clear();
+      for (auto& shard : reachedShards_) {
+        reached_.insert(shard.folders.begin(), shard.folders.end());
+        shard.folders.clear();
+      }
       // In a fixed order, so that which of two mounts of one folder counts never depends on the
       // order of the listing.
       auto waiting = std::move(putOff_);

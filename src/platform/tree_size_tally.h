@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,8 @@ struct SizedEntry {
 // threads at once, by a size rule and a sharing of content (allocatedTreeSizes): the one place
 // that decides what counts where, for the serial and the parallel walk alike.
 //
-// A walk lists folders (`Folder`) and reports each entry of a listed folder: a file with
-// file(), a folder with subfolder(), which says whether to list it now. Folders are found from a
+// A walk lists folders (`Folder`), gathers each one's entries in a `Listing` and hands it to
+// listed(), which gives the subfolders to list now. Folders are found from a
 // base, a folder opened by its path: the roots, and later the mounts put off. By the diskUsage
 // rule a mount's root is not listed where it is met but put off: once every folder on hand is
 // listed, nextFolders() hands out those that show no folder reached already, so that a folder a
@@ -68,16 +69,25 @@ class TreeSizeTally {
   const std::filesystem::path& basePath(std::size_t base) const { return bases_[base]; }
   std::size_t baseCount() const { return bases_.size(); }
 
-  // A folder entry of `in` at `path` below in's base: counts its own blocks and gives the folder
-  // to list now, or none when it is put off (a mount's root).
-  std::optional<Folder> subfolder(const Folder& in, std::string path, const SizedEntry& entry);
-  // Whether an entry that is no folder counts its bytes where it is met, added up by the walk and
-  // handed to listed(); any other goes to linkedFile().
-  bool countsAlone(const SizedEntry& entry) const { return !diskUsage_ || entry.links < 2; }
-  // A file with several names met in `in`: counted once for each root that holds it.
-  void linkedFile(const Folder& in, const SizedEntry& entry) { linkedFile(in.root, entry); }
-  // `in` listed to the end, the entries that count alone adding up to `bytes`.
-  void listed(const Folder& in, std::int64_t bytes);
+  // What the listing of one folder found, handed to listed() once it is whole: a walk that reads
+  // a folder only part of the way hands nothing of it on.
+  struct Listing {
+    explicit Listing(const Folder& folder) : folder(folder) {}
+    const Folder& folder;
+    std::int64_t bytes = 0;  // of the entries that count alone
+    std::vector<std::pair<std::string, SizedEntry>> subfolders;  // by name
+    std::vector<SizedEntry> linkedFiles;                          // files with several names
+  };
+  // An entry of the listing that is no folder.
+  void file(Listing& listing, const SizedEntry& entry) const {
+    if (!diskUsage_ || entry.links < 2) {
+      listing.bytes += entry.bytes;
+    } else {
+      listing.linkedFiles.push_back(entry);
+    }
+  }
+  // The listing counted, whole; the subfolders to list now go to `children`.
+  void listed(Listing& listing, std::vector<Folder>& children);
   // `in` could not be listed, or not to the end: what it holds counts 0, as a folder that cannot
   // be read counts in the serial walk. A folder missing for want of descriptors or memory leaves
   // its roots incomplete.
@@ -118,18 +128,24 @@ class TreeSizeTally {
   std::optional<Folder> startRoot(std::size_t root, const std::optional<SizedEntry>& entry);
   // The root met at `path` below the base `base`, if one lies there.
   std::optional<std::size_t> rootAt(std::size_t base, const std::string& path) const;
+  // Counts a file with several names once for each root that holds `root`; the lock held.
   void linkedFile(std::size_t root, const SizedEntry& entry);
-  void folderDone(const Folder& folder);
 
   bool diskUsage_;
   bool countedOnce_;
   std::deque<Root> roots_;
   std::vector<std::filesystem::path> bases_;
   std::vector<bool> baseHoldsRoots_;  // whether a nested root lies below the base
-  std::mutex mutex_;                  // guards what follows
+  // The folders reached since the last nextFolders(), in shards that the listing threads seldom
+  // wait for each other on.
+  struct ReachedShard {
+    std::mutex mutex;
+    std::vector<Identity> folders;
+  };
+  std::array<ReachedShard, 64> reachedShards_;
+  std::set<Identity> reached_;  // before it
+  std::mutex mutex_;            // guards what follows
   std::map<Identity, LinkedFile> linked_;
-  std::vector<Identity> reachedFolders_;  // since the last nextFolders()
-  std::set<Identity> reached_;            // before it
   std::vector<PutOff> putOff_;
 };
 

@@ -61,23 +61,19 @@ std::vector<TreeSize> allocatedTreeSizes(const FileSystem& fs, const std::vector
       tally.unreadable(folder, false);
       return true;
     }
-    std::int64_t bytes = 0;
+    TreeSizeTally::Listing listing(folder);
     for (const auto& entry : *entries) {
       if (stop.stop_requested()) return false;
       const auto status = fs.status(path / entry.name, FollowLinks::no);
       if (!status) continue;  // vanished: passed over
       const auto sized = sizedEntry(*status);
       if (sized.folder) {
-        auto subfolder = tally.subfolder(folder, folder.path.empty() ? entry.name : folder.path + '/' + entry.name,
-                                         sized);
-        if (subfolder) found.push_back(std::move(*subfolder));
-      } else if (tally.countsAlone(sized)) {
-        bytes += sized.bytes;
+        listing.subfolders.emplace_back(entry.name, sized);
       } else {
-        tally.linkedFile(folder, sized);
+        tally.file(listing, sized);
       }
     }
-    tally.listed(folder, bytes);
+    tally.listed(listing, found);
     return true;
   };
   bool stopped = false;

@@ -84,38 +84,26 @@ std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesy
       finish();
       return;
     }
-    std::int64_t bytes = 0;
-    // Folders and files with several names, handed to the tally once the listing is whole.
-    std::vector<std::pair<std::string, SizedEntry>> kept;
+    TreeSizeTally::Listing listing(folder);
     const int error = forEachEntry(fd, [&](const char* name, unsigned char type) {
-      const bool folderLike = type == DT_DIR || type == DT_UNKNOWN;
       if (type == DT_DIR && !statFolders) {
-        kept.emplace_back(name, SizedEntry{true});
+        listing.subfolders.emplace_back(name, SizedEntry{true});
         return;
       }
-      const auto entry = statusAt(fd, name, folderLike);
+      const auto entry = statusAt(fd, name, type == DT_DIR || type == DT_UNKNOWN);
       if (!entry) return;  // vanished: passed over
-      if (!entry->folder && tally.countsAlone(*entry)) {
-        bytes += entry->bytes;
+      if (entry->folder) {
+        listing.subfolders.emplace_back(name, *entry);
       } else {
-        kept.emplace_back(name, *entry);
+        tally.file(listing, *entry);
       }
     });
     if (error != 0) {
       tally.unreadable(folder, isShortOfResources(error));
-      finish();
-      return;
+    } else {
+      tally.listed(listing, children);
+      base.foldersLeft += static_cast<std::int64_t>(children.size());
     }
-    for (auto& [name, entry] : kept) {
-      if (!entry.folder) {
-        tally.linkedFile(folder, entry);
-      } else if (auto child = tally.subfolder(folder, folder.path.empty() ? std::move(name) : folder.path + '/' + name,
-                                              entry)) {
-        children.push_back(std::move(*child));
-      }
-    }
-    tally.listed(folder, bytes);
-    base.foldersLeft += static_cast<std::int64_t>(children.size());
     finish();
   };
   bool stopped = false;

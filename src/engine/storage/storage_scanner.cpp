@@ -93,6 +93,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
                             ? platform::allocatedTreeSizesInParallel(uncached, 0, stop, rule, shared)
                             : platform::allocatedTreeSizes(fs_, uncached, stop, rule, shared);
   result.complete = !stop.stop_requested();
+  std::vector<std::pair<std::filesystem::path, std::int64_t>> fresh;
   for (std::size_t i = 0, next = 0; i < entries.size(); ++i) {
     std::optional<std::int64_t> size = cached[i];
     if (!size) {
@@ -104,10 +105,12 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
         continue;
       }
       size = tree.bytes;
-      cache_.store(entries[i].url, *size);
+      fresh.emplace_back(entries[i].url, *size);
     }
     entries[i].size = *size;
   }
+  // One write for all: each would make the store's file durable anew.
+  cache_.store(fresh);
   result.folders = sizesOfHome(entries);
   sortLargestFirstAndCut(result.folders, limit);
   return result;

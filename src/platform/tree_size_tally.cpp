@@ -47,7 +47,8 @@ std::vector<TreeSizeTally::Folder> TreeSizeTally::start(const StatusReader& stat
   return folders.empty() ? nextFolders(statusOf) : folders;
 }
 
-std::optional<TreeSizeTally::Folder> TreeSizeTally::startRoot(std::size_t root, const std::optional<SizedEntry>& entry) {
+std::optional<TreeSizeTally::Folder> TreeSizeTally::startRoot(std::size_t root,
+                                                             const std::optional<SizedEntry>& entry) {
   roots_[root].reached = true;
   if (!entry) return std::nullopt;  // missing: 0
   if (!entry->folder) {

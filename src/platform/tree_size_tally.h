@@ -104,7 +104,8 @@ class TreeSizeTally {
     std::atomic<bool> reached = false;  // its own entry is counted
     std::atomic<bool> shortOfResources = false;
     std::atomic<std::int64_t> bytes = 0;
-    std::atomic<std::int64_t> pending = 0;  // of an outermost root: its folders handed out or put off, not yet listed
+    // Of an outermost root: its folders handed out or put off and not yet listed.
+    std::atomic<std::int64_t> pending = 0;
   };
   // A file with several names, or a folder: where it was counted.
   using Identity = std::tuple<std::size_t, std::uint64_t, std::uint64_t>;  // scope, device, inode

@@ -77,7 +77,8 @@ std::vector<TreeSize> allocatedTreeSizes(const FileSystem& fs, const std::vector
     return true;
   };
   bool stopped = false;
-  for (auto folders = tally.start(statusOf, stop); !folders.empty() && !stopped; folders = tally.nextFolders(statusOf)) {
+  for (auto folders = tally.start(statusOf, stop); !folders.empty() && !stopped;
+       folders = tally.nextFolders(statusOf)) {
     std::vector<TreeSizeTally::Folder> stack(std::make_move_iterator(folders.rbegin()),
                                              std::make_move_iterator(folders.rend()));
     std::vector<TreeSizeTally::Folder> found;

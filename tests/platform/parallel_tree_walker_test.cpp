@@ -220,7 +220,8 @@ TEST(AllocatedTreeSizesInParallel, EqualTheSerialSizesWhereRootsShareFilesAndMou
   roots.push_back(tree / "a b");
   for (const auto rule : {SizeRule::filesOnly, SizeRule::diskUsage}) {
     for (const auto shared : {SharedContent::countedInEach, SharedContent::countedOnce}) {
-      SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(rule) << ", shared " << static_cast<int>(shared));
+      SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(rule) << ", shared "
+                                        << static_cast<int>(shared));
       const auto serial = allocatedTreeSizes(systemFileSystem(), roots, {}, rule, shared);
       const auto sizes = allocatedTreeSizesInParallel(roots, 4, {}, rule, shared);
       ASSERT_EQ(sizes.size(), roots.size());

@@ -35,7 +35,8 @@ std::optional<SizedEntry> statusAt(int dirFd, const char* name, bool folder) {
   if (folder) {
     struct ::statx stx{};
     if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &stx) == 0) {
-      return SizedEntry{S_ISDIR(stx.stx_mode), (stx.stx_attributes & stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0,
+      const bool mountRoot = (stx.stx_attributes & stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+      return SizedEntry{S_ISDIR(stx.stx_mode), mountRoot,
                         makedev(stx.stx_dev_major, stx.stx_dev_minor), stx.stx_ino, stx.stx_nlink,
                         static_cast<std::int64_t>(stx.stx_blocks) * 512};
     }
@@ -78,7 +79,9 @@ std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesy
     };
     if (folder.path.empty()) base.fd = ::open(tally.basePath(folder.base).c_str(), folderOpenFlags);
     int fd = -1;
-    if (base.fd >= 0) fd = folder.path.empty() ? ::dup(base.fd) : ::openat(base.fd, folder.path.c_str(), folderOpenFlags);
+    if (base.fd >= 0) {
+      fd = folder.path.empty() ? ::dup(base.fd) : ::openat(base.fd, folder.path.c_str(), folderOpenFlags);
+    }
     if (fd < 0) {
       tally.unreadable(folder, isShortOfResources(errno));
       finish();

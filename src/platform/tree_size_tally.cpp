@@ -7,21 +7,32 @@
 namespace morvantide::platform {
 
 TreeSizeTally::TreeSizeTally(const std::vector<std::filesystem::path>& roots, SizeRule rule, SharedContent shared)
-    : diskUsage_(rule == SizeRule::diskUsage), countedOnce_(shared == SharedContent::countedOnce), bases_(roots) {
-  for (const auto& path : roots) roots_.emplace_back().path = path;
+    : diskUsage_(rule == SizeRule::diskUsage),
+      countedOnce_(shared == SharedContent::countedOnce),
+      bases_(roots),
+      nestedBelow_(roots.size()) {
   // A root inside another is measured within the walk of the nearest one that holds it; of two
-  // equal roots, the later lies in the earlier.
+  // equal roots, the later lies in the earlier. Found by looking up each root's folders, so that
+  // a home of many entries costs no more than a few lookups each.
+  std::map<std::filesystem::path, std::size_t> first;
+  for (std::size_t i = 0; i < roots.size(); ++i) first.emplace(roots[i], i);
   for (std::size_t i = 0; i < roots.size(); ++i) {
-    for (std::size_t j = 0; j < roots.size(); ++j) {
-      const bool holds = j != i && (isStrictlyInside(roots[i], roots[j]) || (j < i && roots[i] == roots[j]));
-      const auto& holder = roots_[i].holder;
-      if (holds && (!holder || isStrictlyInside(roots[j], roots[*holder]))) roots_[i].holder = j;
+    auto& root = roots_.emplace_back();
+    root.path = roots[i];
+    if (const auto same = first.at(roots[i]); same != i) root.holder = same;
+    for (auto folder = roots[i]; !root.holder && folder.has_relative_path(); folder = folder.parent_path()) {
+      if (const auto found = first.find(folder.parent_path()); found != first.end()) root.holder = found->second;
+      if (folder == folder.parent_path()) break;
     }
   }
-  for (const auto& base : bases_) {
-    baseHoldsRoots_.push_back(std::any_of(roots_.begin(), roots_.end(), [&](const Root& root) {
-      return root.holder && isStrictlyInside(root.path, base);
-    }));
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    if (!roots_[i].holder) continue;
+    nested_.push_back(i);
+    for (std::optional<std::size_t> holder = roots_[i].holder; holder; holder = roots_[*holder].holder) {
+      if (*holder != i && roots[*holder] != roots[i]) {
+        nestedBelow_[*holder].emplace_back(roots[i].lexically_relative(roots[*holder]).string(), i);
+      }
+    }
   }
 }
 
@@ -47,8 +58,8 @@ std::vector<TreeSizeTally::Folder> TreeSizeTally::start(const StatusReader& stat
   return folders.empty() ? nextFolders(statusOf) : folders;
 }
 
-std::optional<TreeSizeTally::Folder> TreeSizeTally::startRoot(std::size_t root,
-                                                             const std::optional<SizedEntry>& entry) {
+std::optional<TreeSizeTally::Folder> TreeSizeTally::startRoot(std::size_t root, const std::optional<SizedEntry>& entry,
+                                                             bool late) {
   roots_[root].reached = true;
   if (!entry) return std::nullopt;  // missing: 0
   if (!entry->folder) {
@@ -62,7 +73,7 @@ std::optional<TreeSizeTally::Folder> TreeSizeTally::startRoot(std::size_t root,
   }
   Folder folder{root, std::string(), root, entry->device};
   ++roots_[groupOf(root)].pending;
-  if (diskUsage_ && entry->mountRoot) {
+  if (diskUsage_ && (entry->mountRoot || late)) {
     putOff_.push_back({std::move(folder), *entry});
     return std::nullopt;
   }
@@ -74,10 +85,8 @@ std::optional<TreeSizeTally::Folder> TreeSizeTally::startRoot(std::size_t root,
 }
 
 std::optional<std::size_t> TreeSizeTally::rootAt(std::size_t base, const std::string& path) const {
-  if (!baseHoldsRoots_[base]) return std::nullopt;
-  const auto full = bases_[base] / path;
-  for (std::size_t i = 0; i < roots_.size(); ++i) {
-    if (roots_[i].holder && !roots_[i].reached && roots_[i].path == full) return i;
+  for (const auto& [relative, root] : nestedBelow_[base]) {
+    if (relative == path && !roots_[root].reached) return root;
   }
   return std::nullopt;
 }
@@ -176,9 +185,12 @@ std::vector<TreeSizeTally::Folder> TreeSizeTally::nextFolders(const StatusReader
         // Opened by its own path from now on, as a root is.
         if (!mount.folder.path.empty()) {
           bases_.push_back(fullPath(mount));
-          baseHoldsRoots_.push_back(std::any_of(roots_.begin(), roots_.end(), [&](const Root& r) {
-            return r.holder && !r.reached && isStrictlyInside(r.path, bases_.back());
-          }));
+          auto& nested = nestedBelow_.emplace_back();
+          for (const auto root : nested_) {
+            if (roots_[root].holder && !roots_[root].reached && isStrictlyInside(roots_[root].path, bases_.back())) {
+              nested.emplace_back(roots_[root].path.lexically_relative(bases_.back()).string(), root);
+            }
+          }
           mount.folder.base = bases_.size() - 1;
           mount.folder.path.clear();
         }
@@ -186,12 +198,12 @@ std::vector<TreeSizeTally::Folder> TreeSizeTally::nextFolders(const StatusReader
       }
       continue;
     }
-    // A root inside another that its walk did not meet as a folder (behind a link, or in a mount
-    // shown elsewhere) is measured on its own.
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
+    // A root inside another that its walk did not meet as a folder (behind a link, in a mount
+    // shown elsewhere, or named twice) is measured on its own, once what was reached is known.
+    for (const auto i : nested_) {
       if (!roots_[i].holder || roots_[i].reached) continue;
       roots_[i].holder.reset();
-      if (auto folder = startRoot(i, statusOf(roots_[i].path))) folders.push_back(std::move(*folder));
+      if (auto folder = startRoot(i, statusOf(roots_[i].path), true)) folders.push_back(std::move(*folder));
     }
     if (folders.empty() && putOff_.empty()) break;
   }

@@ -125,8 +125,9 @@ class TreeSizeTally {
   std::size_t scopeOf(std::size_t root) const;
   // Adds to `root` and every root that holds it.
   void add(std::size_t root, std::int64_t bytes);
-  // Counts a root's own entry and gives its folder to list, if it is one.
-  std::optional<Folder> startRoot(std::size_t root, const std::optional<SizedEntry>& entry);
+  // Counts a root's own entry and gives its folder to list, if it is one; by the diskUsage rule a
+  // mount's root, and any folder when `late` (the walk may have reached it already), is put off.
+  std::optional<Folder> startRoot(std::size_t root, const std::optional<SizedEntry>& entry, bool late = false);
   // The root met at `path` below the base `base`, if one lies there.
   std::optional<std::size_t> rootAt(std::size_t base, const std::string& path) const;
   // Counts a file with several names once for each root that holds `root`; the lock held.
@@ -136,7 +137,9 @@ class TreeSizeTally {
   bool countedOnce_;
   std::deque<Root> roots_;
   std::vector<std::filesystem::path> bases_;
-  std::vector<bool> baseHoldsRoots_;  // whether a nested root lies below the base
+  std::vector<std::size_t> nested_;  // the roots that lie in another
+  // Per base: the roots that lie below it, by their path relative to it.
+  std::vector<std::vector<std::pair<std::string, std::size_t>>> nestedBelow_;
   // The folders reached since the last nextFolders(), in shards that the listing threads seldom
   // wait for each other on.
   struct ReachedShard {

@@ -235,6 +235,7 @@ TEST(AllocatedTreeSizesInParallel, EqualTheSerialSizesWhereRootsShareFilesAndMou
       if (shared == SharedContent::countedOnce) {
         EXPECT_EQ(whole, once);
         EXPECT_EQ(serial[roots.size() - 2].bytes, 0) << "shown in \"a\" already";
+        EXPECT_EQ(serial[roots.size() - 1].bytes, 0) << "named twice";
       } else {
         EXPECT_GT(whole, once) << "the second names count in each root";
         EXPECT_EQ(serial[roots.size() - 1].bytes, morvantide::testing::duBytes(tree / "a b"));

@@ -62,14 +62,16 @@ compare "top-level folder sizes" \
   -n "storage_bench top --serial" "$bench '$home' top --serial"
 
 # The status reads of each (any stat call), against the entries below the home: one an entry.
+status_reads() {  # LABEL COMMAND...
+  local label=$1; shift
+  strace -c -f -o "$out/strace.txt" "$@" >/dev/null 2>&1
+  awk -v c="$label" '$NF ~ /^(newfstatat|statx|fstat|lstat|stat)$/ { n += $4 } END { printf "  %-44s %d\n", c, n }' \
+    "$out/strace.txt"
+}
 if command -v strace >/dev/null; then
   echo "== status reads of the top-level sizes (strace -c -f; $(find "$home" -mindepth 1 | wc -l) entries)"
-  for command in "$bench $home top" "$out/walker -q $cores $home"; do
-    # shellcheck disable=SC2086  # the command's words
-    strace -c -f -o "$out/strace.txt" $command >/dev/null 2>&1
-    awk -v c="${command##*/}" '$NF ~ /^(newfstatat|statx|fstat|lstat|stat)$/ { n += $4 } END { printf "  %-44s %d\n", c, n }' \
-      "$out/strace.txt"
-  done
+  status_reads "storage_bench top" "$bench" "$home" top
+  status_reads "walker -q $cores" "$out/walker" -q "$cores" "$home"
 fi
 
 compare "large files (>= 100,000,000 bytes) of the content folders" \

@@ -183,13 +183,21 @@ std::optional<std::int64_t> FolderSizeCache::cachedSize(const std::filesystem::p
   return entry.sizeBytes;
 }
 
-void FolderSizeCache::store(const std::filesystem::path& url, std::int64_t sizeBytes) {
-  Entry entry;
-  entry.path = standardKey(url);
-  entry.sizeBytes = sizeBytes;
-  entry.directoryModificationDate = directoryModificationDate(url);
-  entry.scannedAt = env_.now();
-  change([&entry](std::map<std::string, Entry>& entries) { entries.insert_or_assign(entry.path, entry); });
+void FolderSizeCache::store(const std::filesystem::path& url, std::int64_t sizeBytes) { store({{url, sizeBytes}}); }
+
+void FolderSizeCache::store(const std::vector<std::pair<std::filesystem::path, std::int64_t>>& measured) {
+  if (measured.empty()) return;
+  std::vector<Entry> fresh;
+  for (const auto& [url, sizeBytes] : measured) {
+    Entry& entry = fresh.emplace_back();
+    entry.path = standardKey(url);
+    entry.sizeBytes = sizeBytes;
+    entry.directoryModificationDate = directoryModificationDate(url);
+    entry.scannedAt = env_.now();
+  }
+  change([&fresh](std::map<std::string, Entry>& entries) {
+    for (const auto& entry : fresh) entries.insert_or_assign(entry.path, entry);
+  });
 }
 
 void FolderSizeCache::invalidate(const std::string& path) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+#include <utility>
 
 #include "platform/defaults_store.h"
 #include "platform/environment.h"
@@ -42,6 +44,8 @@ class FolderSizeCache {
                                          std::chrono::duration<double> maxAge = defaultMaxAge) const;
   // Records a fresh measurement of the folder at `url`, replacing any entry for its standard path.
   void store(const std::filesystem::path& url, std::int64_t sizeBytes);
+  // Records fresh measurements of several folders (url and size) as store() does, in one write.
+  void store(const std::vector<std::pair<std::filesystem::path, std::int64_t>>& measured);
   // Removes the entry whose key is exactly `path` (not made standard again) and writes back.
   void invalidate(const std::string& path);
 

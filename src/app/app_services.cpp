@@ -161,6 +161,14 @@ void AppServices::tidyUpAfterEarlierRuns() {
     platform_.auditLog->write("trash", "removed " + countText(removed, "info file", "info files") +
                                            " that moves cut short left without their entry");
   }
+  // A switch of an autostart entry or a unit write cut short by a kill left its new file beside.
+  for (const auto& folder : {platform_.desktopLocations.userAutostart, platform_.desktopLocations.userUnits}) {
+    if (folder.empty()) continue;
+    if (const int removed = platform::removeLeftoversOfAtomicWritesIn(*platform_.fileSystem, folder); removed > 0) {
+      platform_.auditLog->write("startup", "removed " + countText(removed, "file", "files") + " that writes cut short left in " +
+                                               folder.string());
+    }
+  }
   tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
   tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "cleanup-history-unusable", "cleanup history",
                         cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());

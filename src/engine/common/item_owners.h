@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/common/item_names.h"
+#include "engine/common/location_profile.h"
+#include "engine/common/locations.h"
+#include "platform/desktop_session.h"
+
+namespace morvantide::engine {
+
+// Tells whose the items of one user's home are, by where they lie and how the desktop names its
+// applications. An item in a Flatpak's or a Snap's own home is that application's; otherwise the
+// application is the deepest of the layout's application folders that holds it (a folder in an
+// XDG folder, a hidden folder of the home). It is named, best first, as the desktop's menus name
+// the entry of that folder's name ("google-chrome.desktop": "Google Chrome"; a Flatpak's
+// "<id>.desktop", a Snap's "<name>_<name>.desktop"), as the layout's table of names does, or by
+// the folder's name. Asks the desktop once per name, so it is made for one list at a time, off
+// the GUI thread; not safe to share between threads.
+class ItemOwners {
+ public:
+  ItemOwners(const LocationProfile& profile, const BaseFolders& bases, const platform::DesktopSession& desktop);
+
+  // The owner of each path, in order. None for a path outside the home, in the temporary folder,
+  // in no application's folder, or that is a folder the desktop and the table have no name for
+  // (its own name says as much), and for a folder named by a generic word ("cache", "logs").
+  std::vector<std::optional<ItemOwner>> of(const std::vector<std::filesystem::path>& paths) const;
+
+ private:
+  struct Home {
+    std::filesystem::path pattern;
+    const ApplicationHome* home;
+  };
+
+  std::optional<ItemOwner> ownerOf(const std::filesystem::path& path) const;
+  // The application a folder belongs to by the desktop's entry of its name, or by the table.
+  std::optional<std::string> knownName(const std::filesystem::path& folder) const;
+  std::optional<std::string> tableName(const std::filesystem::path& folder) const;
+  std::optional<std::string> desktopName(const std::string& desktopFileId) const;
+  // The folder a listing row lists, when `path` is one of its entries and it lies below `folder`.
+  std::optional<std::filesystem::path> listingOf(const std::filesystem::path& path,
+                                                 const std::filesystem::path& folder) const;
+  std::string placeOf(const std::filesystem::path& folder) const;
+
+  const LocationProfile& profile_;
+  const platform::DesktopSession& desktop_;
+  std::filesystem::path home_;
+  std::optional<std::filesystem::path> temporary_;
+  std::vector<std::filesystem::path> applicationFolders_;
+  std::vector<Home> homes_;
+  // The folders whose entries the junk rows offer one by one.
+  std::vector<std::filesystem::path> listings_;
+  mutable std::map<std::string, std::optional<std::string>> desktopNames_;
+};
+
+}  // namespace morvantide::engine

@@ -29,6 +29,9 @@ struct CleanableItem {
   bool operator==(const CleanableItem&) const = default;
 };
 
+// The items' paths, in order.
+std::vector<std::filesystem::path> pathsOf(const std::vector<CleanableItem>& items);
+
 // Orders the items by size, largest first; items of equal size keep their order.
 void sortLargestFirst(std::vector<CleanableItem>& items);
 

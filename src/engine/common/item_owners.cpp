@@ -12,17 +12,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t depthOf(const fs::path& path) {
-  return static_cast<std::size_t>(std::distance(path.begin(), path.end()));
+using Parts = std::vector<std::string>;
+
+// The components of a path in standard form, "/" left out.
+Parts partsOf(const fs::path& path) {
+  Parts parts;
+  for (const auto& part : platform::standardPath(path).relative_path()) parts.push_back(part.string());
+  return parts;
 }
 
-// The folder `pattern` names that holds `path` or is it: the first components of `path`.
-std::optional<fs::path> matchOf(const fs::path& pattern, const fs::path& path) {
-  if (!isSameOrInsidePattern(path, pattern)) return std::nullopt;
-  fs::path folder;
-  auto part = path.begin();
-  for (std::size_t i = depthOf(pattern); i > 0; --i) folder /= *part++;
-  return folder;
+fs::path pathOf(const Parts& parts, std::size_t depth) {
+  fs::path path("/");
+  for (std::size_t i = 0; i < depth; ++i) path /= parts[i];
+  return path;
+}
+
+// True when the first components of `parts` are what `pattern` names: `parts` is that place or
+// lies below it.
+bool startsWith(const Parts& parts, const Parts& pattern) {
+  if (pattern.size() > parts.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const auto& component = pattern[i];
+    if (isPattern(component) ? ::fnmatch(component.c_str(), parts[i].c_str(), 0) != 0 : component != parts[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string lowered(std::string_view text) {
@@ -31,7 +46,7 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-std::string nameOf(const fs::path& folder) { return std::string(withoutLeadingDot(folder.filename().string())); }
+std::string nameOf(const Parts& folder) { return std::string(withoutLeadingDot(folder.back())); }
 
 // Each "%" of `pattern` replaced by `name`.
 std::string filledIn(std::string_view pattern, std::string_view name) {
@@ -49,77 +64,93 @@ std::string filledIn(std::string_view pattern, std::string_view name) {
 }  // namespace
 
 ItemOwners::ItemOwners(const LocationProfile& profile, const BaseFolders& bases, const platform::DesktopSession& desktop)
-    : profile_(profile), desktop_(desktop), home_(platform::standardPath(bases.home)) {
-  if (bases.temporary) temporary_ = platform::standardPath(*bases.temporary);
+    : profile_(profile), desktop_(desktop), home_(partsOf(bases.home)) {
+  if (bases.temporary) temporary_ = partsOf(*bases.temporary);
   for (const auto& location : profile.naming.applicationFolders) {
-    for (const auto& pattern : locateAll(bases, location)) applicationFolders_.push_back(platform::standardPath(pattern));
+    for (const auto& pattern : locateAll(bases, location)) applicationFolders_.push_back(partsOf(pattern));
   }
   for (const auto& home : profile.naming.applicationHomes) {
-    for (const auto& pattern : locateAll(bases, home.location)) homes_.push_back({platform::standardPath(pattern), &home});
+    for (const auto& pattern : locateAll(bases, home.location)) homes_.push_back({partsOf(pattern), &home});
   }
   for (const auto& row : profile.junk) {
     if (row.mode == ItemMode::whole) continue;
-    for (const auto& pattern : locateAll(bases, row.location)) listings_.push_back(platform::standardPath(pattern));
+    for (const auto& pattern : locateAll(bases, row.location)) listings_.push_back(partsOf(pattern));
   }
 }
 
 std::vector<std::optional<ItemOwner>> ItemOwners::of(const std::vector<fs::path>& paths) const {
   std::vector<std::optional<ItemOwner>> owners;
   owners.reserve(paths.size());
-  for (const auto& path : paths) owners.push_back(ownerOf(platform::standardPath(path)));
+  for (const auto& path : paths) owners.push_back(ownerOf(path));
   return owners;
 }
 
+std::vector<std::string> ItemOwners::names(const std::vector<fs::path>& paths) const {
+  return distinctItemNames(paths, of(paths));
+}
+
 std::optional<ItemOwner> ItemOwners::ownerOf(const fs::path& path) const {
-  if (!path.is_absolute() || !platform::isStrictlyInside(path, home_) ||
-      (temporary_ && platform::isSameOrInside(path, *temporary_))) {
+  if (!path.is_absolute()) return std::nullopt;
+  const auto parts = partsOf(path);
+  if (parts.size() <= home_.size() || !startsWith(parts, home_) || (temporary_ && startsWith(parts, *temporary_))) {
     return std::nullopt;
   }
-  std::optional<fs::path> inHome;
-  const ApplicationHome* home = nullptr;
+  const Home* home = nullptr;
   for (const auto& candidate : homes_) {
-    if (auto folder = matchOf(candidate.pattern, path)) {
-      inHome = std::move(folder);
-      home = candidate.home;
+    if (startsWith(parts, candidate.pattern)) {
+      home = &candidate;
       break;
     }
   }
-  std::optional<fs::path> folder;
+  // The deepest application folder that holds the item, inside its own home where it has one.
+  std::size_t depth = 0;
   for (const auto& pattern : applicationFolders_) {
-    auto match = matchOf(pattern, path);
-    if (!match || (inHome && !platform::isStrictlyInside(*match, *inHome))) continue;
-    if (!folder || depthOf(*match) > depthOf(*folder)) folder = std::move(match);
+    if (pattern.size() > depth && (!home || pattern.size() > home->pattern.size()) && startsWith(parts, pattern)) {
+      depth = pattern.size();
+    }
   }
+  const auto place = [&](std::size_t folderDepth) {
+    std::string text = "~";
+    for (std::size_t i = home_.size(); i < folderDepth; ++i) text += "/" + parts[i];
+    return text;
+  };
+  const auto listing = [&](std::size_t folderDepth) -> std::optional<fs::path> {
+    const auto parentDepth = parts.size() - 1;
+    if (parentDepth <= folderDepth || !isListing(parts, parentDepth)) return std::nullopt;
+    return pathOf(parts, parentDepth);
+  };
 
-  if (inHome) {
+  if (home) {
     // Whatever lies in an application's own home is that application's. Below it the name says
     // what the item is from the application's own folder where it keeps one (a browser's
     // "google-chrome" in its cache), else from the folder of its home that holds the item.
-    const auto name = nameOf(*inHome);
-    auto application = desktopName(filledIn(home->desktopFileId, name));
-    if (!application) application = tableName(*inHome);
+    const auto homeDepth = home->pattern.size();
+    const Parts homeParts(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(homeDepth));
+    const auto name = nameOf(homeParts);
+    auto application = desktopName(filledIn(home->home->desktopFileId, name));
+    if (!application) application = tableName(homeParts);
     if (!application) application = name;
-    fs::path below = *inHome;
-    if (folder) {
-      const auto own = knownName(*folder);
-      const bool same = lowered(nameOf(*folder)) == lowered(name) || (own && lowered(*own) == lowered(*application));
-      below = same ? *folder : folder->parent_path();
+    auto below = homeDepth;
+    if (depth > 0) {
+      const Parts folder(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
+      const auto own = knownName(folder);
+      const bool same = lowered(nameOf(folder)) == lowered(name) || (own && lowered(*own) == lowered(*application));
+      below = same ? depth : depth - 1;
     }
-    auto listing = listingOf(path, below);
-    return ItemOwner{*application, std::move(below), home->kind, placeOf(*inHome), std::move(listing)};
+    return ItemOwner{*application, pathOf(parts, below), home->home->kind, place(homeDepth), listing(below)};
   }
-  if (!folder) return std::nullopt;
-  auto application = knownName(*folder);
+  if (depth == 0) return std::nullopt;
+  const Parts folder(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
+  auto application = knownName(folder);
   if (!application) {
     // A folder its own name names alone is named as it always was; a generic word names nobody.
-    if (path == *folder || isGenericName(folder->filename().string())) return std::nullopt;
-    application = nameOf(*folder);
+    if (depth == parts.size() || isGenericName(folder.back())) return std::nullopt;
+    application = nameOf(folder);
   }
-  auto listing = listingOf(path, *folder);
-  return ItemOwner{*application, *folder, "", placeOf(*folder), std::move(listing)};
+  return ItemOwner{*application, pathOf(parts, depth), "", place(depth), listing(depth)};
 }
 
-std::optional<std::string> ItemOwners::knownName(const fs::path& folder) const {
+std::optional<std::string> ItemOwners::knownName(const Parts& folder) const {
   const auto name = nameOf(folder);
   if (auto entry = desktopName(name + ".desktop")) return entry;
   if (lowered(name) != name) {
@@ -128,16 +159,15 @@ std::optional<std::string> ItemOwners::knownName(const fs::path& folder) const {
   return tableName(folder);
 }
 
-std::optional<std::string> ItemOwners::tableName(const fs::path& folder) const {
-  const std::vector<fs::path> parts(folder.begin(), folder.end());
+std::optional<std::string> ItemOwners::tableName(const Parts& folder) const {
   for (const auto& known : profile_.naming.applicationNames) {
     const fs::path pattern(known.folder);
-    const auto depth = depthOf(pattern);
-    if (depth == 0 || depth > parts.size()) continue;
-    auto part = parts.end() - static_cast<std::ptrdiff_t>(depth);
+    const auto depth = static_cast<std::size_t>(std::distance(pattern.begin(), pattern.end()));
+    if (depth == 0 || depth > folder.size()) continue;
+    auto part = folder.end() - static_cast<std::ptrdiff_t>(depth);
     const bool matches = std::all_of(pattern.begin(), pattern.end(), [&](const fs::path& component) {
       const std::string key(withoutLeadingDot(component.string()));
-      const std::string name(withoutLeadingDot((part++)->string()));
+      const std::string name(withoutLeadingDot(*part++));
       return ::fnmatch(key.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
     });
     if (matches) return known.name;
@@ -151,18 +181,10 @@ std::optional<std::string> ItemOwners::desktopName(const std::string& desktopFil
   return found->second;
 }
 
-std::optional<fs::path> ItemOwners::listingOf(const fs::path& path, const fs::path& folder) const {
-  const auto parent = path.parent_path();
-  if (!platform::isStrictlyInside(parent, folder)) return std::nullopt;
-  const bool listed = std::any_of(listings_.begin(), listings_.end(), [&](const fs::path& listing) {
-    return depthOf(listing) == depthOf(parent) && isSameOrInsidePattern(parent, listing);
+bool ItemOwners::isListing(const Parts& parts, std::size_t depth) const {
+  return std::any_of(listings_.begin(), listings_.end(), [&](const Pattern& listing) {
+    return listing.size() == depth && startsWith(parts, listing);
   });
-  if (!listed) return std::nullopt;
-  return parent;
-}
-
-std::string ItemOwners::placeOf(const fs::path& folder) const {
-  return "~/" + folder.lexically_relative(home_).string();
 }
 
 }  // namespace morvantide::engine

@@ -29,31 +29,34 @@ class ItemOwners {
   // in no application's folder, or that is a folder the desktop and the table have no name for
   // (its own name says as much), and for a folder named by a generic word ("cache", "logs").
   std::vector<std::optional<ItemOwner>> of(const std::vector<std::filesystem::path>& paths) const;
+  // The names one list shows for `paths`: distinctItemNames with their owners.
+  std::vector<std::string> names(const std::vector<std::filesystem::path>& paths) const;
 
  private:
+  // A location as its components, each a name or an fnmatch pattern.
+  using Pattern = std::vector<std::string>;
+  using Parts = std::vector<std::string>;
   struct Home {
-    std::filesystem::path pattern;
+    Pattern pattern;
     const ApplicationHome* home;
   };
 
   std::optional<ItemOwner> ownerOf(const std::filesystem::path& path) const;
   // The application a folder belongs to by the desktop's entry of its name, or by the table.
-  std::optional<std::string> knownName(const std::filesystem::path& folder) const;
-  std::optional<std::string> tableName(const std::filesystem::path& folder) const;
+  std::optional<std::string> knownName(const Parts& folder) const;
+  std::optional<std::string> tableName(const Parts& folder) const;
   std::optional<std::string> desktopName(const std::string& desktopFileId) const;
-  // The folder a listing row lists, when `path` is one of its entries and it lies below `folder`.
-  std::optional<std::filesystem::path> listingOf(const std::filesystem::path& path,
-                                                 const std::filesystem::path& folder) const;
-  std::string placeOf(const std::filesystem::path& folder) const;
+  // Whether the folder a listing row lists is the first `depth` components of `parts`.
+  bool isListing(const Parts& parts, std::size_t depth) const;
 
   const LocationProfile& profile_;
   const platform::DesktopSession& desktop_;
-  std::filesystem::path home_;
-  std::optional<std::filesystem::path> temporary_;
-  std::vector<std::filesystem::path> applicationFolders_;
+  Parts home_;
+  std::optional<Parts> temporary_;
+  std::vector<Pattern> applicationFolders_;
   std::vector<Home> homes_;
   // The folders whose entries the junk rows offer one by one.
-  std::vector<std::filesystem::path> listings_;
+  std::vector<Pattern> listings_;
   mutable std::map<std::string, std::optional<std::string>> desktopNames_;
 };
 

@@ -6,7 +6,6 @@
 
 #include "app/app_navigator.h"
 #include "engine/common/location_profile.h"
-#include "platform/testing/fake_desktop_session.h"
 #include "platform/trash.h"
 #include "support/temp_dir.h"
 #include "ui/cleaning/junk_clean_test_support.h"
@@ -77,14 +76,9 @@ TEST(CleaningEndToEnd, SmartCleanFindsTheHomesJunkAndMovesExactlyTheTickedItemsT
 // On a Linux home, each row says whose it is as the desktop's menus and the browsers' names call
 // it, and the rows left after a move keep their names.
 TEST(CleaningEndToEnd, SmartCleanNamesEachLinuxCacheAfterItsApplicationAndKeepsTheNamesAfterAMove) {
-  platform::testing::FakeDesktopSession* desktop = nullptr;
-  morvantide::testing::AppFixture fixture({"morvantide"}, [&](app::PlatformServices& platform) {
-    platform.locations = &engine::linuxLayout();
-    auto session = std::make_unique<platform::testing::FakeDesktopSession>();
-    desktop = session.get();
-    platform.desktopSession = std::move(session);
-  });
-  desktop->addApplicationName("vlc.desktop", "VLC media player");
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](app::PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  fixture.desktopSession().addApplicationName("vlc.desktop", "VLC media player");
   const auto cache = fixture.home().path() / ".cache";
   const auto old = fixture.environment().now() - std::chrono::hours(72);
   for (const auto& file : {cache / "vlc/art/a.jpg", cache / "google-chrome/Default/Cache/data_0",

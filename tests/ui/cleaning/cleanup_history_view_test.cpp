@@ -13,7 +13,6 @@
 #include "app/kit/styled_label.h"
 #include "app/kit/text_formats.h"
 #include "engine/common/location_profile.h"
-#include "platform/testing/fake_desktop_session.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"
 
@@ -153,14 +152,9 @@ TEST_F(CleanupHistoryViewTest, AnEntrysNamesSayWhereAsTheCleaningListsDoWithTheF
 // On a Linux home an entry's names say whose each item was, as the menus name its application,
 // read with the history and not while the rows are made.
 TEST(CleanupHistoryViewLinux, AnEntrysNamesSayWhoseEachItemWasAsTheMenusNameIt) {
-  platform::testing::FakeDesktopSession* desktop = nullptr;
-  morvantide::testing::AppFixture fixture({"morvantide"}, [&](app::PlatformServices& platform) {
-    platform.locations = &engine::linuxLayout();
-    auto session = std::make_unique<platform::testing::FakeDesktopSession>();
-    desktop = session.get();
-    platform.desktopSession = std::move(session);
-  });
-  desktop->addApplicationName("vlc.desktop", "VLC media player");
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](app::PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  fixture.desktopSession().addApplicationName("vlc.desktop", "VLC media player");
   const auto cache = fixture.home().path() / ".cache";
   fixture.services().cleanupHistory().record(
       "Smart Clean", {(cache / "vlc").string(), (cache / "chromium/Default").string(), "Default"}, 1);
@@ -169,7 +163,7 @@ TEST(CleanupHistoryViewLinux, AnEntrysNamesSayWhoseEachItemWasAsTheMenusNameIt) 
   ASSERT_TRUE(morvantide::testing::waitUntil([&] { return !screen.entries().empty(); }));
   auto* tree = screen.findChild<QTreeWidget*>(QStringLiteral("historyList"));
   // The names are known before the entry is opened: a later change of the menus changes nothing.
-  desktop->addApplicationName("chromium.desktop", "Renamed");
+  fixture.desktopSession().addApplicationName("chromium.desktop", "Renamed");
   tree->expandItem(tree->topLevelItem(0));
   const auto* entry = tree->topLevelItem(0);
   ASSERT_EQ(entry->childCount(), 3);

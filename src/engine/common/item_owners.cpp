@@ -48,6 +48,19 @@ std::string lowered(std::string_view text) {
 
 std::string nameOf(const Parts& folder) { return std::string(withoutLeadingDot(folder.back())); }
 
+// A name from a desktop entry as one line of text: any program may write an entry, and a name
+// that broke its line would read as two items where lists are joined by lines. None when nothing
+// is left to show.
+std::optional<std::string> printable(std::optional<std::string> name) {
+  if (!name) return std::nullopt;
+  for (auto& c : *name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = ' ';
+  }
+  const auto first = name->find_first_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  return name->substr(first, name->find_last_not_of(' ') - first + 1);
+}
+
 // Each "%" of `pattern` replaced by `name`.
 std::string filledIn(std::string_view pattern, std::string_view name) {
   std::string out;
@@ -177,7 +190,7 @@ std::optional<std::string> ItemOwners::tableName(const Parts& folder) const {
 
 std::optional<std::string> ItemOwners::desktopName(const std::string& desktopFileId) const {
   const auto [found, added] = desktopNames_.try_emplace(desktopFileId);
-  if (added) found->second = desktop_.applicationName(desktopFileId);
+  if (added) found->second = printable(desktop_.applicationName(desktopFileId));
   return found->second;
 }
 

@@ -28,6 +28,9 @@ TEST(ItemOwnersTest, AnItemsApplicationIsNamedAsTheMenusTheTableOrItsFolderNameI
   desktop.addApplicationName("org.gnome.Maps.desktop", "Maps");
   // Asked for by a name no folder below has: never used.
   desktop.addApplicationName("Default.desktop", "Wrong");
+  // Any program may write an entry: its name is one line, and a blank one names nothing.
+  desktop.addApplicationName("editor.desktop", "\tEditor\nConfirm: nothing moves\r\n");
+  desktop.addApplicationName("java.desktop", " \n ");
   const ItemOwners owners(linuxLayout(), BaseFolders::of(platform::systemFileSystem(), env, linuxLayout()), desktop);
 
   struct Case {
@@ -40,6 +43,8 @@ TEST(ItemOwnersTest, AnItemsApplicationIsNamedAsTheMenusTheTableOrItsFolderNameI
       {h.config / "Code/Cache", "Code - OSS"},
       {h.cache / "chromium/Default", "Chromium"},
       {h.cache / "some-app/cache.bin", "some-app"},
+      {h.cache / "editor/x", "Editor Confirm: nothing moves"},
+      {h.home / ".java/deployment/cache", "Java"},
       {h.home / "snap/zoom-client/common/.cache/zoom-0-b.dat", "Zoom Workplace", "Snap"},
       {h.home / "snap/other-snap/common/.cache/x", "other-snap", "Snap"},
       {h.home / ".var/app/org.gnome.Maps/cache/tiles", "Maps", "Flatpak"},

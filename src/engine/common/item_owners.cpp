@@ -77,13 +77,18 @@ std::string filledIn(std::string_view pattern, std::string_view name) {
 }  // namespace
 
 ItemOwners::ItemOwners(const LocationProfile& profile, const BaseFolders& bases, const platform::DesktopSession& desktop)
-    : profile_(profile), desktop_(desktop), home_(partsOf(bases.home)) {
+    : desktop_(desktop), home_(partsOf(bases.home)) {
   if (bases.temporary) temporary_ = partsOf(*bases.temporary);
   for (const auto& location : profile.naming.applicationFolders) {
     for (const auto& pattern : locateAll(bases, location)) applicationFolders_.push_back(partsOf(pattern));
   }
   for (const auto& home : profile.naming.applicationHomes) {
     for (const auto& pattern : locateAll(bases, home.location)) homes_.push_back({partsOf(pattern), &home});
+  }
+  for (const auto& known : profile.naming.applicationNames) {
+    Pattern pattern;
+    for (const auto& part : fs::path(known.folder)) pattern.emplace_back(withoutLeadingDot(part.string()));
+    names_.emplace_back(std::move(pattern), known.name);
   }
   for (const auto& row : profile.junk) {
     if (row.mode == ItemMode::whole) continue;
@@ -164,26 +169,24 @@ std::optional<ItemOwner> ItemOwners::ownerOf(const fs::path& path) const {
 }
 
 std::optional<std::string> ItemOwners::knownName(const Parts& folder) const {
+  const auto [found, added] = knownNames_.try_emplace(folder);
+  if (!added) return found->second;
   const auto name = nameOf(folder);
-  if (auto entry = desktopName(name + ".desktop")) return entry;
-  if (lowered(name) != name) {
-    if (auto entry = desktopName(lowered(name) + ".desktop")) return entry;
-  }
-  return tableName(folder);
+  auto known = desktopName(name + ".desktop");
+  if (!known && lowered(name) != name) known = desktopName(lowered(name) + ".desktop");
+  if (!known) known = tableName(folder);
+  found->second = known;
+  return known;
 }
 
 std::optional<std::string> ItemOwners::tableName(const Parts& folder) const {
-  for (const auto& known : profile_.naming.applicationNames) {
-    const fs::path pattern(known.folder);
-    const auto depth = static_cast<std::size_t>(std::distance(pattern.begin(), pattern.end()));
-    if (depth == 0 || depth > folder.size()) continue;
-    auto part = folder.end() - static_cast<std::ptrdiff_t>(depth);
-    const bool matches = std::all_of(pattern.begin(), pattern.end(), [&](const fs::path& component) {
-      const std::string key(withoutLeadingDot(component.string()));
-      const std::string name(withoutLeadingDot(*part++));
-      return ::fnmatch(key.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+  for (const auto& [pattern, name] : names_) {
+    if (pattern.empty() || pattern.size() > folder.size()) continue;
+    auto part = folder.end() - static_cast<std::ptrdiff_t>(pattern.size());
+    const bool matches = std::all_of(pattern.begin(), pattern.end(), [&](const std::string& key) {
+      return ::fnmatch(key.c_str(), std::string(withoutLeadingDot(*part++)).c_str(), FNM_CASEFOLD) == 0;
     });
-    if (matches) return known.name;
+    if (matches) return name;
   }
   return std::nullopt;
 }

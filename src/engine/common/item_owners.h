@@ -49,15 +49,18 @@ class ItemOwners {
   // Whether the folder a listing row lists is the first `depth` components of `parts`.
   bool isListing(const Parts& parts, std::size_t depth) const;
 
-  const LocationProfile& profile_;
   const platform::DesktopSession& desktop_;
   Parts home_;
   std::optional<Parts> temporary_;
   std::vector<Pattern> applicationFolders_;
   std::vector<Home> homes_;
+  // The table of names, each folder pattern as its components without their leading dots.
+  std::vector<std::pair<Pattern, std::string>> names_;
   // The folders whose entries the junk rows offer one by one.
   std::vector<Pattern> listings_;
   mutable std::map<std::string, std::optional<std::string>> desktopNames_;
+  // knownName of each folder asked for, by its path: a list's items share few folders.
+  mutable std::map<Parts, std::optional<std::string>> knownNames_;
 };
 
 }  // namespace morvantide::engine

@@ -16,8 +16,8 @@ constexpr std::array<std::string_view, 9> kGenericWords{"cache", "caches", "comm
                                                         "default", "log", "logs", "registry"};
 
 // Words that say nothing of what a folder holds, even beside its application's name: a profile's
-// or a revision's name, a queue's state.
-constexpr std::array<std::string_view, 5> kBlankWords{"common", "current", "default", "pending", "submitted"};
+// or a revision's name.
+constexpr std::array<std::string_view, 3> kBlankWords{"common", "current", "default"};
 
 std::string lowered(std::string_view text) {
   std::string out(text);

@@ -41,7 +41,7 @@ struct ItemOwner {
 // An owned path is named as its application, " › " and the end of the path below the owner's
 // folder that says what it is: its last component, the listed folder before it for an entry of a
 // listing, and the components above while they say nothing by themselves (a number, "Default",
-// "current", "pending"): "Firefox › cache2", "GIMP › tmp gimp-swap-1". Where two names would agree
+// "current"): "Firefox › cache2", "GIMP › tmp gimp-swap-1". Where two names would agree
 // (whatever the case), places of one application are told apart first, a Flatpak's or a Snap's
 // by its kind ("Chromium (Flatpak) › Default") and then, where that is not enough, every place by
 // where it lies ("Thunderbird (~/.thunderbird) › cache2"); then the names show more of their paths.

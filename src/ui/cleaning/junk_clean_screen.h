@@ -137,6 +137,8 @@ class JunkCleanScreen : public QWidget {
   bool wasStopped_ = false;
   std::optional<std::int64_t> lastCleanedBytes_;
   std::vector<engine::CleanableItem> failedItems_;
+  // How many items the last clean left because they were no longer what the list showed.
+  std::size_t skippedCount_ = 0;
   app::JobHandle scanJob_;
   // Tells the result of the latest scan from that of one it replaced.
   std::uint64_t scanNumber_ = 0;

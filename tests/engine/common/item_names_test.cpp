@@ -106,11 +106,10 @@ TEST(ItemNamesTest, AnOwnedItemIsNamedAsItsApplicationAndWhatItIs) {
       {"the application's folder itself is named as the application",
        {{"/h/.cache/vlc", owner("VLC media player", "/h/.cache/vlc")}},
        {"VLC media player"}},
-      {"a profile's name, a number or a queue's state says nothing alone, but never goes above the owner",
+      {"a profile's name or a number says nothing alone, but never goes above the owner",
        {{"/h/.cache/google-chrome/Default", owner("Google Chrome", "/h/.cache/google-chrome")},
-        {"/h/.mozilla/firefox/Crash Reports/pending", owner("Firefox", "/h/.mozilla/firefox")},
         {"/h/.local/share/Steam/steamapps/shadercache/570", owner("Steam", "/h/.local/share/Steam")}},
-       {"Google Chrome \u203a Default", "Firefox \u203a Crash Reports pending", "Steam \u203a shadercache 570"}},
+       {"Google Chrome \u203a Default", "Steam \u203a shadercache 570"}},
       {"an entry of a listed folder follows the folder",
        {{"/h/.gimp-2.8/tmp/gimp-2-a.bin", owner("GIMP", "/h/.gimp-2.8", "", nullptr, "/h/.gimp-2.8/tmp")}},
        {"GIMP \u203a tmp gimp-2-a.bin"}},
@@ -157,7 +156,9 @@ TEST(ItemNamesTest, AnOwnedItemIsNamedAsItsApplicationAndWhatItIs) {
 std::map<std::string, std::string> scannedNames(const fs::path& home, const platform::DesktopSession& desktop,
                                                 bool deep) {
   platform::testing::FakeEnvironment env(home);
-  env.setNow(std::chrono::system_clock::now());
+  // Temporary entries are offered only once their change dates, which no test can set back, are
+  // a day old: the clock runs two days ahead.
+  env.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
   platform::testing::FakeHeldFileProbe held;
   platform::FreedesktopTrash trash(platform::systemFileSystem(), env);
   JunkScanner scanner(platform::systemFileSystem(), env, trash, held, linuxLayout());
@@ -264,7 +265,7 @@ TEST(ItemNamesTest, EveryItemOfAJunkHomeSaysWhoseItIsAndNoTwoReadAlike) {
       {".config/chromium/Profile 1/Service Worker/CacheStorage",
        "Chromium \u203a Profile 1 Service Worker CacheStorage"},
       {".mozilla/seamonkey/s3a1.default/Cache", "SeaMonkey \u203a Cache"},
-      {".mozilla/firefox/Crash Reports/pending", "Firefox \u203a Crash Reports pending"},
+      {".mozilla/firefox/Crash Reports", "Firefox \u203a Crash Reports"},
       {".mozilla/firefox/x5pz.default/minidumps", "Firefox \u203a x5pz.default minidumps"},
       {"snap/zoom-client/common/.cache/zoom-0-b.dat", "zoom-client \u203a zoom-0-b.dat"},
       {"snap/chromium/common/chromium/Default/GPUCache", "Chromium (Snap) \u203a GPUCache"},

@@ -199,6 +199,7 @@ SmartScanEngines AppServices::smartScanEngines() {
             return makeStorageScanner()->largestFiles(minSizeBytes, limit, stop);
           },
       .launchItemCount = [this] { return static_cast<std::int64_t>(makeLaunchItemManager()->items().size()); },
+      .makeItemOwners = [this] { return makeItemOwners(); },
   };
 }
 
@@ -239,6 +240,12 @@ std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager(
   return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
                                                        *platform_.environment, *platform_.commandRunner, trashMoves_,
                                                        recordingStartupMoves(cleanupHistory_, *platform_.environment));
+}
+
+std::unique_ptr<engine::ItemOwners> AppServices::makeItemOwners() const {
+  const auto& layout = *platform_.locations;
+  return std::make_unique<engine::ItemOwners>(
+      layout, engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, layout), *platform_.desktopSession);
 }
 
 Result<std::filesystem::path> AppServices::desktopFolder() const {

@@ -1,6 +1,7 @@
 #include "engine/common/locations.h"
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -268,6 +269,8 @@ std::optional<std::string> whyUnusableElsewhere(const platform::FileSystem& fs, 
   const auto status = fs.status(resolved, platform::FollowLinks::no);
   if (!status || status->type != platform::FileType::directory) return "it lies outside the home folder and is no folder";
   if (status->owner != userId) return "it lies outside the home folder and is not yours";
+  // Others who may write in it could put their files, or links, where Morvantide cleans.
+  if ((status->mode & (S_IWGRP | S_IWOTH)) != 0) return "it lies outside the home folder and others may write in it";
   if (isSystemFolder(resolved)) return "it is a folder of the system";
   const auto resolvedHome = whereItLies(fs, home);
   if (platform::isSameOrInside(resolvedHome, resolved)) return "it holds the home folder";

@@ -102,7 +102,7 @@ std::optional<std::string> whyUnusable(const platform::FileSystem& fs, const std
 
 // Why the folder at `path`, which really lies outside the home folder, may not be a cache folder
 // used where it lies, or none when it may: it must exist as a folder (links resolved) owned by
-// `userId`, be no folder of the system ("/", a folder directly below it, or one inside the system's
+// `userId` that no one else may write in, be no folder of the system ("/", a folder directly below it, or one inside the system's
 // own folders: /usr, /etc, /var and the like, but for the shared temporary folders /tmp, /var/tmp
 // and /dev/shm, which a RAM disk cache may lie in), hold neither the home folder nor a place
 // `neverTouch` protects, and be none.

@@ -150,6 +150,8 @@ TEST_F(LocationProfileTest, ACacheOrStateFolderIsUsedOnlyWhereItOverlapsNothingE
   const auto& h = xdgHome_;
   morvantide::testing::makeDirectory(dir_ / "elsewhere");
   morvantide::testing::makeSymlink(dir_ / "elsewhere", h.home / ".cache-out");
+  morvantide::testing::makeDirectory(dir_ / "shared");
+  fs::permissions(dir_ / "shared", fs::perms::all | fs::perms::sticky_bit);
   morvantide::testing::writeFile(h.home / ".cache-file", "");
   struct Case {
     const char* name;
@@ -180,6 +182,8 @@ TEST_F(LocationProfileTest, ACacheOrStateFolderIsUsedOnlyWhereItOverlapsNothingE
        "it lies outside the home folder and is no folder"},
       {"another user's cache folder", BaseFolder::cache, dir_ / "elsewhere", "it lies outside the home folder and is not yours",
        ::getuid() + 1},
+      {"a cache folder others may write in", BaseFolder::cache, dir_ / "shared",
+       "it lies outside the home folder and others may write in it"},
       {"a folder right below the root", BaseFolder::cache, "/srv", "it is a folder of the system", 0},
       {"a folder of the system", BaseFolder::cache, "/usr/share", "it is a folder of the system", 0},
       {"the system's variable data", BaseFolder::cache, "/var/cache", "it is a folder of the system", 0},

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -29,17 +27,6 @@ using morvantide::testing::PrivateTmpfs;
 using morvantide::testing::readFile;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
-
-// What trash-list, as another program reading the Trash, lists for `home`.
-std::string trashListOutput(const LinuxHome& home) {
-  const std::string command = "HOME='" + home.home.string() + "' XDG_DATA_HOME='" + home.data.string() +
-                              "' trash-list 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  std::string output;
-  char buffer[512];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
-  return output;
-}
 
 TEST(MovedCacheFolder, IsCleanedWhereItLiesIntoTheTrashOfItsDisk) {
   struct Case {
@@ -99,10 +86,10 @@ TEST(MovedCacheFolder, IsCleanedWhereItLiesIntoTheTrashOfItsDisk) {
     EXPECT_TRUE(scanner.scan(false, true).empty());
     EXPECT_TRUE(fs::exists(home.documents / "letter.odt"));
 
-    if (std::system("command -v trash-list >/dev/null 2>&1") != 0) continue;
-    const auto listed = trashListOutput(home);
-    EXPECT_NE(listed.find((moved / "app-alpha").string()), std::string::npos) << listed;
-    EXPECT_NE(listed.find((moved / "app-beta").string()), std::string::npos) << listed;
+    const auto listed = morvantide::testing::trashListOutput(home.home, home.data);
+    if (!listed) continue;
+    EXPECT_NE(listed->find((moved / "app-alpha").string()), std::string::npos) << *listed;
+    EXPECT_NE(listed->find((moved / "app-beta").string()), std::string::npos) << *listed;
   }
 }
 

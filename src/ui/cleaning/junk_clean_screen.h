@@ -32,8 +32,8 @@ namespace morvantide::ui {
 // The screen of the two junk cleans, Smart Clean and Deep Clean, which differ only in what they
 // scan and in a few texts and controls. It scans when it is built and shows one of four states:
 // scanning (with "Stop Scanning"), the results (a header with the total, the shared clean list and
-// a footer with "Rescan" and the move button), an empty state, and after a clean that emptied the
-// list the freed bytes with where to go next. The move takes the ticked items to the Trash
+// a footer with "Rescan" and the move button), an empty state (which says what safe mode held back,
+// with its switch), and after a clean that emptied the list the freed bytes with where to go next. The move takes the ticked items to the Trash
 // through the scan coordinator and records what moved in the cleanup history; it goes on to its
 // end (history entry included) when the screen is left, while a scan is stopped and its result
 // dropped. Items the move could not take stay listed, ticked, for the next try.
@@ -46,6 +46,9 @@ class JunkCleanScreen : public QWidget {
   struct ScanOutcome {
     std::vector<engine::CleanableItem> items;
     bool stopped = false;
+    // What safe mode left out of `items`: how many items, and their bytes.
+    std::size_t heldBackCount = 0;
+    std::int64_t heldBackBytes = 0;
   };
   // Runs on a worker thread: it must reach nothing of the screen.
   using Scan = std::function<ScanOutcome(bool forceRefresh, std::stop_token stop)>;
@@ -119,6 +122,8 @@ class JunkCleanScreen : public QWidget {
   QWidget* makeSuccessState();
   QWidget* makeResults();
   QWidget* makeFooter();
+  // The switch bound to the "safeMode" setting, named `name`.
+  QCheckBox* makeSafeModeToggle(const QString& name);
   void finishScan(std::uint64_t number, ScanOutcome outcome);
   void finishClean(const CleanOutcome& outcome);
   // Shows the state the values call for and brings every text and button up to date.
@@ -135,6 +140,9 @@ class JunkCleanScreen : public QWidget {
   bool wasStopped_ = false;
   std::optional<std::int64_t> lastCleanedBytes_;
   std::vector<engine::CleanableItem> failedItems_;
+  // What safe mode held back from the last scan.
+  std::size_t heldBackCount_ = 0;
+  std::int64_t heldBackBytes_ = 0;
   app::JobHandle scanJob_;
   // Tells the result of the latest scan from that of one it replaced.
   std::uint64_t scanNumber_ = 0;
@@ -148,6 +156,8 @@ class JunkCleanScreen : public QWidget {
   app::SymbolView* stoppedSymbol_;
   app::SymbolView* nothingFoundSymbol_;
   app::StyledLabel* emptyText_;
+  app::StyledLabel* heldBackText_;
+  QCheckBox* emptySafeMode_ = nullptr;
   app::StyledLabel* freedText_;
   app::StyledLabel* subtitle_;
   app::StyledLabel* totalBytes_;

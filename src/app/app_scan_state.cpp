@@ -36,12 +36,17 @@ Items safeModeFiltered(const AppScanState::Services& services, Items items) {
 }
 
 // Moves the items, recording what moves in the cleanup history under `source` as it moves;
-// returns the bytes moved.
-std::int64_t cleanRecorded(const AppScanState::Services& services, const Items& items, bool includeSystemWide,
-                           std::string_view source) {
-  const auto notMoved = engine::cleanAndRecord(services.scanCoordinator, services.cleanupHistory,
-                                               services.environment, items, includeSystemWide, source);
-  return totalBytes(movedItems(items, notMoved));
+// safe mode, as it is set now, is asked again at each move.
+AppScanState::CleanTally cleanRecorded(const AppScanState::Services& services, const Items& items,
+                                       bool includeSystemWide, std::string_view source) {
+  const engine::CleanRules rules{.includeSystemWide = includeSystemWide,
+                                 .safeMode = services.defaults.boolValue(platform::defaults_keys::safeMode)};
+  auto result = engine::cleanAndRecord(services.scanCoordinator, services.cleanupHistory, services.environment, items,
+                                       rules, source);
+  const auto skipped = result.skipped.size();
+  auto left = std::move(result.notMoved);
+  left.insert(left.end(), result.skipped.begin(), result.skipped.end());
+  return {totalBytes(movedItems(items, left)), skipped};
 }
 
 // What the quick clean's confirmation promises to move: junk inside the home folder, browser data
@@ -65,7 +70,21 @@ struct AppScanState::RefreshLoop {
   std::unique_ptr<platform::ContinuousTimer> timer;
 };
 
-AppScanState::AppScanState(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
+AppScanState::AppScanState(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
+  if (services_.trashMoves != nullptr) {
+    connect(services_.trashMoves, &TrashMoves::moved, this, [this](const std::filesystem::path& place) { dropMoved(place); });
+  }
+}
+
+void AppScanState::dropMoved(const std::filesystem::path& place) {
+  if (!smartScanResult_) return;
+  auto& result = *smartScanResult_;
+  const auto before = result.allCleanableItems().size();
+  result.junkItems = withoutMoved(std::move(result.junkItems), place);
+  result.mailItems = withoutMoved(std::move(result.mailItems), place);
+  result.downloadItems = withoutMoved(std::move(result.downloadItems), place);
+  if (result.allCleanableItems().size() != before) emit smartScanResultChanged();
+}
 
 AppScanState::~AppScanState() = default;
 
@@ -135,29 +154,29 @@ void AppScanState::finishSmartScan(std::optional<SmartScanResult> result) {
   setSmartScanPhase(std::nullopt);
 }
 
-void AppScanState::cleanSmartScanSelection(QObject* context, BytesDone onDone) {
+void AppScanState::cleanSmartScanSelection(QObject* context, CleanDone onDone) {
   cleanSmartScanItems(smartScanResult_ ? smartScanResult_->allCleanableItems() : Items{}, context, std::move(onDone));
 }
 
-void AppScanState::cleanSmartScanItems(Items items, QObject* context, BytesDone onDone) {
+void AppScanState::cleanSmartScanItems(Items items, QObject* context, CleanDone onDone) {
   auto done = boundTo(context, std::move(onDone));
   if (items.empty()) {
-    done(0);
+    done({});
     return;
   }
   setIsQuickCleaning(true);
-  startClean(std::move(items), smartScanSource, [this, done](std::int64_t bytes) {
+  startClean(std::move(items), smartScanSource, [this, done](CleanTally tally) {
     // Whatever result is stored now goes, also one that a scan finished meanwhile, and also
     // when some items stayed.
     setSmartScanResult(std::nullopt);
-    refreshMenuBarJunk(this, [this, done, bytes] {
+    refreshMenuBarJunk(this, [this, done, tally] {
       setIsQuickCleaning(false);
-      done(bytes);
+      done(tally);
     });
   });
 }
 
-void AppScanState::startClean(Items items, std::string_view source, BytesDone then) {
+void AppScanState::startClean(Items items, std::string_view source, CleanDone then) {
   keepClean(services_.jobs.run(
       this,
       [services = services_, items = std::move(items), source](std::stop_token) {
@@ -166,7 +185,7 @@ void AppScanState::startClean(Items items, std::string_view source, BytesDone th
       then,
       [then](const QString& message) {
         warn("A clean failed:", message);
-        then(0);
+        then({});
       }));
 }
 
@@ -196,7 +215,7 @@ void AppScanState::quickCleanJunk(QObject* context, BytesDone onDone) {
                                                                          {}, stop)));
         // A run that is ending starts no move.
         if (items.empty() || stop.stop_requested()) return std::nullopt;
-        return cleanRecorded(services, items, includeSystemWide, quickCleanSource);
+        return cleanRecorded(services, items, includeSystemWide, quickCleanSource).bytesMoved;
       },
       [this, done, cleaned](std::optional<std::int64_t> bytes) {
         if (!bytes) {

@@ -15,6 +15,7 @@
 #include "app/smart_scan_orchestrator.h"
 #include "app/smart_scan_phase.h"
 #include "app/smart_scan_result.h"
+#include "app/trash_moves.h"
 #include "engine/cleaning/cleanup_history_store.h"
 #include "engine/cleaning/full_disk_access_checker.h"
 #include "engine/cleaning/scan_coordinator.h"
@@ -62,6 +63,9 @@ class AppScanState final : public QObject {
     SmartScan smartScan;
     // A timer on the continuous clock for each refresh loop.
     std::function<std::unique_ptr<platform::ContinuousTimer>()> makeTimer;
+    // Tells of every move to the Trash; the stored result drops what any clean moved. None: the
+    // result changes only by the state's own cleans.
+    TrashMoves* trashMoves = nullptr;
   };
 
   // The wait between the end of one refresh of the junk figure and the start of the next.
@@ -73,6 +77,13 @@ class AppScanState final : public QObject {
 
   using Done = std::function<void()>;
   using BytesDone = std::function<void(std::int64_t bytesMoved)>;
+  // What a clean of smart-scan items did: the bytes it moved, and how many items it left where
+  // they were because they were no longer what the scan showed (or safe mode now keeps them).
+  struct CleanTally {
+    std::int64_t bytesMoved = 0;
+    std::size_t skipped = 0;
+  };
+  using CleanDone = std::function<void(CleanTally)>;
 
   // No result, not scanning, no phase, a junk figure of 0, not cleaning, no refresh loop.
   explicit AppScanState(Services services, QObject* parent = nullptr);
@@ -102,15 +113,18 @@ class AppScanState final : public QObject {
   // Runs the smart scan, unless one is running (then only `onDone` runs). Its phases and its
   // result are published as they arrive; the previous result stays until the new one replaces it.
   void runSmartScan(QObject* context = nullptr, Done onDone = {});
-  // Moves every item of the smart-scan result to the Trash (selected or not), records the moved
-  // ones under "Smart Scan", drops the result and refreshes the junk figure; hands over the bytes
-  // moved. Without a result, or with one that holds no item, hands over 0 and changes nothing.
-  void cleanSmartScanSelection(QObject* context = nullptr, BytesDone onDone = {});
+  // Moves every item of the smart-scan result to the Trash (selected or not), each only while it
+  // is the entry the scan found and safe mode, as it is set now, lets it go; records the moved
+  // ones under "Smart Scan", drops the result and refreshes the junk figure; hands over what it
+  // did. Without a result, or with one that holds no item, hands over nothing moved and changes
+  // nothing.
+  void cleanSmartScanSelection(QObject* context = nullptr, CleanDone onDone = {});
   // The same for exactly `items`, taken from the result when the user agreed to move them: a
   // result that a scan replaced meanwhile is not what is moved (it is dropped all the same).
-  // With no item, hands over 0 and changes nothing. The caller looks at isQuickCleaning first.
+  // With no item, hands over nothing moved and changes nothing. The caller looks at
+  // isQuickCleaning first.
   void cleanSmartScanItems(std::vector<engine::CleanableItem> items, QObject* context = nullptr,
-                           BytesDone onDone = {});
+                           CleanDone onDone = {});
   // Scans the junk afresh, leaves out what safe mode protects, browser data and everything
   // outside the home folder (what its confirmation promises), moves the rest to the Trash and
   // records it under "Menu Bar Quick Clean", then refreshes the junk figure; hands over the bytes
@@ -140,8 +154,10 @@ class AppScanState final : public QObject {
   struct RefreshLoop;
 
   void finishSmartScan(std::optional<SmartScanResult> result);
-  // Moves `items` under `source` and records what moved; `then` gets the bytes moved.
-  void startClean(std::vector<engine::CleanableItem> items, std::string_view source, BytesDone then);
+  // Moves `items` under `source` and records what moved; `then` gets what it did.
+  void startClean(std::vector<engine::CleanableItem> items, std::string_view source, CleanDone then);
+  // Drops from the stored result what lay at or below `place`, which a clean moved.
+  void dropMoved(const std::filesystem::path& place);
   void runLoop(const std::shared_ptr<RefreshLoop>& loop);
   void keepClean(JobHandle job);
 

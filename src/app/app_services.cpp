@@ -126,8 +126,9 @@ AppServices::AppServices(PlatformServices platform)
       defaults_(*platform_.fileSystem, platform::defaultsFileIn(platform_.environment->configHome()),
                 platform_.environment->now()),
       trash_(*platform_.fileSystem, *platform_.environment, platform_.mountInfo),
+      trashMoves_(trash_),
       fullDiskAccess_(defaults_, *platform_.fullDiskAccessProbe),
-      junkScanner_(*platform_.fileSystem, *platform_.environment, trash_, *platform_.heldFileProbe,
+      junkScanner_(*platform_.fileSystem, *platform_.environment, trashMoves_, *platform_.heldFileProbe,
                    *platform_.locations),
       scanCoordinator_(junkScanner_, *platform_.environment, *platform_.auditLog),
       cleanupHistory_(*platform_.fileSystem, *platform_.environment),
@@ -209,11 +210,12 @@ AppScanState::Services scanStateServices(AppServices& services, JobRunner& jobs)
                                               std::move(stop));
           },
       .makeTimer = [&services] { return services.makeContinuousTimer(); },
+      .trashMoves = &services.trash(),
   };
 }
 
 std::unique_ptr<engine::StorageScanner> AppServices::makeStorageScanner() {
-  return std::make_unique<engine::StorageScanner>(*platform_.fileSystem, *platform_.environment, defaults_, trash_,
+  return std::make_unique<engine::StorageScanner>(*platform_.fileSystem, *platform_.environment, defaults_, trashMoves_,
                                                   *platform_.auditLog, platform_.storageStrategy, *platform_.locations);
 }
 
@@ -227,7 +229,7 @@ services::LaunchItemManager::OnTrashed recordingStartupMoves(engine::CleanupHist
 
 std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager() {
   return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
-                                                       *platform_.environment, *platform_.commandRunner, trash_,
+                                                       *platform_.environment, *platform_.commandRunner, trashMoves_,
                                                        recordingStartupMoves(cleanupHistory_, *platform_.environment));
 }
 
@@ -244,7 +246,7 @@ std::unique_ptr<engine::TrashBrowser> AppServices::makeTrashBrowser() {
 std::unique_ptr<services::AppInventory> AppServices::makeAppInventory() {
   return std::make_unique<services::AppInventory>(platform_.desktopLocations, *platform_.fileSystem,
                                                   *platform_.environment, *platform_.commandRunner,
-                                                  *platform_.machineFacts, trash_, *platform_.auditLog);
+                                                  *platform_.machineFacts, trashMoves_, *platform_.auditLog);
 }
 
 }  // namespace morvantide::app

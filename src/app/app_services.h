@@ -9,6 +9,7 @@
 #include "app/app_scan_state.h"
 #include "app/kit/file_chooser.h"
 #include "app/smart_scan_orchestrator.h"
+#include "app/trash_moves.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/background_scan_service.h"
 #include "engine/cleaning/cleanup_history_store.h"
@@ -119,7 +120,8 @@ class AppServices {
   const platform::DesktopSession& desktopSession() const { return *platform_.desktopSession; }
   FileChooser& fileChooser() { return *platform_.fileChooser; }
   platform::DefaultsStore& defaults() { return defaults_; }
-  platform::Trash& trash() { return trash_; }
+  // The Trash every feature moves through, which tells the screens of each move.
+  TrashMoves& trash() { return trashMoves_; }
   engine::FullDiskAccessChecker& fullDiskAccess() { return fullDiskAccess_; }
   engine::ScanCoordinator& scanCoordinator() { return scanCoordinator_; }
   engine::CleanupHistoryStore& cleanupHistory() { return cleanupHistory_; }
@@ -164,6 +166,7 @@ class AppServices {
   PlatformServices platform_;
   platform::DefaultsStore defaults_;
   platform::FreedesktopTrash trash_;
+  TrashMoves trashMoves_;
   engine::FullDiskAccessChecker fullDiskAccess_;
   engine::JunkScanner junkScanner_;
   engine::ScanCoordinator scanCoordinator_;

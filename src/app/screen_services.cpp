@@ -14,6 +14,7 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .notifier = services.notifier(),
       .auditLog = services.auditLog(),
       .trash = services.trash(),
+      .trashMoves = services.trash(),
       .workspace = services.workspace(),
       .commandRunner = services.commandRunner(),
       .desktopSession = services.desktopSession(),

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/kit/file_chooser.h"
+#include "app/trash_moves.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/cleanup_history_store.h"
 #include "engine/cleaning/full_disk_access_checker.h"
@@ -52,6 +53,8 @@ struct ScreenServices {
   platform::Notifier& notifier;
   platform::AuditLog& auditLog;
   platform::Trash& trash;
+  // Tells of every move to the Trash, whoever made it: a screen holding results drops what moved.
+  TrashMoves& trashMoves;
   platform::Workspace& workspace;
   // Starts the desktop's own settings pages (blocks: through the job runner).
   const platform::CommandRunner& commandRunner;

@@ -46,6 +46,32 @@ Result<std::size_t> ReadableFile::readAt(std::int64_t offset, std::span<std::byt
 
 void ReadableFile::dropCachedPages() { ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED); }
 
+Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown) {
+  const std::string name = shown.relative.filename().string();
+  if (name.empty() || shown.relative.is_absolute()) {
+    return systemError(EINVAL, "not an entry below its folder: " + shown.path().string());
+  }
+  auto base = fs.openFolder(shown.base);
+  if (!base) return base.error();
+  auto folder = fs.openFolderIn(*base, shown.relative.parent_path());
+  if (!folder) return folder.error();
+  auto status = fs.statusIn(*folder, name);
+  if (!status) return status.error();
+  if (!shown.identity.matches(*status)) return systemError(ESTALE, "changed since it was shown: " + shown.path().string());
+  return ReachedEntry{std::move(*folder), name, *status};
+}
+
+Result<ShownEntry> entryAsItIsNow(const FileSystem& fs, const std::filesystem::path& path) {
+  const auto standard = standardPath(path);
+  const std::string name = lastComponent(standard);
+  if (!path.is_absolute() || name.empty()) return systemError(EINVAL, "not an entry in a folder: " + path.string());
+  auto folder = fs.openFolder(standard.parent_path());
+  if (!folder) return folder.error();
+  auto status = fs.statusIn(*folder, name);
+  if (!status) return status.error();
+  return ShownEntry{standard.parent_path(), name, EntryIdentity::of(*status)};
+}
+
 bool exists(const FileSystem& fs, const std::filesystem::path& path) {
   return fs.status(path, FollowLinks::yes).ok();
 }

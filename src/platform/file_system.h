@@ -57,6 +57,21 @@ struct EntryIdentity {
   bool operator==(const EntryIdentity&) const = default;
 };
 
+// An entry as a user was shown it: `relative` (names only, never empty) below the folder `base`
+// (a standard absolute path without a link in it), and what it was then. Whatever acts on it
+// opens `base`, goes down to the entry without following a link or entering a mount, and acts
+// only while the entry there is still `identity` (see openShownEntry).
+struct ShownEntry {
+  std::filesystem::path base;
+  std::filesystem::path relative;
+  EntryIdentity identity;
+
+  // Where it lies: `relative` below `base`.
+  std::filesystem::path path() const { return base / relative; }
+
+  bool operator==(const ShownEntry&) const = default;
+};
+
 // One name in a folder listing; `type` is the listing's own hint and absent when it has none.
 struct DirectoryEntry {
   std::string name;
@@ -186,15 +201,21 @@ class FileSystem {
   virtual Status moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // Removes one file, link (as the link) or empty folder.
   virtual Status removeEntry(const std::filesystem::path& path) const = 0;
-  // Removes a folder with everything in it, or a single entry; links are removed as links. Fails
-  // with EXDEV, having removed what it met before, at a file system mounted inside the folder.
+  // Removes a folder with everything in it, or a single entry; links are removed as links. A
+  // mount is never entered, whatever it shows (another disk, or a folder of this one by a bind
+  // mount): the whole entry is looked through first, and where a file system is mounted anywhere
+  // in it (on the entry itself, a folder or a file) nothing is removed and it fails with EXDEV;
+  // one mounted after that look is not entered either, and the removal stops there with EBUSY,
+  // having removed what it met before.
   virtual Status removeTree(const std::filesystem::path& path) const = 0;
   // Copies the entry at `from` (a file with its holes kept, a link as the link, a FIFO, socket or
   // device made anew, or a folder with everything in it) to the new name `to`, on any file
   // system, never following a link; entries keep their permissions and dates. The copy is made
   // beside `to` under a hidden name and renamed into place once whole and flushed to the disk,
   // so `to` never shows a part copy; a copy that fails is removed again, and one left by a
-  // process killed half-way goes with the next copy to `to`. Fails with EEXIST when `to` is taken.
+  // process killed half-way goes with the next copy to `to`. Fails with EEXIST when `to` is taken,
+  // and with EXDEV at a mount inside `from` (or on it): the files of another file system, or
+  // another place's shown by a bind mount, are not the entry's to carry along.
   virtual Status copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // The path with every symbolic link in it resolved (realpath); fails when some part of it does
   // not exist.
@@ -236,6 +257,20 @@ class FileSystem {
   // system cannot make a file without a name.
   virtual Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                     std::uint32_t mode) const = 0;
+  // removeTree for the entry `name` in `folder` when it is still the entry `expected`: when the
+  // name has been given to another entry meanwhile, or this one changed, removes nothing and
+  // fails with ESTALE.
+  virtual Status removeTreeIn(const FolderHandle& folder, const std::string& name,
+                              const EntryIdentity& expected) const = 0;
+  // copyTree for the entry `name` of `from` to the new name `newName` in `to`, when it is still the
+  // entry `expected` (ESTALE, copying nothing, when not).
+  virtual Status copyTreeIn(const FolderHandle& from, const std::string& name, const EntryIdentity& expected,
+                            const FolderHandle& to, const std::string& newName) const = 0;
+  // Where a file system is mounted in the entry `name` of `folder` (the entry itself included),
+  // as its path below `folder` ("olddir/share"): the first mount that removeTreeIn or copyTreeIn
+  // would refuse. None where there is no mount; fails where a folder of the entry cannot be read.
+  virtual Result<std::optional<std::filesystem::path>> findMountIn(const FolderHandle& folder,
+                                                                   const std::string& name) const = 0;
   // Renames the entry `from` in `folder` over its entry `to`, replacing it atomically. Only for
   // rewriting a file whose new contents were just written under `from`.
   virtual Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const = 0;
@@ -246,6 +281,24 @@ class FileSystem {
   virtual Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
                                  const FolderHandle& to, const std::string& newName) const = 0;
 };
+
+// A shown entry reached again: the folder that holds it, its name there, and what it is now.
+struct ReachedEntry {
+  FolderHandle folder;
+  std::string name;
+  FileStatus status;
+};
+
+// Reaches the entry `shown` names as ShownEntry says: `base` opened without a link on its path,
+// the folders below it without following a link or entering a mount (ELOOP, ENOTDIR or EXDEV),
+// and the entry itself still the one shown (ESTALE when the name leads to another entry or to it
+// changed; ENOENT when it is gone).
+Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown);
+
+// The entry at the standard absolute `path` as it is at this moment, below the folder that holds
+// it: for moves of what a user picked just now, whose identity is taken now. Fails as
+// reachShownEntry does, and when `path` is "/" (EINVAL).
+Result<ShownEntry> entryAsItIsNow(const FileSystem& fs, const std::filesystem::path& path);
 
 // The real file system of this machine.
 const FileSystem& systemFileSystem();

@@ -7,17 +7,24 @@ namespace morvantide::platform {
 namespace {
 
 bool walkFolder(const FileSystem& fs, const std::filesystem::path& folder, const WalkVisitor& visit,
-                const std::stop_token& stop) {
+                const std::stop_token& stop, const WalkFailure& failed) {
   auto entries = fs.list(folder);
-  if (!entries) return true;  // an unreadable folder counts as empty
+  if (!entries) {
+    // An unreadable folder counts as empty.
+    if (failed) failed(folder, entries.error());
+    return true;
+  }
   for (const auto& entry : *entries) {
     if (stop.stop_requested()) return false;
     const auto path = folder / entry.name;
     auto status = fs.status(path, FollowLinks::no);
-    if (!status) continue;
+    if (!status) {
+      if (failed) failed(path, status.error());
+      continue;
+    }
     const WalkAction action = visit(path, *status);
     if (status->type == FileType::directory && action == WalkAction::enter) {
-      if (!walkFolder(fs, path, visit, stop)) return false;
+      if (!walkFolder(fs, path, visit, stop, failed)) return false;
     }
   }
   return true;
@@ -26,9 +33,9 @@ bool walkFolder(const FileSystem& fs, const std::filesystem::path& folder, const
 }  // namespace
 
 bool walkTree(const FileSystem& fs, const std::filesystem::path& root, const WalkVisitor& visit,
-              std::stop_token stop) {
+              std::stop_token stop, const WalkFailure& failed) {
   if (stop.stop_requested()) return false;
-  return walkFolder(fs, root, visit, stop);
+  return walkFolder(fs, root, visit, stop, failed);
 }
 
 TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop,

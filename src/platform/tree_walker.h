@@ -15,11 +15,15 @@ enum class WalkAction { enter, skip };
 // only: `skip` keeps the walk out of that folder.
 using WalkVisitor = std::function<WalkAction(const std::filesystem::path& path, const FileStatus& status)>;
 
+// Told of each folder that cannot be listed (`root` included) and each entry that cannot be
+// stat-ed, with why, before the walk passes it over.
+using WalkFailure = std::function<void(const std::filesystem::path& path, const Error& error)>;
+
 // Walks everything below `root` depth-first, folder entries in name order, never following a
 // symbolic link. A folder that cannot be listed and an entry that cannot be stat-ed are passed
-// over. Returns false when it stopped early because `stop` was requested.
+// over (and told to `failed`). Returns false when it stopped early because `stop` was requested.
 bool walkTree(const FileSystem& fs, const std::filesystem::path& root, const WalkVisitor& visit,
-              std::stop_token stop = {});
+              std::stop_token stop = {}, const WalkFailure& failed = {});
 
 struct TreeSize {
   std::int64_t bytes = 0;

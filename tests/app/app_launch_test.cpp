@@ -24,6 +24,7 @@
 #include "platform/testing/recording_notifier.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 #include "support/app_fixture.h"
+#include "support/shown_item.h"
 
 namespace morvantide::app {
 namespace {
@@ -394,8 +395,10 @@ TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {
   morvantide::testing::writeFileOfSize(cache / "blob", 64 * 1024);
   RecordingScreensForApp screens;
   App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  // Safe mode, on by default, asks again at the move: the cache is older than a day.
+  morvantide::testing::setModificationTime(cache, app.services().environment().now() - std::chrono::hours(48));
   SmartScanResult result;
-  result.junkItems.emplace_back(cache, engine::CleanCategory::userCaches, 65'536);
+  result.junkItems.push_back(morvantide::testing::shownItem(cache, engine::CleanCategory::userCaches, 65'536));
   app.scanState().setSmartScanResult(std::move(result));
 
   app.scanState().cleanSmartScanSelection();

@@ -138,7 +138,7 @@ TEST_F(AppScanStateTest, CleaningTheResultMovesEveryItemAndCountsAndRecordsOnlyW
     state_.setMenuBarJunkBytes(-1);
     state_.setSmartScanResult(resultOf(c.prefix));
     std::optional<std::int64_t> bytes;
-    state_.cleanSmartScanSelection(nullptr, [&](std::int64_t moved) { bytes = moved; });
+    state_.cleanSmartScanSelection(nullptr, [&](AppScanState::CleanTally tally) { bytes = tally.bytesMoved; });
     EXPECT_TRUE(state_.isQuickCleaning()) << c.prefix;
     ASSERT_TRUE(waitUntil([&] { return bytes.has_value(); })) << c.prefix;
 
@@ -163,7 +163,7 @@ TEST_F(AppScanStateTest, CleaningGivenItemsMovesExactlyThoseEvenWhenANewerResult
   const auto agreed = resultOf("agreed").allCleanableItems();
   state_.setSmartScanResult(resultOf("newer"));
   std::optional<std::int64_t> bytes;
-  state_.cleanSmartScanItems({agreed[1], agreed[2]}, nullptr, [&](std::int64_t moved) { bytes = moved; });
+  state_.cleanSmartScanItems({agreed[1], agreed[2]}, nullptr, [&](AppScanState::CleanTally tally) { bytes = tally.bytesMoved; });
   ASSERT_TRUE(waitUntil([&] { return bytes.has_value(); }));
 
   EXPECT_EQ(*bytes, 23);
@@ -179,9 +179,9 @@ TEST_F(AppScanStateTest, CleaningGivenItemsMovesExactlyThoseEvenWhenANewerResult
 TEST_F(AppScanStateTest, CleaningWithoutAResultOrWithoutItemsChangesNothing) {
   QSignalSpy cleaningChanges(&state_, &AppScanState::isQuickCleaningChanged);
   std::vector<std::int64_t> answers;
-  state_.cleanSmartScanSelection(nullptr, [&](std::int64_t bytes) { answers.push_back(bytes); });
+  state_.cleanSmartScanSelection(nullptr, [&](AppScanState::CleanTally tally) { answers.push_back(tally.bytesMoved); });
   state_.setSmartScanResult(SmartScanResult{});
-  state_.cleanSmartScanSelection(nullptr, [&](std::int64_t bytes) { answers.push_back(bytes); });
+  state_.cleanSmartScanSelection(nullptr, [&](AppScanState::CleanTally tally) { answers.push_back(tally.bytesMoved); });
   EXPECT_EQ(answers, (std::vector<std::int64_t>{0, 0}));
   EXPECT_TRUE(state_.smartScanResult().has_value()) << "an empty result stays";
   EXPECT_EQ(cleaningChanges.count(), 0);
@@ -194,7 +194,7 @@ TEST_F(AppScanStateTest, AQuickCleanIsTurnedAwayWhileEitherCleanRuns) {
   junk_.holdMoves(true);
   state_.setSmartScanResult(resultOf("held"));
   std::optional<std::int64_t> cleaned;
-  state_.cleanSmartScanSelection(nullptr, [&](std::int64_t bytes) { cleaned = bytes; });
+  state_.cleanSmartScanSelection(nullptr, [&](AppScanState::CleanTally tally) { cleaned = tally.bytesMoved; });
   ASSERT_TRUE(junk_.waitForMoves(1));
 
   std::vector<std::int64_t> turnedAway;
@@ -326,7 +326,7 @@ TEST_F(AppScanStateTest, ACleanFinishesAndIsRecordedForTheRunWhenItsCallerIsGone
   state_.setSmartScanResult(resultOf("late"));
   auto* screen = new QObject;
   bool told = false;
-  state_.cleanSmartScanSelection(screen, [&](std::int64_t) { told = true; });
+  state_.cleanSmartScanSelection(screen, [&](AppScanState::CleanTally) { told = true; });
   ASSERT_TRUE(junk_.waitForMoves(1));
   delete screen;
   EXPECT_FALSE(state_.waitForCleans(20ms));

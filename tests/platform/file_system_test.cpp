@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/linux/posix_file_system.h"
+#include "support/open_hook.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 using morvantide::testing::makeDirectory;
 using morvantide::testing::makeSymlink;
+using morvantide::testing::PrivateBindMount;
+using morvantide::testing::PrivateTmpfs;
 using morvantide::testing::readFile;
 using morvantide::testing::setAccessAndModificationTime;
 using morvantide::testing::TempDir;
@@ -262,6 +265,118 @@ TEST(FileSystemTest, MarksTheRootOfEveryMountBindMountsIncludedAndNothingElse) {
   EXPECT_FALSE(fs.status(dir / "trash/olddir", FollowLinks::no)->mountRoot);
   EXPECT_FALSE(fs.status(dir / "Documents/keep/contract.pdf", FollowLinks::no)->mountRoot);
   EXPECT_FALSE(fs.status(dir / "trash/olddir/link", FollowLinks::yes)->mountRoot);
+}
+
+// A folder another program put in the Trash (`olddir`), with files beside where a mount may be,
+// and the user's own folder `Documents/keep` that a mount may show again inside it.
+class MountInsideAnEntryTest : public ::testing::Test {
+ protected:
+  // The files of the entry, each holding its own name; one name is no UTF-8.
+  static constexpr const char* kNames[] = {"a.txt", "notes/b.txt", "notes/deep/c.txt", "notes/caf\xE9.txt", "z.txt"};
+
+  MountInsideAnEntryTest() {
+    writeFile(keep / "contract.pdf", "signed");
+    writeFile(keep / "sub/scan.jpg", "scanned");
+    for (const char* name : kNames) writeFile(entry / name, name);
+    makeDirectory(entry / "share");
+    makeSymlink(keep, entry / "link");
+  }
+
+  // The user's files, and the whole entry: nothing of it removed, not even beside the mount.
+  void expectAllThere() const {
+    EXPECT_EQ(readFile(keep / "contract.pdf"), "signed");
+    EXPECT_EQ(readFile(keep / "sub/scan.jpg"), "scanned");
+    for (const char* name : kNames) EXPECT_EQ(readFile(entry / name), name) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(entry / "link"));
+  }
+
+  TempDir dir;
+  const FileSystem& fs = systemFileSystem();
+  std::filesystem::path keep = dir / "Documents/keep";
+  std::filesystem::path trash = dir / "Trash/files";
+  std::filesystem::path entry = trash / "olddir";
+};
+
+TEST_F(MountInsideAnEntryTest, RemoveAndCopyLeaveAnEntryHoldingAMountWholeAndNeverReachIntoTheMount) {
+  struct Case {
+    const char* what;
+    std::filesystem::path source;  // none: a tmpfs
+    std::filesystem::path at;
+  };
+  for (const auto& [what, source, at] : std::vector<Case>{
+           {"a bind mount of a folder of the same disk", keep, entry / "share"},
+           {"one deeper down", keep, entry / "notes/deep"},
+           {"another file system", {}, entry / "share"},
+           {"a file shown again over a file", keep / "contract.pdf", entry / "z.txt"},
+           {"the entry itself", keep, entry},
+       }) {
+    SCOPED_TRACE(what);
+    std::optional<PrivateBindMount> bound;
+    std::optional<PrivateTmpfs> disk;
+    const std::string& error = source.empty() ? disk.emplace(at).error() : bound.emplace(source, at).error();
+    if (!error.empty()) GTEST_SKIP() << error;
+    auto folder = fs.openFolder(trash);
+    ASSERT_TRUE(folder.ok());
+    const auto looked = fs.statusIn(*folder, "olddir");
+    ASSERT_TRUE(looked.ok());
+
+    const auto found = fs.findMountIn(*folder, "olddir");
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    EXPECT_EQ(found->value_or("none"), at.lexically_relative(trash));
+    const auto removed = fs.removeTree(entry);
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error().code, EXDEV);
+    const auto removedIn = fs.removeTreeIn(*folder, "olddir", EntryIdentity::of(*looked));
+    ASSERT_FALSE(removedIn.ok());
+    EXPECT_EQ(removedIn.error().code, EXDEV);
+    // Restoring from another disk copies: the copy carries nothing of the mount and leaves no part copy.
+    makeDirectory(dir / "Desktop");
+    const auto copied = fs.copyTree(entry, dir / "Desktop/olddir");
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error().code, EXDEV);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "Desktop"));
+    bound.reset();
+    disk.reset();
+    expectAllThere();
+  }
+  // Without a mount, all of it goes, a link as the link.
+  auto folder = fs.openFolder(trash);
+  EXPECT_EQ(fs.findMountIn(*folder, "olddir")->value_or("none"), "none");
+  ASSERT_TRUE(fs.removeTreeIn(*folder, "olddir", EntryIdentity::of(*fs.statusIn(*folder, "olddir"))).ok());
+  EXPECT_TRUE(std::filesystem::is_empty(trash));
+  EXPECT_EQ(readFile(keep / "contract.pdf"), "signed");
+}
+
+TEST_F(MountInsideAnEntryTest, RemoveTreeNeverEntersAMountMadeWhileItRemoves) {
+  if (const auto& error = morvantide::testing::enterPrivateMountNamespace(); !error.empty()) GTEST_SKIP() << error;
+  // Mounted once the whole entry has been looked through, as the removal opens it.
+  std::optional<PrivateBindMount> late;
+  morvantide::testing::OpenHook hook(entry, 2, [&] { late.emplace(keep, entry / "share"); });
+  if (!hook.error().empty()) GTEST_SKIP() << hook.error();
+
+  const auto removed = fs.removeTree(entry);
+  ASSERT_TRUE(hook.ran()) << "the entry was not opened again after it was looked through";
+  ASSERT_TRUE(late->error().empty()) << late->error();
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error().code, EBUSY);
+  EXPECT_EQ(readFile(keep / "contract.pdf"), "signed");
+  EXPECT_EQ(readFile(keep / "sub/scan.jpg"), "scanned");
+}
+
+TEST_F(MountInsideAnEntryTest, RemoveTreeInRemovesOnlyTheEntryItWasShown) {
+  auto folder = fs.openFolder(trash);
+  ASSERT_TRUE(folder.ok());
+  const auto shown = EntryIdentity::of(*fs.statusIn(*folder, "olddir"));
+  // Another program trashed a new folder under the same name since.
+  std::filesystem::rename(entry, dir / "Trash/elsewhere");
+  writeFile(entry / "new.txt", "newer");
+  const auto removed = fs.removeTreeIn(*folder, "olddir", shown);
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error().code, ESTALE);
+  EXPECT_EQ(readFile(entry / "new.txt"), "newer");
+  for (const char* name : {"", ".", "..", "olddir/new.txt"}) {
+    EXPECT_EQ(fs.removeTreeIn(*folder, name, shown).error().code, EINVAL) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, FolderWalkTest,

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "platform/paths.h"
 #include "platform/linux/extended_attribute_quarantine_probe.h"
 #include "platform/testing/fake_machine_facts.h"
+#include "platform/testing/faulty_file_system.h"
 #include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/recording_audit_log.h"
 #include "services/apps/app_inventory.h"
@@ -25,6 +27,7 @@
 #include "services/desktop_services_fixture.h"
 #include "services/startup/launch_item_manager.h"
 #include "services/startup/malware_scanner.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 
@@ -42,11 +45,20 @@ class DesktopAttackTest : public ::testing::Test, protected testing::DesktopServ
   platform::testing::RecordingAuditLog log;
   AppInventory inventory{locations, platform::systemFileSystem(), env, runner, facts, trash, log};
 
-  App named(const std::string& name) {
-    for (auto& app : inventory.installedApps()) {
+  App named(const std::string& name) { return named(name, inventory); }
+  static App named(const std::string& name, AppInventory& from) {
+    for (auto& app : from.installedApps()) {
       if (app.name() == name) return app;
     }
     throw std::runtime_error("not listed: " + name);
+  }
+
+  // A program of the user's own at `program`, which the launcher `name` runs by the path `exec`.
+  void addLauncher(const std::string& name, const fs::path& program, const std::optional<fs::path>& exec = {}) {
+    writeFile(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    writeFile(desktop.dataHome() / "applications" / (name + ".desktop"),
+              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec.value_or(program).string() + "\n");
   }
 
   // Every leftover of every listed application that is, lies in or holds `kept`.
@@ -170,6 +182,7 @@ TEST_F(DesktopAttackTest, AFolderHoldingMailAProfileOrAKeyStoreIsNoLeftover) {
       {"a/b/c/d/login.keyring", true},
       {"nss/cert9.db", true},
       {"gnupg/private-keys-v1.d/A1B2.key", true},
+      {"backup/2026/12/13/gnome/keyrings/login.keyring", true},
       // A folder named "cur" without "new" beside it is no Maildir.
       {"cache/cur/1", false},
       {"notes/readme.txt", false},
@@ -545,6 +558,150 @@ TEST_F(DesktopAttackTest, AFolderMadeALinkAfterTheGateHandsTheSwitchNothingElse)
     if (item.label == "Sync Client") (void)manager.setDisabled(item, true);
   }
   EXPECT_EQ(readFile(elsewhere / "sync-client.desktop"), theirs) << "a file outside the autostart folder was rewritten";
+}
+
+// A folder called as its launcher's program is moved whole as the application, whatever file
+// system is mounted in it: a tmpfs, or the user's documents shown again by a bind mount, which
+// "Delete Forever" would then delete from the Trash. Only the program is the application there.
+TEST_F(DesktopAttackTest, AFolderHoldingAMountIsNotTheApplication) {
+  const fs::path documents = home / "Documents/bindsrc";
+  writeFile(documents / "doc.pdf", "the only copy");
+  addLauncher("editor", home / "opt/editor/bin/editor");
+  addLauncher("viewer", home / "opt/viewer/bin/viewer");
+  morvantide::testing::PrivateTmpfs disk(home / "opt/editor/cache");
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  morvantide::testing::PrivateBindMount bound(documents, home / "opt/viewer/share");
+  if (!bound.error().empty()) GTEST_SKIP() << bound.error();
+  for (const std::string name : {"editor", "viewer"}) {
+    const App app = named(name);
+    EXPECT_EQ(app.url, home / "opt" / name / "bin" / name);
+    (void)inventory.uninstall(app, {});
+  }
+  EXPECT_TRUE(fs::exists(home / "opt/editor/cache"));
+  EXPECT_TRUE(fs::exists(home / "opt/viewer/share/doc.pdf")) << "the documents went to the Trash";
+}
+
+// A walk that cannot list a part of a folder cannot tell what that part holds (here a password
+// database in a folder of mode 000), and an entry of another user (a colleague's notes in a shared
+// folder) is not the user's to move: neither folder is the application.
+TEST_F(DesktopAttackTest, AFolderWithAPartItCannotReadOrAnotherUsersEntryIsNotTheApplication) {
+  addLauncher("keeper", home / "opt/keeper/bin/keeper");
+  writeFile(home / "opt/keeper/secret/vault.kdbx", "the passwords");
+  addLauncher("notes", home / "opt/notes/bin/notes");
+  const fs::path alices = home / "opt/notes/shared/alice-notes.txt";
+  writeFile(alices, "Alice's notes");
+  ASSERT_EQ(::lchown(alices.c_str(), env.userId() + 4242, 0), 0);
+  platform::testing::FaultyFileSystem faulty;
+  faulty.fail(platform::testing::FsOperation::list, home / "opt/keeper/secret");
+  AppInventory unreadable{locations, faulty, env, runner, facts, trash, log};
+  for (const std::string name : {"keeper", "notes"}) {
+    const App app = named(name, unreadable);
+    EXPECT_EQ(app.url, home / "opt" / name / "bin" / name);
+    (void)unreadable.uninstall(app, {});
+  }
+  EXPECT_TRUE(fs::exists(home / "opt/keeper/secret/vault.kdbx"));
+  EXPECT_TRUE(fs::exists(alices)) << "another user's file went to the user's Trash";
+}
+
+// A launcher that reaches its program through a link to a folder makes the folder the link leads
+// to the application: a project of the user's, linked as ~/opt3/tool. Only the program moves.
+TEST_F(DesktopAttackTest, AFolderReachedThroughALinkIsNotTheApplication) {
+  const struct {
+    fs::path link;
+    fs::path folder;
+  } cases[] = {
+      {home / "opt3/tool", home / "projects/tool"},
+      {home / "opt/tool", home / "archive/tool"},
+  };
+  for (const auto& c : cases) {
+    writeFile(c.folder / "notes.md", "the user's notes");
+    fs::create_directories(c.link.parent_path());
+    morvantide::testing::makeSymlink(c.folder, c.link);
+    addLauncher("tool", c.folder / "bin/tool", c.link / "bin/tool");
+    const App app = named("tool");
+    EXPECT_FALSE(platform::isSameOrInside(c.folder / "notes.md", app.url)) << c.link << " moves " << app.url;
+    fs::remove(c.link);
+  }
+}
+
+// A folder called as its launcher is the user's where it is named as the user's folders are (a
+// launcher "Projects" that runs ~/Projects/bin/run) or lies in one, or where anything in it, at
+// any depth, is the user's work or data: a repository five levels down, photos, a database, a key
+// store.
+TEST_F(DesktopAttackTest, AFolderNamedLikeAUserFolderOrHoldingTheUsersWorkAtAnyDepthIsNotTheApplication) {
+  const struct {
+    const char* name;
+    fs::path program;
+    std::vector<fs::path> work;
+  } cases[] = {
+      {"Projects",
+       home / "Projects/bin/run",
+       {home / "Projects/notes.txt", home / "Projects/photos/IMG_2041.JPG",
+        home / "Projects/clients/acme/site/2024/app/.git/HEAD"}},
+      {"mapper", home / "Code/mapper/bin/mapper", {home / "Code/mapper/README"}},
+      {"editor", home / "opt/editor/bin/editor", {home / "opt/editor/plugins/a/b/c/d/e/.git/HEAD"}},
+      {"viewer", home / "opt/viewer/viewer", {home / "opt/viewer/holiday/IMG_0001.JPG"}},
+      {"ledger", home / "opt/ledger/ledger", {home / "opt/ledger/books/2026/accounts.sqlite"}},
+      {"keeper", home / "opt/keeper/keeper", {home / "opt/keeper/a/b/c/d/e/vault.kdbx"}},
+  };
+  for (const auto& c : cases) {
+    addLauncher(c.name, c.program);
+    for (const auto& file : c.work) writeFile(file, "the user's own");
+  }
+  for (const auto& c : cases) {
+    const App app = named(c.name);
+    EXPECT_EQ(app.url, c.program) << c.name;
+    for (const auto& file : c.work) EXPECT_FALSE(platform::isSameOrInside(file, app.url)) << c.name << " moves " << file;
+  }
+}
+
+// What a folder holds may change between the listing and the move: the uninstall judges the folder
+// again and moves nothing of it once it holds more than the application.
+TEST_F(DesktopAttackTest, TheUninstallMovesAnApplicationsFolderOnlyWhileItHoldsTheApplicationAlone) {
+  const fs::path editor = home / "opt/editor";
+  addLauncher("editor", editor / "bin/editor");
+  const App app = named("editor");
+  ASSERT_EQ(app.url, editor);
+  const fs::path repository = editor / "plugins/a/b/c/d/e/.git/HEAD";
+  const fs::path alices = editor / "shared/alice-notes.txt";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    fs::path undo;
+  } cases[] = {
+      {"a repository", [&] { writeFile(repository, "ref: refs/heads/main\n"); }, editor / "plugins"},
+      {"another user's file",
+       [&] {
+         writeFile(alices, "Alice's notes");
+         ASSERT_EQ(::lchown(alices.c_str(), env.userId() + 4242, 0), 0);
+       },
+       editor / "shared"},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(inventory.uninstall(app, {}), std::vector<fs::path>{editor}) << c.what;
+    EXPECT_TRUE(fs::exists(editor / "bin/editor")) << c.what;
+    fs::remove_all(c.undo);
+  }
+  morvantide::testing::PrivateTmpfs disk(editor / "cache");
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  EXPECT_EQ(inventory.uninstall(app, {}), std::vector<fs::path>{editor}) << "a mount";
+  EXPECT_TRUE(fs::exists(editor / "bin/editor")) << "a mount";
+}
+
+// A leftover whose part cannot be read may hold a key store as well as any other folder: it is
+// neither offered nor moved.
+TEST_F(DesktopAttackTest, ALeftoverWithAPartItCannotReadIsNoLeftover) {
+  const fs::path todo = desktop.dataHome() / "todo";
+  writeFile(todo / "vault/passwords.kdbx", "the passwords");
+  platform::testing::FaultyFileSystem faulty;
+  faulty.fail(platform::testing::FsOperation::list, todo / "vault");
+  AppInventory unreadable{locations, faulty, env, runner, facts, trash, log};
+  App app = named("To-Do List", unreadable);
+  for (const auto& trace : unreadable.leftoverTraces(app)) EXPECT_NE(trace.url, todo);
+  app.movable = false;
+  EXPECT_EQ(unreadable.uninstall(app, {AppInventory::LeftoverTrace(todo, "Data", 0)}), std::vector<fs::path>{todo});
+  EXPECT_TRUE(fs::exists(todo / "vault/passwords.kdbx"));
 }
 
 }  // namespace

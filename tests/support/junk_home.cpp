@@ -96,8 +96,10 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   for (const auto* cache : {"startupCache", "thumbnails", "jumpListCache"}) plant(firefoxCache + "/" + cache, "f", browserData);
   plant(firefoxCache + "/safebrowsing", "google4/goog-phish-proto.vlpset", userCaches);
   plant(firefox + "/minidumps", "3f1c.dmp", userLogs);
-  plant(".mozilla/firefox/Crash Reports/pending", "3f1c.dmp", userLogs);
-  plant(".mozilla/firefox/Crash Reports/submitted", "bp-3f1c.txt", userLogs);
+  plant(".mozilla/firefox/Crash Reports", "pending/3f1c.dmp", userLogs);
+  plant(".mozilla/firefox/Crash Reports", "submitted/bp-3f1c.txt", userLogs);
+  plant(".mozilla/firefox/Crash Reports", "events/3f1c", userLogs);
+  plant(".mozilla/firefox/Crash Reports", "InstallTime20240301101010", userLogs);
   const std::string thunderbird = ".thunderbird/q9w1.default-release";
   for (const auto* file : {"prefs.js", "key4.db", "logins.json", "cookies.sqlite", "global-messages-db.sqlite",
                            "Mail/Local Folders/Inbox", "ImapMail/imap.example.org/INBOX"}) {
@@ -105,7 +107,10 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   }
   plant(thunderbird + "/cache2", "entries/77AA", browserData);
   plant(".cache/thunderbird/q9w1.default-release/cache2", "entries/88BB", browserData, false, 2);
-  plant(".thunderbird/Crash Reports/pending", "c0de.dmp", userLogs);
+  plant(".thunderbird/Crash Reports", "pending/c0de.dmp", userLogs);
+  plant(".thunderbird/Crash Reports", "events/c0de", userLogs);
+  // What the cache folder holds beside a profile's caches is still the catch-all's.
+  plant(".cache/thunderbird/thunderbird-1-a.bin", "", userCaches);
   keep(".mozilla/seamonkey/s3a1.default/prefs.js");
   keep(".mozilla/seamonkey/s3a1.default/places.sqlite");
   plant(".mozilla/seamonkey/s3a1.default/Cache", "_CACHE_001_", browserData);
@@ -113,6 +118,16 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".cache/librewolf/l1b2.default-default/cache2", "entries/CC11", browserData);
   keep(".waterfox/w4t3.default/key4.db");
   plant(".cache/waterfox/w4t3.default/startupCache", "scriptCache.bin", browserData);
+  plant(".cache/waterfox/waterfox-1-a.bin", "", userCaches);
+  plant(".waterfox/Crash Reports", "submitted/bp-77aa.txt", userLogs);
+  // Pale Moon, in its vendor's folder.
+  const std::string paleMoon = ".moonchild productions/pale moon";
+  for (const auto* file : {"profiles.ini", "p4l3.default/prefs.js", "p4l3.default/places.sqlite"}) {
+    keep(paleMoon + "/" + file);
+  }
+  for (const auto* report : {"pending/9e9e.dmp", "InstallTime20240301101010"}) {
+    plant(paleMoon + "/Crash Reports", report, userLogs);
+  }
 
   // Snaps: the cache folder of each revision and the common one; `current` links to a revision.
   plant("snap/spotify/common/.cache/spotify", "Data/ab/abcdef.file", userCaches, false, 2);
@@ -138,10 +153,12 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".wine/drive_c/users/bob/AppData/Local/Temp/msi1a2b", "payload.cab", tempFiles);
   plant(".wine/drive_c/windows/temp/dxsetup.log", "", tempFiles);
   plant(".local/share/wineprefixes/office/drive_c/windows/temp/setup.tmp", "", tempFiles);
+  plant(".wine/drive_c/winetrickstmp", "vcrun2019/vc_redist.x64.exe", tempFiles);
   keep(".wine/system.reg");
   keep(".wine/drive_c/Program Files/Game/game.exe");
   keep(".wine/drive_c/users/bob/AppData/Roaming/Game/save.dat");
   plant(".cache/winetricks", "vcrun2019/VC_redist.x64.exe", packageManagerCaches, false, 2);
+  plant(".winetrickscache", "corefonts/arial32.exe", packageManagerCaches);
 
   // Logs outside the state folder.
   plant(".zoom/logs", "zoom_stdout_stderr.log", userLogs);
@@ -162,6 +179,13 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".gradle/wrapper/dists/gradle-8.9-all", "6m0mbzute7p0zdleavqlib88a/gradle-8.9-all.zip", packageManagerCaches,
         true);
   keep(".gradle/wrapper/dists/gradle-8.10.2-bin/a04bxjujx95o3nb99gddekhwo/gradle-8.10.2/lib/gradle-core.jar");
+  // The newest distribution's archive once the wrapper has marked it unpacked; not before.
+  plant(".gradle/wrapper/dists/gradle-8.10.2-bin/a04bxjujx95o3nb99gddekhwo/gradle-8.10.2-bin.zip", "",
+        packageManagerCaches, true, 2);
+  keep(".gradle/wrapper/dists/gradle-8.10.2-bin/a04bxjujx95o3nb99gddekhwo/gradle-8.10.2-bin.zip.ok");
+  keep(".gradle/wrapper/dists/gradle-8.10.2-bin/a04bxjujx95o3nb99gddekhwo/gradle-8.10.2-bin.zip.lck");
+  keep(".gradle/wrapper/dists/gradle-8.10.2-all/9ge1k0d5vf7ak1iyg8bj0ybb5/gradle-8.10.2-all.zip");
+  keep(".gradle/wrapper/dists/gradle-8.10.2-all/9ge1k0d5vf7ak1iyg8bj0ybb5/gradle-8.10.2/README");
   keep(".gradle/gradle.properties");
   plant(".gradle/daemon/8.10.2/daemon-4711.out.log", "", userLogs, true);
   keep(".gradle/daemon/8.10.2/registry.bin");
@@ -192,6 +216,40 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   // A program that names a folder as Chromium names its marker file is no browser.
   keep(".config/notes-app/Local State/README");
   keep(".config/notes-app/Cache/notes.db");
+
+  // Caches no row names, by their shape: a folder named as caches are named beside a file of an
+  // application's own, in its hidden folder in the home or its folder in the settings or data
+  // folder. A feed reader, a game, a cluster tool beside its keys, a viewer, a media player, and
+  // a chat program beside its history.
+  const struct {
+    std::string application;
+    std::string cache;
+    std::string inside;
+    std::vector<std::string> own;
+  } shaped[] = {
+      {".liferea_1.8", "cache", "favicons/planet.example.org.png", {"liferea.db", "feedlist.opml"}},
+      {".minetest", "cache", "media/0a1b2c3d.png", {"minetest.conf", "worlds/island/map.sqlite"}},
+      {".kube", "cache", "discovery/api.example.org_6443/v1/serverresources.json", {"config"}},
+      {".config/viewer", "icon-cache", "thumb-1.png", {"viewer.conf"}},
+      {".config/player", "Cache", "covers/album.jpg", {"player.ini"}},
+      {".config/player", "CachedData", "library.idx", {}},
+      {".local/share/chat", "Caches", "avatars/alice.png",
+       {"accounts.conf", "logs/alice/2024-03-01.log", "Log/2024-03-01.txt"}},
+  };
+  for (const auto& app : shaped) {
+    plant(app.application + "/" + app.cache, app.inside, userCaches);
+    for (const auto& own : app.own) keep(app.application + "/" + own);
+  }
+  // Never by their shape: a cache in a profile, in a key ring or in a place never touched, a
+  // folder that is all an application keeps, nor the settings of one named as caches are.
+  keep(".config/kiosk-browser/prefs.js");
+  keep(".config/kiosk-browser/cookies.sqlite");
+  keep(".config/kiosk-browser/cache/entries/0A1B");
+  keep(".local/share/keyrings/cache/login.keyring~");
+  keep(".ssh/cache/bob@example.org-22");
+  keep(".config/google-chrome/caches/state.bin");
+  keep(".local/share/notes/cache/notes.db");
+  keep(".config/cache/settings.conf");
 
   // Keys, key rings and passwords.
   keep(".ssh/id_ed25519");

@@ -13,8 +13,9 @@ namespace morvantide::testing {
 // A Linux home (LinuxHome) holding junk where real applications keep it: browsers of the
 // Chromium and Mozilla families (by their names, by their shape, in Flatpaks and Snaps),
 // Electron applications, Snap caches, the folders older programs still write, Wine prefixes,
-// toolchains and Steam; beside each, what those applications keep that is no junk: profiles,
-// settings, storage, extensions, environments, toolchains, game files, keys and key rings.
+// toolchains and Steam, the caches of applications no row names; beside each, what those
+// applications keep that is no junk: profiles, settings, storage, extensions, environments,
+// toolchains, game files, chat histories, keys and key rings.
 // Every file is small and dated LinuxHome::age back.
 struct JunkHome {
   // One item the junk scan offers: its path below home, its category, whether only a deep scan

@@ -49,15 +49,18 @@ class PrivateMount {
 
   // Why it is not mounted, for a skip message; empty once it is.
   const std::string& error() const { return error_; }
+  // The mount went along with a folder that holds it, renamed: it now lies at `folder`, where it is
+  // unmounted when the object goes.
+  void movedTo(std::filesystem::path folder) { folder_ = std::move(folder); }
 
  protected:
-  // Mounts as mount(2) is asked, at `folder` (made first).
+  // Mounts as mount(2) is asked, at `folder` (made first as a folder when missing).
   PrivateMount(std::filesystem::path folder, const char* source, const char* type, unsigned long flags,
                const char* options, const char* what)
       : folder_(std::move(folder)) {
     error_ = enterPrivateMountNamespace();
     if (!error_.empty()) return;
-    std::filesystem::create_directories(folder_);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder_))) std::filesystem::create_directories(folder_);
     if (::mount(source, folder_.c_str(), type, flags, options) != 0) {
       error_ = std::string("no ") + what + " can be mounted: " + std::strerror(errno);
       return;
@@ -79,7 +82,7 @@ class PrivateTmpfs final : public PrivateMount {
 };
 
 // The folder `source` shown again at `folder` by a bind mount: the same disk, the same device
-// number, other paths.
+// number, other paths. A file shown again over an existing file works the same way.
 class PrivateBindMount final : public PrivateMount {
  public:
   PrivateBindMount(const std::filesystem::path& source, std::filesystem::path folder)

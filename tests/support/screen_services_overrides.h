@@ -35,6 +35,7 @@ inline app::ScreenServices withOverrides(const app::ScreenServices& base, const 
       .notifier = base.notifier,
       .auditLog = base.auditLog,
       .trash = base.trash,
+      .trashMoves = base.trashMoves,
       .workspace = base.workspace,
       .commandRunner = pick(with.commandRunner, base.commandRunner),
       .desktopSession = pick(with.desktopSession, base.desktopSession),

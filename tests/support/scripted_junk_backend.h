@@ -32,7 +32,7 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
     return items_;
   }
 
-  engine::CleanOutcome cleanSingle(const engine::CleanableItem& item, bool) override {
+  engine::CleanOutcome cleanSingle(const engine::CleanableItem& item, const engine::CleanRules&) override {
     std::unique_lock lock(mutex_);
     ++movesStarted_;
     changed_.notify_all();

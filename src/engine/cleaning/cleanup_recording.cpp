@@ -29,12 +29,11 @@ void CleanupRecording::flush() {
   lastWrite_ = env_.monotonicNow();
 }
 
-std::vector<CleanableItem> cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& history,
-                                          const platform::Environment& env, const std::vector<CleanableItem>& items,
-                                          bool includeSystemWide, std::string_view source) {
+CleanResult cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& history, const platform::Environment& env,
+                           const std::vector<CleanableItem>& items, const CleanRules& rules, std::string_view source) {
   CleanupRecording recording(history, env, source);
   // The history keeps each item's full path; its list names them as the cleaning lists do.
-  return coordinator.clean(items, includeSystemWide, source, [&recording](const CleanableItem& item) {
+  return coordinator.clean(items, rules, source, [&recording](const CleanableItem& item) {
     recording.moved(item.url.string(), item.sizeBytes);
   });
 }

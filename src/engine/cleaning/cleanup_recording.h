@@ -53,9 +53,8 @@ class CleanupRecording {
 };
 
 // Moves the items to the Trash through `coordinator` (logged under `source`) and records what
-// moves, by full path, in the cleanup history as it moves. Returns the items that did not move, in input order.
-std::vector<CleanableItem> cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& history,
-                                          const platform::Environment& env, const std::vector<CleanableItem>& items,
-                                          bool includeSystemWide, std::string_view source);
+// moves, by full path, in the cleanup history as it moves. Returns what did not move.
+CleanResult cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& history, const platform::Environment& env,
+                           const std::vector<CleanableItem>& items, const CleanRules& rules, std::string_view source);
 
 }  // namespace morvantide::engine

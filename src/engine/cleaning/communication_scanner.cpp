@@ -7,6 +7,19 @@
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
+namespace {
+
+// The item for the entry at `path` below `folder` (as `resolvedFolder` really lies) with `status`:
+// what a clean moves is that very entry, reached from the folder down.
+CleanableItem shownItem(const std::filesystem::path& folder, const std::filesystem::path& resolvedFolder,
+                        const std::filesystem::path& path, const platform::FileStatus& status, CleanCategory category) {
+  CleanableItem item(path, category, status.size);
+  item.shown = platform::ShownEntry{resolvedFolder, path.lexically_relative(folder), platform::EntryIdentity::of(status)};
+  return item;
+}
+
+}  // namespace
+
 CommunicationScanner::CommunicationScanner(const platform::FileSystem& fs, const platform::Environment& env,
                                            const LocationProfile& profile)
     : fs_(fs), env_(env), profile_(profile), home_(platform::standardPath(env.homeDirectory())) {}
@@ -27,16 +40,18 @@ std::vector<CleanableItem> CommunicationScanner::mailAttachments(std::int64_t mi
     // Only real folders are walked: files lying in the Mail folder itself, and links, are not.
     auto status = fs_.status(path, platform::FollowLinks::no);
     if (!status || status->type != platform::FileType::directory) continue;
-    collectLargeFiles(path, CleanCategory::mailAttachments, minBytes, found, mailLimit, stop);
+    collectLargeFiles(mailRoot, path, CleanCategory::mailAttachments, minBytes, found, mailLimit, stop);
   }
   sortLargestFirst(found);
   return found;
 }
 
-void CommunicationScanner::collectLargeFiles(const std::filesystem::path& under, CleanCategory category,
-                                             std::int64_t minBytes, std::vector<CleanableItem>& into,
-                                             std::size_t limit, std::stop_token stop) const {
+void CommunicationScanner::collectLargeFiles(const std::filesystem::path& base, const std::filesystem::path& under,
+                                             CleanCategory category, std::int64_t minBytes,
+                                             std::vector<CleanableItem>& into, std::size_t limit,
+                                             std::stop_token stop) const {
   if (into.size() >= limit) return;
+  const auto resolvedBase = platform::resolvedPath(fs_, base);
   // The walk ends when the caller cancels or when the list is full.
   std::stop_source done;
   std::stop_callback forward(stop, [&done] { done.request_stop(); });
@@ -46,7 +61,7 @@ void CommunicationScanner::collectLargeFiles(const std::filesystem::path& under,
         if (platform::isHiddenName(path.filename().native())) return platform::WalkAction::skip;
         if (status.type != platform::FileType::regular || status.size < minBytes) return platform::WalkAction::enter;
         if (!platform::isStrictlyInside(path, home_)) return platform::WalkAction::enter;
-        into.emplace_back(path, category, status.size);
+        into.push_back(shownItem(base, resolvedBase, path, status, category));
         if (into.size() >= limit) done.request_stop();
         return platform::WalkAction::enter;
       },
@@ -65,6 +80,7 @@ std::vector<CleanableItem> CommunicationScanner::downloadsClutter(std::int64_t m
   const auto cutoff = env_.now() + std::chrono::duration_cast<platform::SystemTime::duration>(back);
   auto children = fs_.list(downloads);
   if (!children) return {};
+  const auto resolvedDownloads = platform::resolvedPath(fs_, downloads);
   std::vector<CleanableItem> found;
   for (const auto& child : *children) {
     if (stop.stop_requested()) break;
@@ -76,7 +92,7 @@ std::vector<CleanableItem> CommunicationScanner::downloadsClutter(std::int64_t m
     if (!status || status->type != platform::FileType::regular) continue;
     if (status->size < minBytes) continue;
     if (!(status->modified < cutoff)) continue;
-    found.emplace_back(path, CleanCategory::downloadsClutter, status->size);
+    found.push_back(shownItem(downloads, resolvedDownloads, path, *status, CleanCategory::downloadsClutter));
   }
   sortLargestFirst(found);
   return found;

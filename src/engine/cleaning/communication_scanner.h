@@ -45,9 +45,11 @@ class CommunicationScanner {
                                               int olderThanDays = defaultOlderThanDays, std::stop_token stop = {});
 
  private:
-  // Appends the large regular files below `under` to `into` until it holds `limit` items.
-  void collectLargeFiles(const std::filesystem::path& under, CleanCategory category, std::int64_t minBytes,
-                         std::vector<CleanableItem>& into, std::size_t limit, std::stop_token stop) const;
+  // Appends the large regular files below `under` (a folder of `base`, the folder a clean reaches
+  // them from) to `into` until it holds `limit` items.
+  void collectLargeFiles(const std::filesystem::path& base, const std::filesystem::path& under, CleanCategory category,
+                         std::int64_t minBytes, std::vector<CleanableItem>& into, std::size_t limit,
+                         std::stop_token stop) const;
 
   const platform::FileSystem& fs_;
   const platform::Environment& env_;

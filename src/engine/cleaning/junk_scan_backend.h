@@ -10,6 +10,14 @@
 
 namespace morvantide::engine {
 
+// What a clean of junk may move besides what every clean moves, asked afresh for each clean.
+struct CleanRules {
+  // The shared cache and log folders under /Library too.
+  bool includeSystemWide = false;
+  // Safe mode: an item modified within the last day stays where it is, whatever it was when shown.
+  bool safeMode = false;
+};
+
 // What the scan coordinator needs of a junk scanner: a scan and the gated move of one item.
 // JunkScanner is the real one; tests hand the coordinator a scanner they can hold.
 class JunkScanBackend {
@@ -22,8 +30,17 @@ class JunkScanBackend {
   // The junk items, largest first. A requested stop ends the scan early with what was found.
   virtual std::vector<CleanableItem> scan(bool includeSystemWide, bool includeDeep,
                                           const CategoryCallback& onCategoryStart, std::stop_token stop) = 0;
-  // Asks the path gate about the item just before moving it to the Trash, then moves it.
-  virtual CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) = 0;
+  // Asks the path gate about the item just before moving it to the Trash, then moves it if it is
+  // still the entry the scan found (skipped otherwise, as by safe mode).
+  virtual CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) = 0;
+
+  // Told what became of each item of a batch, right after its move, on the cleaning thread.
+  using OutcomeCallback = std::function<void(const CleanableItem&, CleanOutcome)>;
+  // cleanSingle for each item in order, telling `told` of each; a scanner may read what its gate
+  // judges by once for the whole batch.
+  virtual void cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules, const OutcomeCallback& told) {
+    for (const auto& item : items) told(item, cleanSingle(item, rules));
+  }
 };
 
 }  // namespace morvantide::engine

@@ -24,13 +24,16 @@ std::size_t componentCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
 }
 
-// True when a file system is mounted at the entry or inside it (a FUSE or network mount, a bind
-// mount of a data disk): what lies there belongs to that file system, not to the cache, and the
-// entry's move would take it along into the Trash.
-bool holdsMountPoint(const platform::FileSystem& fs, const std::vector<platform::Mount>& mounts, const fs::path& path) {
+// True when a file system is mounted inside the entry (a FUSE or network mount, a bind mount of
+// a data disk) or, unless `inside`, at it: what lies there belongs to that file system, not to the
+// cache, and the entry's move would take it along into the Trash.
+bool holdsMountPoint(const platform::FileSystem& fs, const std::vector<platform::Mount>& mounts, const fs::path& path,
+                     bool inside = false) {
   const auto physical = platform::physicalPath(fs, path);
-  return std::any_of(mounts.begin(), mounts.end(),
-                     [&](const platform::Mount& mount) { return platform::isSameOrInside(mount.mountPoint, physical); });
+  return std::any_of(mounts.begin(), mounts.end(), [&](const platform::Mount& mount) {
+    return inside ? platform::isStrictlyInside(mount.mountPoint, physical)
+                  : platform::isSameOrInside(mount.mountPoint, physical);
+  });
 }
 
 // The private temporary folder as the gate takes it, with its trailing "/".
@@ -104,23 +107,25 @@ std::vector<unsigned long> versionOf(const std::string& name) {
   return numbers;
 }
 
-// True when a folder between the deepest base folder holding `path` and `path` is a link: the
-// place the scan found there is gone, and a move would act on wherever the link points.
-bool reachedThroughLinkSinceTheScan(const platform::FileSystem& fs, const BaseFolders& bases, const fs::path& path) {
-  std::vector<fs::path> folders{bases.home};
-  for (const auto base : {BaseFolder::cache, BaseFolder::config, BaseFolder::data, BaseFolder::state}) {
-    if (auto folder = bases.folder(base)) folders.push_back(platform::standardPath(*folder));
-  }
-  if (bases.temporary) folders.push_back(platform::standardPath(*bases.temporary));
-  for (const auto& folder : bases.chromiumFamily) folders.push_back(platform::standardPath(folder));
-  const fs::path* deepest = nullptr;
-  for (const auto& folder : folders) {
-    if (platform::isStrictlyInside(path, folder) && (!deepest || platform::isStrictlyInside(folder, *deepest))) {
-      deepest = &folder;
-    }
-  }
-  return deepest && reachedThroughLink(fs, *deepest, path.parent_path());
+// The path of `path` below `base` (which is it or holds it): empty for the base itself.
+fs::path belowBase(const fs::path& path, const fs::path& base) {
+  return path == base ? fs::path() : path.lexically_relative(base);
 }
+
+// True when the row's folder is reached from its base folder without a link or a mount on the
+// way, itself no mount point: what lies across a mount is another file system's, whatever the
+// row calls the folder (a bind mount of the user's documents at a Wine prefix's Temp).
+bool reachedWithinItsBase(const platform::FileSystem& fs, const JunkScanner::CategoryRoot& root) {
+  const auto base = fs.openFolder(platform::resolvedPath(fs, root.base));
+  if (!base || root.directory == root.base) return base.ok();
+  // A row may name a file: its folder is reached, and then the entry is looked at.
+  const auto folder = fs.openFolderIn(*base, belowBase(root.directory.parent_path(), root.base));
+  const auto status = folder ? fs.statusIn(*folder, root.directory.filename()) : Result<platform::FileStatus>(folder.error());
+  return status && !status->mountRoot;
+}
+
+// True for an entry of a folder of temporary files: programs work there while they run.
+bool isTemporaryEntry(CleanCategory category) { return category == CleanCategory::tempFiles; }
 
 }  // namespace
 
@@ -183,10 +188,15 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
       const auto base = std::find_if(folders.begin(), folders.end(),
                                      [&](const fs::path& folder) { return platform::isSameOrInside(directory, folder); });
       if (base == folders.end() || reachedThroughLink(fs_, *base, directory)) continue;
+      // A download is junk once its program has marked it unpacked, and not before.
+      if (!row.doneMark.empty()) {
+        const auto mark = fs_.status(directory.native() + row.doneMark, platform::FollowLinks::no);
+        if (!mark || mark->type != platform::FileType::regular) continue;
+      }
       auto claimed = row.mode == ItemMode::unclaimedChildren ? claims(row, directory, bases, users)
                                                              : std::vector<fs::path>{};
       roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed),
-                       row.mode == ItemMode::olderVersions});
+                       row.mode == ItemMode::olderVersions, platform::standardPath(*base)});
     }
   }
   return roots;
@@ -199,13 +209,12 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
   return roots(includeSystemWide, includeDeep, bases);
 }
 
-std::int64_t JunkScanner::itemSize(const fs::path& path) const {
+std::int64_t JunkScanner::itemSize(const fs::path& path, const platform::FileStatus& status) const {
   // A link is never junk in itself, wherever it points: from 60 bytes of target text on it takes
   // a block of its own, and would otherwise be offered for its own size. Inside an offered
   // folder a link counts as the link and moves with the folder.
-  auto status = fs_.status(path, platform::FollowLinks::no);
-  if (!status || status->type == platform::FileType::symlink) return 0;
-  if (status->type != platform::FileType::directory) return status->allocatedSize;
+  if (status.type == platform::FileType::symlink) return 0;
+  if (status.type != platform::FileType::directory) return status.allocatedSize;
   return platform::allocatedTreeSize(fs_, path).bytes;
 }
 
@@ -219,9 +228,9 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
   std::unordered_map<std::string, std::int64_t> measured;
-  const auto sizeOf = [&](const fs::path& path) {
+  const auto sizeOf = [&](const fs::path& path, const platform::FileStatus& status) {
     const auto [it, inserted] = measured.try_emplace(path.string(), 0);
-    if (inserted) it->second = itemSize(path);
+    if (inserted) it->second = itemSize(path, status);
     return it->second;
   };
   // What programs hold is read once, when the first temporary entry is met.
@@ -234,9 +243,17 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   };
   const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
   std::vector<Finding> findings;
-  const auto offer = [&](const fs::path& path, CleanCategory category, std::size_t depth, bool inTemporary) {
+  const auto offer = [&](const fs::path& path, const CategoryRoot& root, std::size_t depth, bool inTemporary) {
     if (!area.allowsWhole(path) || holdsMountPoint(fs_, mounts, path) || (inTemporary && !isIdle(path))) return;
-    if (const auto size = sizeOf(path); size >= 1) findings.push_back({CleanableItem(path, category, size), depth});
+    // What the item is as it is shown: a clean moves this very entry or nothing.
+    const auto status = fs_.status(path, platform::FollowLinks::no);
+    if (!status) return;
+    if (const auto size = sizeOf(path, *status); size >= 1) {
+      CleanableItem item(path, root.category, size);
+      item.shown = platform::ShownEntry{platform::resolvedPath(fs_, root.base), belowBase(path, root.base),
+                                        platform::EntryIdentity::of(*status)};
+      findings.push_back({std::move(item), depth});
+    }
   };
 
   bool stopped = false;
@@ -245,12 +262,17 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (!area.allows(root.directory)) continue;
     if (onCategoryStart) onCategoryStart(root.category);
     if (!platform::exists(fs_, root.directory)) continue;
+    // A row's folder that is a mount point, lies across one or holds one offers nothing of it.
+    // (The base folder itself may be a mount of its own: a cache folder on a RAM disk.)
+    if (!reachedWithinItsBase(fs_, root) || holdsMountPoint(fs_, mounts, root.directory, true)) continue;
     const std::size_t depth = componentCount(root.directory);
     if (!root.listChildrenIndividually) {
-      offer(root.directory, root.category, depth, temporaryFolder && temporaryFolder->holds(fs_, root.directory));
+      offer(root.directory, root, depth,
+            isTemporaryEntry(root.category) || (temporaryFolder && temporaryFolder->holds(fs_, root.directory)));
       continue;
     }
-    const bool temporaryEntries = temporaryFolder && temporaryFolder->holdsEntriesOf(fs_, root.directory);
+    const bool temporaryEntries = isTemporaryEntry(root.category) ||
+                                  (temporaryFolder && temporaryFolder->holdsEntriesOf(fs_, root.directory));
     // Each visible entry of `folder`; a claimed one is left to its row, one holding a claim is
     // looked into. An unreadable folder counts as empty.
     const auto offerEntries = [&](const fs::path& folder, auto&& self) -> void {
@@ -275,13 +297,17 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
           });
         };
         if (claimed(false)) continue;
-        if (!claimed(true)) {
-          offer(path, root.category, depth, temporaryEntries);
-          continue;
+        // Only a real folder is looked into. A file holds nothing another row names, whatever a
+        // pattern's name might match, and is offered as itself; a link holds nothing of the
+        // cache's and is never offered.
+        if (claimed(true)) {
+          const auto status = fs_.status(path, platform::FollowLinks::no);
+          if (status && status->type == platform::FileType::directory) {
+            self(path, self);
+            continue;
+          }
         }
-        // Only a real folder is looked into; a link holds nothing of the cache's.
-        const auto status = fs_.status(path, platform::FollowLinks::no);
-        if (status && status->type == platform::FileType::directory) self(path, self);
+        offer(path, root, depth, temporaryEntries);
       }
     };
     offerEntries(root.directory, offerEntries);
@@ -357,45 +383,91 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
   return items;
 }
 
-CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, bool includeSystemWide) const {
+// Read once for a batch of items: what the gate judges each item by.
+class JunkScanner::CleanGate {
+ public:
+  CleanGate(const JunkScanner& scanner, const CleanRules& rules)
+      : bases(BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_)),
+        neverTouch(scanner.profile_, bases, scanner.fs_),
+        area(scanner.fs_, scanner.home_, rules.includeSystemWide, temporaryDirectoryText(bases), neverTouch),
+        temporaryFolder(TemporaryFolder::of(scanner.fs_, bases)) {
+    // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
+    for (const auto& folder : bases.unused) {
+      if (folder.base == BaseFolder::cache || folder.base == BaseFolder::state) {
+        unused.push_back({folder.path, platform::resolvedPath(scanner.fs_, folder.path)});
+      }
+    }
+  }
+  CleanGate(const CleanGate&) = delete;
+  CleanGate& operator=(const CleanGate&) = delete;
+
+  // True when the item lies in a cache or state folder that is not used, by its name or its place.
+  bool inUnusedFolder(const fs::path& path, const fs::path& place) const {
+    return std::any_of(unused.begin(), unused.end(), [&](const auto& folder) {
+      return platform::isSameOrInside(path, folder.first) || platform::isSameOrInside(place, folder.second);
+    });
+  }
+
+  const BaseFolders bases;
+  const NeverTouchList neverTouch;
+  const SafetyPolicy::CleanableArea area;
+  const std::optional<TemporaryFolder> temporaryFolder;
+  // Each unused folder as named and where it really lies.
+  std::vector<std::pair<fs::path, fs::path>> unused;
+};
+
+CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const {
+  // Only what a scan showed moves, and only as the scan found it.
+  if (!item.shown) return CleanOutcome::blocked;
+  const auto& shown = *item.shown;
   const auto path = platform::standardPath(item.url);
-  const auto bases = BaseFolders::of(fs_, env_, profile_);
-  const NeverTouchList neverTouch(profile_, bases, fs_);
-  const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
-  const auto location = area.wholeLocation(path);
-  // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
-  const bool inUnusedFolder = std::any_of(bases.unused.begin(), bases.unused.end(), [&](const UnusedFolder& unused) {
-    return (unused.base == BaseFolder::cache || unused.base == BaseFolder::state) &&
-           (platform::isSameOrInside(path, unused.path) ||
-            (location && platform::isSameOrInside(*location, platform::resolvedPath(fs_, unused.path))));
-  });
+  // The gate judges the item by the name it was shown with and the place that is moved.
+  const auto place = platform::standardPath(shown.path());
   // A browser's profile by what it holds, whatever the browser calls its folder.
-  if (!location || inUnusedFolder || reachedThroughLinkSinceTheScan(fs_, bases, path) ||
-      holdsBrowserProfile(fs_, *location, profile_.browserProfileMarkers) ||
-      holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), path)) {
+  if (!gate.area.allowsWhole(path) || !gate.area.allowsWhole(place) || gate.inUnusedFolder(path, place) ||
+      holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) ||
+      holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), place)) {
     return CleanOutcome::blocked;
   }
+  // Safe mode asks again at the move: the setting may have changed since the list was shown.
+  const auto window = std::chrono::duration_cast<platform::SystemTime::duration>(SafeModeFilter::defaultSkipInterval);
+  if (rules.safeMode && !(shown.identity.modified + window < env_.now())) return CleanOutcome::skipped;
   // A temporary entry may have come into use since the scan offered it.
-  const auto temporaryFolder = TemporaryFolder::of(fs_, bases);
-  if (temporaryFolder && temporaryFolder->holds(fs_, path) &&
-      !TemporaryEntryRule::isIdle(fs_, path, env_.now(), held_.heldFiles())) {
+  if ((isTemporaryEntry(item.category) || (gate.temporaryFolder && gate.temporaryFolder->holds(fs_, path))) &&
+      !TemporaryEntryRule::isIdle(fs_, place, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }
-  // The place the gate judged is the one moved.
-  return trash_.moveToTrash(*location) ? CleanOutcome::trashed : CleanOutcome::failed;
+  // The very entry the scan found, reached from its base folder down, or nothing.
+  const auto moved = trash_.moveToTrash(shown);
+  if (moved) return CleanOutcome::trashed;
+  return moved.error().code == ESTALE || moved.error().code == ENOENT ? CleanOutcome::skipped : CleanOutcome::failed;
 }
 
-CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, bool includeSystemWide) {
+CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRules& rules) {
   std::lock_guard lock(mutex_);
-  return cleanOne(item, includeSystemWide);
+  return cleanOne(item, rules, CleanGate(*this, rules));
 }
 
-std::vector<CleanableItem> JunkScanner::clean(const std::vector<CleanableItem>& items, bool includeSystemWide) {
-  std::lock_guard lock(mutex_);
-  std::vector<CleanableItem> notMoved;
-  for (const auto& item : uniqueItems(items)) {
-    if (cleanOne(item, includeSystemWide) != CleanOutcome::trashed) notMoved.push_back(item);
+void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules,
+                            const OutcomeCallback& told) {
+  std::optional<CleanGate> gate;
+  for (const auto& item : items) {
+    CleanOutcome outcome;
+    {
+      // Held item by item, so that a scan may run between two moves.
+      std::lock_guard lock(mutex_);
+      if (!gate) gate.emplace(*this, rules);
+      outcome = cleanOne(item, rules, *gate);
+    }
+    told(item, outcome);
   }
+}
+
+std::vector<CleanableItem> JunkScanner::clean(const std::vector<CleanableItem>& items, const CleanRules& rules) {
+  std::vector<CleanableItem> notMoved;
+  cleanEach(uniqueItems(items), rules, [&notMoved](const CleanableItem& item, CleanOutcome outcome) {
+    if (outcome != CleanOutcome::trashed) notMoved.push_back(item);
+  });
   return notMoved;
 }
 

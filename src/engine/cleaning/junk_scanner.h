@@ -28,13 +28,16 @@ class JunkScanner final : public JunkScanBackend {
   // One folder the scan looks at: the whole folder is one item, or each of its entries is. An
   // entry that is one of `claims` (paths below the folder, patterns kept, which other rows reach)
   // is left to them, and one that holds a claim is looked into the same way. With
-  // `olderVersionsOnly`, the entries of the newest version the names give are left out.
+  // `olderVersionsOnly`, the entries of the newest version the names give are left out. `base` is
+  // the base folder the row gives the folder in, where it really lies: a move reaches an item
+  // from there down.
   struct CategoryRoot {
     CleanCategory category;
     std::filesystem::path directory;
     bool listChildrenIndividually;
     std::vector<std::filesystem::path> claims = {};
     bool olderVersionsOnly = false;
+    std::filesystem::path base = {};
 
     bool operator==(const CategoryRoot&) const = default;
   };
@@ -60,12 +63,16 @@ class JunkScanner final : public JunkScanBackend {
 
   // Gates and moves each item once, in order; returns the items not moved, in input order.
   // Logs nothing.
-  std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide = false);
+  std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, const CleanRules& rules = {});
 
-  // `blocked` when the gate refuses the path, a file system is mounted at it or inside it, or it
-  // lies in the temporary folder and is not idle (nothing is touched), `failed` when the move to the Trash fails (the item stays where it
-  // was), `trashed` otherwise.
-  CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override;
+  // `blocked` when no scan found the item, the gate refuses the path, a file system is mounted at
+  // it or inside it, or it lies in a temporary folder and is not idle (nothing is touched);
+  // `skipped` when safe mode keeps it or the entry is no longer the one the scan found (another
+  // entry under its name, or it changed); `failed` when the move to the Trash fails (the item
+  // stays where it was); `trashed` otherwise.
+  CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) override;
+  // cleanSingle for each item, the folders and protected places read once for the batch.
+  void cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules, const OutcomeCallback& told) override;
 
   // The roots a scan walks, in the order of the layout's rows: those of every scan, and those
   // of the system-wide and the deep scans when asked for; a row with patterns gives one root per
@@ -89,10 +96,12 @@ class JunkScanner final : public JunkScanBackend {
   std::vector<std::filesystem::path> claims(const JunkRow& row, const std::filesystem::path& folder,
                                             const BaseFolders& bases,
                                             const std::vector<std::filesystem::path>& userFolders) const;
-  CleanOutcome cleanOne(const CleanableItem& item, bool includeSystemWide) const;
-  // The allocated size of an entry offered as one item: a folder's whole tree, a file its own;
-  // 0 for a symbolic link and when nothing is there, so neither is ever offered.
-  std::int64_t itemSize(const std::filesystem::path& path) const;
+  // What the gate of a clean judges items by: the folders, the protected places and the area.
+  class CleanGate;
+  CleanOutcome cleanOne(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
+  // The allocated size of an entry offered as one item with the status `status`: a folder's
+  // whole tree, a file its own; 0 for a symbolic link, so it is never offered.
+  std::int64_t itemSize(const std::filesystem::path& path, const platform::FileStatus& status) const;
 
   const std::filesystem::path home_;
   const platform::FileSystem& fs_;

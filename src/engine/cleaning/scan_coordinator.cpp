@@ -63,16 +63,16 @@ std::vector<CleanableItem> ScanCoordinator::junkScan(const JunkScanRequest& requ
   return items;
 }
 
-std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
-                                                  std::string_view source, const MovedCallback& onMoved) {
+CleanResult ScanCoordinator::clean(const std::vector<CleanableItem>& items, const CleanRules& rules,
+                                   std::string_view source, const MovedCallback& onMoved) {
   std::int64_t trashed = 0;
   std::int64_t blocked = 0;
   std::int64_t failed = 0;
   std::int64_t bytesFreed = 0;
-  std::vector<CleanableItem> notMoved;
-  for (const auto& item : uniqueItems(items)) {
-    // No lock here: the move may wait for a scan that holds the scanner.
-    const CleanOutcome outcome = scanner_.cleanSingle(item, includeSystemWide);
+  CleanResult result;
+  // No lock here: a move may wait for a scan that holds the scanner.
+  scanner_.cleanEach(uniqueItems(items), rules, [&](const CleanableItem& item, CleanOutcome outcome) {
+    std::optional<std::string_view> detail;
     switch (outcome) {
       case CleanOutcome::trashed:
         ++trashed;
@@ -81,21 +81,25 @@ std::vector<CleanableItem> ScanCoordinator::clean(const std::vector<CleanableIte
         break;
       case CleanOutcome::blocked:
         ++blocked;
-        notMoved.push_back(item);
+        result.notMoved.push_back(item);
         break;
       case CleanOutcome::failed:
         ++failed;
-        notMoved.push_back(item);
+        result.notMoved.push_back(item);
+        break;
+      case CleanOutcome::skipped:
+        result.skipped.push_back(item);
+        detail = "not what was shown: changed or gone since the scan, or kept by safe mode";
         break;
     }
-    logger_.record(source, item.url.string(), item.sizeBytes, outcome);
-  }
-  logger_.recordBatch(source, trashed, blocked, failed, bytesFreed);
+    logger_.record(source, item.url.string(), item.sizeBytes, outcome, detail);
+  });
+  logger_.recordBatch(source, trashed, blocked, failed, bytesFreed, static_cast<std::int64_t>(result.skipped.size()));
 
   std::lock_guard lock(mutex_);
   cache_.reset();
   ++cleanGeneration_;
-  return notMoved;
+  return result;
 }
 
 void ScanCoordinator::forgetInFlight(const Key& key, std::uint64_t startGeneration) {

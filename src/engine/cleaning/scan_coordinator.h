@@ -30,6 +30,15 @@ struct JunkScanRequest {
   bool forceRefresh = false;
 };
 
+// What a clean left where it was, each list in the order the items were given.
+struct CleanResult {
+  // Refused by the gate, or the move failed: still there, as it was shown.
+  std::vector<CleanableItem> notMoved;
+  // No longer the entry the user was shown (gone, another entry under its name, or changed), or
+  // kept by safe mode: nothing was touched, and what a list showed of it is out of date.
+  std::vector<CleanableItem> skipped;
+};
+
 // The one service through which every junk scan and junk clean passes. It keeps the last scan
 // for a short time, lets callers that want the same scan share one run, and moves items to the
 // Trash with a logged outcome per item. Its lock guards only its own state: it is never held
@@ -59,9 +68,9 @@ class ScanCoordinator {
 
   // Gates and moves each item (an item given twice is tried once), logs each outcome and then a
   // batch line under `source`, empties the stored scan and keeps a scan now running from storing
-  // its older result. Returns the items not moved, in input order.
-  std::vector<CleanableItem> clean(const std::vector<CleanableItem>& items, bool includeSystemWide,
-                                   std::string_view source, const MovedCallback& onMoved = {});
+  // its older result. Returns what did not move.
+  CleanResult clean(const std::vector<CleanableItem>& items, const CleanRules& rules, std::string_view source,
+                    const MovedCallback& onMoved = {});
 
   // Forgets the stored scan.
   void invalidateJunkCache();

@@ -64,14 +64,16 @@ std::vector<TrashBrowser::TrashedItem> TrashBrowser::listLocked() const {
       if (platform::isHiddenName(child.name)) continue;
       const auto path = files / child.name;
       std::int64_t size = 0;
+      platform::EntryIdentity identity;
       if (auto status = fs_.status(path, platform::FollowLinks::no)) {
         size = status->type == platform::FileType::directory ? platform::allocatedTreeSize(fs_, path).bytes
                                                              : status->size;
+        identity = platform::EntryIdentity::of(*status);
       }
       const auto info = readInfo(fs_, trash, child.name);
       std::optional<platform::SystemTime> deleted;
       if (info.deletionDate) deleted = env_.fromLocalTime(*info.deletionDate);
-      items.emplace_back(path, size, deleted, originalPathOf(info, trash, env_));
+      items.emplace_back(path, size, deleted, originalPathOf(info, trash, env_), identity);
     }
   }
   std::stable_sort(items.begin(), items.end(), [order = NameOrder(env_.collationLocale())](
@@ -112,32 +114,82 @@ std::optional<TrashBrowser::Entry> TrashBrowser::topLevelEntry(const TrashedItem
   return std::nullopt;
 }
 
-bool TrashBrowser::restoreToDesktop(const TrashedItem& item, const std::filesystem::path& desktop) {
-  std::lock_guard lock(mutex_);
-  const auto entry = topLevelEntry(item);
-  if (!entry) return false;
-  const auto target = desktop / item.originalName();
-  // A no-replace move: an entry of the same name on the Desktop makes the restore fail.
-  auto restored = fs_.moveNoReplace(entry->path, target);
-  bool leftTheTrash = true;
-  if (!restored && restored.error().code == EXDEV) {
-    // No rename reaches the Desktop from the Trash of another file system: the entry is copied,
-    // and leaves the Trash only once the whole copy is in place.
-    restored = fs_.copyTree(entry->path, target);
-    if (restored) leftTheTrash = fs_.removeTree(entry->path).ok();
-  }
-  if (!restored) return false;
-  // Whatever could not be removed from the Trash keeps its description.
-  if (leftTheTrash) (void)fs_.removeEntry(entry->trash.infoFile(platform::lastComponent(entry->path)));
-  return true;
+Result<platform::FolderHandle> TrashBrowser::openTrashFolder(const platform::TrashFolder& trash,
+                                                             const char* name) const {
+  // The Trash's own folder may lie behind a link (a home reached through one); files/ and info/
+  // never do.
+  return fs_.openFolder(platform::resolvedPath(fs_, trash.root) / name);
 }
 
-bool TrashBrowser::deleteForever(const TrashedItem& item) {
+TrashBrowser::Outcome TrashBrowser::refusal(const Error& error, const platform::FolderHandle& files,
+                                            const TrashedItem& item) const {
+  if (error.code == ESTALE || error.code == ENOENT) return {Outcome::Kind::changed, {}};
+  if (error.code == EXDEV || error.code == EBUSY) {
+    // Named as the user knows the entry, by its place in the list.
+    if (const auto found = fs_.findMountIn(files, item.name()); found && *found) {
+      return {Outcome::Kind::holdsMount, item.url.parent_path() / **found};
+    }
+  }
+  return {Outcome::Kind::failed, {}};
+}
+
+void TrashBrowser::forgetInfo(const platform::TrashFolder& trash, const std::string& name) const {
+  const auto info = openTrashFolder(trash, "info");
+  if (!info) return;
+  const std::string file = name + ".trashinfo";
+  if (const auto status = fs_.statusIn(*info, file)) (void)fs_.removeFileIn(*info, file, *status);
+}
+
+TrashBrowser::Outcome TrashBrowser::restoreToDesktop(const TrashedItem& item, const std::filesystem::path& desktop) {
   std::lock_guard lock(mutex_);
   const auto entry = topLevelEntry(item);
-  if (!entry || !fs_.removeTree(entry->path)) return false;
-  (void)fs_.removeEntry(entry->trash.infoFile(platform::lastComponent(entry->path)));
-  return true;
+  if (!entry) return {};
+  const auto files = openTrashFolder(entry->trash, "files");
+  const auto target = fs_.openFolder(platform::resolvedPath(fs_, desktop));
+  if (!files || !target) return {};
+  const std::string name = item.name();
+  const std::string newName = item.originalName();
+  const auto current = fs_.statusIn(*files, name);
+  if (!current || !item.identity.matches(*current)) return {Outcome::Kind::changed, {}};
+  // A no-replace move: an entry of the same name on the Desktop makes the restore fail.
+  const auto moved = fs_.moveNoReplaceIn(*files, name, *current, *target, newName);
+  if (moved) {
+    forgetInfo(entry->trash, name);
+    return {Outcome::Kind::done, {}};
+  }
+  if (moved.error().code != EXDEV) return refusal(moved.error(), *files, item);
+  // No rename reaches the Desktop from the Trash of another file system: the entry is copied, and
+  // leaves the Trash only once the whole copy is in place.
+  if (const auto copied = fs_.copyTreeIn(*files, name, item.identity, *target, newName); !copied) {
+    return refusal(copied.error(), *files, item);
+  }
+  const auto removed = fs_.removeTreeIn(*files, name, item.identity);
+  if (!removed && (removed.error().code == EXDEV || removed.error().code == ESTALE)) {
+    // Refused before anything was removed (a mount made or the entry replaced since the copy): the
+    // entry stays whole in the Trash, and the copy goes again rather than leave it restored twice.
+    if (const auto copy = fs_.statusIn(*target, newName)) {
+      (void)fs_.removeTreeIn(*target, newName, platform::EntryIdentity::of(*copy));
+    }
+    return refusal(removed.error(), *files, item);
+  }
+  // What a removal that failed half-way left in the Trash keeps its description; the whole copy
+  // is on the Desktop.
+  if (removed) forgetInfo(entry->trash, name);
+  return {Outcome::Kind::done, {}};
+}
+
+TrashBrowser::Outcome TrashBrowser::deleteForever(const TrashedItem& item) {
+  std::lock_guard lock(mutex_);
+  const auto entry = topLevelEntry(item);
+  if (!entry) return {};
+  const auto files = openTrashFolder(entry->trash, "files");
+  if (!files) return {};
+  const std::string name = item.name();
+  if (const auto removed = fs_.removeTreeIn(*files, name, item.identity); !removed) {
+    return refusal(removed.error(), *files, item);
+  }
+  forgetInfo(entry->trash, name);
+  return {Outcome::Kind::done, {}};
 }
 
 }  // namespace morvantide::engine

@@ -39,13 +39,17 @@ class TrashBrowser {
     // from the top folder of its Trash's file system); none when the info file is missing or its
     // Path is unusable.
     std::optional<std::filesystem::path> originalPath;
+    // The entry it was listed as: a restore or removal acts on that entry only, never on another
+    // put under its name since. An item not listed (none) matches no entry.
+    platform::EntryIdentity identity;
 
     TrashedItem(std::filesystem::path url, std::int64_t sizeBytes, std::optional<platform::SystemTime> dateTrashed,
-                std::optional<std::filesystem::path> originalPath = std::nullopt)
+                std::optional<std::filesystem::path> originalPath = std::nullopt, platform::EntryIdentity identity = {})
         : url(std::move(url)),
           sizeBytes(sizeBytes),
           dateTrashed(dateTrashed),
-          originalPath(std::move(originalPath)) {}
+          originalPath(std::move(originalPath)),
+          identity(identity) {}
 
     // The entry's name in the Trash, extension included ("report.2").
     std::string name() const;
@@ -53,6 +57,25 @@ class TrashBrowser {
     std::string originalName() const;
 
     bool operator==(const TrashedItem& other) const { return id == other.id; }
+  };
+
+  // What became of a restore or a removal; true when it was done.
+  struct Outcome {
+    enum class Kind {
+      done,
+      // The entry is no longer the one listed (another took its name, or it is gone): nothing was
+      // done, and the Trash is worth listing again.
+      changed,
+      // A file system is mounted in the entry (or on it) at `mountPoint`: the entry is left whole
+      // until it is unmounted.
+      holdsMount,
+      failed,
+    };
+    Kind kind = Kind::failed;
+    std::filesystem::path mountPoint;
+
+    explicit operator bool() const { return kind == Kind::done; }
+    bool operator==(const Outcome&) const = default;
   };
 
   // How many entries are old, and their summed size.
@@ -81,15 +104,17 @@ class TrashBrowser {
 
   // Moves the entry into `desktop` under its original name, never replacing anything there, and
   // removes its info file; from the Trash of another file system the entry is copied there
-  // whole and then removed from the Trash. Only a top-level entry of a Trash's files/ is moved,
-  // as for deleteForever. False when the item is no such entry or the move failed, and then both
-  // the entry and whatever sits on the Desktop are untouched.
-  bool restoreToDesktop(const TrashedItem& item, const std::filesystem::path& desktop);
+  // whole and then removed from the Trash (a mount inside it is not copied: the restore is
+  // refused). Only the top-level entry of a Trash's files/ that was listed is moved, as for
+  // deleteForever. When it is not done, both the entry and whatever sits on the Desktop are as
+  // they were.
+  Outcome restoreToDesktop(const TrashedItem& item, const std::filesystem::path& desktop);
 
   // Permanently removes the entry (a folder with everything in it, a link as the link) and its
-  // info file. Only a top-level entry of a Trash's files/ is removed: never files/ itself,
-  // nothing beside it or outside the Trashes, nothing reached through a folder inside it.
-  bool deleteForever(const TrashedItem& item);
+  // info file. Only the top-level entry of a Trash's files/ that was listed is removed: never
+  // files/ itself, nothing beside it or outside the Trashes, nothing reached through a folder
+  // inside it, nothing put under its name since. An entry that holds a mount is left whole.
+  Outcome deleteForever(const TrashedItem& item);
 
  private:
   // An entry directly in a Trash's files/, and that Trash.
@@ -101,6 +126,12 @@ class TrashBrowser {
   std::vector<TrashedItem> listLocked() const;
   // The item's entry when its path names one directly in a Trash's files/; none for any other path.
   std::optional<Entry> topLevelEntry(const TrashedItem& item) const;
+  // The Trash's folder `name` (files or info), opened where the Trash really lies.
+  Result<platform::FolderHandle> openTrashFolder(const platform::TrashFolder& trash, const char* name) const;
+  // Why the item's entry in `files` was not restored or removed, from the error that stopped it.
+  Outcome refusal(const Error& error, const platform::FolderHandle& files, const TrashedItem& item) const;
+  // Removes the info file of the entry `name`, which has left the Trash.
+  void forgetInfo(const platform::TrashFolder& trash, const std::string& name) const;
 
   const platform::FileSystem& fs_;
   const platform::Environment& env_;

@@ -7,7 +7,8 @@
 namespace morvantide::engine {
 namespace {
 
-constexpr std::array<CleanOutcome, 3> kOutcomes{CleanOutcome::trashed, CleanOutcome::blocked, CleanOutcome::failed};
+constexpr std::array<CleanOutcome, 4> kOutcomes{CleanOutcome::trashed, CleanOutcome::blocked, CleanOutcome::failed,
+                                                CleanOutcome::skipped};
 
 }  // namespace
 
@@ -16,6 +17,7 @@ std::string_view rawValue(CleanOutcome outcome) {
     case CleanOutcome::trashed: return "trashed";
     case CleanOutcome::blocked: return "blocked";
     case CleanOutcome::failed: return "failed";
+    case CleanOutcome::skipped: return "skipped";
   }
   return "failed";
 }
@@ -28,9 +30,11 @@ std::string CleanOperationLogger::itemLine(std::string_view source, std::string_
 }
 
 std::string CleanOperationLogger::batchLine(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
-                                            std::int64_t failed, std::int64_t totalBytes) {
-  return fmt::format("[{}] batch complete: {} trashed, {} blocked, {} failed, {} B freed", source, succeeded, blocked,
-                     failed, totalBytes);
+                                            std::int64_t failed, std::int64_t totalBytes, std::int64_t skipped) {
+  // A clean that skipped nothing writes the line readers have always known.
+  const std::string skippedPart = skipped > 0 ? fmt::format(", {} skipped", skipped) : std::string();
+  return fmt::format("[{}] batch complete: {} trashed, {} blocked, {} failed{}, {} B freed", source, succeeded, blocked,
+                     failed, skippedPart, totalBytes);
 }
 
 void CleanOperationLogger::record(std::string_view source, std::string_view path, std::int64_t bytes,
@@ -39,8 +43,8 @@ void CleanOperationLogger::record(std::string_view source, std::string_view path
 }
 
 void CleanOperationLogger::recordBatch(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
-                                       std::int64_t failed, std::int64_t totalBytes) {
-  log_.write(category, batchLine(source, succeeded, blocked, failed, totalBytes));
+                                       std::int64_t failed, std::int64_t totalBytes, std::int64_t skipped) {
+  log_.write(category, batchLine(source, succeeded, blocked, failed, totalBytes, skipped));
 }
 
 }  // namespace morvantide::engine

@@ -11,10 +11,11 @@
 namespace morvantide::engine {
 
 // What became of one item a cleaning feature was asked to move: moved to the Trash, refused by a
-// path gate (nothing was touched), or the move failed (the item stays where it was).
-enum class CleanOutcome { trashed, blocked, failed };
+// path gate (nothing was touched), the move failed (the item stays where it was), or skipped:
+// the entry is no longer the one the user was shown, or safe mode keeps it (nothing was touched).
+enum class CleanOutcome { trashed, blocked, failed, skipped };
 
-// "trashed", "blocked" or "failed".
+// "trashed", "blocked", "failed" or "skipped".
 std::string_view rawValue(CleanOutcome outcome);
 
 // The audit trail of every move to the Trash: one line per item attempted and one summary
@@ -26,15 +27,16 @@ class CleanOperationLogger {
   // "[source] outcome path (N B)", with " — detail" appended when a detail is given.
   void record(std::string_view source, std::string_view path, std::int64_t bytes, CleanOutcome outcome,
               std::optional<std::string_view> detail = std::nullopt);
-  // "[source] batch complete: N trashed, N blocked, N failed, N B freed".
+  // "[source] batch complete: N trashed, N blocked, N failed, N B freed", with ", N skipped" after
+  // the failed figure when any item was skipped.
   void recordBatch(std::string_view source, std::int64_t succeeded, std::int64_t blocked, std::int64_t failed,
-                   std::int64_t totalBytes);
+                   std::int64_t totalBytes, std::int64_t skipped = 0);
 
   // The texts that record and recordBatch write.
   static std::string itemLine(std::string_view source, std::string_view path, std::int64_t bytes, CleanOutcome outcome,
                               std::optional<std::string_view> detail = std::nullopt);
   static std::string batchLine(std::string_view source, std::int64_t succeeded, std::int64_t blocked,
-                               std::int64_t failed, std::int64_t totalBytes);
+                               std::int64_t failed, std::int64_t totalBytes, std::int64_t skipped = 0);
 
   // The log category of every line written here.
   static constexpr std::string_view category = "clean";

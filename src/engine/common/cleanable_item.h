@@ -2,22 +2,28 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/common/clean_category.h"
 #include "core/uuid.h"
+#include "engine/common/clean_category.h"
+#include "platform/file_system.h"
 
 namespace morvantide::engine {
 
-// One file or folder that a scan proposes to move to the Trash. Equal only when all five
-// fields are equal, so two items made from the same path are never equal (their ids differ).
+// One file or folder that a scan proposes to move to the Trash. Equal only when all fields are
+// equal, so two items made from the same path are never equal (their ids differ).
 struct CleanableItem {
   Uuid id = Uuid::random();
   std::filesystem::path url;
   CleanCategory category = CleanCategory::userCaches;
   std::int64_t sizeBytes = 0;
   bool isSelected = true;
+  // Where the scan found the entry and what it was then: a clean moves that very entry, reached
+  // from its base folder down, or nothing. None for an item no scan found; such an item never
+  // moves.
+  std::optional<platform::ShownEntry> shown;
 
   CleanableItem(std::filesystem::path url, CleanCategory category, std::int64_t sizeBytes, bool isSelected = true)
       : url(std::move(url)), category(category), sizeBytes(sizeBytes), isSelected(isSelected) {}

@@ -136,13 +136,16 @@ LocationProfile makeLinuxLayout() {
   junk.push_back({{home, ".kde*/cache-*"}, whole, userCaches});
   junk.push_back({{home, ".kde*/tmp-*"}, whole, tempFiles});
   // Wine's temporary folders in each prefix: the default one, those of winetricks and the rest
-  // the user names .wine-something; and winetricks' downloads.
+  // the user names .wine-something, and the one winetricks leaves behind; and winetricks'
+  // downloads, where it keeps them now and where it kept them before.
   for (const auto* prefix : {".wine*", ".local/share/wineprefixes/*"}) {
     for (const auto* temp : {"users/*/Temp", "users/*/AppData/Local/Temp", "windows/temp"}) {
       junk.push_back({{home, std::string(prefix) + "/drive_c/" + temp}, children, tempFiles});
     }
+    junk.push_back({{home, std::string(prefix) + "/drive_c/winetrickstmp"}, whole, tempFiles});
   }
   junk.push_back({{cache, "winetricks"}, whole, packageManagerCaches});
+  junk.push_back({{home, ".winetrickscache"}, whole, packageManagerCaches});
   junk.push_back({{home, ".npm/_cacache"}, whole, packageManagerCaches});
   junk.push_back({{cache, "pip"}, whole, packageManagerCaches});
   junk.push_back({{temporary, ""}, children, tempFiles});
@@ -166,9 +169,12 @@ LocationProfile makeLinuxLayout() {
       for (const auto* name : {"cache2", "Cache"}) junk.push_back({{home, profiles + "/*/" + name}, whole, browserData});
     }
     junk.push_back({{home, profiles + "/*/minidumps"}, whole, userLogs});
-    junk.push_back({{home, profiles + "/Crash Reports/pending"}, whole, userLogs});
-    junk.push_back({{home, profiles + "/Crash Reports/submitted"}, whole, userLogs});
+    // The crash reporter's folder holds the reports, their events and its own notes of them.
+    junk.push_back({{home, profiles + "/Crash Reports"}, whole, userLogs});
   }
+  // Pale Moon keeps its crash reports beside its profiles in its vendor's folder, and its caches
+  // in the cache folder.
+  junk.push_back({{home, ".moonchild productions/pale moon/Crash Reports"}, whole, userLogs});
   for (const auto& browser : kChromiumBrowsers) {
     junk.push_back({{cache, std::string(browser.folder)}, children, browserData});
     junk.push_back({{home, flatpakFolder(browser.flatpak, "cache/" + std::string(browser.folder))}, children, browserData});
@@ -192,6 +198,9 @@ LocationProfile makeLinuxLayout() {
       // Toolchains' downloads and logs, never a toolchain, an environment or a package store
       // that builds read.
       {{home, ".gradle/wrapper/dists"}, olderVersions, packageManagerCaches},
+      // The archive the newest distribution was unpacked from: the wrapper looks for it again
+      // only where the mark it writes beside it once unpacked is missing.
+      {{home, ".gradle/wrapper/dists/*/*/*.zip"}, whole, packageManagerCaches, RowScope::deep, ".ok"},
       {{home, ".gradle/daemon/*/*.log"}, whole, userLogs},
       {{home, ".rustup/downloads"}, whole, packageManagerCaches},
       {{home, ".rustup/tmp"}, whole, packageManagerCaches},
@@ -238,19 +247,30 @@ LocationProfile makeLinuxLayout() {
   junk.push_back({{chromiumFamily, "logs"}, whole, userLogs});
   appendDeep(junk, {{{chromiumFamily, "CachedData"}, whole, packageManagerCaches},
                     {{chromiumFamily, "CachedExtensionVSIXs"}, whole, packageManagerCaches}});
+  // The caches of applications no row names, by their shape: old and unknown programs (feed
+  // readers, chat and media players, games, viewers) keep a folder named as caches are named
+  // beside their settings, in a hidden folder of the home or in the settings or data folder.
+  // Never a folder of logs: chat programs keep their history there.
+  auto& shape = profile.applicationCaches.emplace();
+  shape.applications = {{home, ".*"}, {config, "*"}, {data, "*"}};
+  shape.names = {"cache", "Cache", "caches", "Caches", "CachedData", "icon-cache"};
+  junk.push_back({{applicationCaches, ""}, whole, userCaches});
 
   profile.neverTouchSubstrings = sharedNeverTouchSubstrings();
   const DesktopFolders& desktopFolders = profile.desktopFolders.emplace();
   // A place with the junk rows that lie in it as its openings: the cache folders some programs
   // keep among their settings. Those of the Chromium family may lie in any place where its
-  // folders are looked for.
+  // folders are looked for; the applications' caches found by their shape open only the
+  // settings folder itself, never a place protected within it.
   const auto withJunkOpenings = [&](Location place, Protection protection) {
     ProtectedLocation kept{place, {}, protection};
     const auto inside = place.path.empty() ? "" : place.path + "/";
     const bool holdsChromium = place.base == config || place.path.starts_with(".var/app/");
+    const bool holdsApplications = place == Location{config, ""};
     for (const auto& row : junk) {
       if ((row.location.base == place.base && row.location.path.starts_with(inside)) ||
-          (holdsChromium && row.location.base == chromiumFamily)) {
+          (holdsChromium && row.location.base == chromiumFamily) ||
+          (holdsApplications && row.location.base == applicationCaches)) {
         kept.openings.push_back(row.location);
       }
     }
@@ -278,7 +298,7 @@ LocationProfile makeLinuxLayout() {
   profile.neverTouch.push_back({{home, ".var/app/*/.mozilla"}, {}, Protection::junkRules});
   profile.neverTouch.push_back(withJunkOpenings({home, ".var/app/*/config"}, Protection::junkRules));
   // The Mozilla family's profiles, but for their caches and crash reports; Opera's.
-  for (const auto* profiles : {".mozilla", ".thunderbird", ".librewolf", ".waterfox"}) {
+  for (const auto* profiles : {".mozilla", ".thunderbird", ".librewolf", ".waterfox", ".moonchild productions"}) {
     profile.neverTouch.push_back(withJunkOpenings({home, profiles}, Protection::always));
   }
   profile.neverTouch.push_back(withJunkOpenings({config, "opera"}, Protection::always));
@@ -348,6 +368,9 @@ LocationProfile makeLinuxLayout() {
   for (const auto& place : protectedPlaces) profile.neverTouch.push_back({place, {}});
 
   profile.contentFolders = {{desktop, ""}, {documents, ""}, {downloads, ""}, {pictures, ""}, {videos, ""}, {music, ""}};
+  profile.userFolderNames = {"Desktop", "Documents", "Downloads", "Music",    "Pictures",  "Public",
+                             "Templates", "Videos", "Projects", "Code",    "src",       "Work",
+                             "Workspace", "Repos",  "Sync",     "Dropbox", "Nextcloud", "OneDrive"};
   profile.downloads = {downloads, ""};
   profile.desktop = {desktop, ""};
   // The state folder is where XDG programs keep their logs.

@@ -22,6 +22,9 @@ enum class BaseFolder {
   // Each folder of the Chromium family (a browser's or an Electron application's folder) found
   // by its shape (LocationProfile::chromiumFamily), and its counterpart in the cache folder.
   chromiumFamily,
+  // Each cache folder that an application keeps among its own files, found by its shape
+  // (LocationProfile::applicationCaches).
+  applicationCaches,
   // The user's own folders (xdg-user-dirs); they stay last.
   desktop,
   documents,
@@ -64,6 +67,10 @@ struct JunkRow {
   ItemMode mode = ItemMode::whole;
   CleanCategory category = CleanCategory::userCaches;
   RowScope scope = RowScope::always;
+  // The name its program appends to an entry's own for the file that marks it done with (a
+  // download once unpacked): the row offers only the entries with that file beside them. Empty:
+  // every entry.
+  std::string doneMark = {};
 
   bool operator==(const JunkRow&) const = default;
 };
@@ -105,6 +112,15 @@ struct ShapedFolders {
   std::vector<AppHome> homes;
 };
 
+// Caches known by where they lie and what they are called rather than by their application: an
+// application's folder holding a folder named as caches are named, beside a file of its own.
+struct CacheShape {
+  // Where applications keep their folders: each entry these locations name may be one.
+  std::vector<Location> applications;
+  // The names applications give the caches they keep among their own files.
+  std::vector<std::string> names;
+};
+
 // Where a Linux desktop keeps its applications and what starts at login, each below the user's
 // base folders; the system's counterparts lie at the same paths below each $XDG_DATA_DIRS and
 // $XDG_CONFIG_DIRS folder. DesktopLocations puts them in place for one user.
@@ -135,6 +151,10 @@ struct LocationProfile {
   std::vector<std::string> browserProfileMarkers;
   // The folders the large-file and duplicate searches walk, in this order.
   std::vector<Location> contentFolders;
+  // What users call folders of their own besides the user folders as configured: the user
+  // folders' English names and folders kept for work or synced. No folder so named, nor one below
+  // it, is an application's whatever program lies in it. Empty where no application is a folder.
+  std::vector<std::string> userFolderNames;
   // The folder whose subfolders hold the mail app's files; none where mail keeps no files.
   std::optional<Location> mail;
   // The old-downloads scan's folder, and where "Restore to Desktop" puts things back.
@@ -147,6 +167,9 @@ struct LocationProfile {
   // The Chromium family: every browser built on Chromium, and every Electron application, holds
   // a `Local State` file in its folder. None where the layout finds them by name only.
   std::optional<ShapedFolders> chromiumFamily;
+  // The caches of applications that no row names: old and unknown programs keep theirs in their
+  // own folder beside their settings. None where the layout finds caches by name only.
+  std::optional<CacheShape> applicationCaches;
   // Places that the storage analyzer shows as what they are, each taken out of the home folder's
   // entry that holds it: the Trash, and the folders of Morvantide's own data, settings and cache.
   std::vector<Location> trashFolders;

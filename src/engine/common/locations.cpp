@@ -122,6 +122,91 @@ fs::path platform::UserFolders::*fieldOf(BaseFolder base) {
   }
 }
 
+// Every folder the environment names inside the home: the base and the user folders, used or not.
+std::vector<fs::path> namedFolders(const BaseFolders& bases) {
+  std::vector<fs::path> named;
+  const auto name = [&](const fs::path& folder) {
+    auto standard = platform::standardPath(folder);
+    if (platform::isStrictlyInside(standard, bases.home)) named.push_back(std::move(standard));
+  };
+  for (const auto base : {BaseFolder::cache, BaseFolder::config, BaseFolder::data, BaseFolder::state,
+                          BaseFolder::runtime, BaseFolder::temporary}) {
+    if (const auto folder = bases.folder(base)) name(*folder);
+  }
+  for (const auto base : kUserFolders) {
+    if (const auto folder = bases.folder(base)) name(*folder);
+  }
+  for (const auto& unused : bases.unused) name(unused.path);
+  return named;
+}
+
+// The folders with a cache's name in the application's folder `folder`, in name order, where it
+// holds a file of its own (its settings, its data) beside them: a folder holding nothing but
+// folders may keep all its data in the one named as a cache. None in a browser's profile.
+std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const fs::path& folder,
+                                           const CacheShape& shape, const std::vector<std::string>& profileMarkers) {
+  auto entries = fs.list(folder);
+  if (!entries) return {};
+  std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  const auto among = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  bool ownFile = false;
+  std::vector<fs::path> caches;
+  for (const auto& entry : *entries) {
+    if (among(profileMarkers, entry.name)) return {};
+    auto type = entry.type;
+    if (!type) {
+      if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
+    }
+    if (!among(shape.names, entry.name)) {
+      ownFile = ownFile || type == platform::FileType::regular;
+    } else if (type == platform::FileType::directory) {
+      caches.push_back(folder / entry.name);
+    }
+  }
+  return ownFile ? caches : std::vector<fs::path>{};
+}
+
+// The caches of the applications' folders: those of each real folder a location of the shape
+// names. A folder the environment names is no application's, and neither is one that holds or
+// lies in one, but for the folder it is looked for in. A cache another row names is that row's.
+std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const BaseFolders& bases,
+                                          const LocationProfile& profile) {
+  const auto& shape = *profile.applicationCaches;
+  const auto named = namedFolders(bases);
+  std::vector<fs::path> claimed;
+  for (const auto& row : profile.junk) {
+    if (row.location.base == BaseFolder::applicationCaches) continue;
+    for (const auto& located : locateAll(bases, row.location)) claimed.push_back(platform::standardPath(located));
+  }
+  std::vector<fs::path> found;
+  for (const auto& place : shape.applications) {
+    const auto base = bases.folder(place.base);
+    if (!base) continue;
+    const auto searched = platform::standardPath(*base);
+    for (const auto& match : expand(fs, bases, place)) {
+      const auto folder = platform::standardPath(match);
+      const bool overlaps = std::any_of(named.begin(), named.end(), [&](const fs::path& other) {
+        return other != searched && (platform::isSameOrInside(folder, other) || platform::isSameOrInside(other, folder));
+      });
+      if (overlaps || reachedThroughLink(fs, searched, folder)) continue;
+      for (auto& cache : cachesBesideOwnFiles(fs, folder, shape, profile.browserProfileMarkers)) {
+        const bool isClaimed = std::any_of(claimed.begin(), claimed.end(),
+                                           [&](const fs::path& claim) { return isSameOrInsidePattern(cache, claim); });
+        if (!isClaimed) found.push_back(std::move(cache));
+      }
+    }
+  }
+  return found;
+}
+
+// The folders of `bases` that the profile finds by their shape.
+void findShapedFolders(const platform::FileSystem& fs, const LocationProfile& profile, BaseFolders& bases) {
+  if (profile.chromiumFamily) bases.chromiumFamily = shapedFolders(fs, bases, *profile.chromiumFamily);
+  if (profile.applicationCaches) bases.applicationCaches = applicationCachesIn(fs, bases, profile);
+}
+
 // Where `path` really lies: the links of its longest existing part resolved, the rest appended.
 fs::path whereItLies(const platform::FileSystem& fs, const fs::path& path) {
   const auto standard = platform::standardPath(path);
@@ -159,6 +244,7 @@ std::string baseFolderName(BaseFolder base) {
     case BaseFolder::runtime: return "runtime folder";
     case BaseFolder::temporary: return "temporary folder";
     case BaseFolder::chromiumFamily: return "Chromium-family folders";
+    case BaseFolder::applicationCaches: return "applications' cache folders";
     case BaseFolder::desktop: return "Desktop folder";
     case BaseFolder::documents: return "Documents folder";
     case BaseFolder::downloads: return "Downloads folder";
@@ -198,7 +284,7 @@ BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Envi
   // A layout without user folders builds everything from home: nothing to check.
   if (!usesUserFolders(profile)) {
     bases.user = platform::defaultUserFolders(bases.home);
-    if (profile.chromiumFamily) bases.chromiumFamily = shapedFolders(fs, bases, *profile.chromiumFamily);
+    findShapedFolders(fs, profile, bases);
     return bases;
   }
   bases.user = platform::readUserFolders(fs, env.configHome(), bases.home);
@@ -243,7 +329,7 @@ BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Envi
   }
   std::stable_sort(bases.unused.begin(), bases.unused.end(),
                    [](const UnusedFolder& a, const UnusedFolder& b) { return a.base < b.base; });
-  if (profile.chromiumFamily) bases.chromiumFamily = shapedFolders(fs, bases, *profile.chromiumFamily);
+  findShapedFolders(fs, profile, bases);
   return bases;
 }
 
@@ -264,7 +350,8 @@ std::optional<fs::path> BaseFolders::folder(BaseFolder base) const {
     case BaseFolder::state: return state;
     case BaseFolder::runtime: return runtime;
     case BaseFolder::temporary: return temporary;
-    case BaseFolder::chromiumFamily: return std::nullopt;
+    case BaseFolder::chromiumFamily:
+    case BaseFolder::applicationCaches: return std::nullopt;
     case BaseFolder::desktop:
     case BaseFolder::documents:
     case BaseFolder::downloads:
@@ -281,6 +368,7 @@ std::optional<fs::path> BaseFolders::folder(BaseFolder base) const {
 
 std::vector<fs::path> BaseFolders::folders(BaseFolder base) const {
   if (base == BaseFolder::chromiumFamily) return chromiumFamily;
+  if (base == BaseFolder::applicationCaches) return applicationCaches;
   if (auto one = folder(base)) return {std::move(*one)};
   return {};
 }

@@ -37,6 +37,9 @@ struct BaseFolders {
   // The Chromium family's folders and their counterparts in the cache folders, in the order of
   // the layout's homes, each folder's entries in name order.
   std::vector<std::filesystem::path> chromiumFamily;
+  // The caches applications keep among their own files, in the order of the shape's locations,
+  // each folder's entries in name order.
+  std::vector<std::filesystem::path> applicationCaches;
   platform::UserFolders user;
 
   // The folders as `env` and, for the user folders, $XDG_CONFIG_HOME/user-dirs.dirs on `fs` give
@@ -48,8 +51,9 @@ struct BaseFolders {
   // and listed in `unused`. The cache and state folders must besides neither be, hold nor lie
   // inside another XDG folder or a user folder (a cache folder set to the data folder is no
   // cache). The temporary folder is the environment's private one (see
-  // SafetyPolicy::usableTemporaryFolder). The Chromium family's folders are those `fs` holds at
-  // the moment of the call, found in the folders that pass these checks.
+  // SafetyPolicy::usableTemporaryFolder). The Chromium family's folders and the applications'
+  // caches are those `fs` holds at the moment of the call, found in the folders that pass these
+  // checks; no folder named here, used or not, is an application's.
   static BaseFolders of(const platform::FileSystem& fs, const platform::Environment& env,
                         const LocationProfile& profile);
 

@@ -43,8 +43,9 @@ bool FileShredder::overwriteThenDelete(const std::filesystem::path& url) const {
   // a file whose bytes were never overwritten.
   if (!looked) return false;
   if (looked->type != platform::FileType::regular) return false;
-  // Overwriting a file with other names would put random bytes under names the user did not pick.
-  if (looked->linkCount > 1) return false;
+  // Overwriting a file with other names would put random bytes under names the user did not pick;
+  // so would one that a bind mount shows here from another place.
+  if (looked->linkCount > 1 || looked->mountRoot) return false;
   if (looked->size > 0 && !overwrite(*folder, name, *looked)) return false;
   // Only while the name still names the file overwritten.
   return fs_.removeFileIn(*folder, name, *looked).ok();
@@ -55,8 +56,11 @@ bool FileShredder::overwrite(const platform::FolderHandle& folder, const std::st
   auto file = fs_.openRegularFileForWritingIn(folder, name);
   if (!file) return false;
   const platform::FileStatus& opened = (*file)->status();
-  // The file opened must be the one looked at: the name may have been given to another meanwhile.
-  if (opened.device != looked.device || opened.inode != looked.inode || opened.linkCount > 1) return false;
+  // The file opened must be the one looked at: the name may have been given to another meanwhile,
+  // or another file mounted over it.
+  if (opened.device != looked.device || opened.inode != looked.inode || opened.linkCount > 1 || opened.mountRoot) {
+    return false;
+  }
   const std::int64_t size = opened.size;
   std::vector<std::byte> chunk(static_cast<std::size_t>(std::min<std::int64_t>(size, static_cast<std::int64_t>(chunkBytes_))));
   for (int pass = 0; pass < passes; ++pass) {

@@ -14,8 +14,8 @@ namespace morvantide::engine {
 // Destroys the files the user picked: writes fresh random bytes over each file's whole length
 // three times, each pass flushed to the storage device, then removes the file. It never goes
 // through the Trash and keeps no log and no history. Only a regular file with a single name is
-// shredded; a link (its target is never touched), a folder, a FIFO or device and a file with
-// other hard links are refused.
+// shredded; a link (its target is never touched), a folder, a FIFO or device, a file with
+// other hard links and one that a bind mount shows from another place are refused.
 // It follows no link at all: a path is taken as it really lies (the screen resolves the links in
 // a chosen path once, when it is chosen), and one that leads through a link is refused. The file
 // is looked at, opened and removed by name in its folder as it was opened, so a folder of the path

@@ -18,8 +18,9 @@ namespace morvantide::platform {
 // it lies on the home Trash's file system, else to the Trash at the top of its own file system
 // (see TrashFolders), by a rename, so nothing is ever copied. `files/` holds the entries,
 // `info/NAME.trashinfo` says where each came from (an absolute path in the home Trash, one
-// relative to the top folder elsewhere) and when (local time). The info file is made first with
-// O_EXCL and removed again if the move fails; a taken name gets the next free one ("name.2",
+// relative to the top folder elsewhere) and when (local time). The info file is made first,
+// written whole before it is linked in under its name, which fails when the name is taken, and
+// removed again if the move fails; a taken name gets the next free one ("name.2",
 // "name.3", ...). Each move is noted in a journal of ours while it runs, so that what a killed
 // run leaves behind can be told from what another program is writing.
 class FreedesktopTrash final : public Trash {
@@ -27,10 +28,16 @@ class FreedesktopTrash final : public Trash {
   FreedesktopTrash(const FileSystem& fs, const Environment& env,
                    std::filesystem::path mountInfo = std::filesystem::path(kMountInfoFile));
   Result<std::filesystem::path> moveToTrash(const std::filesystem::path& path) override;
+  Result<std::filesystem::path> moveToTrash(const ShownEntry& entry) override;
 
   // Removes the info files whose entries never moved because a run of ours ended mid-move
   // (TrashMoveJournal::removeUnfinishedMoves); for the start of a run. Returns how many.
   int removeUnfinishedMoves() const;
+
+  // The name an entry called `name` gets in the Trash at the `attempt`th try ("name", "name.2",
+  // ...): shortened where its info file's name would be longer than a name may be, keeping its
+  // extension and never cutting a UTF-8 character in two. Its info file keeps the whole name.
+  static std::string trashName(std::string_view name, int attempt);
 
   // The contents of an info file for an item from `originalPath` deleted at `deletedAt`.
   static std::string infoFileContents(const std::filesystem::path& originalPath, const std::tm& deletedAt);

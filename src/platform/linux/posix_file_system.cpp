@@ -100,6 +100,18 @@ class PosixWritableFile final : public WritableFile {
   FileStatus status_;
 };
 
+// What an entry is, its mount-root mark included; below, beside the mount table it falls back on.
+Result<FileStatus> statusAt(int dirFd, const char* name, int flags, const std::filesystem::path& path);
+
+// The folder that holds the entry at `path`, reached as the path says, links in it followed: for
+// the calls that take an entry by its path.
+Result<FolderHandle> openParent(const std::filesystem::path& path) {
+  const auto parent = standardPath(path).parent_path();
+  const int fd = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lastError("open", parent);
+  return FolderHandle(fd, parent);
+}
+
 struct OpenedRegularFile {
   int fd;
   FileStatus status;
@@ -107,53 +119,152 @@ struct OpenedRegularFile {
 
 // Opens `name` in the folder `dirFd` (AT_FDCWD: the path itself) with `access` (O_RDONLY or
 // O_WRONLY) when it is a regular file: never through a link, never waiting on a FIFO or device,
-// which are refused. `path` names it in errors.
+// which are refused. `path` names it in errors. Its status tells whether the file opened is the
+// root of a mount: a file of another place shown again over this one by a bind mount.
 Result<OpenedRegularFile> openRegular(int dirFd, const char* name, const std::filesystem::path& path, int access) {
   const int fd = ::openat(dirFd, name, access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return lastError("open", path);
-  struct ::stat st{};
-  if (::fstat(fd, &st) != 0) {
-    const Error error = lastError("fstat", path);
+  const auto status = statusAt(fd, "", AT_EMPTY_PATH, path);
+  if (!status) {
     ::close(fd);
-    return error;
+    return status.error();
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (status->type != FileType::regular) {
     ::close(fd);
     return systemError(EINVAL, "not a regular file: " + path.string());
   }
-  return OpenedRegularFile{fd, fileStatusFromStat(st)};
+  return OpenedRegularFile{fd, *status};
 }
 
-// Removes everything inside the open folder `dirFd`, never following links, and never entering
-// a file system mounted inside it: that is another disk's content, not part of the tree.
-Status removeContents(int dirFd, const std::filesystem::path& where) {
-  DIR* dir = ::fdopendir(dirFd);
+// Fails the step at a mount: `code` is EXDEV where the whole entry is looked through before
+// anything is done, EBUSY where one is met half-way.
+Error mountedAt(int code, const std::filesystem::path& where) {
+  return systemError(code, "a file system is mounted at " + where.string());
+}
+
+// True when the entry looked at as `status`, in a folder on the device `device`, is the root of
+// a mount: as the kernel marks it, or a folder on another device (where a kernel before Linux 5.8
+// marks nothing and the mount table names the mount by another path).
+bool isMountAt(const FileStatus& status, std::uint64_t device) {
+  return status.mountRoot || (status.type == FileType::directory && status.device != device);
+}
+
+// The device of the open folder `dirFd`, which its entries share unless they are mounts.
+Result<std::uint64_t> deviceOf(int dirFd, const std::filesystem::path& where) {
+  const auto status = statusAt(dirFd, "", AT_EMPTY_PATH, where);
+  if (!status) return status.error();
+  return status->device;
+}
+
+// The entries of the folder open for reading as `fd`, without "." and "..", by name in byte order,
+// so that every walk of a folder takes them in the same order.
+Result<std::vector<DirectoryEntry>> entriesIn(int fd, const std::filesystem::path& where) {
+  const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (listing < 0) return lastError("open", where);
+  DIR* dir = ::fdopendir(listing);
   if (dir == nullptr) {
-    ::close(dirFd);
-    return lastError("opendir", where);
+    const Error error = lastError("opendir", where);
+    ::close(listing);
+    return error;
   }
   std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
-  struct ::stat folder{};
-  if (::fstat(::dirfd(dir), &folder) != 0) return lastError("stat", where);
-  std::vector<std::string> names;
+  // A copy of a descriptor shares its place in the listing.
+  ::rewinddir(dir);
+  std::vector<DirectoryEntry> entries;
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") entries.push_back({std::string(name), typeFromDirent(entry->d_type)});
   }
-  for (const auto& name : names) {
-    struct ::stat st{};
-    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return lastError("stat", where / name);
-    if (S_ISDIR(st.st_mode)) {
-      if (st.st_dev != folder.st_dev) return systemError(EXDEV, "a file system is mounted at " + (where / name).string());
-      const int child = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (child < 0) return lastError("open", where / name);
-      if (auto status = removeContents(child, where / name); !status) return status;
-      if (::unlinkat(::dirfd(dir), name.c_str(), AT_REMOVEDIR) != 0) return lastError("rmdir", where / name);
-    } else if (::unlinkat(::dirfd(dir), name.c_str(), 0) != 0) {
-      return lastError("unlink", where / name);
+  if (errno != 0) return lastError("readdir", where);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return entries;
+}
+
+// Opens the folder `name` of `dirFd` for reading when it is still the folder `looked` at: one on
+// which a file system was mounted since is not entered (EBUSY), and one put in its place fails
+// with ESTALE. What is listed through the descriptor is that folder's, whatever is mounted on it
+// later.
+Result<int> openLookedFolder(int dirFd, const std::string& name, const FileStatus& looked,
+                             const std::filesystem::path& where) {
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return lastError("open", where);
+  const auto opened = statusAt(fd, "", AT_EMPTY_PATH, where);
+  if (!opened || isMountAt(*opened, looked.device) || opened->inode != looked.inode) {
+    ::close(fd);
+    if (!opened) return opened.error();
+    return isMountAt(*opened, looked.device) ? mountedAt(EBUSY, where) : systemError(ESTALE, "changed " + where.string());
+  }
+  return fd;
+}
+
+// The first mount in the entry `name` of the folder `dirFd` on the device `device` (the entry
+// itself included), as its path from that folder ("name/share"); none when there is none.
+// `where` names the entry.
+Result<std::optional<std::filesystem::path>> mountIn(int dirFd, std::uint64_t device, const std::string& name,
+                                                     const std::filesystem::path& where) {
+  using Found = std::optional<std::filesystem::path>;
+  const auto status = statusAt(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, where);
+  if (!status) return status.error();
+  if (isMountAt(*status, device)) return Found(name);
+  if (status->type != FileType::directory) return Found();
+  const auto folder = openLookedFolder(dirFd, name, *status, where);
+  if (!folder) return folder.error().code == EBUSY ? Result<Found>(Found(name)) : folder.error();
+  FdCloser closer{*folder};
+  const auto entries = entriesIn(*folder, where);
+  if (!entries) return entries.error();
+  for (const auto& child : *entries) {
+    auto found = mountIn(*folder, status->device, child.name, where / child.name);
+    if (!found) return found.error();
+    if (*found) return Found(name / **found);
+  }
+  return Found();
+}
+
+// Removes the entry `name` of the folder `dirFd` on the device `device`, looked at as `looked`,
+// with everything in it, depth first, never following a link. Every folder is looked at again as
+// it is opened: a mount met on the way is not entered (EBUSY), whenever it was made.
+Status removeLooked(int dirFd, std::uint64_t device, const std::string& name, const FileStatus& looked,
+                    const std::filesystem::path& where) {
+  if (isMountAt(looked, device)) return mountedAt(EBUSY, where);
+  if (looked.type != FileType::directory) {
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0) return lastError("remove", where);
+    return {};
+  }
+  const auto folder = openLookedFolder(dirFd, name, looked, where);
+  if (!folder) return folder.error();
+  FdCloser closer{*folder};
+  const auto entries = entriesIn(*folder, where);
+  if (!entries) return entries.error();
+  for (const auto& [child, type] : *entries) {
+    // What the listing says is no folder goes as it is: the kernel refuses to unlink a file that
+    // is a mount point (EBUSY), and one that became a folder since is no file to unlink (EISDIR).
+    if (type && *type != FileType::directory) {
+      if (::unlinkat(*folder, child.c_str(), 0) != 0) return lastError("remove", where / child);
+      continue;
     }
+    const auto status = statusAt(*folder, child.c_str(), AT_SYMLINK_NOFOLLOW, where / child);
+    if (!status) return status.error();
+    if (auto removed = removeLooked(*folder, looked.device, child, *status, where / child); !removed) return removed;
   }
+  if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) return lastError("rmdir", where);
   return {};
+}
+
+// Removes the entry `name` of the folder `dirFd` (`where`) with everything in it, when it is
+// still `expected` (ESTALE when not; any entry when none is expected). The whole entry is looked
+// through first: where a file system is mounted in it, nothing is removed (EXDEV).
+Status removeEntryTree(int dirFd, const std::string& name, const std::optional<EntryIdentity>& expected,
+                       const std::filesystem::path& where) {
+  const auto device = deviceOf(dirFd, where.parent_path());
+  if (!device) return device.error();
+  const auto looked = statusAt(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, where);
+  if (!looked) return looked.error();
+  if (expected && !expected->matches(*looked)) return systemError(ESTALE, "names another entry now: " + where.string());
+  const auto mount = mountIn(dirFd, *device, name, where);
+  if (!mount) return mount.error();
+  if (*mount) return mountedAt(EXDEV, where.parent_path() / **mount);
+  return removeLooked(dirFd, *device, name, *looked, where);
 }
 
 // Copies `length` bytes at `offset` of one open file to the same place in another: in the kernel
@@ -207,35 +318,38 @@ Status copyBytes(int in, int out, off_t size, const std::filesystem::path& where
   return {};
 }
 
-// Copies the entry `name` of folder `from` to the new entry `name` of folder `to`, as copyTree
-// says; `where` names it in errors.
-Status copyEntry(int from, const char* fromName, int to, const char* toName, const std::filesystem::path& where) {
+// Copies the entry `fromName` of the folder `from` on the device `device` to the new entry
+// `toName` of folder `to`, as copyTree says; `where` names it in errors. A mount met anywhere is
+// not copied (EXDEV).
+Status copyEntry(int from, const std::string& fromName, std::uint64_t device, int to, const std::string& toName,
+                 const std::filesystem::path& where) {
   struct ::stat st{};
-  if (::fstatat(from, fromName, &st, AT_SYMLINK_NOFOLLOW) != 0) return lastError("stat", where);
+  if (::fstatat(from, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return lastError("stat", where);
   const std::array<struct ::timespec, 2> times{st.st_atim, st.st_mtim};
   if (S_ISLNK(st.st_mode)) {
     std::vector<char> target(static_cast<std::size_t>(st.st_size) + 2);
-    const ssize_t length = ::readlinkat(from, fromName, target.data(), target.size());
+    const ssize_t length = ::readlinkat(from, fromName.c_str(), target.data(), target.size());
     if (length < 0) return lastError("readlink", where);
     if (static_cast<std::size_t>(length) >= target.size() - 1) return systemError(EAGAIN, "link changed " + where.string());
     target[static_cast<std::size_t>(length)] = '\0';
-    if (::symlinkat(target.data(), to, toName) != 0) return lastError("symlink", where);
-    (void)::utimensat(to, toName, times.data(), AT_SYMLINK_NOFOLLOW);
+    if (::symlinkat(target.data(), to, toName.c_str()) != 0) return lastError("symlink", where);
+    (void)::utimensat(to, toName.c_str(), times.data(), AT_SYMLINK_NOFOLLOW);
     return {};
   }
   if (S_ISREG(st.st_mode)) {
-    const int in = ::openat(from, fromName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return lastError("open", where);
-    FdCloser inCloser{in};
-    struct ::stat opened{};
+    const auto in = openRegular(from, fromName.c_str(), where, O_RDONLY);
+    if (!in) return in.error();
+    FdCloser inCloser{in->fd};
+    // Another place's file shown over this one by a bind mount is not the entry's.
+    if (in->status.mountRoot) return mountedAt(EXDEV, where);
     // What was looked at is what is copied: a file swapped for another meanwhile is not.
-    if (::fstat(in, &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
+    if (in->status.inode != st.st_ino || in->status.device != st.st_dev) {
       return systemError(EAGAIN, "changed while copied " + where.string());
     }
-    const int out = ::openat(to, toName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out = ::openat(to, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) return lastError("create", where);
     FdCloser outCloser{out};
-    if (auto status = copyBytes(in, out, opened.st_size, where); !status) return status;
+    if (auto status = copyBytes(in->fd, out, in->status.size, where); !status) return status;
     if (::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times.data()) != 0 || ::fsync(out) != 0) {
       return lastError("finish", where);
     }
@@ -243,29 +357,25 @@ Status copyEntry(int from, const char* fromName, int to, const char* toName, con
   }
   if (!S_ISDIR(st.st_mode)) {
     // A FIFO, socket or device holds no data: it is made anew as what it is, as a rename keeps it.
-    if (::mknodat(to, toName, st.st_mode & (S_IFMT | 07777), st.st_rdev) != 0) return lastError("mknod", where);
-    (void)::utimensat(to, toName, times.data(), AT_SYMLINK_NOFOLLOW);
+    if (::mknodat(to, toName.c_str(), st.st_mode & (S_IFMT | 07777), st.st_rdev) != 0) return lastError("mknod", where);
+    (void)::utimensat(to, toName.c_str(), times.data(), AT_SYMLINK_NOFOLLOW);
     return {};
   }
-  if (::mkdirat(to, toName, 0700) != 0) return lastError("mkdir", where);
-  const int source = ::openat(from, fromName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (source < 0) return lastError("open", where);
-  FdCloser sourceCloser{source};
-  const int copy = ::openat(to, toName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const auto looked = fileStatusFromStat(st);
+  if (isMountAt(looked, device)) return mountedAt(EXDEV, where);
+  const auto source = openLookedFolder(from, fromName, looked, where);
+  if (!source) return source.error().code == EBUSY ? mountedAt(EXDEV, where) : source.error();
+  FdCloser sourceCloser{*source};
+  const auto entries = entriesIn(*source, where);
+  if (!entries) return entries.error();
+  if (::mkdirat(to, toName.c_str(), 0700) != 0) return lastError("mkdir", where);
+  const int copy = ::openat(to, toName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (copy < 0) return lastError("open", where);
   FdCloser copyCloser{copy};
-  const int listing = ::dup(source);
-  if (listing < 0) return lastError("dup", where);
-  DIR* dir = ::fdopendir(listing);
-  if (dir == nullptr) {
-    ::close(listing);
-    return lastError("opendir", where);
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (auto status = copyEntry(source, entry->d_name, copy, entry->d_name, where / name); !status) return status;
+  for (const auto& child : *entries) {
+    if (auto status = copyEntry(*source, child.name, looked.device, copy, child.name, where / child.name); !status) {
+      return status;
+    }
   }
   if (::fchmod(copy, st.st_mode & 07777) != 0 || ::futimens(copy, times.data()) != 0 || ::fsync(copy) != 0) {
     return lastError("finish", where);
@@ -273,35 +383,17 @@ Status copyEntry(int from, const char* fromName, int to, const char* toName, con
   return {};
 }
 
-// Removes the entries of the open folder `dirFd` named `prefix` and digits, each with everything
-// in it; `where` names the folder in errors.
+// Removes the entries of the folder `dirFd`, open for reading, named `prefix` and digits, each
+// with everything in it; `where` names the folder in errors.
 void removePartCopies(int dirFd, const std::string& prefix, const std::filesystem::path& where) {
-  const int listing = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* dir = ::fdopendir(listing);
-  if (dir == nullptr) {
-    ::close(listing);
-    return;
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    const auto digits = name.substr(std::min(prefix.size(), name.size()));
+  const auto entries = entriesIn(dirFd, where);
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    const std::string& name = entry.name;
+    const auto digits = std::string_view(name).substr(std::min(prefix.size(), name.size()));
     if (name.starts_with(prefix) && !digits.empty() &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      names.emplace_back(name);
-    }
-  }
-  for (const auto& name : names) {
-    struct ::stat st{};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      const int child = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (child < 0 || !removeContents(child, where / name)) continue;
-      (void)::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
-    } else {
-      (void)::unlinkat(dirFd, name.c_str(), 0);
+      (void)removeEntryTree(dirFd, name, std::nullopt, where / name);
     }
   }
 }
@@ -558,42 +650,23 @@ Status PosixFileSystem::setAccessed(const std::filesystem::path& path, SystemTim
 }
 
 Status PosixFileSystem::removeTree(const std::filesystem::path& path) const {
-  struct ::stat st{};
-  if (::lstat(path.c_str(), &st) != 0) return lastError("stat", path);
-  if (!S_ISDIR(st.st_mode)) return removeEntry(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return lastError("open", path);
-  if (auto status = removeContents(fd, path); !status) return status;
-  if (::rmdir(path.c_str()) != 0) return lastError("rmdir", path);
-  return {};
+  const auto parent = openParent(path);
+  if (!parent) return parent.error();
+  const std::string name = lastComponent(path);
+  const auto looked = statusIn(*parent, name);
+  if (!looked) return looked.error();
+  return removeTreeIn(*parent, name, EntryIdentity::of(*looked));
 }
 
 Status PosixFileSystem::copyTree(const std::filesystem::path& from, const std::filesystem::path& to) const {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  const int folder = ::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return lastError("open", to.parent_path());
-  FdCloser closer{folder};
-  const std::string name = to.filename().string();
-  struct ::stat taken{};
-  // Said before any byte is copied: the rename at the end would refuse it anyway.
-  if (::fstatat(folder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return systemError(EEXIST, "copy " + to.string());
-  // A copy killed half-way leaves its part copy under a hidden name. Every copy holds a shared
-  // lock on the folder while it works; the one that finds itself alone there removes the part
-  // copies of earlier copies to the same name.
-  const std::string prefix = "." + name + ".partial-";
-  if (::flock(folder, LOCK_EX | LOCK_NB) == 0) removePartCopies(folder, prefix, to.parent_path());
-  while (::flock(folder, LOCK_SH) != 0 && errno == EINTR) {
-  }
-  const std::string partial = prefix + std::to_string(random());
-  Status copied = copyEntry(AT_FDCWD, from.c_str(), folder, partial.c_str(), from);
-  if (copied && ::fsync(folder) != 0) copied = lastError("fsync", to.parent_path());
-  if (copied && ::renameat2(folder, partial.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
-    copied = lastError("move", to);
-  }
-  // The new name reaches the disk before the caller removes the original.
-  if (copied && ::fsync(folder) != 0) copied = lastError("fsync", to.parent_path());
-  if (!copied) (void)removeTree(to.parent_path() / partial);
-  return copied;
+  const auto fromParent = openParent(from);
+  if (!fromParent) return fromParent.error();
+  const auto toParent = openParent(to);
+  if (!toParent) return toParent.error();
+  const std::string name = lastComponent(from);
+  const auto looked = statusIn(*fromParent, name);
+  if (!looked) return looked.error();
+  return copyTreeIn(*fromParent, name, EntryIdentity::of(*looked), *toParent, lastComponent(to));
 }
 
 Result<std::filesystem::path> PosixFileSystem::resolve(const std::filesystem::path& path) const {
@@ -702,6 +775,59 @@ Status PosixFileSystem::createLinkedFileIn(const FolderHandle& folder, const std
     return lastError("link", path);
   }
   return {};
+}
+
+Status PosixFileSystem::removeTreeIn(const FolderHandle& folder, const std::string& name,
+                                     const EntryIdentity& expected) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid;
+  return removeEntryTree(folder.descriptor(), name, expected, folder.path() / name);
+}
+
+Status PosixFileSystem::copyTreeIn(const FolderHandle& from, const std::string& name, const EntryIdentity& expected,
+                                   const FolderHandle& to, const std::string& newName) const {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  if (auto valid = checkEntryName(name, from.path()); !valid) return valid;
+  if (auto valid = checkEntryName(newName, to.path()); !valid) return valid;
+  const auto where = from.path() / name;
+  const auto device = deviceOf(from.descriptor(), from.path());
+  if (!device) return device.error();
+  const auto looked = statusIn(from, name);
+  if (!looked) return looked.error();
+  if (!expected.matches(*looked)) return systemError(ESTALE, "names another entry now: " + where.string());
+  // The handle may name the folder only; locking and listing need it open for reading.
+  const int folder = ::openat(to.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return lastError("open", to.path());
+  FdCloser closer{folder};
+  struct ::stat taken{};
+  // Said before any byte is copied: the rename at the end would refuse it anyway.
+  if (::fstatat(folder, newName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+    return systemError(EEXIST, "copy " + (to.path() / newName).string());
+  }
+  // A copy killed half-way leaves its part copy under a hidden name. Every copy holds a shared
+  // lock on the folder while it works; the one that finds itself alone there removes the part
+  // copies of earlier copies to the same name.
+  const std::string prefix = "." + newName + ".partial-";
+  if (::flock(folder, LOCK_EX | LOCK_NB) == 0) removePartCopies(folder, prefix, to.path());
+  while (::flock(folder, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  const std::string partial = prefix + std::to_string(random());
+  Status copied = copyEntry(from.descriptor(), name, *device, folder, partial, where);
+  if (copied && ::fsync(folder) != 0) copied = lastError("fsync", to.path());
+  if (copied && ::renameat2(folder, partial.c_str(), folder, newName.c_str(), RENAME_NOREPLACE) != 0) {
+    copied = lastError("move", to.path() / newName);
+  }
+  // The new name reaches the disk before the caller removes the original.
+  if (copied && ::fsync(folder) != 0) copied = lastError("fsync", to.path());
+  if (!copied) (void)removeEntryTree(folder, partial, std::nullopt, to.path() / partial);
+  return copied;
+}
+
+Result<std::optional<std::filesystem::path>> PosixFileSystem::findMountIn(const FolderHandle& folder,
+                                                                          const std::string& name) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid.error();
+  const auto device = deviceOf(folder.descriptor(), folder.path());
+  if (!device) return device.error();
+  return mountIn(folder.descriptor(), *device, name, folder.path() / name);
 }
 
 Status PosixFileSystem::replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const {

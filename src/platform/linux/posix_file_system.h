@@ -43,6 +43,11 @@ class PosixFileSystem final : public FileSystem {
                             std::uint32_t mode) const override;
   Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                std::uint32_t mode, Durability durability) const override;
+  Status removeTreeIn(const FolderHandle& folder, const std::string& name, const EntryIdentity& expected) const override;
+  Status copyTreeIn(const FolderHandle& from, const std::string& name, const EntryIdentity& expected,
+                    const FolderHandle& to, const std::string& newName) const override;
+  Result<std::optional<std::filesystem::path>> findMountIn(const FolderHandle& folder,
+                                                           const std::string& name) const override;
   Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override;
   Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
                          const FolderHandle& to, const std::string& newName) const override;

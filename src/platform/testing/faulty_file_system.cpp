@@ -167,6 +167,18 @@ Status FaultyFileSystem::createLinkedFileIn(const FolderHandle& folder, const st
   return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode);
 }
 
+Status FaultyFileSystem::removeTreeIn(const FolderHandle& folder, const std::string& name,
+                                      const EntryIdentity& expected) const {
+  if (auto error = injected(FsOperation::remove, folder.path() / name)) return *error;
+  return ForwardingFileSystem::removeTreeIn(folder, name, expected);
+}
+
+Status FaultyFileSystem::copyTreeIn(const FolderHandle& from, const std::string& name, const EntryIdentity& expected,
+                                    const FolderHandle& to, const std::string& newName) const {
+  if (auto error = injected(FsOperation::copy, from.path() / name)) return *error;
+  return ForwardingFileSystem::copyTreeIn(from, name, expected, to, newName);
+}
+
 Status FaultyFileSystem::replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const {
   if (auto error = injected(FsOperation::replace, folder.path() / to)) return *error;
   return ForwardingFileSystem::replaceIn(folder, from, to);

@@ -9,9 +9,10 @@
 namespace morvantide::platform::testing {
 
 // `write` and `sync` act on the files that openForWriting opened, by the path they were opened with.
-// An operation on a name in an open folder (statusIn, openRegularFileForWritingIn, removeFileIn,
-// createFileExclusiveIn or createLinkedFileIn, replaceIn, moveNoReplaceIn) counts as status, openForWriting, remove,
-// create, replace (of the name replaced) or move of the path the folder was opened by and the name.
+// An operation on a name in an open folder (statusIn, openRegularFileForWritingIn, removeFileIn or
+// removeTreeIn, createFileExclusiveIn or createLinkedFileIn, replaceIn, moveNoReplaceIn, copyTreeIn)
+// counts as status, openForWriting, remove, create, replace (of the name replaced), move or copy of
+// the path the folder was opened by and the name.
 enum class FsOperation {
   status, list, open, openForWriting, write, sync, read, createDirectories, create, replace, move, remove, resolve,
   lock, openFolder, copy
@@ -52,6 +53,9 @@ class FaultyFileSystem final : public ForwardingFileSystem {
                             std::uint32_t mode) const override;
   Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                std::uint32_t mode, Durability durability) const override;
+  Status removeTreeIn(const FolderHandle& folder, const std::string& name, const EntryIdentity& expected) const override;
+  Status copyTreeIn(const FolderHandle& from, const std::string& name, const EntryIdentity& expected,
+                    const FolderHandle& to, const std::string& newName) const override;
   Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override;
   Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
                          const FolderHandle& to, const std::string& newName) const override;

@@ -72,6 +72,17 @@ class ForwardingFileSystem : public FileSystem {
                             std::uint32_t mode) const override {
     return target_.createLinkedFileIn(folder, name, contents, mode);
   }
+  Status removeTreeIn(const FolderHandle& folder, const std::string& name, const EntryIdentity& expected) const override {
+    return target_.removeTreeIn(folder, name, expected);
+  }
+  Status copyTreeIn(const FolderHandle& from, const std::string& name, const EntryIdentity& expected,
+                    const FolderHandle& to, const std::string& newName) const override {
+    return target_.copyTreeIn(from, name, expected, to, newName);
+  }
+  Result<std::optional<std::filesystem::path>> findMountIn(const FolderHandle& folder,
+                                                           const std::string& name) const override {
+    return target_.findMountIn(folder, name);
+  }
   Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const override {
     return target_.replaceIn(folder, from, to);
   }

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
+#include <cerrno>
 
 #include "core/text_order.h"
 #include "engine/common/locations.h"
 #include "engine/common/never_touch_list.h"
 #include "platform/paths.h"
-#include "services/apps/desktop_app_catalog.h"
 #include "platform/tree_walker.h"
+#include "services/apps/desktop_app_catalog.h"
+#include "services/apps/folder_survey.h"
 #include "services/parsers/property_list.h"
 
 namespace morvantide::services {
@@ -56,52 +57,6 @@ BundleInfo readBundle(const platform::FileSystem& fs, const fs::path& bundle) {
   return bundleInfo;
 }
 
-// What marks the user's own data, which no uninstall takes for a leftover whichever program's it
-// looks: mailboxes (a Maildir's "cur" beside "new", mbox files and their summaries, a mail
-// client's index of local folders), profiles, and key stores (key rings, password databases, NSS
-// and GnuPG key stores, ssh keys).
-constexpr std::string_view kPersonalDataNames[] = {"profiles.ini", "prefs.js",  "key4.db",    "key3.db",
-                                                   "cert9.db",     "cert8.db",  "pubring.kbx", "private-keys-v1.d",
-                                                   "folders.db",   "id_rsa",    "id_ecdsa",   "id_ed25519"};
-constexpr std::string_view kPersonalDataEndings[] = {".keyring", ".kdbx", ".kdb", ".mbox", ".msf", ".eml"};
-// What marks the user's own work, which an application unpacked into a folder never ships: a
-// project under version control built in place, and office documents kept beside a program.
-constexpr std::string_view kWorkNames[] = {".git", ".hg", ".svn", ".bzr"};
-constexpr std::string_view kWorkEndings[] = {".odt", ".ods", ".odp", ".odg", ".doc",
-                                             ".docx", ".xls", ".xlsx", ".ppt", ".pptx"};
-// How far below a leftover such data is looked for: evolution/mail/local/cur.
-constexpr int kPersonalDataDepth = 4;
-
-bool isOneOf(std::string_view name, std::span<const std::string_view> names, std::span<const std::string_view> endings) {
-  return std::find(names.begin(), names.end(), name) != names.end() ||
-         std::any_of(endings.begin(), endings.end(), [&](std::string_view end) { return name.ends_with(end); });
-}
-
-// True when `folder` holds the user's data `depth` levels down; with `work`, the user's work too.
-bool holdsPersonalData(const platform::FileSystem& fs, const fs::path& folder, int depth, bool work = false) {
-  const auto entries = fs.list(folder);
-  if (!entries) return false;
-  std::vector<std::string> folders;
-  for (const auto& entry : *entries) {
-    const std::string_view name = entry.name;
-    if (isOneOf(name, kPersonalDataNames, kPersonalDataEndings) || (work && isOneOf(name, kWorkNames, kWorkEndings))) {
-      return true;
-    }
-    // A file system that does not say the kind in its listing is asked entry by entry; no link
-    // is followed.
-    auto type = entry.type;
-    if (!type) {
-      if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
-    }
-    if (type == platform::FileType::directory) folders.push_back(entry.name);
-  }
-  const auto has = [&](std::string_view name) { return std::find(folders.begin(), folders.end(), name) != folders.end(); };
-  if (has("cur") && has("new")) return true;
-  if (depth == 0) return false;
-  return std::any_of(folders.begin(), folders.end(),
-                     [&](const std::string& name) { return holdsPersonalData(fs, folder / name, depth - 1, work); });
-}
-
 }  // namespace
 
 AppInventory::AppInventory(std::optional<fs::path> home, const platform::FileSystem& fs,
@@ -137,11 +92,10 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
   if (locations_.layout == Layout::macOS) {
     apps = bundles();
   } else {
-    // A folder is taken for an application only where the uninstall would move it.
+    // A folder is taken for an application only where the uninstall would move it as one.
     const auto kept = keptPlaces();
     apps = DesktopAppCatalog(fs_, env_, runner_, facts_, locations_, [&](const fs::path& folder) {
-             const auto physical = movableLocation(folder, kept);
-             return physical && !holdsPersonalData(fs_, *physical, kPersonalDataDepth, true);
+             return movableLocation(folder, kept, Role::application).has_value();
            }).applications();
   }
   std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](
@@ -232,7 +186,9 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
   const auto kept = keptPlaces();
   for (const auto& [target, number] : targets) {
     const std::string shown = target.string();
-    const auto location = movableLocation(target, kept);
+    // The application's folder is judged again as the application: what it holds may have changed
+    // since the listing.
+    const auto location = movableLocation(target, kept, number == 0 ? Role::application : Role::leftover);
     if (!location) {
       notMoved.push_back(target);
       logger_.record(logSource, shown, 0, CleanOutcome::blocked);
@@ -270,12 +226,16 @@ AppInventory::KeptPlaces AppInventory::keptPlaces() const {
   const auto& profile = engine::linuxLayout();
   const auto bases = engine::BaseFolders::of(fs_, env_, profile);
   KeptPlaces kept{engine::NeverTouchList(profile, bases, fs_, engine::Protection::always),
-                  engine::contentFolders(profile, bases), profile.browserProfileMarkers};
+                  engine::contentFolders(profile, bases), profile.browserProfileMarkers, {}, {}};
   for (auto& folder : engine::contentFolders(profile, bases)) kept.contentFolders.push_back(platform::resolvedPath(fs_, folder));
+  for (const auto& folder : kept.contentFolders) kept.userFolderNames.push_back(lowerCase(folder.filename().string()));
+  for (const auto& name : profile.userFolderNames) kept.userFolderNames.push_back(lowerCase(name));
+  kept.homes = {home_, platform::resolvedPath(fs_, home_)};
   return kept;
 }
 
-std::optional<fs::path> AppInventory::movableLocation(const fs::path& target, const KeptPlaces& kept) const {
+std::optional<fs::path> AppInventory::movableLocation(const fs::path& target, const KeptPlaces& kept,
+                                                      Role role) const {
   auto physical = engine::SafetyPolicy::uninstallMove(fs_, target, home_, applications_);
   if (!physical) return std::nullopt;
   // The folders leftovers lie in are never one, neither by their path nor where they really lie.
@@ -285,10 +245,36 @@ std::optional<fs::path> AppInventory::movableLocation(const fs::path& target, co
   }
   if (kept.isKept(path) || kept.isKept(*physical)) return std::nullopt;
   if (engine::holdsBrowserProfile(fs_, *physical, kept.browserProfileMarkers)) return std::nullopt;
-  if (locations_.layout == Layout::linuxDesktop && holdsPersonalData(fs_, *physical, kPersonalDataDepth)) {
-    return std::nullopt;
-  }
+  if (locations_.layout == Layout::linuxDesktop && !holdsWhatMayMove(*physical, role, kept)) return std::nullopt;
   return physical;
+}
+
+bool AppInventory::holdsWhatMayMove(const fs::path& physical, Role role, const KeptPlaces& kept) const {
+  const auto status = fs_.status(physical, platform::FollowLinks::no);
+  // A file, or a link (moved as the link), holds nothing; what is gone fails at the move.
+  if (!status) return status.error().code == ENOENT;
+  if (status->type != platform::FileType::directory) return true;
+  if (role == Role::leftover) {
+    return !surveyFolder(fs_, physical, env_.userId(), &FolderContents::mayHoldPersonalData).mayHoldPersonalData();
+  }
+  // The user's own folders hold the user's things, whatever program lies in them; elsewhere
+  // anything but the user's files of no kind the user keeps, at any depth, makes the folder more
+  // than the application.
+  if (kept.isNamedLikeUserFolder(physical)) return false;
+  return surveyFolder(fs_, physical, env_.userId(), [](const FolderContents& met) {
+           return !met.holdsOnlyAnApplication();
+         }).holdsOnlyAnApplication();
+}
+
+bool AppInventory::KeptPlaces::isNamedLikeUserFolder(const fs::path& path) const {
+  for (const auto& home : homes) {
+    if (!platform::isStrictlyInside(path, home)) continue;
+    for (const auto& part : path.lexically_relative(home)) {
+      const auto name = lowerCase(part.string());
+      if (std::find(userFolderNames.begin(), userFolderNames.end(), name) != userFolderNames.end()) return true;
+    }
+  }
+  return false;
 }
 
 bool AppInventory::KeptPlaces::isKept(const fs::path& path) const {

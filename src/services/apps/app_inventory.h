@@ -87,7 +87,8 @@ class AppInventory {
   // settings, data and state folders named after one of its trace names, then a Flatpak's
   // ~/.var/app folder ("Flatpak Data"). Never one the uninstall would not move, nor one that is,
   // lies in or holds a place that is never a leftover (key rings, keys, browser profiles), nor
-  // one that holds the user's mail, a profile or a key store.
+  // one that holds the user's mail, a profile or a key store at any depth, or a part that cannot
+  // be read or a mounted file system.
   std::vector<LeftoverTrace> leftoverTraces(const InstalledApp& app);
 
   // Told right after each target moved to the Trash: 0 for the app, 1 + i for traces[i].
@@ -99,7 +100,8 @@ class AppInventory {
   // applications folder (a Mac's) or the home folder, and is none of home/Library, the trace
   // locations' folders and the XDG base folders, nor a path that junk cleaning never touches, nor
   // (on Linux) a place that is never a leftover nor a folder holding mail, a profile or a key
-  // store. Returns the targets that were not moved, in order; every other target
+  // store; on Linux the app's folder moves only while it still holds the application alone, as
+  // the listing judged it. Returns the targets that were not moved, in order; every other target
   // was moved.
   std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
                                                const MovedCallback& onMoved = {});
@@ -118,16 +120,32 @@ class AppInventory {
     engine::NeverTouchList neverTouch;
     std::vector<std::filesystem::path> contentFolders;
     std::vector<std::string> browserProfileMarkers;
+    // The names of the user's own folders in lower case: the content folders' as configured, and
+    // the profile's userFolderNames.
+    std::vector<std::string> userFolderNames;
+    // The home folder by its path and where it really lies.
+    std::vector<std::filesystem::path> homes;
 
     // True when `path` (in standard form) is, lies in or holds a protected place or content folder.
     bool isKept(const std::filesystem::path& path) const;
+    // True when `path`, or a folder above it below the home folder, is named as a folder of the
+    // user's own is, in any letter case: ~/Projects, ~/code/tool.
+    bool isNamedLikeUserFolder(const std::filesystem::path& path) const;
   };
   // The kept places for this user as they are now; none on a Mac's layout.
   KeptPlaces keptPlaces() const;
-  // Where `target` really lies when the uninstall may move it (the path handed to the Trash);
-  // none otherwise.
-  std::optional<std::filesystem::path> movableLocation(const std::filesystem::path& target,
-                                                       const KeptPlaces& kept) const;
+  // What a target of the uninstall is: the folder or file that is the application, or a leftover.
+  enum class Role { application, leftover };
+  // Where `target` really lies when the uninstall may move it in its `role` (the path handed to
+  // the Trash); none otherwise.
+  std::optional<std::filesystem::path> movableLocation(const std::filesystem::path& target, const KeptPlaces& kept,
+                                                       Role role = Role::leftover) const;
+  // Whether what the entry at `physical` holds lets it move on a Linux desktop. A leftover: a
+  // walk of it found no mail, profile or key store and no part it could not look into. The
+  // application's folder: it is named as no folder of the user's own, nor lies in one, and a walk
+  // of all of it met only the user's files, none of a kind the user keeps (see FolderContents).
+  // A file or a link holds nothing.
+  bool holdsWhatMayMove(const std::filesystem::path& physical, Role role, const KeptPlaces& kept) const;
 
   engine::DesktopLocations locations_;
   std::filesystem::path home_;

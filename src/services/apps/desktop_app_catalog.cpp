@@ -48,11 +48,6 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 // The letters (in lower case) and digits of a name, to compare names written in different ways.
 std::string lettersAndDigits(std::string_view name) {
   std::string kept;
@@ -378,6 +373,13 @@ std::optional<fs::path> DesktopAppCatalog::applicationFolder(const Candidate& ca
   if (folder.filename() == "bin") folder = folder.parent_path();
   const fs::path home = platform::resolvedPath(fs_, env_.homeDirectory());
   if (!platform::isStrictlyInside(folder, home)) return std::nullopt;
+  // The launcher names the program where it lies. Through a link on the way (~/opt3/tool made a
+  // link to ~/projects/tool) the folder is wherever the link leads: anything the user keeps that
+  // is called as the program is.
+  if (candidate.found->lexically_relative(platform::standardPath(env_.homeDirectory())) !=
+      program.lexically_relative(home)) {
+    return std::nullopt;
+  }
   const auto status = fs_.status(folder, platform::FollowLinks::no);
   if (!status || status->type != platform::FileType::directory || status->owner != env_.userId()) return std::nullopt;
   // The folder is called as the application is: "editor" for ~/opt/editor/bin/editor,

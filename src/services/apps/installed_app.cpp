@@ -1,6 +1,7 @@
 #include "services/apps/installed_app.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 
 #include "platform/paths.h"
@@ -23,6 +24,11 @@ bool isPlainName(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
            c == '_';
   });
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
 }
 
 AppArchitecture architectureOf(std::string_view description) {

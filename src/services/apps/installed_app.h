@@ -81,6 +81,8 @@ struct InstalledApp {
 // Whether a name from a file anyone can write can be put into a path as one entry's name: not
 // empty, no leading dot, nothing besides letters, digits, '.', '-' and '_'.
 bool isPlainName(std::string_view name);
+// `text` with its ASCII letters in lower case, to compare names written in different cases.
+std::string lowerCase(std::string text);
 // What "/usr/bin/file -b" says a program is built for: arm64 or aarch64, x86_64, x86-64 or
 // Intel 80386, both, or neither.
 AppArchitecture architectureOf(std::string_view fileDescription);

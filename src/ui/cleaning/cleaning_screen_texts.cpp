@@ -30,6 +30,10 @@ QString itemsFoundText(std::size_t count) { return QStringLiteral("%1 found").ar
 
 QString notMovedText(std::size_t count) { return QStringLiteral("%1 could not be moved to Trash").arg(items(count)); }
 
+QString skippedText(std::size_t count) {
+  return QStringLiteral("Skipped %1 (changed since the scan, or kept by safe mode)").arg(items(count));
+}
+
 QString freedText(std::int64_t freed) { return QStringLiteral("Freed %1").arg(bytes(freed)); }
 
 QString heldBackText(std::size_t count, std::int64_t heldBytes) {

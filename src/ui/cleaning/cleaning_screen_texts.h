@@ -29,6 +29,9 @@ QString moveButtonLabel(std::size_t selectedCount, std::int64_t selectedBytes);
 QString itemsFoundText(std::size_t count);
 // "2 item(s) could not be moved to Trash"
 QString notMovedText(std::size_t count);
+// "Skipped N items (changed since the scan, or kept by safe mode)": items a clean left where they
+// were because they were no longer what the list showed.
+QString skippedText(std::size_t count);
 // "Freed 6 MB"
 QString freedText(std::int64_t bytes);
 // "Safe mode held back 3 items (790 MB) modified in the last 24 hours."

@@ -392,8 +392,9 @@ void DashboardView::confirmClean() {
 void DashboardView::clean(std::vector<engine::CleanableItem> items) {
   // A clean, or the tray's quick clean, started while the box was open: nothing more is moved.
   if (services_.scanState.isQuickCleaning()) return;
-  services_.scanState.cleanSmartScanItems(std::move(items), this, [this](std::int64_t moved) {
-    lastCleanedBytes_ = moved;
+  services_.scanState.cleanSmartScanItems(std::move(items), this, [this](app::AppScanState::CleanTally tally) {
+    lastCleanedBytes_ = tally.bytesMoved;
+    lastSkipped_ = tally.skipped;
     refreshCard();
   });
 }
@@ -431,7 +432,11 @@ void DashboardView::refreshCard() {
   moveButton_->setEnabled(result && !scanning && !state.isQuickCleaning() && !result->allCleanableItems().empty());
 
   banner_->setVisible(lastCleanedBytes_.has_value());
-  if (lastCleanedBytes_) bannerText_->setText(texts::movedText(*lastCleanedBytes_));
+  if (lastCleanedBytes_) {
+    bannerText_->setText(lastSkipped_ > 0 ? texts::movedText(*lastCleanedBytes_) + QStringLiteral(" ") +
+                                                texts::skippedText(lastSkipped_) + QStringLiteral(".")
+                                          : texts::movedText(*lastCleanedBytes_));
+  }
 }
 
 void DashboardView::refreshHealth() {

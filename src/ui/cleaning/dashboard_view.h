@@ -65,6 +65,8 @@ class DashboardView final : public QScrollArea {
   const app::ScreenServices& services_;
   app::AppNavigator& navigator_;
   std::optional<std::int64_t> lastCleanedBytes_;
+  // How many items the last clean left because they were no longer what the scan showed.
+  std::size_t lastSkipped_ = 0;
 
   app::StyledLabel* headerTitle_;
   app::ActivityIndicator* scanIndicator_;

@@ -117,10 +117,12 @@ class SuggestionButton final : public QAbstractButton {
 
 }  // namespace
 
-// What a move hands back: what it moved and what it could not move.
+// What a move hands back: what it moved, what it could not move, and what it left because it was
+// no longer what the list showed.
 struct JunkCleanScreen::CleanOutcome {
   std::vector<CleanableItem> moved;
   std::vector<CleanableItem> notMoved;
+  std::vector<CleanableItem> skipped;
 };
 
 // Forwards the settings' change notices, which come on the thread that made the change, to the
@@ -159,6 +161,11 @@ JunkCleanScreen::JunkCleanScreen(const app::ScreenServices& services, app::AppNa
           relay->screen, [screen = relay->screen] { screen->refresh(); }, Qt::QueuedConnection);
     });
   }
+  // A list shows only what is still there: what any clean moved leaves it.
+  connect(&services_.trashMoves, &app::TrashMoves::moved, this, [this](const std::filesystem::path& place) {
+    list_->setItems(app::withoutMoved(list_->items(), place));
+    refresh();
+  });
   startScan(false);
 }
 
@@ -404,22 +411,35 @@ void JunkCleanScreen::clean() {
   services_.jobs.run(
       this,
       [&coordinator = services_.scanCoordinator, &history = services_.cleanupHistory, &env = services_.environment,
-       systemWide = variant_.cleansSystemWide, source = variant_.source, selection](std::stop_token) {
+       &defaults = services_.defaults, systemWide = variant_.cleansSystemWide, source = variant_.source,
+       safeModeApplies = variant_.hasSafeModeToggle, selection](std::stop_token) {
+        // Safe mode, as it is set now, is asked again at each move.
+        const engine::CleanRules rules{
+            .includeSystemWide = systemWide(),
+            .safeMode = safeModeApplies && defaults.boolValue(platform::defaults_keys::safeMode)};
+        auto result = engine::cleanAndRecord(coordinator, history, env, selection, rules, source);
         CleanOutcome outcome;
-        outcome.notMoved = engine::cleanAndRecord(coordinator, history, env, selection, systemWide(), source);
-        outcome.moved = app::movedItems(selection, outcome.notMoved);
+        outcome.notMoved = std::move(result.notMoved);
+        outcome.skipped = std::move(result.skipped);
+        auto left = outcome.notMoved;
+        left.insert(left.end(), outcome.skipped.begin(), outcome.skipped.end());
+        outcome.moved = app::movedItems(selection, left);
         return outcome;
       },
       [this](const CleanOutcome& outcome) { finishClean(outcome); },
       // A move that failed as a whole has moved nothing the screen knows of.
       [this, selection](const QString&) {
-        finishClean({{}, selection});
+        finishClean({{}, selection, {}});
       });
 }
 
 void JunkCleanScreen::finishClean(const CleanOutcome& outcome) {
-  list_->setItems(app::withoutItems(list_->items(), outcome.moved));
+  // What was no longer what the list showed leaves it with what moved.
+  auto gone = outcome.moved;
+  gone.insert(gone.end(), outcome.skipped.begin(), outcome.skipped.end());
+  list_->setItems(app::withoutItems(list_->items(), gone));
   failedItems_ = outcome.notMoved;
+  skippedCount_ = outcome.skipped.size();
   lastCleanedBytes_ = app::totalBytes(outcome.moved);
   isCleaning_ = false;
   refresh();
@@ -430,7 +450,9 @@ void JunkCleanScreen::refresh() {
   if (isScanning_) {
     states_->setCurrentWidget(scanning_);
   } else if (lastCleanedBytes_ && items.empty()) {
-    freedText_->setText(texts::freedText(*lastCleanedBytes_));
+    freedText_->setText(skippedCount_ > 0 ? texts::freedText(*lastCleanedBytes_) + QStringLiteral(" \u00b7 ") +
+                                                texts::skippedText(skippedCount_)
+                                          : texts::freedText(*lastCleanedBytes_));
     states_->setCurrentWidget(success_);
   } else if (items.empty()) {
     stoppedSymbol_->setVisible(wasStopped_);
@@ -453,8 +475,11 @@ void JunkCleanScreen::refresh() {
     toggle->setChecked(services_.defaults.boolValue(platform::defaults_keys::safeMode));
   }
   if (notMoved_ != nullptr) {
-    notMoved_->setVisible(!failedItems_.empty());
-    notMoved_->setText(texts::notMovedText(failedItems_.size()));
+    QStringList parts;
+    if (!failedItems_.empty()) parts.append(texts::notMovedText(failedItems_.size()));
+    if (skippedCount_ > 0) parts.append(texts::skippedText(skippedCount_));
+    notMoved_->setVisible(!parts.empty());
+    notMoved_->setText(parts.join(QStringLiteral(" \u00b7 ")));
   }
   rescanButton_->setEnabled(!isScanning_ && !isCleaning_);
   const auto selected = app::selectedItems(items);

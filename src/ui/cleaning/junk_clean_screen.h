@@ -143,6 +143,8 @@ class JunkCleanScreen : public QWidget {
   // What safe mode held back from the last scan.
   std::size_t heldBackCount_ = 0;
   std::int64_t heldBackBytes_ = 0;
+  // How many items the last clean left because they were no longer what the list showed.
+  std::size_t skippedCount_ = 0;
   app::JobHandle scanJob_;
   // Tells the result of the latest scan from that of one it replaced.
   std::uint64_t scanNumber_ = 0;

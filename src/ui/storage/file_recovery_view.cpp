@@ -283,13 +283,31 @@ void FileRecoveryView::deleteForever(const TrashedItem& item) {
 void FileRecoveryView::removeForever(const TrashedItem& item) {
   services_.jobs.run(
       this, [browser = browser_, item](std::stop_token) { return browser->deleteForever(item); },
-      [this, item](bool removed) {
+      [this, item](const engine::TrashBrowser::Outcome& outcome) {
         if (!isListed(item)) return;
-        if (removed) {
-          drop(item);
-          say({});
-        } else {
-          say(QStringLiteral("“%1” could not be deleted.").arg(nameOf(item)));
+        using Kind = engine::TrashBrowser::Outcome::Kind;
+        switch (outcome.kind) {
+          case Kind::done:
+            drop(item);
+            say({});
+            break;
+          case Kind::changed:
+            // Another program put something else under its name, or took it: what the list shows
+            // is no longer there to delete.
+            say(QStringLiteral("“%1” was not deleted: it changed in the Trash since this list was read. The list "
+                               "now shows the Trash as it is.")
+                    .arg(nameOf(item)));
+            load();
+            break;
+          case Kind::holdsMount:
+            say(QStringLiteral("“%1” was not deleted: a disk or folder is mounted inside it, at %2, and deleting "
+                               "would remove what is on it. Unmount it first, then delete “%1” again.")
+                    .arg(nameOf(item), storage_texts::trashedFromText(outcome.mountPoint,
+                                                                      services_.environment.homeDirectory())));
+            break;
+          case Kind::failed:
+            say(QStringLiteral("“%1” could not be deleted.").arg(nameOf(item)));
+            break;
         }
       });
 }

@@ -43,7 +43,8 @@ class FileRecoveryView final : public QWidget {
   void load();
   // Moves the entry to the Desktop under its own name; says so when that fails.
   void restore(const TrashedItem& item);
-  // Asks first, then removes the entry for good; says so when that fails.
+  // Asks first, then removes the entry for good; says why when it does not: an entry that changed
+  // since it was listed (the Trash is listed again), or one holding a mount (which it names).
   void deleteForever(const TrashedItem& item);
 
   const std::vector<TrashedItem>& items() const;

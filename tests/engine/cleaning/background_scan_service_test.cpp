@@ -35,7 +35,7 @@ class ScriptedScanner final : public JunkScanBackend {
     }
     return items;
   }
-  CleanOutcome cleanSingle(const CleanableItem&, bool) override { return CleanOutcome::blocked; }
+  CleanOutcome cleanSingle(const CleanableItem&, const CleanRules&) override { return CleanOutcome::blocked; }
 
   struct Scan {
     bool systemWide;

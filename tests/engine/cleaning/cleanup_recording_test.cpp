@@ -76,8 +76,8 @@ TEST_F(CleanupRecordingTest, ACoordinatorCleanRecordsTheFullPathsOfOnlyWhatMoved
   const CleanableItem first("/home/bob/Library/Caches/first", CleanCategory::userCaches, 100);
   const CleanableItem second("/home/bob/Library/Logs/second", CleanCategory::userLogs, 20);
   backend.block(refused.url);
-  const auto notMoved = cleanAndRecord(coordinator, history, env, {refused, first, second, first}, false, "Smart Clean");
-  EXPECT_EQ(notMoved, std::vector<CleanableItem>{refused});
+  const auto result = cleanAndRecord(coordinator, history, env, {refused, first, second, first}, {}, "Smart Clean");
+  EXPECT_EQ(result.notMoved, std::vector<CleanableItem>{refused});
   const auto entries = history.recentEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].itemNames,

@@ -10,13 +10,14 @@
 
 #include <tuple>
 
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/linux_home.h"
+#include "support/shown_item.h"
 #include "support/temp_dir.h"
-#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace morvantide::engine {
 namespace {
@@ -283,15 +284,15 @@ TEST_F(JunkScannerTest, ATemporaryEntryIsOfferedAndMovedOnlyWhenNoProgramCanBeUs
   }
 
   // The entry came into use after the scan showed it: the clean leaves it where it is.
-  const CleanableItem offered(temporary / "old-build", tempFiles, idleSize);
+  const auto offered = testing::shownItem(temporary / "old-build", tempFiles, idleSize);
   held_.hold(temporary / "old-build/obj/a.o");
-  EXPECT_EQ(scanner_.cleanSingle(offered, false), CleanOutcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(offered, {}), CleanOutcome::blocked);
   EXPECT_TRUE(fs::exists(temporary / "old-build/obj/a.o"));
   held_.releaseAll();
   for (const char* busy : {"fresh.txt", "read-today", "ssh-agent", "pipe"}) {
-    EXPECT_EQ(scanner_.cleanSingle(CleanableItem(temporary / busy, tempFiles, 1), false), CleanOutcome::blocked) << busy;
+    EXPECT_EQ(scanner_.cleanSingle(testing::shownItem(temporary / busy, tempFiles, 1), {}), CleanOutcome::blocked) << busy;
   }
-  EXPECT_EQ(scanner_.cleanSingle(offered, false), CleanOutcome::trashed);
+  EXPECT_EQ(scanner_.cleanSingle(offered, {}), CleanOutcome::trashed);
 }
 
 TEST_F(JunkScannerTest, StopFromTheCategoryCallbackReturnsWhatWasFoundSorted) {
@@ -320,9 +321,9 @@ TEST_F(JunkScannerTest, SystemWideAndDeepRootsFollowTheFlags) {
   const auto wide = scanner_.roots(true, false, std::nullopt);
   ASSERT_EQ(wide.size(), plain.size() + 3);
   EXPECT_EQ(std::vector(wide.end() - 3, wide.end()),
-            (std::vector<JunkScanner::CategoryRoot>{{userCaches, "/Library/Caches", true},
-                                                    {userLogs, "/Library/Logs", true},
-                                                    {userLogs, "/Library/Logs/DiagnosticReports", true}}));
+            (std::vector<JunkScanner::CategoryRoot>{{userCaches, "/Library/Caches", true, {}, false, "/"},
+                                                    {userLogs, "/Library/Logs", true, {}, false, "/"},
+                                                    {userLogs, "/Library/Logs/DiagnosticReports", true, {}, false, "/"}}));
   EXPECT_TRUE(has(scanner_.roots(false, true, std::nullopt), home() / ".cache/yarn"));
 
   const auto yarn = file(home() / ".cache/yarn/v6/pkg", 2);
@@ -342,25 +343,26 @@ TEST_F(JunkScannerTest, CleanSingleGatesThenMoves) {
   file(target / "keep", 1);
   const auto link = library("Caches/link");
   testing::makeSymlink(target, link);
-  const auto item = [](const fs::path& path) { return CleanableItem(path, userCaches, 4096); };
+  const auto item = [](const fs::path& path) { return testing::shownItem(path, userCaches, 4096); };
   using Outcome = CleanOutcome;
 
-  EXPECT_EQ(scanner_.cleanSingle(item(outside), false), Outcome::blocked);
-  EXPECT_EQ(scanner_.cleanSingle(item(home()), false), Outcome::blocked);
-  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/x/../../../../elsewhere/file")), false), Outcome::blocked);
-  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/ExtensionsCache")), false), Outcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(item(outside), {}), Outcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(item(home()), {}), Outcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/x/../../../../elsewhere/file")), {}), Outcome::blocked);
+  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/ExtensionsCache")), {}), Outcome::blocked);
   EXPECT_EQ(fs_.calls(platform::testing::FsOperation::move, outside), 0);
   EXPECT_TRUE(fs::exists(outside));
 
-  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/vanished")), false), Outcome::failed);
-  EXPECT_EQ(scanner_.cleanSingle(item(stuck), false), Outcome::failed);
+  // Nothing is there any more: not what was shown.
+  EXPECT_EQ(scanner_.cleanSingle(item(library("Caches/vanished")), {}), Outcome::skipped);
+  EXPECT_EQ(scanner_.cleanSingle(item(stuck), {}), Outcome::failed);
   EXPECT_TRUE(fs::exists(stuck));
 
-  EXPECT_EQ(scanner_.cleanSingle(item(movable), false), Outcome::trashed);
+  EXPECT_EQ(scanner_.cleanSingle(item(movable), {}), Outcome::trashed);
   EXPECT_FALSE(fs::exists(movable));
   EXPECT_TRUE(fs::exists(home() / ".local/share/Trash/files/com.example"));
   // A link goes to the Trash as the link; what it points to stays.
-  EXPECT_EQ(scanner_.cleanSingle(item(link), false), Outcome::trashed);
+  EXPECT_EQ(scanner_.cleanSingle(item(link), {}), Outcome::trashed);
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
   EXPECT_TRUE(fs::exists(target / "keep"));
   EXPECT_TRUE(fs::is_symlink(home() / ".local/share/Trash/files/link"));
@@ -375,17 +377,17 @@ TEST_F(JunkScannerTest, AFolderLinkedOutOfHomeIsNeitherOfferedNorCleaned) {
   file(library("Logs/app.log"), 1);
 
   EXPECT_THAT(seen(scan()), ElementsAre(Seen{"home/Library/Logs/app.log", userLogs, allocatedSize(library("Logs/app.log"))}));
-  EXPECT_EQ(scanner_.cleanSingle(CleanableItem(library("Caches/project"), userCaches, 1), false),
+  EXPECT_EQ(scanner_.cleanSingle(testing::shownItem(library("Caches/project"), userCaches, 1), {}),
             CleanOutcome::blocked);
   EXPECT_TRUE(fs::exists(outside / "project/data"));
 }
 
 TEST_F(JunkScannerTest, CleanReturnsWhatWasNotMovedInOrderAndTriesEachItemOnce) {
-  const CleanableItem refused(dir_ / "elsewhere/file", userCaches, 4096);
-  file(refused.url, 1);
-  const CleanableItem movable(library("Caches/a"), userCaches, 4096);
-  file(movable.url, 1);
-  const CleanableItem vanished(library("Caches/gone"), userCaches, 4096);
+  file(dir_ / "elsewhere/file", 1);
+  const auto refused = testing::shownItem(dir_ / "elsewhere/file", userCaches, 4096);
+  file(library("Caches/a"), 1);
+  const auto movable = testing::shownItem(library("Caches/a"), userCaches, 4096);
+  const auto vanished = testing::shownItem(library("Caches/gone"), userCaches, 4096);
   EXPECT_EQ(scanner_.clean({refused, movable, vanished, movable, refused}), (std::vector{refused, vanished}));
   EXPECT_EQ(fs_.calls(platform::testing::FsOperation::move, movable.url), 1);
 }
@@ -491,7 +493,7 @@ TEST_F(LinuxJunkScannerTest, ACacheFolderSetToTheDataFolderOffersAndMovesNothing
     env_.setStateHome(cache);
     EXPECT_EQ(seen(scanner_.scan(false, true)), std::vector<Seen>{});
     for (const auto& item : {home_.data / "evolution", home_.data / "evolution/mail"}) {
-      EXPECT_EQ(scanner_.cleanSingle(CleanableItem(item, userCaches, 1), false), CleanOutcome::blocked) << item;
+      EXPECT_EQ(scanner_.cleanSingle(testing::shownItem(item, userCaches, 1), {}), CleanOutcome::blocked) << item;
     }
     EXPECT_TRUE(std::filesystem::exists(inbox));
   }
@@ -502,10 +504,10 @@ TEST_F(LinuxJunkScannerTest, ACacheFolderSetToTheDataFolderOffersAndMovesNothing
 TEST_F(LinuxJunkScannerTest, ABrowserProfileAmongTheCachesIsNeverMoved) {
   home_.file(home_.cache / "quietbrowser/profiles/main/Cookies", 1);
   home_.file(home_.cache / "thumbnails/a.png", 1);
-  EXPECT_EQ(scanner_.cleanSingle(CleanableItem(home_.cache / "quietbrowser", userCaches, 1), false),
+  EXPECT_EQ(scanner_.cleanSingle(testing::shownItem(home_.cache / "quietbrowser", userCaches, 1), {}),
             CleanOutcome::blocked);
   EXPECT_TRUE(std::filesystem::exists(home_.cache / "quietbrowser/profiles/main/Cookies"));
-  EXPECT_EQ(scanner_.cleanSingle(CleanableItem(home_.cache / "thumbnails", userCaches, 1), false),
+  EXPECT_EQ(scanner_.cleanSingle(testing::shownItem(home_.cache / "thumbnails", userCaches, 1), {}),
             CleanOutcome::trashed);
 }
 

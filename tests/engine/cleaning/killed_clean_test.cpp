@@ -19,6 +19,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 #include "support/hook_file_system.h"
+#include "support/shown_item.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -110,7 +111,7 @@ class KilledCleanTest : public ::testing::Test {
 
 TEST_F(KilledCleanTest, AJunkCleanKeepsAllButItsLastBatchAndItsInfoLeftoverGoesAtTheNextStart) {
   std::vector<CleanableItem> items;
-  for (const auto& path : makeItems("junk")) items.emplace_back(path, CleanCategory::userCaches, 1);
+  for (const auto& path : makeItems("junk")) items.push_back(morvantide::testing::shownItem(path, CleanCategory::userCaches, 1));
   // A junk clean records its items by full path.
   names.clear();
   for (const auto& item : items) names.push_back(item.url.string());
@@ -120,7 +121,7 @@ TEST_F(KilledCleanTest, AJunkCleanKeepsAllButItsLastBatchAndItsInfoLeftoverGoesA
     platform::testing::RecordingAuditLog log;
     ScanCoordinator coordinator(scanner, env, log);
     CleanupHistoryStore history(fileSystem, env);
-    (void)cleanAndRecord(coordinator, history, env, items, false, "Smart Clean");
+    (void)cleanAndRecord(coordinator, history, env, items, {}, "Smart Clean");
   }));
   expectHistoryAndTrashAfterTheKill("Smart Clean", items[kMovesBeforeKill].url);
 }

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 class LinuxJunkLocationsTest : public ::testing::Test {
  protected:
   LinuxJunkLocationsTest() : home_(dir_ / "home"), env_(home_.home.home) {
-    env_.setNow(std::chrono::system_clock::now());
+    // Temporary files are offered only when nothing in them changed for a day, and no test can set
+    // a change date back: the clock runs two days ahead of the files' change dates instead.
+    env_.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
   }
 
   // The items of a scan by their paths below home.
@@ -89,8 +91,9 @@ TEST_F(LinuxJunkLocationsTest, EachJunkLocationIsOfferedInItsCategoryAndScanAndE
 }
 
 // A folder a row names that is a link, or lies behind one, is not the application's own: Wine
-// links a prefix's user folders into the home, and a user may link a Snap's revision, its cache
-// or Steam's shader cache anywhere. Nothing reached through such a link is offered or moved.
+// links a prefix's user folders into the home, and a user may link a Snap's revision, its cache,
+// Steam's shader cache, an application's folder or its cache anywhere. Nothing reached through
+// such a link is offered or moved.
 TEST_F(LinuxJunkLocationsTest, NothingIsOfferedThroughALinkInAFolderARowNames) {
   const auto& root = home_.home.home;
   std::vector<fs::path> keepers;
@@ -103,6 +106,8 @@ TEST_F(LinuxJunkLocationsTest, NothingIsOfferedThroughALinkInAFolderARowNames) {
   keep("Documents/Work/plan.odt");
   keep("projects/code-data/.cache/index.db");
   keep("Games/SteamLibrary/steamapps/common/Portal/portal.vpk");
+  keep("projects/tool/tool.conf");
+  keep("projects/tool/cache/index.db");
   struct Link {
     const char* link;
     const char* target;
@@ -114,6 +119,9 @@ TEST_F(LinuxJunkLocationsTest, NothingIsOfferedThroughALinkInAFolderARowNames) {
       {"snap/code/151", "projects/code-data"},
       {"snap/linked/common/.cache", "Documents"},
       {".local/share/Steam/steamapps/shadercache", "Games/SteamLibrary/steamapps/common"},
+      {".tool", "projects/tool"},
+      {".config/tool", "projects/tool"},
+      {".kube/cache", "projects/tool/cache"},
   };
   for (const auto& [link, target] : links) {
     fs::create_directories((root / link).parent_path());
@@ -132,6 +140,28 @@ TEST_F(LinuxJunkLocationsTest, NothingIsOfferedThroughALinkInAFolderARowNames) {
   }
   scanner_.clean(offered);
   for (const auto& keeper : keepers) EXPECT_EQ(testing::readFile(keeper), keeper.lexically_relative(root).string());
+}
+
+// A user folder set in the settings or the data folder is the user's, whatever it holds: no
+// application's folder, although the settings folder may hold none.
+TEST_F(LinuxJunkLocationsTest, AUserFolderInTheSettingsOrDataFolderIsNoApplicationsFolder) {
+  const auto& root = home_.home.home;
+  testing::writeFile(home_.home.config / "user-dirs.dirs",
+                     "XDG_MUSIC_DIR=\"$HOME/.config/Music\"\nXDG_PICTURES_DIR=\"$HOME/.local/share/Photos\"\n");
+  const std::string keepers[] = {".config/Music/playlist.m3u", ".config/Music/cache/mix.flac",
+                                 ".local/share/Photos/index.txt", ".local/share/Photos/Cache/holiday.jpg"};
+  for (const auto& keeper : keepers) {
+    testing::writeFile(root / keeper, keeper);
+    home_.home.backdate(root / keeper);
+  }
+
+  std::vector<CleanableItem> offered;
+  for (auto& [path, item] : scan(true)) {
+    for (const auto& keeper : keepers) EXPECT_FALSE(platform::isSameOrInside(root / keeper, item.url)) << keeper;
+    offered.push_back(std::move(item));
+  }
+  scanner_.clean(offered);
+  for (const auto& keeper : keepers) EXPECT_EQ(testing::readFile(root / keeper), keeper);
 }
 
 // A folder the scan found real and made a link before the clean hands the move nothing of where

@@ -3,15 +3,18 @@
 // and Delete Forever of a Trash entry must not empty it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/cleaning/junk_scanner.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/common/location_profile.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/paths.h"
-#include "platform/testing/fake_held_file_probe.h"
 #include "platform/freedesktop/freedesktop_trash.h"
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_held_file_probe.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
+#include "support/shown_item.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -40,7 +43,7 @@ TEST(MountInsideAnItem, ACacheFolderHoldingAMountPointIsNeitherOfferedNorMoved) 
   JunkScanner scanner(platform::systemFileSystem(), env, trash, held, linuxLayout());
   for (const auto& item : scanner.scan()) EXPECT_FALSE(platform::isSameOrInside(app, item.url)) << item.url;
   for (const auto& path : {app, app / "mnt"}) {
-    EXPECT_EQ(scanner.cleanSingle(CleanableItem(path, CleanCategory::userCaches, 1), false), CleanOutcome::blocked)
+    EXPECT_EQ(scanner.cleanSingle(testing::shownItem(path, CleanCategory::userCaches, 1), {}), CleanOutcome::blocked)
         << path;
   }
   EXPECT_EQ(readFile(app / "mnt/Photos/wedding.jpg"), "the only copy");
@@ -57,8 +60,12 @@ TEST(MountInsideAnItem, DeleteForeverLeavesAFileSystemMountedInsideTheEntry) {
 
   platform::testing::FakeEnvironment env(home.home);
   TrashBrowser browser(platform::systemFileSystem(), env);
-  EXPECT_FALSE(browser.deleteForever(TrashBrowser::TrashedItem(entry, 0, std::nullopt)));
+  const auto items = browser.items();
+  const auto listed = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.url == entry; });
+  ASSERT_NE(listed, items.end());
+  EXPECT_FALSE(browser.deleteForever(*listed));
   EXPECT_EQ(readFile(entry / "mnt/Photos/wedding.jpg"), "the only copy");
+  EXPECT_EQ(readFile(entry / "vfs-meta/index"), "x");
 }
 
 }  // namespace

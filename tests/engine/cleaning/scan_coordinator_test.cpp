@@ -11,6 +11,7 @@
 #include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/shown_item.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 
@@ -70,7 +71,7 @@ class HeldScanner final : public JunkScanBackend, public ScanGate {
                           4096 * number)};
   }
 
-  CleanOutcome cleanSingle(const CleanableItem&, bool) override { return CleanOutcome::trashed; }
+  CleanOutcome cleanSingle(const CleanableItem&, const CleanRules&) override { return CleanOutcome::trashed; }
 };
 
 // Holds the scanner while it lives; declared after the futures of a test, so that a failing
@@ -200,7 +201,7 @@ TEST_F(ScanCoordinatorTest, ForceRefreshJoinsAScanInFlightAndOtherwiseScansAndSt
 
 TEST_F(ScanCoordinatorTest, EveryCleanEvenOfNothingEmptiesTheCache) {
   coordinator_.junkScan();
-  EXPECT_TRUE(coordinator_.clean({}, false, "Menu Bar Quick Clean").empty());
+  EXPECT_TRUE(coordinator_.clean({}, {}, "Menu Bar Quick Clean").notMoved.empty());
   EXPECT_EQ(log_.messages(),
             std::vector<std::string>{"[Menu Bar Quick Clean] batch complete: 0 trashed, 0 blocked, 0 failed, 0 B freed"});
   coordinator_.junkScan();
@@ -216,7 +217,7 @@ TEST_F(ScanCoordinatorTest, ScanRunningAcrossACleanDoesNotStoreItsOlderResult) {
   starter = std::async(std::launch::async, [&] { return coordinator_.junkScan(); });
   ASSERT_TRUE(scanner_.waitForScans(1));
   // The clean completes while the scan is held: the coordinator waits without its lock.
-  coordinator_.clean({}, false, "Smart Clean");
+  coordinator_.clean({}, {}, "Smart Clean");
   hold.release();
   EXPECT_EQ(starter.get().size(), 1u);
 
@@ -234,7 +235,7 @@ class ScanCoordinatorCleanTest : public ::testing::Test {
   std::filesystem::path home() const { return dir_ / "home"; }
   CleanableItem fileItem(const std::filesystem::path& path, int blocks) {
     testing::writeFileOfSize(path, std::int64_t{blocks} * 4096);
-    return CleanableItem(path, CleanCategory::userCaches, testing::allocatedSize(path));
+    return testing::shownItem(path, CleanCategory::userCaches, testing::allocatedSize(path));
   }
   std::string line(const char* outcome, const CleanableItem& item) const {
     return std::string("[Smart Clean] ") + outcome + " " + item.url.string() + " (" + std::to_string(item.sizeBytes) +
@@ -253,13 +254,19 @@ class ScanCoordinatorCleanTest : public ::testing::Test {
 TEST_F(ScanCoordinatorCleanTest, RefusedMovableVanishedLogsEachOutcomeAndTheBatch) {
   const auto refused = fileItem(dir_ / "other-user/Library/Caches/x", 1);
   const auto movable = fileItem(home() / "Library/Caches/com.example", 3);
-  const CleanableItem vanished(home() / "Library/Caches/gone", CleanCategory::userCaches, 8192);
+  const auto vanished = testing::shownItem(home() / "Library/Caches/gone", CleanCategory::userCaches, 8192);
 
-  EXPECT_EQ(coordinator_.clean({refused, movable, vanished}, false, "Smart Clean"), (Items{refused, vanished}));
-  EXPECT_EQ(log_.messages(), (std::vector<std::string>{
-                                 line("blocked", refused), line("trashed", movable), line("failed", vanished),
-                                 "[Smart Clean] batch complete: 1 trashed, 1 blocked, 1 failed, " +
-                                     std::to_string(movable.sizeBytes) + " B freed"}));
+  const auto result = coordinator_.clean({refused, movable, vanished}, {}, "Smart Clean");
+  EXPECT_EQ(result.notMoved, (Items{refused}));
+  // Gone since it was shown: skipped, and counted so.
+  EXPECT_EQ(result.skipped, (Items{vanished}));
+  EXPECT_EQ(log_.messages(),
+            (std::vector<std::string>{
+                line("blocked", refused), line("trashed", movable),
+                line("skipped", vanished) +
+                    " \u2014 not what was shown: changed or gone since the scan, or kept by safe mode",
+                "[Smart Clean] batch complete: 1 trashed, 1 blocked, 0 failed, 1 skipped, " +
+                    std::to_string(movable.sizeBytes) + " B freed"}));
   for (const auto& entry : log_.lines()) EXPECT_EQ(entry.category, "clean");
   EXPECT_TRUE(std::filesystem::exists(refused.url));
   EXPECT_FALSE(std::filesystem::exists(movable.url));
@@ -267,7 +274,7 @@ TEST_F(ScanCoordinatorCleanTest, RefusedMovableVanishedLogsEachOutcomeAndTheBatc
 
 TEST_F(ScanCoordinatorCleanTest, AnItemHandedTwiceIsMovedAndCountedOnce) {
   const auto item = fileItem(home() / "Library/Caches/com.example", 2);
-  EXPECT_TRUE(coordinator_.clean({item, item}, false, "Smart Clean").empty());
+  EXPECT_TRUE(coordinator_.clean({item, item}, {}, "Smart Clean").notMoved.empty());
   EXPECT_EQ(log_.messages(), (std::vector<std::string>{line("trashed", item),
                                                        "[Smart Clean] batch complete: 1 trashed, 0 blocked, 0 failed, " +
                                                            std::to_string(item.sizeBytes) + " B freed"}));
@@ -285,8 +292,8 @@ class HeldAfterReading final : public JunkScanBackend, public ScanGate {
     arrive();
     return items;
   }
-  CleanOutcome cleanSingle(const CleanableItem& item, bool includeSystemWide) override {
-    return real_.cleanSingle(item, includeSystemWide);
+  CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) override {
+    return real_.cleanSingle(item, rules);
   }
 
  private:
@@ -304,9 +311,9 @@ TEST_F(ScanCoordinatorCleanTest, AScanAskedForAfterACleanNeverGetsWhatTheCleanMo
   // This scan has read the disk and found the cache; it is held before it answers.
   before = std::async(std::launch::async, [&] { return coordinator.junkScan({.forceRefresh = true}); });
   ASSERT_TRUE(held.waitForScans(1));
-  EXPECT_TRUE(coordinator.clean({CleanableItem(cache.url, CleanCategory::userCaches, cache.sizeBytes)}, false,
+  EXPECT_TRUE(coordinator.clean({testing::shownItem(cache.url, CleanCategory::userCaches, cache.sizeBytes)}, {},
                                 "Smart Clean")
-                  .empty());
+                  .notMoved.empty());
   ASSERT_FALSE(std::filesystem::exists(cache.url));
 
   // Asked after the clean has returned: it must not join the scan from before the clean.

@@ -366,6 +366,68 @@ TEST_F(TrashBrowserTest, DeleteForeverRemovesOnlyTopLevelEntriesOfTheTrash) {
   EXPECT_TRUE(fs::exists(infoOf("a.txt")));
 }
 
+TEST_F(TrashBrowserTest, AnEntryHoldingAMountIsLeftWholeWhateverPutItInTheTrash) {
+  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
+  writeFile(home / "Documents/keep/contract.pdf", "signed");
+  writeFile(home / "Documents/keep/sub/scan.jpg", "scanned");
+  writeFile(home / "Documents/bindsrc/doc.pdf", "mine");
+  // A folder another program trashed, with a bind mount of the user's folder made inside it.
+  writeFile(files / "olddir/notes.txt", "beside");
+  describe("olddir", deleted);
+  morvantide::testing::PrivateBindMount share(home / "Documents/keep", files / "olddir/share");
+  if (!share.error().empty()) GTEST_SKIP() << share.error();
+  // An application folder holding one, moved to the Trash as it was.
+  writeFile(home / "Applications/editor/bin/editor", "program");
+  morvantide::testing::PrivateBindMount data(home / "Documents/bindsrc", home / "Applications/editor/data");
+  ASSERT_TRUE(data.error().empty()) << data.error();
+  ASSERT_TRUE(FreedesktopTrash(fileSystem, env).moveToTrash(home / "Applications/editor"));
+  data.movedTo(files / "editor/data");
+
+  using Kind = TrashBrowser::Outcome::Kind;
+  EXPECT_EQ(browser.deleteForever(*find("olddir")), (TrashBrowser::Outcome{Kind::holdsMount, files / "olddir/share"}));
+  EXPECT_EQ(browser.deleteForever(*find("editor")), (TrashBrowser::Outcome{Kind::holdsMount, files / "editor/data"}));
+  EXPECT_EQ(readFile(home / "Documents/keep/contract.pdf"), "signed");
+  EXPECT_EQ(readFile(home / "Documents/keep/sub/scan.jpg"), "scanned");
+  EXPECT_EQ(readFile(home / "Documents/bindsrc/doc.pdf"), "mine");
+  // Left whole: nothing beside the mount is removed, and each keeps its description.
+  EXPECT_EQ(readFile(files / "olddir/notes.txt"), "beside");
+  EXPECT_EQ(readFile(files / "editor/bin/editor"), "program");
+  EXPECT_TRUE(fs::exists(infoOf("olddir")));
+  EXPECT_TRUE(fs::exists(infoOf("editor")));
+}
+
+TEST_F(TrashBrowserTest, AnEntryPutUnderTheNameOfOneListedIsNeitherDeletedNorRestored) {
+  const std::tm deleted = localTime(2026, 2, 1, 8, 0);
+  writeFile(files / "Folder/old.txt", "old");
+  describe("Folder", deleted);
+  trashed("report.txt", "old report", deleted);
+  // Dated back, so that a new entry differs even where it is given the old one's inode number.
+  for (const char* name : {"Folder", "report.txt"}) {
+    morvantide::testing::setModificationTime(files / name, env.fromLocalTime(deleted));
+  }
+  const auto folder = *find("Folder");
+  const auto report = *find("report.txt");
+  // Another program emptied the Trash and trashed new entries under the same names.
+  fs::remove_all(files / "Folder");
+  writeFile(files / "Folder/new.txt", "new");
+  writeFile(dir / "new report", "new report");
+  fs::rename(dir / "new report", files / "report.txt");
+  fs::create_directories(desktop);
+
+  using Kind = TrashBrowser::Outcome::Kind;
+  for (const auto& item : {folder, report}) {
+    SCOPED_TRACE(item.name());
+    EXPECT_EQ(browser.deleteForever(item).kind, Kind::changed);
+    EXPECT_EQ(browser.restoreToDesktop(item, desktop).kind, Kind::changed);
+  }
+  EXPECT_EQ(readFile(files / "Folder/new.txt"), "new");
+  EXPECT_EQ(readFile(files / "report.txt"), "new report");
+  EXPECT_TRUE(fs::is_empty(desktop));
+  // Listed again, they are what is there now.
+  EXPECT_TRUE(browser.deleteForever(*find("Folder")));
+  EXPECT_FALSE(fs::exists(files / "Folder"));
+}
+
 TEST_F(TrashBrowserTest, RestoreMovesToTheDesktopWithoutEverReplacing) {
   const std::tm deleted = localTime(2026, 2, 1, 8, 0);
   trashed("report.txt", "from the trash", deleted);

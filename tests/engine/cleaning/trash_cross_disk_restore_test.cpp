@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "engine/cleaning/trash_browser.h"
 #include "platform/testing/fake_environment.h"
+#include "platform/testing/forwarding_file_system.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"
@@ -20,7 +23,9 @@ namespace morvantide::engine {
 namespace {
 
 using morvantide::testing::makeDirectory;
+using morvantide::testing::PrivateBindMount;
 using morvantide::testing::PrivateTmpfs;
+using morvantide::testing::readFile;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 using platform::FreedesktopTrash;
@@ -130,6 +135,54 @@ TEST_F(CrossDiskRestoreTest, ARestoreKilledMidCopyLeavesNoHiddenCopyOnTheDesktop
   ASSERT_TRUE(again);
   EXPECT_TRUE(next.restoreToDesktop(*again, desktop));
   EXPECT_EQ(hiddenOnTheDesktop(), std::vector<std::string>{}) << "the killed copy stays on the Desktop for good";
+}
+
+// A mount inside the entry shows another place's files: a copy would carry them to the Desktop,
+// and the removal after it would take them from where they belong.
+TEST_F(CrossDiskRestoreTest, AFolderHoldingAMountIsNotRestoredAndStaysWholeInTheTrash) {
+  writeFile(home / "Documents/bindsrc/doc.pdf", "mine");
+  writeFile(disk / "project/src/main.c", "int main() {}");
+  PrivateBindMount data(home / "Documents/bindsrc", disk / "project/data");
+  ASSERT_TRUE(data.error().empty()) << data.error();
+  const auto item = trashed(disk / "project");
+  data.movedTo(item.url / "data");
+
+  EXPECT_EQ(browser.restoreToDesktop(item, desktop),
+            (TrashBrowser::Outcome{TrashBrowser::Outcome::Kind::holdsMount, item.url / "data"}));
+  EXPECT_TRUE(fs::is_empty(desktop));
+  EXPECT_EQ(readFile(item.url / "src/main.c"), "int main() {}");
+  EXPECT_EQ(readFile(home / "Documents/bindsrc/doc.pdf"), "mine");
+}
+
+// The file system of the restore, which mounts the user's folder inside the entry once it has
+// been copied, before it leaves the Trash.
+class MountAfterCopy final : public platform::testing::ForwardingFileSystem {
+ public:
+  std::function<void()> afterCopy;
+
+  Status copyTreeIn(const platform::FolderHandle& from, const std::string& name, const platform::EntryIdentity& expected,
+                    const platform::FolderHandle& to, const std::string& newName) const override {
+    auto copied = ForwardingFileSystem::copyTreeIn(from, name, expected, to, newName);
+    afterCopy();
+    return copied;
+  }
+};
+
+TEST_F(CrossDiskRestoreTest, AMountMadeAfterTheCopyLeavesTheEntryInTheTrashAndNoCopyOnTheDesktop) {
+  writeFile(home / "Documents/bindsrc/doc.pdf", "mine");
+  writeFile(disk / "project/src/main.c", "int main() {}");
+  makeDirectory(disk / "project/data");
+  const auto item = trashed(disk / "project");
+  std::optional<PrivateBindMount> data;
+  MountAfterCopy mounting;
+  mounting.afterCopy = [&] { data.emplace(home / "Documents/bindsrc", item.url / "data"); };
+  TrashBrowser restorer(mounting, env);
+
+  EXPECT_EQ(restorer.restoreToDesktop(item, desktop).kind, TrashBrowser::Outcome::Kind::holdsMount);
+  ASSERT_TRUE(data && data->error().empty());
+  EXPECT_TRUE(fs::is_empty(desktop));
+  EXPECT_EQ(readFile(item.url / "src/main.c"), "int main() {}");
+  EXPECT_EQ(readFile(home / "Documents/bindsrc/doc.pdf"), "mine");
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include "engine/cleaning/junk_scanner.h"
 #include "engine/common/safety_policy.h"
 #include "engine/storage/storage_scanner.h"
+#include "platform/freedesktop/freedesktop_trash.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/linux_home.h"
+#include "support/shown_item.h"
 #include "support/temp_dir.h"
-#include "platform/freedesktop/freedesktop_trash.h"
 
 namespace morvantide::engine {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(NeverTouchListTest, NothingItProtectsIsOfferedOrMovedOnALinuxHome) {
   for (const auto& path : cleanable) h.file(path, 1);
 
   const auto neitherMoves = [&](const fs::path& path) {
-    EXPECT_NE(junk_.cleanSingle(CleanableItem(path, CleanCategory::userCaches, 1), false), CleanOutcome::trashed)
+    EXPECT_NE(junk_.cleanSingle(testing::shownItem(path, CleanCategory::userCaches, 1), {}), CleanOutcome::trashed)
         << path;
     if (platform::isStrictlyInside(path, h.home)) EXPECT_EQ(storage_.trash({path}, "Large File Finder"), std::vector<fs::path>{path}) << path;
   };
@@ -120,7 +121,7 @@ TEST_F(NeverTouchListTest, NothingItProtectsIsOfferedOrMovedOnALinuxHome) {
 
   for (const auto& path : cleanable) {
     EXPECT_TRUE(offeredBySomeScan(path)) << path;
-    EXPECT_EQ(junk_.cleanSingle(CleanableItem(path, CleanCategory::userCaches, 1), false), CleanOutcome::trashed);
+    EXPECT_EQ(junk_.cleanSingle(testing::shownItem(path, CleanCategory::userCaches, 1), {}), CleanOutcome::trashed);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/testing/faulty_file_system.h"
 #include "support/hook_file_system.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -271,6 +272,22 @@ TEST(FileShredderRaceTest, ANameGivenToAnotherFileMeanwhileKeepsThatFile) {
     EXPECT_TRUE(renamed);
     EXPECT_EQ(readFile(given), "the newer file");
   }
+}
+
+// A bind mount shows another file under the name given: its bytes are another place's, like a
+// file with a second name, and are never written over.
+TEST(FileShredderMountTest, AFileShownOverTheOneGivenByABindMountIsRefusedAndKeepsItsBytes) {
+  TempDir dir;
+  writeFile(dir / "Documents/contract.pdf", "signed");
+  writeFile(dir / "Downloads/draft.pdf", "draft");
+  morvantide::testing::PrivateBindMount shown(dir / "Documents/contract.pdf", dir / "Downloads/draft.pdf");
+  if (!shown.error().empty()) GTEST_SKIP() << shown.error();
+  RecordingRandom random;
+
+  EXPECT_EQ(FileShredder(platform::systemFileSystem(), random.source(), kChunk).shred({dir / "Downloads/draft.pdf"}),
+            Paths{dir / "Downloads/draft.pdf"});
+  EXPECT_TRUE(random.handedOut.empty());
+  EXPECT_EQ(readFile(dir / "Documents/contract.pdf"), "signed");
 }
 
 }  // namespace

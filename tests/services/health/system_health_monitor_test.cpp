@@ -50,7 +50,7 @@ class JunkOfSizes final : public engine::JunkScanBackend {
     for (const auto size : sizes) items.emplace_back("/home/ann/Library/Caches/junk", CleanCategory::userCaches, size);
     return items;
   }
-  engine::CleanOutcome cleanSingle(const CleanableItem&, bool) override { return engine::CleanOutcome::failed; }
+  engine::CleanOutcome cleanSingle(const CleanableItem&, const engine::CleanRules&) override { return engine::CleanOutcome::failed; }
 
   std::vector<std::int64_t> sizes;
   std::vector<std::pair<bool, bool>> scans;

@@ -51,6 +51,10 @@ class TestTrash final : public platform::Trash {
     if (path == refused_) return Error{EBUSY, "refused by the test"};
     return trash_.moveToTrash(path);
   }
+  Result<fs::path> moveToTrash(const platform::ShownEntry& entry) override {
+    if (entry.path() == refused_) return Error{EBUSY, "refused by the test"};
+    return trash_.moveToTrash(entry);
+  }
 
  private:
   platform::Trash& trash_;

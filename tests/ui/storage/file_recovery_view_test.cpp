@@ -17,6 +17,7 @@
 #include "platform/freedesktop/freedesktop_trash.h"
 #include "support/app_fixture.h"
 #include "support/linux_home.h"
+#include "support/private_mount.h"
 #include "ui/storage/screen_test_support.h"
 
 namespace morvantide::ui {
@@ -291,6 +292,49 @@ TEST_F(FileRecoveryViewTest, DeletesForeverOnlyOnceConfirmedAndALinkWithoutItsTa
   EXPECT_FALSE(fs::exists(home / ".local/share/Trash/info/shortcut.trashinfo"));
   EXPECT_EQ(readFile(home / "Documents/target.txt"), "still needed");
   EXPECT_TRUE(view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->isVisible());
+}
+
+TEST_F(FileRecoveryViewTest, SaysWhyAnEntryWasNotDeletedAndKeepsItOrListsTheTrashAgain) {
+  const std::tm old = localTime(2026, 6, 1, 9, 0);
+  writeFile(home / "Documents/keep/contract.pdf", "signed");
+  writeFile(files / "olddir/notes.txt", "beside");
+  writeFile(home / ".local/share/Trash/info/olddir.trashinfo",
+            platform::FreedesktopTrash::infoFileContents(home / "olddir", old));
+  morvantide::testing::PrivateBindMount share(home / "Documents/keep", files / "olddir/share");
+  if (!share.error().empty()) GTEST_SKIP() << share.error();
+  trashed("report.pdf", "the report", old);
+  morvantide::testing::setModificationTime(files / "report.pdf", fixture.environment().fromLocalTime(old));
+
+  FileRecoveryView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  const auto deleteForever = [&](const QString& name) {
+    QTest::mouseClick(rowButton(view, name, "deleteForeverButton"), Qt::LeftButton);
+    answer(openConfirmation(&view), "confirmButton");
+    return waitUntil([&] { return message(view).contains(name); });
+  };
+
+  ASSERT_TRUE(deleteForever(QStringLiteral("olddir")));
+  EXPECT_EQ(message(view), QStringLiteral("“olddir” was not deleted: a disk or folder is mounted inside it, at "
+                                          "~/.local/share/Trash/files/olddir/share, and deleting would remove what "
+                                          "is on it. Unmount it first, then delete “olddir” again."));
+  EXPECT_EQ(rowNames(view), (std::vector<std::string>{"olddir", "report.pdf"}));
+  EXPECT_EQ(readFile(home / "Documents/keep/contract.pdf"), "signed");
+  EXPECT_EQ(readFile(files / "olddir/notes.txt"), "beside");
+
+  // Another program trashed a new report under the same name since the list was read.
+  writeFile(home / "new report", "the new report");
+  fs::rename(home / "new report", files / "report.pdf");
+  ASSERT_TRUE(deleteForever(QStringLiteral("report.pdf")));
+  EXPECT_EQ(message(view), QStringLiteral("“report.pdf” was not deleted: it changed in the Trash since this list was "
+                                          "read. The list now shows the Trash as it is."));
+  EXPECT_EQ(readFile(files / "report.pdf"), "the new report");
+  ASSERT_TRUE(loaded(view));
+  // Listed again, the new report is the one a delete removes.
+  QTest::mouseClick(rowButton(view, QStringLiteral("report.pdf"), "deleteForeverButton"), Qt::LeftButton);
+  answer(openConfirmation(&view), "confirmButton");
+  ASSERT_TRUE(waitUntil([&] { return view.items().size() == 1; }));
+  EXPECT_FALSE(fs::exists(files / "report.pdf"));
 }
 
 }  // namespace

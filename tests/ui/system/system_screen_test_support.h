@@ -30,6 +30,14 @@ class GatedTrash final : public platform::Trash {
     }
     return inner_.moveToTrash(path);
   }
+  Result<std::filesystem::path> moveToTrash(const platform::ShownEntry& entry) override {
+    if (gate != nullptr) gate->arriveAndWait();
+    {
+      std::lock_guard lock(mutex_);
+      if (refuseAll || refused.contains(entry.path())) return Error{EACCES, "refused by the test"};
+    }
+    return inner_.moveToTrash(entry);
+  }
 
   Gate* gate = nullptr;
   bool refuseAll = false;

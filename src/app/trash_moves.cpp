@@ -1,0 +1,39 @@
+#include "app/trash_moves.h"
+
+#include <QMetaObject>
+
+#include "platform/paths.h"
+
+namespace morvantide::app {
+
+TrashMoves::TrashMoves(platform::Trash& trash, QObject* parent) : QObject(parent), trash_(trash) {}
+
+Result<std::filesystem::path> TrashMoves::moveToTrash(const std::filesystem::path& path) {
+  auto moved = trash_.moveToTrash(path);
+  if (moved) tell(path);
+  return moved;
+}
+
+Result<std::filesystem::path> TrashMoves::moveToTrash(const platform::ShownEntry& entry) {
+  auto moved = trash_.moveToTrash(entry);
+  if (moved) tell(entry.path());
+  return moved;
+}
+
+void TrashMoves::tell(const std::filesystem::path& place) {
+  // Queued even from the GUI thread: a screen learns of a move after the call that made it.
+  QMetaObject::invokeMethod(
+      this, [this, place = platform::standardPath(place)] { emit moved(place); }, Qt::QueuedConnection);
+}
+
+bool wasMovedWith(const engine::CleanableItem& item, const std::filesystem::path& place) {
+  return platform::isSameOrInside(item.url, place) || (item.shown && platform::isSameOrInside(item.shown->path(), place));
+}
+
+std::vector<engine::CleanableItem> withoutMoved(std::vector<engine::CleanableItem> items,
+                                                const std::filesystem::path& place) {
+  std::erase_if(items, [&](const engine::CleanableItem& item) { return wasMovedWith(item, place); });
+  return items;
+}
+
+}  // namespace morvantide::app

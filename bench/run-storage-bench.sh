@@ -4,7 +4,8 @@
 #
 #   bench/run-storage-bench.sh HOME [BUILD_DIR]
 #
-# Needs hyperfine, gdu, jdupes, /usr/bin/time and a C compiler (scripts/install-deps.sh --bench).
+# Needs hyperfine, gdu, jdupes, /usr/bin/time and a C compiler, and strace for the count of status reads
+# (scripts/install-deps.sh --bench).
 # Every figure is a hyperfine median over 3 runs (RUNS=... for more) after 1 warm-up run, with the
 # mean processor time (user + system) beside it; the load average is shown with each group of
 # figures, since other work on the machine slows the parallel runs most.
@@ -53,11 +54,25 @@ peak() {  # peak resident memory in KiB: the median of 5 runs
   done | sort -n | sed -n 3p
 }
 
+# Every entry of the home is measured, hidden ones too: the walker lists them all as well.
 compare "top-level folder sizes" \
   -n "storage_bench top" "$bench '$home' top" \
-  -n "walker -q $cores -H" "$out/walker -q $cores -H '$home'" \
+  -n "walker -q $cores" "$out/walker -q $cores '$home'" \
   -n "gdu -n -p -c -m $cores" "gdu -n -p -c -m $cores '$home'" \
   -n "storage_bench top --serial" "$bench '$home' top --serial"
+
+# The status reads of each (any stat call), against the entries below the home: one an entry.
+status_reads() {  # LABEL COMMAND...
+  local label=$1; shift
+  strace -c -f -o "$out/strace.txt" "$@" >/dev/null 2>&1
+  awk -v c="$label" '$NF ~ /^(newfstatat|statx|fstat|lstat|stat)$/ { n += $4 } END { printf "  %-44s %d\n", c, n }' \
+    "$out/strace.txt"
+}
+if command -v strace >/dev/null; then
+  echo "== status reads of the top-level sizes (strace -c -f; $(find "$home" -mindepth 1 | wc -l) entries)"
+  status_reads "storage_bench top" "$bench" "$home" top
+  status_reads "walker -q $cores" "$out/walker" -q "$cores" "$home"
+fi
 
 compare "large files (>= 100,000,000 bytes) of the content folders" \
   -n "storage_bench large" "$bench '$home' large" \

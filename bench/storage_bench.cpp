@@ -4,7 +4,8 @@
 //   storage_bench HOME top|large|dups [--serial]
 //   storage_bench sha256 FILE
 //
-// top    the visible entries of HOME with their allocated sizes, largest first ("bytes\tpath")
+// top    every entry of HOME, hidden ones too, with the space it takes as du counts it, largest first
+//        ("bytes\tpath")
 // large  the files of the content folders of 100,000,000 bytes or more, largest first
 // dups   the duplicate groups of the content folders, no group limit, fdupes style (one path a
 //        line, a blank line after each group)

@@ -13,7 +13,7 @@ packages=(
   desktop-file-utils appstream  # the tests validate the installed desktop entry and metadata
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(gdu jdupes rmlint hyperfine time python3)
+  packages+=(gdu jdupes rmlint hyperfine time python3 strace)
 fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/kit/text_formats.h"
 #include "platform/thread_priority.h"
 
 namespace morvantide::app {
@@ -77,7 +78,7 @@ JobHandle JobRunner::start(QObject* context, Work work, ErrorCallback onError) {
     try {
       work(state->stop.get_token(), deliver);
     } catch (const std::exception& error) {
-      fail(QString::fromUtf8(error.what()));
+      fail(toQString(error.what()));
     } catch (...) {
       fail(QStringLiteral("unknown error"));
     }

@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <utility>
+#include <vector>
 
+#include "core/base64.h"
+#include "core/utf8.h"
 #include "platform/defaults_keys.h"
 
 namespace morvantide::platform {
@@ -11,37 +15,27 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string toBase64(const Bytes& bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                            (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-    out += kBase64[(n >> 18) & 63];
-    out += kBase64[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
-  }
-  return out;
+std::string_view asText(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::optional<Bytes> fromBase64(const std::string& text) {
-  Bytes out;
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (const char c : text) {
-    if (c == '=') break;
-    const auto index = kBase64.find(c);
-    if (index == std::string_view::npos) return std::nullopt;
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(index);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
-    }
-  }
-  return out;
+// JSON holds only UTF-8, and a key or a text may be a file name that is not: such a text is
+// written readable (core/utf8.h) where it goes, with its exact bytes in Base64 under the member
+// named here, which is what this version reads back. Versions before it read the readable form.
+std::string bytesMember(std::string_view member) { return std::string(member) + "Bytes"; }
+
+// Puts `text` under `member` of `node`, readable, with its bytes beside it when it is not UTF-8.
+void putText(json& node, std::string_view member, std::string_view text) {
+  node[std::string(member)] = escapingInvalidUtf8(text);
+  if (!isValidUtf8(text)) node[bytesMember(member)] = toBase64(text);
+}
+
+// The exact bytes kept beside `member` of `node`, when it has them.
+std::optional<std::string> keptBytes(const json& node, std::string_view member) {
+  if (!node.is_object()) return std::nullopt;
+  const auto bytes = node.find(bytesMember(member));
+  if (bytes == node.end() || !bytes->is_string()) return std::nullopt;
+  return fromBase64(bytes->get<std::string>());
 }
 
 // Each value is kept as {"type": ..., "value": ...} so that its type survives a restart.
@@ -50,12 +44,16 @@ json encode(const DefaultsValue& value) {
     json operator()(bool v) const { return {{"type", "bool"}, {"value", v}}; }
     json operator()(std::int64_t v) const { return {{"type", "integer"}, {"value", v}}; }
     json operator()(double v) const { return {{"type", "double"}, {"value", v}}; }
-    json operator()(const std::string& v) const { return {{"type", "string"}, {"value", v}}; }
+    json operator()(const std::string& v) const {
+      json node{{"type", "string"}};
+      putText(node, "value", v);
+      return node;
+    }
     json operator()(SystemTime v) const {
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(v.time_since_epoch()).count();
       return {{"type", "date"}, {"value", static_cast<std::int64_t>(ns)}};
     }
-    json operator()(const Bytes& v) const { return {{"type", "bytes"}, {"value", toBase64(v)}}; }
+    json operator()(const Bytes& v) const { return {{"type", "bytes"}, {"value", toBase64(asText(v))}}; }
   };
   return std::visit(Visitor{}, value);
 }
@@ -67,12 +65,15 @@ std::optional<DefaultsValue> decode(const json& node) {
   if (type == "bool" && value.is_boolean()) return value.get<bool>();
   if (type == "integer" && value.is_number_integer()) return value.get<std::int64_t>();
   if (type == "double" && value.is_number()) return value.get<double>();
-  if (type == "string" && value.is_string()) return value.get<std::string>();
+  if (type == "string") {
+    if (auto bytes = keptBytes(node, "value")) return std::move(*bytes);
+    if (value.is_string()) return value.get<std::string>();
+  }
   if (type == "date" && value.is_number_integer()) {
     return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::nanoseconds(value.get<std::int64_t>())));
   }
   if (type == "bytes" && value.is_string()) {
-    if (auto bytes = fromBase64(value.get<std::string>())) return *bytes;
+    if (auto bytes = fromBase64(value.get<std::string>())) return Bytes(bytes->begin(), bytes->end());
   }
   return std::nullopt;
 }
@@ -145,7 +146,8 @@ bool DefaultsStore::load(std::string& reason) {
     reason = std::string("the file holds a JSON ") + document.type_name() + ", not an object of settings";
     return false;
   }
-  for (const auto& [key, node] : document.items()) {
+  for (const auto& [member, node] : document.items()) {
+    const std::string key = keptBytes(node, "key").value_or(member);
     if (auto value = decode(node)) {
       values_.emplace(key, std::move(*value));
     } else {
@@ -229,12 +231,26 @@ void DefaultsStore::forgetUnreadableLocked(std::string_view key) {
 Status DefaultsStore::saveLocked() const {
   // The unusable file is still where the store's file goes: it is the user's, not ours to replace.
   if (unusable_ && !unusable_->movedTo) return unusable_->movedTo.error();
+  std::vector<std::pair<std::string_view, json>> nodes;
+  for (const auto& [key, text] : unreadable_) nodes.emplace_back(key, json::parse(text, nullptr, false));
+  for (const auto& [key, value] : values_) nodes.emplace_back(key, encode(value));
   json document = json::object();
-  for (const auto& [key, text] : unreadable_) document[key] = json::parse(text, nullptr, false);
-  for (const auto& [key, value] : values_) document[key] = encode(value);
+  // A key that is not UTF-8 goes under its readable form, with its bytes in the node. The keys
+  // that are UTF-8 take their own names first; a readable form one of them already has (or another
+  // such key's) gets " (2)", " (3)", ...: the bytes in the node say which key it is.
+  for (auto& [key, node] : nodes) {
+    if (isValidUtf8(key)) document[std::string(key)] = std::move(node);
+  }
+  for (auto& [key, node] : nodes) {
+    if (isValidUtf8(key)) continue;
+    node[bytesMember("key")] = toBase64(key);
+    const std::string readable = escapingInvalidUtf8(key);
+    std::string member = readable;
+    for (int n = 2; document.contains(member); ++n) member = readable + " (" + std::to_string(n) + ")";
+    document[member] = std::move(node);
+  }
   if (auto status = fs_.createDirectories(file_.parent_path()); !status) return status;
-  // Keys and strings may hold file names that are not UTF-8, which JSON cannot carry: such bytes
-  // are written as U+FFFD rather than making every later write fail.
+  // Every text is UTF-8 by now; the handler only keeps a write from ever throwing.
   return writeFileAtomically(fs_, file_, document.dump(2, ' ', false, json::error_handler_t::replace));
 }
 

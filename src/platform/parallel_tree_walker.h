@@ -24,14 +24,16 @@ struct ParallelWalkOptions {
   std::int64_t largeFileSize = 0;
 };
 
-// The allocated size of each root by `rule`, exactly as allocatedTreeSize measures it, with the folders
-// of all roots shared out among `threads` threads (0: one per processor) so that one large
-// subtree does not keep the others waiting. A result is incomplete when `stop` was requested
-// before its walk ended, or when a folder in it could not be opened or read for want of
-// descriptors or memory. A folder unreadable for any other reason counts 0, as in the serial
-// walk. At most one descriptor per thread is held for the roots, however many there are.
+// The allocated size of each root by `rule` and `shared`, exactly as allocatedTreeSizes measures
+// it, with the folders of all roots shared out among `threads` threads (0: one per processor) so
+// that one large subtree does not keep the others waiting; each entry's status is read once. A
+// result is incomplete when `stop` was requested before its walk ended, or when a folder in it
+// could not be opened or read for want of descriptors or memory. A folder unreadable for any
+// other reason counts 0, as in the serial walk. At most one descriptor per thread is held for the
+// roots, however many there are.
 std::vector<TreeSize> allocatedTreeSizesInParallel(const std::vector<std::filesystem::path>& roots,
                                                    unsigned threads = 0, std::stop_token stop = {},
-                                                   SizeRule rule = SizeRule::filesOnly);
+                                                   SizeRule rule = SizeRule::filesOnly,
+                                                   SharedContent shared = SharedContent::countedInEach);
 
 }  // namespace morvantide::platform

@@ -1,7 +1,10 @@
 #include "platform/tree_walker.h"
 
-#include <set>
+#include <optional>
+#include <string>
 #include <utility>
+
+#include "platform/tree_size_tally.h"
 
 namespace morvantide::platform {
 namespace {
@@ -30,6 +33,11 @@ bool walkFolder(const FileSystem& fs, const std::filesystem::path& folder, const
   return true;
 }
 
+SizedEntry sizedEntry(const FileStatus& status) {
+  return {status.type == FileType::directory, status.mountRoot, status.device, status.inode, status.linkCount,
+          status.allocatedSize};
+}
+
 }  // namespace
 
 bool walkTree(const FileSystem& fs, const std::filesystem::path& root, const WalkVisitor& visit,
@@ -40,26 +48,58 @@ bool walkTree(const FileSystem& fs, const std::filesystem::path& root, const Wal
 
 TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop,
                            SizeRule rule) {
-  auto rootStatus = fs.status(root, FollowLinks::no);
-  if (!rootStatus) return {};
-  if (rootStatus->type != FileType::directory) return {rootStatus->allocatedSize, true};
-  const bool diskUsage = rule == SizeRule::diskUsage;
-  TreeSize size;
-  if (diskUsage) size.bytes = rootStatus->allocatedSize;
-  // The files met under another name already: their blocks are counted once.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> linked;
-  size.complete = walkTree(
-      fs, root,
-      [&](const std::filesystem::path&, const FileStatus& status) {
-        if (status.type == FileType::directory) {
-          if (diskUsage) size.bytes += status.allocatedSize;
-        } else if (!diskUsage || status.linkCount < 2 || linked.emplace(status.device, status.inode).second) {
-          size.bytes += status.allocatedSize;
-        }
-        return WalkAction::enter;
-      },
-      stop);
-  return size;
+  return allocatedTreeSizes(fs, {root}, std::move(stop), rule).front();
+}
+
+std::vector<TreeSize> allocatedTreeSizes(const FileSystem& fs, const std::vector<std::filesystem::path>& roots,
+                                         std::stop_token stop, SizeRule rule, SharedContent shared) {
+  TreeSizeTally tally(roots, rule, shared);
+  const auto statusOf = [&fs](const std::filesystem::path& path) -> std::optional<SizedEntry> {
+    const auto status = fs.status(path, FollowLinks::no);
+    if (!status) return std::nullopt;
+    return sizedEntry(*status);
+  };
+  // Depth-first, the roots in order: a root's walk ends before the next one's starts.
+  const auto list = [&](const TreeSizeTally::Folder& folder, std::vector<TreeSizeTally::Folder>& found) {
+    const auto& base = tally.basePath(folder.base);
+    const auto path = folder.path.empty() ? base : base / folder.path;
+    const auto entries = fs.list(path);
+    if (!entries) {
+      tally.unreadable(folder, false);
+      return true;
+    }
+    TreeSizeTally::Listing listing(folder);
+    for (const auto& entry : *entries) {
+      if (stop.stop_requested()) return false;
+      const auto status = fs.status(path / entry.name, FollowLinks::no);
+      if (!status) continue;  // vanished: passed over
+      const auto sized = sizedEntry(*status);
+      if (sized.folder) {
+        listing.subfolders.emplace_back(entry.name, sized);
+      } else {
+        tally.file(listing, sized);
+      }
+    }
+    tally.listed(listing, found);
+    return true;
+  };
+  bool stopped = false;
+  for (auto folders = tally.start(statusOf, stop); !folders.empty() && !stopped;
+       folders = tally.nextFolders(statusOf)) {
+    std::vector<TreeSizeTally::Folder> stack(std::make_move_iterator(folders.rbegin()),
+                                             std::make_move_iterator(folders.rend()));
+    std::vector<TreeSizeTally::Folder> found;
+    while (!stack.empty()) {
+      if (stop.stop_requested() || !list(stack.back(), found)) {
+        stopped = true;
+        break;
+      }
+      stack.pop_back();
+      stack.insert(stack.end(), std::make_move_iterator(found.rbegin()), std::make_move_iterator(found.rend()));
+      found.clear();
+    }
+  }
+  return tally.finish(stopped);
 }
 
 }  // namespace morvantide::platform

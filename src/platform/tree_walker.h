@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <stop_token>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -34,9 +35,20 @@ struct TreeSize {
 enum class SizeRule {
   // st_blocks * 512 of every non-folder entry, once per name: the space its files hold.
   filesOnly,
-  // As `du` counts the space a tree takes: the folders' own blocks too, the root's included, and
-  // a file with several names in the tree once.
+  // As `du` counts the space a tree takes: the folders' own blocks too, the root's included, a
+  // file with several names in the tree once, and a folder that a mount shows twice once: a
+  // mount's root is entered only when it shows no folder of the tree, nor one holding the root
+  // (a bind mount of a folder inside itself, or of a folder reached elsewhere, adds nothing).
   diskUsage,
+};
+
+// What several trees measured together by the diskUsage rule share.
+enum class SharedContent {
+  // Each tree is measured as if alone.
+  countedInEach,
+  // As `du -s` of a folder holding them all: a file with names in several trees, and a folder
+  // shown in several, counts in the first of them whose measurement is whole, and in no other.
+  countedOnce,
 };
 
 // The allocated size of everything below a folder by `rule` (links counted as links, hidden
@@ -44,5 +56,12 @@ enum class SizeRule {
 // counts 0.
 TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {},
                            SizeRule rule = SizeRule::filesOnly);
+
+// The allocated size of each root by `rule`, each as allocatedTreeSize measures it but for what
+// `shared` takes out. A root inside another is measured within the walk of the one that holds
+// it, and counts in both. A result is incomplete when `stop` was requested before its walk ended.
+std::vector<TreeSize> allocatedTreeSizes(const FileSystem& fs, const std::vector<std::filesystem::path>& roots,
+                                         std::stop_token stop = {}, SizeRule rule = SizeRule::filesOnly,
+                                         SharedContent shared = SharedContent::countedInEach);
 
 }  // namespace morvantide::platform

@@ -17,5 +17,24 @@ TEST(Utf8, AcceptsWellFormedTextAndRejectsEveryMalformedSequence) {
   }
 }
 
+TEST(Utf8, EscapesEachStrayByteAndKeepsEveryWellFormedSequence) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"R\xE9sum\xE9s", "R\\xE9sum\\xE9s"},
+      {"\xFF", "\\xFF"},
+      // A cut sequence and a surrogate are stray bytes each; the well-formed "\xC3\xA9" beside them stays.
+      {"caf\xC3\xA9 \xE2\x82", "caf\xC3\xA9 \\xE2\\x82"},
+      {"\xED\xA0\x80!", "\\xED\\xA0\\x80!"},
+      {"plain \\x41 stays", "plain \\x41 stays"},
+  };
+  for (const auto& [text, shown] : cases) {
+    const std::string escaped = escapingInvalidUtf8(text);
+    EXPECT_EQ(escaped, shown) << ::testing::PrintToString(text);
+    EXPECT_TRUE(isValidUtf8(escaped));
+  }
+}
+
 }  // namespace
 }  // namespace morvantide

@@ -10,6 +10,7 @@
 #include <latch>
 #include <thread>
 
+#include "core/utf8.h"
 #include "platform/defaults_keys.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/hook_file_system.h"
@@ -98,6 +99,29 @@ TEST(DefaultsStore, TextThatIsNotUtf8NeitherThrowsNorStopsLaterWrites) {
     ASSERT_TRUE(store.set(defaults_keys::safeMode, false));
   }
   EXPECT_FALSE(DefaultsStore(systemFileSystem(), file).boolValue(defaults_keys::safeMode));
+}
+
+TEST(DefaultsStore, AKeyThatIsNotUtf8ReadsInTheFileAndNeverTakesTheKeyItsReadableFormSpells) {
+  TempDir dir;
+  const auto file = defaultsFileIn(dir.path());
+  // The second and third key spell, in plain text, the readable form of the first.
+  const std::string latin1 = "runawayMonitor.caf\xE9.size";
+  const std::string spelled = "runawayMonitor.caf\\xE9.size";
+  const std::string spelledAgain = "runawayMonitor.caf\\xE9.size (2)";
+  {
+    DefaultsStore store(systemFileSystem(), file);
+    ASSERT_TRUE(store.set(latin1, std::int64_t{1}));
+    ASSERT_TRUE(store.set(spelled, std::int64_t{2}));
+    ASSERT_TRUE(store.set(spelledAgain, std::int64_t{3}));
+  }
+  const DefaultsStore reopened(systemFileSystem(), file);
+  EXPECT_EQ(reopened.integerValue(latin1), 1);
+  EXPECT_EQ(reopened.integerValue(spelled), 2);
+  EXPECT_EQ(reopened.integerValue(spelledAgain), 3);
+  // The file stays UTF-8 and says which folder the key is about.
+  const auto text = readFile(file);
+  EXPECT_TRUE(isValidUtf8(text));
+  EXPECT_NE(text.find("caf\\\\xE9.size (3)"), std::string::npos) << text;
 }
 
 TEST(DefaultsStore, AGarbageFileIsAnEmptyStoreAndObserversHearEveryChange) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "platform/parallel_tree_listing.h"
 #include "support/fixture_tree.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -188,6 +190,58 @@ TEST(AllocatedTreeSizesInParallel, EqualTheSerialSizesForFoldersFilesLinksAndMis
   std::stop_source stop;
   stop.request_stop();
   EXPECT_FALSE(allocatedTreeSizesInParallel(roots, 4, stop.get_token())[0].complete);
+}
+
+// The entries of a tree as roots, as the storage scanner measures a home: files with names in
+// several of them (the tree's second names), a root inside another, a loose file linked into
+// one, a folder bound beside itself and one inside itself, and another disk mounted in one.
+TEST(AllocatedTreeSizesInParallel, EqualTheSerialSizesWhereRootsShareFilesAndMountsShowFoldersAgain) {
+  TempDir dir;
+  const auto tree = dir / "tree";
+  buildTree(tree);
+  writeFileOfSize(tree / "loose", 70'000);
+  std::filesystem::create_hard_link(tree / "loose", tree / "b/loose-again");
+  morvantide::testing::PrivateBindMount inside(tree / "A", tree / "A/again");
+  if (!inside.error().empty()) GTEST_SKIP() << inside.error();
+  morvantide::testing::PrivateTmpfs disk(tree / "Z z/disk");
+  ASSERT_TRUE(disk.error().empty());
+  writeFileOfSize(tree / "Z z/disk/file", 90'000);
+  // What the tree holds, the mounts so far included (du passes over the folder bound inside
+  // itself), less the folder that the next mount hides: du walks that mount as a second "a".
+  morvantide::testing::makeDirectory(tree / "b/a-again");
+  const auto once = morvantide::testing::duBytes(tree) - morvantide::testing::allocatedSize(tree) -
+                    morvantide::testing::allocatedSize(tree / "b/a-again");
+  morvantide::testing::PrivateBindMount beside(tree / "a", tree / "b/a-again");
+  ASSERT_TRUE(beside.error().empty());
+  std::vector<std::filesystem::path> roots;
+  for (const auto& entry : std::filesystem::directory_iterator(tree)) roots.push_back(entry.path());
+  std::sort(roots.begin(), roots.end());
+  roots.push_back(tree / "b/a-again");
+  roots.push_back(tree / "a b");
+  for (const auto rule : {SizeRule::filesOnly, SizeRule::diskUsage}) {
+    for (const auto shared : {SharedContent::countedInEach, SharedContent::countedOnce}) {
+      SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(rule) << ", shared "
+                                        << static_cast<int>(shared));
+      const auto serial = allocatedTreeSizes(systemFileSystem(), roots, {}, rule, shared);
+      const auto sizes = allocatedTreeSizesInParallel(roots, 4, {}, rule, shared);
+      ASSERT_EQ(sizes.size(), roots.size());
+      for (std::size_t i = 0; i < roots.size(); ++i) {
+        EXPECT_EQ(sizes[i].bytes, serial[i].bytes) << roots[i];
+        EXPECT_TRUE(sizes[i].complete && serial[i].complete) << roots[i];
+      }
+      if (rule == SizeRule::filesOnly) continue;
+      std::int64_t whole = 0;
+      for (std::size_t i = 0; i + 2 < roots.size(); ++i) whole += serial[i].bytes;
+      if (shared == SharedContent::countedOnce) {
+        EXPECT_EQ(whole, once);
+        EXPECT_EQ(serial[roots.size() - 2].bytes, 0) << "shown in \"a\" already";
+        EXPECT_EQ(serial[roots.size() - 1].bytes, 0) << "named twice";
+      } else {
+        EXPECT_GT(whole, once) << "the second names count in each root";
+        EXPECT_EQ(serial[roots.size() - 1].bytes, morvantide::testing::duBytes(tree / "a b"));
+      }
+    }
+  }
 }
 
 // The roots whose parallel size is reported complete but differs from the serial one, measured

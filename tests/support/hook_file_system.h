@@ -9,7 +9,7 @@
 namespace morvantide::testing {
 
 // The real file system, with hooks that run (on the thread that makes the call) when a given
-// folder is listed, any file is opened for reading or for writing, any new file is made, any file
+// folder is listed, any entry's status is read, any file is opened for reading or for writing, any new file is made, any file
 // is renamed over another, any entry is moved or any entry is removed: lets a test cancel, hold
 // up, swap a folder under or end a walk, a search, a write, a move or a shred at a known point.
 // A call on a name in an open folder hands the hook the path the folder was opened by and the name.
@@ -17,6 +17,7 @@ class HookFileSystem final : public platform::testing::ForwardingFileSystem {
  public:
   std::filesystem::path trigger;
   std::function<void()> onList;
+  std::function<void(const std::filesystem::path&)> onStatus;
   std::function<void(const std::filesystem::path&)> onOpen;
   std::function<void(const std::filesystem::path& from)> onReplace;
   std::function<void(const std::filesystem::path&)> onOpenForWriting;
@@ -29,6 +30,10 @@ class HookFileSystem final : public platform::testing::ForwardingFileSystem {
   Result<std::vector<platform::DirectoryEntry>> list(const std::filesystem::path& folder) const override {
     if (onList && platform::standardPath(folder) == trigger) onList();
     return ForwardingFileSystem::list(folder);
+  }
+  Result<platform::FileStatus> status(const std::filesystem::path& path, platform::FollowLinks follow) const override {
+    if (onStatus) onStatus(path);
+    return ForwardingFileSystem::status(path, follow);
   }
   Result<platform::ReadableFile> openRegularFile(const std::filesystem::path& path) const override {
     if (onOpen) onOpen(path);

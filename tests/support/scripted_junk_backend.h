@@ -4,7 +4,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,7 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
     scans_.push_back({includeSystemWide, includeDeep});
     changed_.notify_all();
     changed_.wait(lock, [this] { return !scansHeld_; });
+    if (scanFailure_) throw std::runtime_error(*scanFailure_);
     return items_;
   }
 
@@ -50,6 +54,11 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
   void block(std::filesystem::path url) {
     std::lock_guard lock(mutex_);
     blocked_.insert(std::move(url));
+  }
+  // Every later scan throws `message` (none: scans find the items again).
+  void failScans(std::optional<std::string> message) {
+    std::lock_guard lock(mutex_);
+    scanFailure_ = std::move(message);
   }
   // Scans (or moves) wait while held; letting go releases every waiting one.
   void holdScans(bool held) { set(scansHeld_, held); }
@@ -85,6 +94,7 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
   std::condition_variable changed_;
   std::vector<engine::CleanableItem> items_;
   std::set<std::filesystem::path> blocked_;
+  std::optional<std::string> scanFailure_;
   bool scansHeld_ = false;
   bool movesHeld_ = false;
   std::vector<Flags> scans_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -72,6 +73,16 @@ std::int64_t allocatedSize(const std::filesystem::path& path) {
   struct ::stat st{};
   if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat failed on " + path.string());
   return static_cast<std::int64_t>(st.st_blocks) * 512;
+}
+
+std::int64_t duBytes(const std::filesystem::path& path) {
+  const std::string command = "du -s --block-size=1 '" + path.string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+  long long bytes = -1;
+  const int read = std::fscanf(pipe, "%lld", &bytes);
+  if (::pclose(pipe) != 0 || read != 1) throw std::runtime_error(command + " failed");
+  return bytes;
 }
 
 std::string readFile(const std::filesystem::path& path) {

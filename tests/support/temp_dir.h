@@ -38,6 +38,8 @@ void setModificationTime(const std::filesystem::path& path, std::chrono::system_
 void setAccessAndModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
 // The allocated size of one entry as lstat reports it (st_blocks * 512).
 std::int64_t allocatedSize(const std::filesystem::path& path);
+// What `du -s --block-size=1` reports for `path`: the reference the disk-usage sizes answer to.
+std::int64_t duBytes(const std::filesystem::path& path);
 // Reads a whole file.
 std::string readFile(const std::filesystem::path& path);
 

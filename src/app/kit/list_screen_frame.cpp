@@ -45,6 +45,8 @@ ListScreenFrame::ListScreenFrame(const QString& title, const QString& explanatio
   busy_ = new BusyView(QString(), BusyView::defaultMinimumHeight, nullptr, content_);
   empty_ = new StyledLabel(QString(), TextStyle::body, Foreground::secondary, content_);
   empty_->setObjectName(QStringLiteral("emptyText"));
+  // It may say what failed, with a file name in it: never read as markup.
+  empty_->setTextFormat(Qt::PlainText);
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
   empty_->setMargin(headerPadding);

@@ -5,13 +5,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "core/utf8.h"
 
 namespace morvantide::app {
 
-// A UTF-8 text of the engines and tables as Qt's string.
+// A text of the engines and tables as Qt's string. A byte that is no UTF-8 (a file name from an
+// old Latin-1 archive) reads "\xE9", so that the name shows and stays apart from its look-alikes.
 inline QString toQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (isValidUtf8(text)) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const std::string readable = escapingInvalidUtf8(text);
+  return QString::fromUtf8(readable.data(), static_cast<qsizetype>(readable.size()));
 }
 
 // A fraction as a whole number of percent: times 100, truncated toward zero (0.736 -> 73,

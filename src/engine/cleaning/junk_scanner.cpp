@@ -250,8 +250,12 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (!status) return;
     if (const auto size = sizeOf(path, *status); size >= 1) {
       CleanableItem item(path, root.category, size);
-      item.shown = platform::ShownEntry{platform::resolvedPath(fs_, root.base), belowBase(path, root.base),
-                                        platform::EntryIdentity::of(*status)};
+      const auto base = platform::resolvedPath(fs_, root.base);
+      const auto below = belowBase(path, root.base);
+      // A row that offers its base folder whole reaches it from the folder that holds it.
+      item.shown = below.empty() ? platform::ShownEntry{base.parent_path(), base.filename(), {}}
+                                 : platform::ShownEntry{base, below, {}};
+      item.shown->identity = platform::EntryIdentity::of(*status);
       findings.push_back({std::move(item), depth});
     }
   };

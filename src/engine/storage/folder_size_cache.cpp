@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base64.h"
+#include "core/utf8.h"
 #include "platform/defaults_keys.h"
 #include "platform/paths.h"
 
@@ -80,7 +82,11 @@ SystemTime FolderSizeCache::fromReferenceSeconds(double seconds) {
 std::string FolderSizeCache::encode(const std::map<std::string, Entry>& entries) {
   ordered_json array = ordered_json::array();
   for (const auto& [key, entry] : entries) {
-    ordered_json object{{"path", entry.path}, {"sizeBytes", entry.sizeBytes}};
+    // JSON holds only UTF-8: a path that is not (a folder from an old Latin-1 archive) is written
+    // readable, with its exact bytes in Base64 beside it, which is what a lookup compares.
+    ordered_json object{{"path", escapingInvalidUtf8(entry.path)}};
+    if (!isValidUtf8(entry.path)) object["pathBytes"] = toBase64(entry.path);
+    object["sizeBytes"] = entry.sizeBytes;
     if (entry.directoryModificationDate) {
       object["directoryModificationDate"] = referenceSeconds(*entry.directoryModificationDate);
     }
@@ -109,6 +115,11 @@ std::optional<std::map<std::string, FolderSizeCache::Entry>> FolderSizeCache::de
     if (!scannedAt) return std::nullopt;
     Entry entry;
     entry.path = path->get<std::string>();
+    if (const auto bytes = object.find("pathBytes"); bytes != object.end()) {
+      const auto exact = bytes->is_string() ? fromBase64(bytes->get<std::string>()) : std::nullopt;
+      if (!exact) return std::nullopt;
+      entry.path = *exact;
+    }
     entry.sizeBytes = size->get<std::int64_t>();
     entry.scannedAt = *scannedAt;
     if (const auto date = object.find("directoryModificationDate"); date != object.end() && !date->is_null()) {
@@ -172,13 +183,21 @@ std::optional<std::int64_t> FolderSizeCache::cachedSize(const std::filesystem::p
   return entry.sizeBytes;
 }
 
-void FolderSizeCache::store(const std::filesystem::path& url, std::int64_t sizeBytes) {
-  Entry entry;
-  entry.path = standardKey(url);
-  entry.sizeBytes = sizeBytes;
-  entry.directoryModificationDate = directoryModificationDate(url);
-  entry.scannedAt = env_.now();
-  change([&entry](std::map<std::string, Entry>& entries) { entries.insert_or_assign(entry.path, entry); });
+void FolderSizeCache::store(const std::filesystem::path& url, std::int64_t sizeBytes) { store({{url, sizeBytes}}); }
+
+void FolderSizeCache::store(const std::vector<std::pair<std::filesystem::path, std::int64_t>>& measured) {
+  if (measured.empty()) return;
+  std::vector<Entry> fresh;
+  for (const auto& [url, sizeBytes] : measured) {
+    Entry& entry = fresh.emplace_back();
+    entry.path = standardKey(url);
+    entry.sizeBytes = sizeBytes;
+    entry.directoryModificationDate = directoryModificationDate(url);
+    entry.scannedAt = env_.now();
+  }
+  change([&fresh](std::map<std::string, Entry>& entries) {
+    for (const auto& entry : fresh) entries.insert_or_assign(entry.path, entry);
+  });
 }
 
 void FolderSizeCache::invalidate(const std::string& path) {

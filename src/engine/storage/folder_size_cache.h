@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+#include <utility>
 
 #include "platform/defaults_store.h"
 #include "platform/environment.h"
@@ -42,6 +44,8 @@ class FolderSizeCache {
                                          std::chrono::duration<double> maxAge = defaultMaxAge) const;
   // Records a fresh measurement of the folder at `url`, replacing any entry for its standard path.
   void store(const std::filesystem::path& url, std::int64_t sizeBytes);
+  // Records fresh measurements of several folders (url and size) as store() does, in one write.
+  void store(const std::vector<std::pair<std::filesystem::path, std::int64_t>>& measured);
   // Removes the entry whose key is exactly `path` (not made standard again) and writes back.
   void invalidate(const std::string& path);
 
@@ -52,8 +56,9 @@ class FolderSizeCache {
   static double referenceSeconds(platform::SystemTime time);
   static platform::SystemTime fromReferenceSeconds(double seconds);
   // The stored document for a set of entries (compact JSON array, members in the order of the
-  // fields), and back; none when the document is malformed or holds a time that is not finite or
-  // lies more than 8e9 s (about 253 years) from the reference date.
+  // fields; a path that is not UTF-8 also as "pathBytes", its bytes in Base64), and back; none
+  // when the document is malformed or holds a time that is not finite or lies more than 8e9 s
+  // (about 253 years) from the reference date.
   static std::string encode(const std::map<std::string, Entry>& entries);
   static std::optional<std::map<std::string, Entry>> decode(std::string_view document);
 

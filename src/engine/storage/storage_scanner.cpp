@@ -51,6 +51,10 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
     return cache_.cachedSize(url);
   };
   TopLevelFolders result;
+  if (stop.stop_requested()) {
+    result.complete = false;
+    return result;
+  }
   auto children = fs_.list(home_);
   if (!children) return result;
   // Every entry of the home folder, hidden ones included, then the named places that lie deeper
@@ -73,43 +77,40 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
       entries.push_back(std::move(place));
     }
   }
-  // The parallel strategy measures every entry without a valid cached size up front, all at once
-  // on a shared queue of folders, and then takes the entries in the same order with the same
-  // checks as the serial one, which measures each entry when it comes to it.
-  const bool parallel = strategy_ == ScanStrategy::parallel;
+  // Every entry without a valid cached size is measured up front, in one walk: a file that two
+  // entries share, or a folder that a mount shows in both, then counts in the first of them
+  // only, so that the sizes add up to what du counts for the home folder. A named place is
+  // measured within the walk of the entry that holds it.
   std::vector<std::optional<std::int64_t>> cached;
-  std::vector<platform::TreeSize> measuredUpFront;
-  if (parallel) {
-    std::vector<std::filesystem::path> uncached;
-    for (const auto& entry : entries) {
-      cached.push_back(cachedSize(entry.url));
-      if (!cached.back()) uncached.push_back(entry.url);
-    }
-    measuredUpFront = platform::allocatedTreeSizesInParallel(uncached, 0, stop, platform::SizeRule::diskUsage);
+  std::vector<std::filesystem::path> uncached;
+  for (const auto& entry : entries) {
+    cached.push_back(cachedSize(entry.url));
+    if (!cached.back()) uncached.push_back(entry.url);
   }
-  std::size_t nextMeasured = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    auto& entry = entries[i];
-    if (stop.stop_requested()) {
-      result.complete = false;
-      break;
-    }
-    std::optional<std::int64_t> size = parallel ? cached[i] : cachedSize(entry.url);
+  constexpr auto rule = platform::SizeRule::diskUsage;
+  constexpr auto shared = platform::SharedContent::countedOnce;
+  const auto measured = strategy_ == ScanStrategy::parallel
+                            ? platform::allocatedTreeSizesInParallel(uncached, 0, stop, rule, shared)
+                            : platform::allocatedTreeSizes(fs_, uncached, stop, rule, shared);
+  result.complete = !stop.stop_requested();
+  std::vector<std::pair<std::filesystem::path, std::int64_t>> fresh;
+  for (std::size_t i = 0, next = 0; i < entries.size(); ++i) {
+    std::optional<std::int64_t> size = cached[i];
     if (!size) {
-      const platform::TreeSize measured = parallel ? measuredUpFront[nextMeasured++]
-                                                   : platform::allocatedTreeSize(fs_, entry.url, stop,
-                                                                                 platform::SizeRule::diskUsage);
-      if (!measured.complete) {
+      const platform::TreeSize& tree = measured[next++];
+      if (!tree.complete) {
         // A part of a folder is not its size: neither listed nor remembered. The entries after it
         // are still taken: a folder left unread for want of descriptors does not end the listing.
         result.complete = false;
         continue;
       }
-      size = measured.bytes;
-      cache_.store(entry.url, *size);
+      size = tree.bytes;
+      fresh.emplace_back(entries[i].url, *size);
     }
-    entry.size = *size;
+    entries[i].size = *size;
   }
+  // One write for all: each would make the store's file durable anew.
+  cache_.store(fresh);
   result.folders = sizesOfHome(entries);
   sortLargestFirstAndCut(result.folders, limit);
   return result;

@@ -76,7 +76,8 @@ class StorageScanner {
 
   // Every entry directly in home, hidden ones included, with the space it takes on disk as du
   // counts it (folders walked in full, their own blocks and hidden entries included, a file with
-  // several names once, links never followed), largest first, equal sizes in listing order,
+  // several names once, links never followed; a file with names in several entries, or a folder
+  // that a mount shows again, counts in the first of them only), largest first, equal sizes in listing order,
   // entries of size 0 left out, at most `limit`. The Trash and our own folders are entries of
   // their own, taken out of the entry that holds them; hidden files under smallHiddenFileBytes
   // are one entry when there are several. Without a limit the sizes add up to the home folder's.

@@ -14,7 +14,7 @@ JournalAuditLog::JournalAuditLog() {
   if (!journald_) ::openlog(kLogIdentifier.data(), LOG_PID, LOG_USER);
 }
 
-void JournalAuditLog::write(std::string_view category, std::string_view message) {
+void JournalAuditLog::writeLine(std::string_view category, std::string_view message) {
   const std::string text(message);
   const std::string cat(category);
   if (journald_) {

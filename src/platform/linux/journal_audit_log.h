@@ -9,9 +9,10 @@ namespace morvantide::platform {
 class JournalAuditLog final : public AuditLog {
  public:
   JournalAuditLog();
-  void write(std::string_view category, std::string_view message) override;
 
  private:
+  void writeLine(std::string_view category, std::string_view message) override;
+
   bool journald_;
 };
 

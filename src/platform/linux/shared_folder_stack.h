@@ -95,28 +95,28 @@ class SharedFolderStack {
 };
 
 // Calls `entry(name, d_type)` for every entry of the open folder except "." and "..", then
-// closes it. Returns 0, or the error that ended the read: the folder could not be read at all
-// (no memory for the read), or a read failed part of the way (the entries given so far are then
-// not the folder's; the serial walk counts such a folder as unreadable, and so must the caller).
+// closes it. Returns 0, or the error that ended the read part of the way (the entries given so
+// far are then not the folder's; the serial walk counts such a folder as unreadable, and so must
+// the caller). The entries are read with getdents64 itself: opendir would read the folder's
+// status once more for a buffer size that this fixed buffer makes needless.
 template <typename EntryFn>
 inline int forEachEntry(int folderFd, const EntryFn& entry) {
-  DIR* dir = ::fdopendir(folderFd);
-  if (dir == nullptr) {
-    const int error = errno;
-    ::close(folderFd);
-    return error;
-  }
+  // As large as the buffer glibc's readdir starts with.
+  alignas(dirent64) char buffer[32 * 1024];
   int error = 0;
   for (;;) {
-    errno = 0;  // `entry` may have set it
-    const dirent* e = ::readdir(dir);
-    if (e == nullptr) {
-      error = errno;
+    const ssize_t read = ::getdents64(folderFd, buffer, sizeof buffer);
+    if (read <= 0) {
+      if (read < 0) error = errno;
       break;
     }
-    if (!isDotOrDotDot(e->d_name)) entry(e->d_name, e->d_type);
+    for (ssize_t offset = 0; offset < read;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
+      offset += e->d_reclen;
+      if (!isDotOrDotDot(e->d_name)) entry(e->d_name, e->d_type);
+    }
   }
-  ::closedir(dir);
+  ::close(folderFd);
   return error;
 }
 

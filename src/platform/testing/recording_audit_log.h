@@ -17,7 +17,7 @@ class RecordingAuditLog final : public AuditLog {
     bool operator==(const Line&) const = default;
   };
 
-  void write(std::string_view category, std::string_view message) override {
+  void writeLine(std::string_view category, std::string_view message) override {
     std::lock_guard lock(mutex_);
     lines_.push_back({std::string(category), std::string(message)});
   }

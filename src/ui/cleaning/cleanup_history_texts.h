@@ -32,8 +32,8 @@ QString historySummaryText(const engine::CleanupHistoryEntry& entry);
 // Bytes\tNames", then one line per entry in the given order (its date as the list shows it, the
 // source, "N items", "B bytes" and the names joined with ", "). Lines are joined by a line feed,
 // with none after the last. Tabs, carriage returns and line feeds inside a source or a name are
-// written as spaces, so that one entry is one line of five fields; text that is no UTF-8 is
-// written with replacement characters, as the list shows it.
+// written as spaces, so that one entry is one line of five fields; a byte that is no UTF-8 (a file
+// name from an old Latin-1 archive) is written as "\xHH", as the list shows it.
 QByteArray historyExportText(std::span<const engine::CleanupHistoryEntry> entries, const QLocale& locale = QLocale());
 
 // The file name the export proposes for the local date `today`: "Morvantide-History-2026-12-12.tsv".

@@ -202,6 +202,7 @@ QWidget* JunkCleanScreen::makeEmptyState() {
   emptyText_ = label(QString(), TextStyle::body, Foreground::secondary, QStringLiteral("emptyText"));
   emptyText_->setAlignment(Qt::AlignHCenter);
   emptyText_->setWordWrap(true);
+  emptyText_->setTextFormat(Qt::PlainText);
   column->addWidget(emptyText_);
   // Nothing listed may still be much held back: the state says how much, and offers the switch.
   heldBackText_ = label(QString(), TextStyle::body, Foreground::secondary, QStringLiteral("heldBackText"));
@@ -378,6 +379,7 @@ void JunkCleanScreen::startScan(bool forceRefresh) {
   scanJob_.requestStop();
   isScanning_ = true;
   wasStopped_ = false;
+  scanFailure_.reset();
   lastCleanedBytes_.reset();
   failedItems_.clear();
   const auto number = ++scanNumber_;
@@ -385,7 +387,7 @@ void JunkCleanScreen::startScan(bool forceRefresh) {
   scanJob_ = services_.jobs.run(
       this, [scan = variant_.scan, forceRefresh](std::stop_token stop) { return scan(forceRefresh, std::move(stop)); },
       [this, number](ScanOutcome outcome) { finishScan(number, std::move(outcome)); },
-      [this, number](const QString&) { finishScan(number, {}); });
+      [this, number](const QString& message) { failScan(number, message); });
 }
 
 void JunkCleanScreen::stopScan() { scanJob_.requestStop(); }
@@ -397,6 +399,13 @@ void JunkCleanScreen::finishScan(std::uint64_t number, ScanOutcome outcome) {
   heldBackBytes_ = outcome.heldBackBytes;
   list_->setItems(std::move(outcome.items));
   isScanning_ = false;
+  refresh();
+}
+
+void JunkCleanScreen::failScan(std::uint64_t number, const QString& message) {
+  if (number != scanNumber_) return;
+  finishScan(number, {});
+  scanFailure_ = QStringLiteral("The scan failed: %1").arg(message);
   refresh();
 }
 
@@ -455,9 +464,13 @@ void JunkCleanScreen::refresh() {
                                           : texts::freedText(*lastCleanedBytes_));
     states_->setCurrentWidget(success_);
   } else if (items.empty()) {
-    stoppedSymbol_->setVisible(wasStopped_);
-    nothingFoundSymbol_->setVisible(!wasStopped_);
-    emptyText_->setText(wasStopped_ ? QStringLiteral("Scan stopped before anything was found.") : variant_.emptyText);
+    // A scan that did not finish, stopped or failed, shows no all-clear.
+    const bool unfinished = wasStopped_ || scanFailure_;
+    stoppedSymbol_->setVisible(unfinished);
+    nothingFoundSymbol_->setVisible(!unfinished);
+    emptyText_->setText(scanFailure_ ? *scanFailure_
+                        : wasStopped_ ? QStringLiteral("Scan stopped before anything was found.")
+                                      : variant_.emptyText);
     heldBackText_->setText(texts::heldBackText(heldBackCount_, heldBackBytes_));
     heldBackText_->setVisible(heldBackCount_ > 0);
     if (emptySafeMode_ != nullptr) emptySafeMode_->setVisible(heldBackCount_ > 0);

@@ -125,6 +125,8 @@ class JunkCleanScreen : public QWidget {
   // The switch bound to the "safeMode" setting, named `name`.
   QCheckBox* makeSafeModeToggle(const QString& name);
   void finishScan(std::uint64_t number, ScanOutcome outcome);
+  // Ends the scan with what made it fail: it found nothing, which is not "nothing to clean".
+  void failScan(std::uint64_t number, const QString& message);
   void finishClean(const CleanOutcome& outcome);
   // Shows the state the values call for and brings every text and button up to date.
   void refresh();
@@ -138,6 +140,8 @@ class JunkCleanScreen : public QWidget {
   bool isScanning_ = false;
   bool isCleaning_ = false;
   bool wasStopped_ = false;
+  // What the last scan failed with; none when it ended.
+  std::optional<QString> scanFailure_;
   std::optional<std::int64_t> lastCleanedBytes_;
   std::vector<engine::CleanableItem> failedItems_;
   // What safe mode held back from the last scan.

@@ -21,6 +21,7 @@
 #include "app/kit/reveal_button.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/symbol_view.h"
+#include "app/kit/text_formats.h"
 #include "app/kit/tinted_button.h"
 #include "app/kit/vesk_palette.h"
 #include "app/report_pacer.h"
@@ -36,8 +37,6 @@ constexpr std::chrono::milliseconds kReportInterval{40};
 constexpr int kMarkWidth = 20;
 
 using storage_texts::fixed;
-
-QString pathText(std::string_view path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
 // A progress view's column: `view` fills the content area and centres what is added to it.
 QVBoxLayout* makeProgressColumn(QWidget* view) {
@@ -130,7 +129,7 @@ class DuplicateRows final : public RowMaker {
     auto* layout = static_cast<QHBoxLayout*>(line->layout());
     const auto file = static_cast<std::size_t>(row);
     const bool sample = row < 0;
-    const QString path = sample ? QStringLiteral("/") : pathText(model_.list().path(file));
+    const QString path = sample ? QStringLiteral("/") : app::toQString(model_.list().path(file));
     if (!sample && model_.list().isBestCopy(file)) {
       auto* star = new app::SymbolView("star.fill", app::VeskPalette::gold, 16, line);
       star->setObjectName(QStringLiteral("keptStar"));
@@ -309,15 +308,25 @@ void DuplicateFinderView::startScan() {
       },
       [this, number](ScanOutcome outcome) {
         if (number == scanNumber_) finishScan(std::move(outcome));
+      },
+      [this, number](const QString& message) {
+        if (number == scanNumber_) failScan(message);
       });
 }
 
 void DuplicateFinderView::finishScan(ScanOutcome outcome) {
   isScanning_ = false;
+  scanFailure_.reset();
   scanProgress_.reset();
   stoppedAtLimit_ = outcome.stoppedAtLimit;
   limitNote_->setText(storage_texts::stoppedAtLimitNote(outcome.list->groupCount()));
   model_->show(std::move(outcome.list), std::move(outcome.selection));
+  refresh();
+}
+
+void DuplicateFinderView::failScan(const QString& message) {
+  finishScan({std::make_shared<const DuplicateList>(), {}, false});
+  scanFailure_ = QStringLiteral("The search for duplicate files failed: %1").arg(message);
   refresh();
 }
 
@@ -409,6 +418,8 @@ void DuplicateFinderView::refresh() {
   } else if (isMoving_) {
     refreshMoveProgress();
     frame_->showContent(moveView_);
+  } else if (scanFailure_) {
+    frame_->showEmpty(*scanFailure_);
   } else if (!hasGroups) {
     frame_->showEmpty(fixed("No duplicate files found."));
   } else {

@@ -78,6 +78,8 @@ class DuplicateFinderView final : public QWidget {
   };
 
   void finishScan(ScanOutcome outcome);
+  // Ends the search with what made it fail, in place of the groups.
+  void failScan(const QString& message);
   void startMove();
   void finishMove(std::vector<engine::CopyFate> fates);
   void refresh();
@@ -92,6 +94,8 @@ class DuplicateFinderView final : public QWidget {
   DuplicateListModel* model_;
   std::unique_ptr<DuplicateRows> rows_;
   bool isScanning_ = false;
+  // What the last search failed with; none when it ended.
+  std::optional<QString> scanFailure_;
   bool isMoving_ = false;
   bool stoppedAtLimit_ = false;
   // The user asked for every group: the searches of this screen no longer stop at maxGroups.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/kit/text_formats.h"
+
 namespace morvantide::ui {
 
 DuplicateListModel::DuplicateListModel(QObject* parent)
@@ -15,10 +17,8 @@ QVariant DuplicateListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   const auto file = static_cast<std::size_t>(index.row());
   switch (role) {
-    case Qt::DisplayRole: {
-      const auto path = list_->path(file);
-      return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    }
+    case Qt::DisplayRole:
+      return app::toQString(list_->path(file));
     case Qt::CheckStateRole:
       if (list_->isBestCopy(file)) return {};
       return selection_[file] ? Qt::Checked : Qt::Unchecked;

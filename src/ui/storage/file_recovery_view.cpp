@@ -29,7 +29,7 @@ namespace {
 using storage_texts::fixed;
 
 // The name the user gave the entry, not the Trash's own ("report.txt", not "report.txt.2").
-QString nameOf(const FileRecoveryView::TrashedItem& item) { return QString::fromStdString(item.originalName()); }
+QString nameOf(const FileRecoveryView::TrashedItem& item) { return app::toQString(item.originalName()); }
 
 }  // namespace
 
@@ -226,6 +226,14 @@ void FileRecoveryView::load() {
       [this](Listing listing) {
         model_->setItems(std::move(listing.items));
         agingSummary_ = listing.aging;
+        loadFailure_.reset();
+        isLoading_ = false;
+        refresh();
+      },
+      [this](const QString& message) {
+        model_->setItems({});
+        agingSummary_ = {};
+        loadFailure_ = QStringLiteral("The Trash could not be read: %1").arg(message);
         isLoading_ = false;
         refresh();
       });
@@ -257,7 +265,7 @@ void FileRecoveryView::restore(const TrashedItem& item) {
             break;
           case Restore::noFolder:
             say(QStringLiteral("“%1” was not restored: %2.")
-                    .arg(nameOf(item), QString::fromStdString(restored.error)));
+                    .arg(nameOf(item), app::toQString(restored.error)));
             break;
           case Restore::nameTaken:
             say(QStringLiteral("“%1” was not restored: the Desktop already has an item with that name.")
@@ -344,6 +352,9 @@ void FileRecoveryView::refresh() {
   bannerText_->setText(storage_texts::agingBannerText(agingSummary_));
   if (isLoading_) {
     frame_->showContent(loading_);
+  } else if (loadFailure_) {
+    // A Trash that could not be read is not an empty one.
+    frame_->showEmpty(*loadFailure_);
   } else if (items().empty()) {
     frame_->showEmpty(fixed("Your Trash is empty."));
   } else {

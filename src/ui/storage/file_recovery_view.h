@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ class FileRecoveryView final : public QWidget {
   TrashListModel* model_;
   std::unique_ptr<TrashRows> rows_;
   bool isLoading_ = false;
+  // What the last reading of the Trash failed with; none when it ended.
+  std::optional<QString> loadFailure_;
   engine::TrashBrowser::AgingSummary agingSummary_;
   app::JobHandle loadJob_;
   app::JobHandle agingJob_;

@@ -29,7 +29,7 @@ const char* const kBestEffortNote =
     "On SSDs and on copy-on-write file systems (such as Btrfs), overwriting is best effort: the drive or the file "
     "system may keep earlier copies of the data where it cannot be overwritten.";
 
-QString pathText(const std::filesystem::path& path) { return QString::fromStdString(path.native()); }
+QString pathText(const std::filesystem::path& path) { return app::toQString(path.native()); }
 
 }  // namespace
 

@@ -94,12 +94,16 @@ void LargeFileFinderView::startScan() {
         return scanner->largestFiles(minimumSizeBytes, fileLimit, stop);
       },
       [this, number](std::vector<engine::LargeFile> files) { finishScan(number, std::move(files)); },
-      [this, number](const QString&) { finishScan(number, {}); });
+      [this, number](const QString& message) {
+        finishScan(number, {}, QStringLiteral("The content folders could not be searched: %1").arg(message));
+      });
 }
 
-void LargeFileFinderView::finishScan(std::uint64_t number, std::vector<engine::LargeFile> files) {
+void LargeFileFinderView::finishScan(std::uint64_t number, std::vector<engine::LargeFile> files,
+                                     std::optional<QString> failure) {
   if (number != scanNumber_) return;
   files_ = std::move(files);
+  failure_ = std::move(failure);
   notMoved_.clear();
   scanning_ = false;
   rebuildList();
@@ -158,6 +162,9 @@ void LargeFileFinderView::refresh() {
   rescanButton_->setEnabled(!scanning_);
   if (scanning_) {
     showContent(busy_);
+  } else if (failure_) {
+    // A search that broke off found nothing the user can rely on.
+    showEmpty(*failure_);
   } else if (files_.empty()) {
     showEmpty(QStringLiteral("No files over 100 MB found in your content folders."));
   } else {

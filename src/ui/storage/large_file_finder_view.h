@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -55,7 +58,9 @@ class LargeFileFinderView final : public app::ListScreenFrame {
  private:
   struct MoveResult;
 
-  void finishScan(std::uint64_t number, std::vector<engine::LargeFile> files);
+  // Ends the scan with its files, or with what made it fail.
+  void finishScan(std::uint64_t number, std::vector<engine::LargeFile> files,
+                  std::optional<QString> failure = std::nullopt);
   void finishMove(MoveResult result);
   void setTicked(const Uuid& id, bool ticked);
   // Shows the content that the state calls for.
@@ -70,6 +75,8 @@ class LargeFileFinderView final : public app::ListScreenFrame {
   std::set<Uuid> selected_;
   std::set<Uuid> notMoved_;
   bool scanning_ = false;
+  // What the last scan failed with; none when it ended.
+  std::optional<QString> failure_;
   app::JobHandle scanJob_;
   // Tells the result of the latest scan from that of one it replaced.
   std::uint64_t scanNumber_ = 0;

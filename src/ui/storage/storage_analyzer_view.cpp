@@ -290,9 +290,11 @@ StorageAnalyzerView::StorageAnalyzerView(const app::ScreenServices& services, QW
   connect(stop, &QPushButton::clicked, this, [this] { scanJob_.requestStop(); });
   busy_ = new app::BusyView(QStringLiteral("Measuring folder sizes…"), 200, stop);
   busy_->indicator()->setAccessibleName(QStringLiteral("Measuring folder sizes"));
-  // Nothing measured.
-  empty_ = new StyledLabel(QStringLiteral("No folders found."), TextStyle::body, Foreground::secondary);
+  // Nothing measured, or the measurement failed (refresh says which).
+  empty_ = new StyledLabel(QString(), TextStyle::body, Foreground::secondary);
   empty_->setObjectName(QStringLiteral("emptyText"));
+  empty_->setTextFormat(Qt::PlainText);
+  empty_->setWordWrap(true);
 
   // The results: the partial mark, the growth, then the map or the list.
   results_ = new QWidget;
@@ -387,17 +389,27 @@ void StorageAnalyzerView::startScan(Sizes sizes) {
       [this, number](Measurement measurement) {
         if (number == scanNumber_) finishScan(std::move(measurement));
       },
-      [this, number](const QString&) {
-        if (number != scanNumber_) return;
-        scanning_ = false;
-        refresh();
+      [this, number](const QString& message) {
+        if (number == scanNumber_) failScan(message);
       });
 }
 
 void StorageAnalyzerView::finishScan(Measurement measurement) {
+  failure_.reset();
   folders_ = std::move(measurement.measured.folders);
   partial_ = !measurement.measured.complete;
   if (!partial_) insights_ = std::move(measurement.insights);
+  scanning_ = false;
+  rebuildResults();
+  refresh();
+}
+
+void StorageAnalyzerView::failScan(const QString& message) {
+  // A measurement that broke off says so: an empty home would tell the user there is nothing here.
+  failure_ = QStringLiteral("The home folder could not be measured: %1").arg(message);
+  folders_.clear();
+  insights_.clear();
+  partial_ = false;
   scanning_ = false;
   rebuildResults();
   refresh();
@@ -428,6 +440,7 @@ void StorageAnalyzerView::openTrend(const engine::FolderSize& folder) {
 void StorageAnalyzerView::refresh() {
   rescanButton_->setEnabled(!scanning_);
   busy_->setVisible(scanning_);
+  empty_->setText(failure_.value_or(QStringLiteral("No folders found.")));
   empty_->setVisible(!scanning_ && folders_.empty());
   results_->setVisible(!scanning_ && !folders_.empty());
   partialNotice_->setVisible(partial_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,7 +34,7 @@ class TreemapView;
 // grew fast in the last week. Every whole measurement records the day's sizes in the storage
 // history. Clicking a folder shows it in the file manager; a row's chart button opens the
 // folder's size history. A measurement that was stopped, or that could not read every folder,
-// is marked partial and never recorded.
+// is marked partial and never recorded; one that failed says what failed in place of the folders.
 class StorageAnalyzerView final : public app::ToolScreenFrame {
   Q_OBJECT
 
@@ -67,6 +69,8 @@ class StorageAnalyzerView final : public app::ToolScreenFrame {
   struct Measurement;
 
   void finishScan(Measurement measurement);
+  // Shows why the measurement failed in place of the folders.
+  void failScan(const QString& message);
   void setViewMode(ViewMode mode);
   // Shows the entry in the file manager: the Trash as the Trash, anything else selected in its
   // folder; says so when nothing could.
@@ -88,6 +92,8 @@ class StorageAnalyzerView final : public app::ToolScreenFrame {
   // Tells the result of the latest measurement from that of one it replaced.
   std::uint64_t scanNumber_ = 0;
   std::optional<std::string> trendFolderName_;
+  // What the last measurement failed with; none when it succeeded.
+  std::optional<QString> failure_;
   ViewMode viewMode_ = ViewMode::spaceMap;
 
   QPushButton* rescanButton_;

@@ -81,9 +81,9 @@ QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary) {
 QString trashedFromText(const std::filesystem::path& folder, const std::filesystem::path& home) {
   if (folder == home) return QStringLiteral("~");
   if (platform::isStrictlyInside(folder, home)) {
-    return QStringLiteral("~/") + QString::fromStdString(folder.lexically_relative(home).string());
+    return QStringLiteral("~/") + app::toQString(folder.lexically_relative(home).string());
   }
-  return QString::fromStdString(folder.string());
+  return app::toQString(folder.string());
 }
 
 QString shredConfirmationTitle(std::size_t fileCount) {

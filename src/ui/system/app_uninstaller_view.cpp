@@ -97,7 +97,9 @@ AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, bool
   load_ = services_.jobs.run(
       this, [inventory = inventory_](std::stop_token) { return inventory->installedApps(); },
       [this](std::vector<InstalledApp> apps) { showApps(std::move(apps)); },
-      [this](const QString&) { showApps({}); });
+      [this](const QString& message) {
+        showApps({}, QStringLiteral("The applications could not be read: %1").arg(message));
+      });
 }
 
 AppUninstallerView::~AppUninstallerView() { load_.requestStop(); }
@@ -111,8 +113,9 @@ std::vector<InstalledApp> AppUninstallerView::shownApps() const {
   return sortedApps(apps_, sortByLeastRecentlyUsed_, showIntelOnly_, NameOrder(services_.environment.collationLocale()));
 }
 
-void AppUninstallerView::showApps(std::vector<InstalledApp> apps) {
+void AppUninstallerView::showApps(std::vector<InstalledApp> apps, std::optional<QString> failure) {
   apps_ = std::move(apps);
+  failure_ = std::move(failure);
   loading_ = false;
   rebuildList();
   refresh();
@@ -150,6 +153,9 @@ void AppUninstallerView::refresh() {
   intelOnly_->setVisible(appleSiliconHost_ && intelApps >= 1);
   if (loading_) {
     showContent(busy_);
+  } else if (failure_) {
+    // An empty list would say there is nothing to uninstall.
+    showEmpty(*failure_);
   } else {
     showContent(list_);
   }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/job_runner.h"
@@ -53,7 +55,8 @@ class AppUninstallerView final : public app::ListScreenFrame {
   UninstallConfirmationView* pendingUninstall() const { return pendingUninstall_; }
 
  private:
-  void showApps(std::vector<InstalledApp> apps);
+  // Ends the reading with its applications, or with what made it fail.
+  void showApps(std::vector<InstalledApp> apps, std::optional<QString> failure = std::nullopt);
   void finishUninstall(const Uuid& id);
   void closeSheet();
   void refresh();
@@ -66,6 +69,8 @@ class AppUninstallerView final : public app::ListScreenFrame {
   std::shared_ptr<services::AppInventory> inventory_;
   std::vector<InstalledApp> apps_;
   bool loading_ = false;
+  // What the last reading failed with; none when it ended.
+  std::optional<QString> failure_;
   bool sortByLeastRecentlyUsed_ = false;
   bool showIntelOnly_ = false;
   QPointer<UninstallConfirmationView> pendingUninstall_;

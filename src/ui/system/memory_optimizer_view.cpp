@@ -54,10 +54,13 @@ void MemoryOptimizerView::load() {
       },
       [this](std::vector<services::ProcessStatsReader::ProcessStat> processes) {
         processes_ = std::move(processes);
+        failure_.reset();
         loading_ = false;
         showProcesses();
       },
-      [this](const QString&) {
+      [this](const QString& message) {
+        processes_.clear();
+        failure_ = QStringLiteral("The processes could not be read: %1").arg(message);
         loading_ = false;
         showProcesses();
       });
@@ -72,6 +75,13 @@ void MemoryOptimizerView::showProcesses() {
   busy_->setVisible(loading_);
   section_->setVisible(!loading_);
   if (loading_) return;
+  if (failure_) {
+    // An empty list would say that nothing uses memory.
+    auto* note = system_parts::makeNote("exclamationmark.triangle.fill", app::VeskPalette::amber, *failure_);
+    note->setObjectName(QStringLiteral("readFailure"));
+    section_->setRows({note});
+    return;
+  }
   std::vector<QWidget*> rows;
   for (const auto& process : processes_) {
     auto* memory = system_parts::makeDataLabel(system_cards::memoryText(process.memoryBytes), app::TextStyle::body,

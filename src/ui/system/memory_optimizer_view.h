@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
 #include <vector>
 
 #include "app/job_runner.h"
@@ -49,6 +52,8 @@ class MemoryOptimizerView final : public app::ToolScreenFrame {
   const app::ScreenServices& services_;
   std::vector<services::ProcessStatsReader::ProcessStat> processes_;
   bool loading_ = false;
+  // What the last reading failed with; none when it was read.
+  std::optional<QString> failure_;
   app::JobHandle loadJob_;
 
   QPushButton* refreshButton_;

@@ -30,6 +30,8 @@ NetworkView::NetworkView(const app::ScreenServices& services, QWidget* parent)
   addContent(grid_);
   noData_ = new app::StyledLabel(QStringLiteral("No data yet."), app::TextStyle::body, app::Foreground::secondary);
   noData_->setObjectName(QStringLiteral("noData"));
+  noData_->setTextFormat(Qt::PlainText);
+  noData_->setWordWrap(true);
   addContent(noData_);
 
   showState();
@@ -47,11 +49,15 @@ void NetworkView::load() {
       this, [&reader = services_.networkStats](std::stop_token stop) { return reader.read(std::move(stop)); },
       [this](services::NetworkStatsReader::Snapshot snapshot) {
         snapshot_ = std::move(snapshot);
+        failure_.reset();
         loading_ = false;
         system_parts::showCards(*grid_, system_cards::networkCards(*snapshot_));
         showState();
       },
-      [this](const QString&) {
+      [this](const QString& message) {
+        // The earlier sample is no longer what the traffic is, and "No data yet" would hide why.
+        snapshot_.reset();
+        failure_ = QStringLiteral("The traffic could not be sampled: %1").arg(message);
         loading_ = false;
         showState();
       });
@@ -61,6 +67,7 @@ void NetworkView::showState() {
   refreshButton_->setEnabled(!loading_);
   busy_->setVisible(loading_);
   grid_->setVisible(!loading_ && snapshot_.has_value());
+  noData_->setText(failure_.value_or(QStringLiteral("No data yet.")));
   noData_->setVisible(!loading_ && !snapshot_);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 #include "app/job_runner.h"
@@ -40,6 +42,8 @@ class NetworkView final : public app::ToolScreenFrame {
   const app::ScreenServices& services_;
   std::optional<services::NetworkStatsReader::Snapshot> snapshot_;
   bool loading_ = false;
+  // What the last sample failed with; none when it was taken.
+  std::optional<QString> failure_;
   app::JobHandle loadJob_;
 
   QPushButton* refreshButton_;

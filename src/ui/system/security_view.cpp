@@ -1,6 +1,7 @@
 #include "ui/system/security_view.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,6 +70,10 @@ SecurityView::SecurityView(const app::ScreenServices& services, QWidget* parent)
                                           "\u2192 FileVault to encrypt your disk.")));
   warning_->setObjectName(QStringLiteral("encryptionWarning"));
   addContent(warning_);
+  failureNote_ = system_parts::makeNote("exclamationmark.triangle.fill", app::VeskPalette::amber, QString());
+  failureNote_->setObjectName(QStringLiteral("readFailure"));
+  failureText_ = failureNote_->findChild<QLabel*>(QStringLiteral("noteText"));
+  addContent(failureNote_);
 
   showState();
   load();
@@ -84,11 +89,15 @@ void SecurityView::load() {
       this, [&reader = services_.securityStatus](std::stop_token) { return reader.read(); },
       [this](services::SecurityStatusReader::Status status) {
         status_ = status;
+        failure_.reset();
         loading_ = false;
         showRows();
         showState();
       },
-      [this](const QString&) {
+      [this](const QString& message) {
+        // The rows read before are no longer the state, and a blank screen would not say why.
+        status_.reset();
+        failure_ = QStringLiteral("The security status could not be read: %1").arg(message);
         loading_ = false;
         showState();
       });
@@ -100,6 +109,8 @@ void SecurityView::showState() {
   const bool shown = !loading_ && status_.has_value();
   statusCard_->setVisible(shown);
   warning_->setVisible(shown && system_cards::showsEncryptionWarning(*status_));
+  failureText_->setText(failure_.value_or(QString()));
+  failureNote_->setVisible(!loading_ && failure_.has_value());
 }
 
 void SecurityView::showRows() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 #include "app/job_runner.h"
@@ -7,6 +9,7 @@
 #include "app/screen_services.h"
 #include "services/health/security_status_reader.h"
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -42,6 +45,8 @@ class SecurityView final : public app::ToolScreenFrame {
   const app::ScreenServices& services_;
   std::optional<services::SecurityStatusReader::Status> status_;
   bool loading_ = false;
+  // What the last reading failed with; none when it was read.
+  std::optional<QString> failure_;
   app::JobHandle loadJob_;
 
   QPushButton* refreshButton_;
@@ -49,6 +54,8 @@ class SecurityView final : public app::ToolScreenFrame {
   QWidget* statusCard_;
   QVBoxLayout* rows_;
   QWidget* warning_;
+  QWidget* failureNote_;
+  QLabel* failureText_;
 };
 
 }  // namespace morvantide::ui

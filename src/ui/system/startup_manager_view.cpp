@@ -76,9 +76,9 @@ StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWid
         loading_ = false;
         showItems(std::move(items));
       },
-      [this](const QString&) {
+      [this](const QString& message) {
         loading_ = false;
-        showItems({});
+        showItems({}, QStringLiteral("The startup items could not be read: %1").arg(message));
       });
 }
 
@@ -125,8 +125,9 @@ void StartupManagerView::reread() {
       [this](std::vector<LaunchItem> items) { showItems(std::move(items)); });
 }
 
-void StartupManagerView::showItems(std::vector<LaunchItem> items) {
+void StartupManagerView::showItems(std::vector<LaunchItem> items, std::optional<QString> failure) {
   items_ = std::move(items);
+  failure_ = std::move(failure);
   rebuildList();
   refresh();
 }
@@ -144,6 +145,9 @@ void StartupManagerView::dropRow(const Uuid& id) {
 void StartupManagerView::refresh() {
   if (loading_) {
     showContent(busy_);
+  } else if (failure_) {
+    // A reading that failed found nothing the user can go by.
+    showEmpty(*failure_);
   } else if (items_.empty()) {
     showEmpty(app::platformText("No per-user LaunchAgents found."));
   } else {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/job_runner.h"
@@ -52,7 +55,8 @@ class StartupManagerView final : public app::ListScreenFrame {
     QCheckBox* toggle;
   };
 
-  void showItems(std::vector<LaunchItem> items);
+  // Shows the items read, or what made the reading fail.
+  void showItems(std::vector<LaunchItem> items, std::optional<QString> failure = std::nullopt);
   void reread();
   void tellOutcome(const std::string& label, bool enabled, const services::LaunchItemManager::SwitchOutcome& outcome);
   void dropRow(const Uuid& id);
@@ -66,6 +70,8 @@ class StartupManagerView final : public app::ListScreenFrame {
   std::vector<LaunchItem> items_;
   std::vector<Row> rows_;
   bool loading_ = false;
+  // What the last reading failed with; none when it ended.
+  std::optional<QString> failure_;
   app::JobHandle load_;
 
   app::BusyView* busy_;

@@ -154,7 +154,9 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
       this,
       [inventory = inventory_, app = app_](std::stop_token) { return inventory->leftoverTraces(app); },
       [this](std::vector<LeftoverTrace> traces) { showTraces(std::move(traces)); },
-      [this](const QString&) { showTraces({}); });
+      [this](const QString& message) {
+        showTraces({}, QStringLiteral("Leftover files could not be looked for: %1").arg(message));
+      });
 }
 
 UninstallConfirmationView::~UninstallConfirmationView() { search_.requestStop(); }
@@ -166,8 +168,9 @@ std::int64_t UninstallConfirmationView::totalBytes() const {
   return total;
 }
 
-void UninstallConfirmationView::showTraces(std::vector<LeftoverTrace> traces) {
+void UninstallConfirmationView::showTraces(std::vector<LeftoverTrace> traces, std::optional<QString> failure) {
   traces_ = std::move(traces);
+  searchFailure_ = std::move(failure);
   loading_ = false;
   rebuildList();
   refresh();
@@ -225,6 +228,15 @@ void UninstallConfirmationView::rebuildList() {
   list_->addSectionHeader(QStringLiteral("The App"));
   list_->addRow(traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()),
                          entry != traces_.end() ? bytesText(entry->sizeBytes) : sizeText(app_)));
+  if (searchFailure_) {
+    // The app alone is not "no leftovers" when they could not be looked for.
+    list_->addSectionHeader(QStringLiteral("Leftover Files"));
+    auto* note = new StyledLabel(*searchFailure_, TextStyle::callout, Foreground::secondary);
+    note->setObjectName(QStringLiteral("leftoverSearchFailure"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    list_->addRow(note);
+  }
   const auto leftovers = traces_.size() - (entry != traces_.end() ? 1 : 0);
   if (leftovers > 0) {
     list_->addSectionHeader(QStringLiteral("Leftover Files (%1)").arg(leftovers));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -66,7 +67,8 @@ class UninstallConfirmationView final : public QDialog {
   void reject() override;
 
  private:
-  void showTraces(std::vector<LeftoverTrace> traces);
+  // Shows the leftovers found, or what made the search for them fail.
+  void showTraces(std::vector<LeftoverTrace> traces, std::optional<QString> failure = std::nullopt);
   void finishUninstall();
   void refresh();
   void rebuildList();
@@ -76,6 +78,8 @@ class UninstallConfirmationView final : public QDialog {
   // The screen's inventory, shared with the work that may outlast the sheet.
   std::shared_ptr<services::AppInventory> inventory_;
   std::vector<LeftoverTrace> traces_;
+  // What the search for leftovers failed with; none when it ended.
+  std::optional<QString> searchFailure_;
   bool loading_ = true;
   bool uninstalling_ = false;
   app::JobHandle search_;

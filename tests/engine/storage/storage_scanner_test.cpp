@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <set>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "support/hook_file_system.h"
 #include "support/linux_home.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 
@@ -26,6 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using morvantide::testing::allocatedSize;
+using morvantide::testing::duBytes;
 using morvantide::testing::makeDirectory;
 using morvantide::testing::makeSymlink;
 using morvantide::testing::TempDir;
@@ -663,6 +666,99 @@ TEST_F(LinuxStorageScannerTest, ListsEveryEntryOfTheHomeOnceWithoutFollowingALin
     EXPECT_EQ(byName["Trash"]->url, h.data / "Trash");
     EXPECT_EQ(byName["Other hidden files"]->url, h.home);
     EXPECT_FALSE(byName.contains(".bashrc"));
+  }
+}
+
+// Where entries of the home share what they hold (a file with a name in each, a folder that a
+// bind mount shows again), the shared part counts once, in the first entry that holds it, and the
+// sizes add up to what du counts for the home folder, less its own blocks. Only a folder bound
+// beside itself is counted by du twice; it counts once here too.
+TEST_F(LinuxStorageScannerTest, CountsWhatEntriesShareOnceSoTheSizesAddUpToDu) {
+  struct Case {
+    const char* name;
+    // Plants the files, mounts what it mounts (kept in `mounts`), fills in what the named
+    // entries must measure and says how many bytes du counts more than once.
+    std::function<std::int64_t(const morvantide::testing::LinuxHome&, std::map<std::string, std::int64_t>&)> plant;
+  };
+  std::vector<std::unique_ptr<morvantide::testing::PrivateBindMount>> mounts;
+  const auto bind = [&](const std::filesystem::path& source, const std::filesystem::path& at) {
+    mounts.push_back(std::make_unique<morvantide::testing::PrivateBindMount>(source, at));
+  };
+  const std::vector<Case> cases{
+      {"a file with a name in two entries",
+       [](const auto& h, auto& expected) -> std::int64_t {
+         h.file(h.home / "Alpha/own.bin", 732);
+         const auto shared = h.file(h.home / "Alpha/shared.bin", 256);
+         h.file(h.home / "Beta/own.bin", 757);
+         std::filesystem::create_hard_link(h.home / "Alpha/shared.bin", h.home / "Beta/shared-again.bin");
+         expected["Alpha"] = duBytes(h.home / "Alpha");
+         expected["Beta"] = duBytes(h.home / "Beta") - shared;
+         return 0;
+       }},
+      {"a loose file of the home linked into an entry and into the Trash",
+       [](const auto& h, auto& expected) -> std::int64_t {
+         const auto loose = h.file(h.home / "loose.bin", 64);
+         h.file(h.documents / "report.pdf", 8);
+         std::filesystem::create_hard_link(h.home / "loose.bin", h.documents / "loose-again.bin");
+         makeDirectory(h.data / "Trash/files");
+         std::filesystem::create_hard_link(h.home / "loose.bin", h.data / "Trash/files/loose.bin");
+         // ".local", which holds the Trash, comes first in the listing.
+         expected["Documents"] = duBytes(h.documents) - loose;
+         expected["Trash"] = duBytes(h.data / "Trash");
+         expected[".local"] = duBytes(h.home / ".local") - duBytes(h.data / "Trash");
+         return 0;
+       }},
+      {"a folder bound inside itself",
+       [&](const auto& h, auto& expected) -> std::int64_t {
+         h.file(h.home / "Projects/app/main.c", 16);
+         makeDirectory(h.home / "Projects/mirror");
+         bind(h.home / "Projects", h.home / "Projects/mirror");
+         expected["Projects"] = duBytes(h.home / "Projects");
+         return 0;
+       }},
+      {"the home bound inside itself",
+       [&](const auto& h, auto& expected) -> std::int64_t {
+         h.file(h.documents / "report.pdf", 16);
+         makeDirectory(h.documents / "home-again");
+         expected["Documents"] = duBytes(h.documents) - allocatedSize(h.documents / "home-again");
+         bind(h.home, h.documents / "home-again");
+         return 0;
+       }},
+      {"a folder bound beside itself",
+       [&](const auto& h, auto& expected) -> std::int64_t {
+         h.file(h.home / "Projects/app/main.c", 16);
+         makeDirectory(h.documents / "projects-again");
+         expected["Projects"] = duBytes(h.home / "Projects");
+         expected["Documents"] = duBytes(h.documents) - allocatedSize(h.documents / "projects-again");
+         bind(h.home / "Projects", h.documents / "projects-again");
+         return expected["Projects"];  // du walks the mount as a second Projects
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const morvantide::testing::LinuxHome h(dir / c.name);
+    FakeEnvironment home(h.home);
+    std::map<std::string, std::int64_t> expected;
+    const auto countedTwiceByDu = c.plant(h, expected);
+    if (!mounts.empty() && !mounts.back()->error().empty()) GTEST_SKIP() << mounts.back()->error();
+    const auto total = duBytes(h.home) - allocatedSize(h.home) - countedTwiceByDu;
+    for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+      SCOPED_TRACE(strategy == ScanStrategy::serial ? "serial" : "parallel");
+      platform::DefaultsStore sizes(
+          fs, dir / (std::string(c.name) + (strategy == ScanStrategy::serial ? ".serial.json" : ".parallel.json")));
+      StorageScanner scanner(fs, home, sizes, trash, log, strategy, linuxLayout());
+      const auto result = scanner.largestTopLevelFolders(StorageScanner::everyEntry);
+      ASSERT_TRUE(result.complete);
+      std::int64_t sum = 0;
+      std::map<std::string, std::int64_t> byName;
+      for (const auto& folder : result.folders) {
+        sum += folder.sizeBytes;
+        byName[folder.name()] = folder.sizeBytes;
+      }
+      EXPECT_EQ(sum, total);
+      for (const auto& [name, size] : expected) EXPECT_EQ(byName[name], size) << name;
+    }
+    mounts.clear();
   }
 }
 

@@ -149,6 +149,8 @@ TEST_F(CleanupHistoryViewTest, AnEntrysNamesSayWhereAsTheCleaningListsDoWithTheF
 }
 
 TEST_F(CleanupHistoryViewTest, ExportsTheListedEntriesOneLineEachUnderTheSuggestedIsoDatedName) {
+  // A full path from an old Latin-1 archive: each byte that is no UTF-8 goes out as "\xHH".
+  record(kNoon - hours(4), "Smart Clean", {"/home/bob/R\xE9sum\xE9s", "/home/bob/\xFF"}, 7);
   record(kNoon - hours(3), "Deep Clean", {"cache.db", "report\tfinal\r\nv2.txt"}, 2'048);
   record(kNoon - hours(2), "App\tUninstaller\n", {"Editor.app"}, -5);
   record(kNoon - hours(1), "Smart Clean", {"a, b.log"}, 0);
@@ -161,7 +163,9 @@ TEST_F(CleanupHistoryViewTest, ExportsTheListedEntriesOneLineEachUnderTheSuggest
   EXPECT_EQ(text, "Date\tSource\tItems\tBytes\tNames\n" +
                       date(kNoon - hours(1)) + "\tSmart Clean\t1 item\t0 bytes\ta, b.log\n" +
                       date(kNoon - hours(2)) + "\tApp Uninstaller \t1 item\t-5 bytes\tEditor.app\n" +
-                      date(kNoon - hours(3)) + "\tDeep Clean\t2 items\t2048 bytes\tcache.db, report final  v2.txt");
+                      date(kNoon - hours(3)) + "\tDeep Clean\t2 items\t2048 bytes\tcache.db, report final  v2.txt\n" +
+                      date(kNoon - hours(4)) +
+                      "\tSmart Clean\t2 items\t7 bytes\t/home/bob/R\\xE9sum\\xE9s, /home/bob/\\xFF");
   const auto& requests = fixture_.fileChooser().requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].suggestedName, QStringLiteral("Morvantide-History-2026-12-12.tsv"));

@@ -202,6 +202,23 @@ TEST_F(SmartCleanViewTest, WhenSafeModeHoldsEverythingBackTheEmptyStateSaysHowMu
   EXPECT_FALSE(toggle->isVisible());
 }
 
+TEST_F(SmartCleanViewTest, AScanThatFailsSaysWhatFailedAndShowsNoAllClear) {
+  fixture.junk().setItems({item("artwork.cache", 12'000'000)});
+  fixture.junk().failScans("the cache folder could not be listed");
+  auto view = show();
+  JunkCleanProbe screen(*view);
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_EQ(screen.state(), QStringLiteral("emptyState"));
+  EXPECT_EQ(screen.text("emptyText"), QStringLiteral("The scan failed: the cache folder could not be listed"));
+  EXPECT_TRUE(view->findChild<app::SymbolView*>(QStringLiteral("stoppedSymbol"))->isVisible());
+  EXPECT_FALSE(view->findChild<app::SymbolView*>(QStringLiteral("nothingFoundSymbol"))->isVisible());
+
+  fixture.junk().failScans(std::nullopt);
+  screen.click("rescanButton");
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_EQ(screen.rows(), (Names{"artwork.cache"}));
+}
+
 TEST_F(SmartCleanViewTest, TheSafeModeSwitchStoresTheSettingAndLeavesTheListUntilTheNextScan) {
   const auto recent = item("recent.cache", 5'000'000);
   writeAged(recent, std::chrono::hours(2));

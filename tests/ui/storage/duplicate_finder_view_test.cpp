@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +249,28 @@ TEST_F(DuplicateFinderViewTest, SaysWhenTheSearchStoppedAtItsLimitAndSearchesOnF
   QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
   ASSERT_TRUE(settled(view));
   EXPECT_EQ(view.list().groupCount(), static_cast<std::size_t>(kGroups));
+}
+
+TEST_F(DuplicateFinderViewTest, ASearchThatFailsSaysWhatFailedInsteadOfSearchingForever) {
+  writeCopies();
+  morvantide::testing::HookFileSystem hooks;
+  hooks.trigger = home / "Pictures";
+  hooks.onList = [] { throw std::runtime_error("the disk went away"); };
+  useScanner(hooks, fixture.services().trash());
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  processEvents();
+  auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyText"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->text(), QStringLiteral("The search for duplicate files failed: the disk went away"));
+  EXPECT_TRUE(button(view, "rescanButton")->isEnabled());
+
+  hooks.onList = nullptr;
+  QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
+  ASSERT_TRUE(settled(view));
+  EXPECT_EQ(view.model().list().groupCount(), 1u);
 }
 
 TEST_F(DuplicateFinderViewTest, ShowsEachPhasesProgressAndProposesNothingAfterAStoppedSearch) {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 #include "support/app_fixture.h"
+#include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
 #include "ui/storage/screen_test_support.h"
@@ -164,6 +166,23 @@ TEST_F(FileRecoveryViewTest, AnEmptyTrashSaysSoWithoutABanner) {
   EXPECT_TRUE(empty->isVisible());
   EXPECT_EQ(empty->text(), QStringLiteral("Your Trash is empty."));
   EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("agingBanner"))->isVisible());
+}
+
+TEST_F(FileRecoveryViewTest, ATrashThatCannotBeReadSaysWhatFailedNotThatItIsEmpty) {
+  trashed("report.pdf", "pdf", localTime(2026, 6, 1, 9, 0));
+  morvantide::testing::HookFileSystem failing;
+  failing.trigger = files;
+  failing.onList = [] { throw std::runtime_error("the disk went away"); };
+  app::ScreenServices services = fixture.screenServices();
+  services.makeTrashBrowser = [&] {
+    return std::make_unique<engine::TrashBrowser>(failing, fixture.environment(), home / "mountinfo");
+  };
+  FileRecoveryView view(services);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* empty = view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"));
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->text(), QStringLiteral("The Trash could not be read: the disk went away"));
 }
 
 TEST_F(FileRecoveryViewTest, RestoresToTheDesktopAndLeavesBothFilesWhenTheNameIsTaken) {

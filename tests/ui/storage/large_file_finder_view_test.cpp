@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "app/kit/busy_view.h"
 #include "app/kit/elided_label.h"
@@ -36,6 +37,13 @@ class LargeFileFinderTest : public ::testing::Test {
  protected:
   static bool finished(const LargeFileFinderView& view) {
     return waitUntil([&] { return !view.isScanning(); });
+  }
+  // The text shown in place of the list once the scan has ended; empty while the list shows.
+  static QString emptyTextOnceScanned(const LargeFileFinderView& view) {
+    if (!finished(view)) return QStringLiteral("(still scanning)");
+    processEvents();
+    auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyText"));
+    return empty->isVisible() ? empty->text() : QString();
   }
   static QPushButton* button(const QWidget& view, const char* name) {
     return view.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -179,14 +187,25 @@ TEST_F(LargeFileFinderTest, NothingLargeSaysSo) {
   sparseFile(fixture.home() / "Documents" / "small.txt", 99'999'999);
   LargeFileFinderView view(fixture.services());
   view.show();
-  ASSERT_TRUE(finished(view));
-  processEvents();
-  auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyText"));
-  EXPECT_TRUE(empty->isVisible());
-  EXPECT_EQ(empty->text(), QStringLiteral("No files over 100 MB found in your content folders."));
+  EXPECT_EQ(emptyTextOnceScanned(view), QStringLiteral("No files over 100 MB found in your content folders."));
   EXPECT_TRUE(button(view, "rescanButton")->isEnabled());
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
   EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move to Trash"));
+}
+
+TEST_F(LargeFileFinderTest, ASearchThatFailsSaysWhatFailedAndRescanTriesAgain) {
+  const auto home = fixture.home();
+  sparseFile(home / "Music" / "album.flac", 200'000'000);
+  fixture.fs().onList(home / "Music", [] { throw std::runtime_error("the disk went away"); });
+  LargeFileFinderView view(fixture.services());
+  view.show();
+  EXPECT_EQ(emptyTextOnceScanned(view), QStringLiteral("The content folders could not be searched: the disk went away"));
+
+  fixture.fs().onList(home / "Music", {});
+  QTest::mouseClick(button(view, "rescanButton"), Qt::LeftButton);
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  EXPECT_EQ(listedPaths(view), std::vector<std::string>{(home / "Music" / "album.flac").string()});
 }
 
 TEST_F(LargeFileFinderTest, LeavingTheScreenDuringAMoveStillRecordsIt) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "app/kit/busy_view.h"
@@ -349,6 +350,47 @@ TEST(LinuxStorageAnalyzer, TheTrashOpensAsTheTrashAndWhatCouldNotBeShownIsSaid) 
   }
   ASSERT_EQ(workspace.revealed.size(), 1u);
   EXPECT_EQ(workspace.revealed[0], std::vector<std::filesystem::path>{home.documents});
+}
+
+TEST_F(StorageAnalyzerTest, AMeasurementThatFailsSaysWhatFailedAndRescanTriesAgain) {
+  fixture.fs().onList(fixture.home(), [] { throw std::runtime_error("the disk went away"); });
+  StorageAnalyzerView view(fixture.services());
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  EXPECT_TRUE(child(view, "emptyText")->isVisible());
+  EXPECT_EQ(qobject_cast<QLabel*>(child(view, "emptyText"))->text(),
+            QStringLiteral("The home folder could not be measured: the disk went away"));
+  EXPECT_FALSE(child(view, "results")->isVisible());
+
+  fixture.fs().onList(fixture.home(), {});
+  QTest::mouseClick(qobject_cast<QPushButton*>(child(view, "rescanButton")), Qt::LeftButton);
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  EXPECT_FALSE(child(view, "emptyText")->isVisible());
+  EXPECT_EQ(names(view.folders()), (std::vector<std::string>{"Alpha", "Beta", "Zeta"}));
+}
+
+TEST(StorageAnalyzerOnTheRealEngines, AHomeHoldingANameThatIsNotUtf8ListsEveryFolder) {
+  morvantide::testing::AppFixture fixture;
+  // A folder named in Latin-1, as old archives unpack, beside one named in UTF-8.
+  morvantide::testing::writeFileOfSize(fixture.home() / "R\xE9sum\xE9s" / "cv.pdf", 300'000);
+  morvantide::testing::writeFileOfSize(fixture.home() / "Documents" / "report.pdf", 200'000);
+  StorageAnalyzerView view(fixture.screenServices());
+  view.resize(1000, 800);
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.isScanning(); }));
+  processEvents();
+
+  ASSERT_TRUE(view.findChild<QWidget*>(QStringLiteral("results"))->isVisible());
+  QStringList shown;
+  for (auto* row : view.findChildren<QAbstractButton*>(QStringLiteral("folderRow"))) {
+    const QString name = row->findChild<QLabel*>(QStringLiteral("folderName"))->text();
+    if (!name.startsWith(u'.')) shown << name;
+  }
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("R\\xE9sum\\xE9s"), QStringLiteral("Documents")}));
+  // The day's size is kept under the name's own bytes.
+  EXPECT_EQ(fixture.services().storageHistory().trend("R\xE9sum\xE9s").size(), 1u);
 }
 
 TEST(StorageAnalyzerOnTheRealEngines, ShowsTheScannersSizesAndATileRevealsItsFolder) {

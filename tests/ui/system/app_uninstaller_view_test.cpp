@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/paths.h"
 #include "platform/testing/scripted_command_runner.h"
 #include "support/app_fixture.h"
+#include "support/hook_file_system.h"
 #include "ui/system/capsule_badge.h"
 #include "ui/system/desktop_screen_fixture.h"
 #include "ui/system/system_screen_test_support.h"
@@ -150,12 +152,14 @@ class AppUninstallerViewTest : public ::testing::Test {
     return url;
   }
 
-  // The screen's services with an inventory whose moves go through `trash`.
-  app::ScreenServices servicesMovingThrough(platform::Trash& trash) {
+  // The screen's services with an inventory whose moves go through `trash`, and which reads
+  // through `fileSystem` where one is given.
+  app::ScreenServices servicesMovingThrough(platform::Trash& trash, const platform::FileSystem* fileSystem = nullptr) {
     app::ScreenServices services = fixture.screenServices();
-    services.makeAppInventory = [this, &trash] {
+    services.makeAppInventory = [this, &trash, fileSystem] {
       auto& shared = fixture.services();
-      return std::make_unique<services::AppInventory>(std::nullopt, shared.fileSystem(), shared.environment(),
+      const platform::FileSystem& reading = fileSystem != nullptr ? *fileSystem : shared.fileSystem();
+      return std::make_unique<services::AppInventory>(std::nullopt, reading, shared.environment(),
                                                       shared.commandRunner(), trash, shared.auditLog(),
                                                       applications);
     };
@@ -224,6 +228,22 @@ TEST_F(AppUninstallerViewTest, ListsTheBundlesByNameWithSizeIdentifierAndHowLong
                     Qt::LeftButton);
   ASSERT_EQ(fixture.workspace().revealed.size(), 1u);
   EXPECT_EQ(fixture.workspace().revealed[0], std::vector<fs::path>{applications / "Music.app"});
+}
+
+TEST_F(AppUninstallerViewTest, AReadingThatFailsSaysWhatFailedInsteadOfListingNothing) {
+  bundle("Editor", "com.example.editor", 29);
+  morvantide::testing::HookFileSystem failing;
+  failing.trigger = applications;
+  failing.onList = [] { throw std::runtime_error("the disk went away"); };
+  const auto services = servicesMovingThrough(fixture.services().trash(), &failing);
+  AppUninstallerView view(services);
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+  processEvents();
+  auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyText"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->text(), QStringLiteral("The applications could not be read: the disk went away"));
 }
 
 TEST_F(AppUninstallerViewTest, SortingByLeastRecentUseAndBack) {
@@ -408,6 +428,21 @@ TEST_F(AppUninstallerViewTest, CancellingMovesNothingAndAnAppWithoutIdentifierHa
   EXPECT_TRUE(fs::exists(tool));
   EXPECT_TRUE(trashed().empty());
   EXPECT_TRUE(fixture.services().cleanupHistory().recentEntries().empty());
+}
+
+TEST_F(AppUninstallerViewTest, ASearchForLeftoversThatFailsSaysSoInTheSheet) {
+  bundle("Editor", "com.example.editor", 3);
+  writeFileOfSize(home / "Library/Caches/com.example.editor/Cache.db", 600);
+  morvantide::testing::HookFileSystem failing;
+  failing.onStatus = [this](const fs::path& path) {
+    if (platform::isStrictlyInside(path, home / "Library")) throw std::runtime_error("the disk went away");
+  };
+  const auto services = servicesMovingThrough(fixture.services().trash(), &failing);
+  AppUninstallerView view(services, false);
+  auto* sheet = openSheet(view, "Editor");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application", "[Leftover Files]",
+                                      "[Leftover files could not be looked for: the disk went away]"}));
 }
 
 TEST_F(AppUninstallerViewTest, ALongPathStaysOnOneLineShortenedInTheMiddle) {

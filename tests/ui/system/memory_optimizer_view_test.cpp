@@ -61,6 +61,25 @@ TEST_F(MemoryOptimizerViewTest, ListsTheHeaviestProcessesWithQuitOnlyForApplicat
             (std::vector<std::tuple<QString, QString, bool>>{{"postgres", "1 GB", false}, {"gedit", "700 MB", true}}));
 }
 
+TEST_F(MemoryOptimizerViewTest, AReadingThatFailsSaysWhatFailedAndRefreshReadsAgain) {
+  fixture.processes().failure = "the process table could not be read";
+  MemoryOptimizerView view(fixture.services());
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+  processEvents();
+  EXPECT_TRUE(rows(view).empty());
+  auto* note = view.findChild<QWidget*>(QStringLiteral("readFailure"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->findChild<QLabel*>(QStringLiteral("noteText"))->text(),
+            QStringLiteral("The processes could not be read: the process table could not be read"));
+
+  fixture.processes().failure.reset();
+  QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+  processEvents();
+  EXPECT_EQ(rows(view).size(), 2u);
+  EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("readFailure")), nullptr);
+}
+
 TEST_F(MemoryOptimizerViewTest, AnApplicationIsOneRowWithTheMemoryOfItsWholeTree) {
   // The browser's window process (500) with two content processes and a helper below one of them;
   // a server the browser did not start; a second application started from the browser.

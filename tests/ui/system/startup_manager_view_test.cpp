@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/scripted_command_runner.h"
 #include "support/app_fixture.h"
+#include "support/hook_file_system.h"
 #include "ui/system/desktop_screen_fixture.h"
 #include "ui/system/system_screen_test_support.h"
 
@@ -135,6 +137,20 @@ TEST_F(StartupManagerViewTest, ListsTheAgentsByLabelWithTheirStateOrSaysThereAre
   EXPECT_EQ(shown(view), (std::vector<Shown>{{"Alpha", "pause.circle", false},
                                              {"beta helper", "power", true},
                                              {"com.zeta.agent", "power", true}}));
+}
+
+TEST_F(StartupManagerViewTest, AReadingThatFailsSaysWhatFailedNotThatThereAreNone) {
+  agent("helper.plist", "beta helper");
+  morvantide::testing::HookFileSystem failing;
+  failing.trigger = agents;
+  failing.onList = [] { throw std::runtime_error("the disk went away"); };
+  const auto services = servicesWith(failing, fixture.services().trash());
+  StartupManagerView view(services);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  EXPECT_EQ(view.shownContent()->objectName(), QStringLiteral("emptyText"));
+  EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->text(),
+            QStringLiteral("The startup items could not be read: the disk went away"));
 }
 
 TEST_F(StartupManagerViewTest, TheSwitchRenamesTheAgentAndTheListIsReadAgain) {

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/screen_services.h"
@@ -48,11 +51,14 @@ class FakeProcessStatsReader final : public services::ProcessStatsReader {
   std::vector<ProcessStat> listing;
   ReadingGate gate;
   mutable std::atomic<int> readings{0};
+  // Every later reading throws this.
+  std::optional<std::string> failure;
 
  protected:
   std::vector<ProcessStat> processes() const override {
     ++readings;
     gate.pass();
+    if (failure) throw std::runtime_error(*failure);
     return listing;
   }
 };
@@ -78,9 +84,12 @@ class FakeSecurityStatusReader final : public services::SecurityStatusReader {
  public:
   Status status;
   ReadingGate gate;
+  // Every later reading throws this.
+  std::optional<std::string> failure;
 
   Status read() const override {
     gate.pass();
+    if (failure) throw std::runtime_error(*failure);
     return status;
   }
 };
@@ -92,8 +101,13 @@ class FakeNetworkStatsReader final : public services::NetworkStatsReader {
 
   InterfaceCounters counters;
   std::optional<std::string> wifi;
+  // Every later reading of the counters throws this.
+  std::optional<std::string> failure;
 
-  InterfaceCounters interfaceCounters() const override { return counters; }
+  InterfaceCounters interfaceCounters() const override {
+    if (failure) throw std::runtime_error(*failure);
+    return counters;
+  }
   std::optional<std::string> wifiNetworkName() const override { return wifi; }
 };
 

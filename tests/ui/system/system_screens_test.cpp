@@ -131,6 +131,32 @@ TEST_F(SystemScreensTest, NetworkSamplesWithRefreshDisabledThenShowsItsCards) {
   EXPECT_EQ(view.findChild<app::StatCardGrid*>("networkCards")->cards().front()->value(), "0 KB/s");
 }
 
+TEST_F(SystemScreensTest, ANetworkSampleThatFailsSaysWhatFailedNotThatThereIsNoDataYet) {
+  fixture.network().failure = "the interfaces could not be read";
+  NetworkView view(fixture.services());
+  settle();
+  ASSERT_TRUE(shown(view, "noData"));
+  EXPECT_EQ(view.findChild<QLabel*>("noData")->text(),
+            QStringLiteral("The traffic could not be sampled: the interfaces could not be read"));
+  EXPECT_FALSE(shown(view, "networkCards"));
+}
+
+TEST_F(SystemScreensTest, ASecurityReadingThatFailsSaysWhatFailedInsteadOfABlankScreen) {
+  fixture.security().failure = "the firewall settings could not be read";
+  SecurityView view(fixture.services());
+  settle();
+  EXPECT_FALSE(shown(view, "statusCard"));
+  ASSERT_TRUE(shown(view, "readFailure"));
+  EXPECT_EQ(view.findChild<QWidget*>("readFailure")->findChild<QLabel*>("noteText")->text(),
+            QStringLiteral("The security status could not be read: the firewall settings could not be read"));
+
+  fixture.security().failure.reset();
+  QTest::mouseClick(view.findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(shown(view, "statusCard"));
+  EXPECT_FALSE(shown(view, "readFailure"));
+}
+
 TEST_F(SystemScreensTest, SecurityShowsItsRowsAndWarnsOnlyWhenEncryptionIsOff) {
   fixture.security().status = {std::nullopt, false, true};
   fixture.security().gate.close();

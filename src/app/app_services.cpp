@@ -161,6 +161,14 @@ void AppServices::tidyUpAfterEarlierRuns() {
     platform_.auditLog->write("trash", "removed " + countText(removed, "info file", "info files") +
                                            " that moves cut short left without their entry");
   }
+  // A switch of an autostart entry or a unit write cut short by a kill left its new file beside.
+  for (const auto& folder : {platform_.desktopLocations.userAutostart, platform_.desktopLocations.userUnits}) {
+    if (folder.empty()) continue;
+    if (const int removed = platform::removeLeftoversOfAtomicWritesIn(*platform_.fileSystem, folder); removed > 0) {
+      platform_.auditLog->write("startup", "removed " + countText(removed, "file", "files") + " that writes cut short left in " +
+                                               folder.string());
+    }
+  }
   tellOfUnusableSettings(defaults_, *platform_.notifier, *platform_.auditLog);
   tellOfUnusableHistory(*platform_.notifier, *platform_.auditLog, "cleanup-history-unusable", "cleanup history",
                         cleanupHistory_.setAsideFile(), cleanupHistory_.isOnDisk());
@@ -191,6 +199,7 @@ SmartScanEngines AppServices::smartScanEngines() {
             return makeStorageScanner()->largestFiles(minSizeBytes, limit, stop);
           },
       .launchItemCount = [this] { return static_cast<std::int64_t>(makeLaunchItemManager()->items().size()); },
+      .makeItemOwners = [this] { return makeItemOwners(); },
   };
 }
 
@@ -231,6 +240,12 @@ std::unique_ptr<services::LaunchItemManager> AppServices::makeLaunchItemManager(
   return std::make_unique<services::LaunchItemManager>(platform_.desktopLocations, *platform_.fileSystem,
                                                        *platform_.environment, *platform_.commandRunner, trashMoves_,
                                                        recordingStartupMoves(cleanupHistory_, *platform_.environment));
+}
+
+std::unique_ptr<engine::ItemOwners> AppServices::makeItemOwners() const {
+  const auto& layout = *platform_.locations;
+  return std::make_unique<engine::ItemOwners>(
+      layout, engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, layout), *platform_.desktopSession);
 }
 
 Result<std::filesystem::path> AppServices::desktopFolder() const {

@@ -18,6 +18,7 @@
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/cleaning/trash_digest_checker.h"
+#include "engine/common/item_owners.h"
 #include "engine/common/location_profile.h"
 #include "engine/storage/file_shredder.h"
 #include "engine/storage/runaway_space_monitor.h"
@@ -156,6 +157,9 @@ class AppServices {
   // Engines a screen keeps for its own life: each call makes a new one.
   std::unique_ptr<engine::StorageScanner> makeStorageScanner();
   std::unique_ptr<engine::TrashBrowser> makeTrashBrowser();
+  // Whose the items of the cleaning lists are, for one list or a few at a time (reads the user's
+  // folders; asks the desktop's entries as it names).
+  std::unique_ptr<engine::ItemOwners> makeItemOwners() const;
   // Where "Restore to Desktop" puts things back as the user's folders are now (reads
   // user-dirs.dirs; may make ~/Desktop), or why there is no such folder.
   Result<std::filesystem::path> desktopFolder() const;

@@ -39,6 +39,7 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .malwareScanner = services.malwareScanner(),
       .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
+      .makeItemOwners = [&services] { return services.makeItemOwners(); },
       .desktopFolder = [&services] { return services.desktopFolder(); },
       .makeAppInventory = [&services] { return services.makeAppInventory(); },
       .makeLaunchItemManager = [&services] { return services.makeLaunchItemManager(); },

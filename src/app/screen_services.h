@@ -12,6 +12,7 @@
 #include "engine/cleaning/full_disk_access_checker.h"
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
+#include "engine/common/item_owners.h"
 #include "engine/storage/file_shredder.h"
 #include "engine/storage/storage_history_store.h"
 #include "engine/storage/storage_scanner.h"
@@ -87,6 +88,9 @@ struct ScreenServices {
   // Engines a screen keeps for its own life: a new one for each screen.
   std::function<std::unique_ptr<engine::StorageScanner>()> makeStorageScanner;
   std::function<std::unique_ptr<engine::TrashBrowser>()> makeTrashBrowser;
+  // Whose the items of the cleaning lists are, and so the names the lists show (reads the user's
+  // folders and the desktop's entries: through the job runner).
+  std::function<std::unique_ptr<engine::ItemOwners>()> makeItemOwners;
   // Where "Restore to Desktop" puts things back (see engine::restoreFolder), as the user's folders
   // are now; may make ~/Desktop. Reads a file: through the job runner.
   std::function<Result<std::filesystem::path>()> desktopFolder;

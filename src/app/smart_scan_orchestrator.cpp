@@ -13,10 +13,8 @@ std::vector<engine::CleanableItem> filtered(const SmartScanEngines& engines, std
                                        safeModeSkipInterval);
 }
 
-}  // namespace
-
-SmartScanResult run(const SmartScanEngines& engines, bool includeSystemWide, bool safeMode,
-                    const PhaseCallback& onPhase, std::stop_token stop) {
+SmartScanResult scanned(const SmartScanEngines& engines, bool includeSystemWide, bool safeMode,
+                        const PhaseCallback& onPhase, std::stop_token stop) {
   const auto report = [&](SmartScanPhase phase) {
     if (onPhase) onPhase(phase);
   };
@@ -53,6 +51,16 @@ SmartScanResult run(const SmartScanEngines& engines, bool includeSystemWide, boo
   report(SmartScanPhase::launchItems);
   result.launchItemCount = engines.launchItemCount();
   result.scannedAt = engines.environment.now();
+  return result;
+}
+
+}  // namespace
+
+SmartScanResult run(const SmartScanEngines& engines, bool includeSystemWide, bool safeMode,
+                    const PhaseCallback& onPhase, std::stop_token stop) {
+  auto result = scanned(engines, includeSystemWide, safeMode, onPhase, std::move(stop));
+  // Named here, off the GUI thread, as the one list the confirmation shows.
+  result.itemNames = engines.makeItemOwners()->names(engine::pathsOf(result.allCleanableItems()));
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "app/smart_scan_phase.h"
 #include "app/smart_scan_result.h"
 #include "engine/cleaning/scan_coordinator.h"
+#include "engine/common/item_owners.h"
 #include "engine/storage/storage_results.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -36,6 +37,8 @@ struct SmartScanEngines {
       largestFiles;
   // How many launch agents the user has.
   std::function<std::int64_t()> launchItemCount;
+  // Whose the cleanable items are, for the names the confirmation lists them by.
+  std::function<std::unique_ptr<engine::ItemOwners>()> makeItemOwners;
 };
 
 // The smart scan ("Scan Everything"): the junk scan, large Mail attachments, old Downloads, the
@@ -56,7 +59,8 @@ inline constexpr std::size_t largeFileLimit = 20;
 // of the same folders in flight is joined); with `safeMode` the junk, Mail and Downloads items
 // modified within the last day are left out. Never fails. A stop is looked at after each of the
 // first five phases: the scan then returns what the earlier phases found, dated at its start;
-// a stop seen after the junk scan drops its items too.
+// a stop seen after the junk scan drops its items too. Its items are named, whatever it found, as
+// one list.
 SmartScanResult run(const SmartScanEngines& engines, bool includeSystemWide, bool safeMode,
                     const PhaseCallback& onPhase = {}, std::stop_token stop = {});
 

@@ -1,6 +1,7 @@
 #include "app/smart_scan_result.h"
 
 #include "core/saturating_sum.h"
+#include "engine/common/item_names.h"
 
 namespace morvantide::app {
 
@@ -15,6 +16,12 @@ std::vector<engine::CleanableItem> SmartScanResult::allCleanableItems() const {
   items.insert(items.end(), mailItems.begin(), mailItems.end());
   items.insert(items.end(), downloadItems.begin(), downloadItems.end());
   return items;
+}
+
+std::vector<std::string> SmartScanResult::allItemNames() const {
+  auto items = allCleanableItems();
+  if (itemNames.size() == items.size()) return itemNames;
+  return engine::distinctItemNames(engine::pathsOf(items));
 }
 
 std::int64_t SmartScanResult::reclaimableBytes() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/common/cleanable_item.h"
@@ -22,9 +23,14 @@ struct SmartScanResult {
   std::int64_t largeFileBytes = 0;
   // When the scan ended; a cancelled scan keeps its start time. The scan sets it from its clock.
   platform::SystemTime scannedAt{};
+  // The names of allCleanableItems(), in its order, as the scan gave them; none where it named
+  // nothing.
+  std::vector<std::string> itemNames;
 
   // The junk, then the Mail, then the Downloads items.
   std::vector<engine::CleanableItem> allCleanableItems() const;
+  // The names of allCleanableItems(): those the scan gave, else the names of their paths alone.
+  std::vector<std::string> allItemNames() const;
   // The sizes of all cleanable items together (large files and findings never count), held at
   // the 64-bit limit like every byte total below.
   std::int64_t reclaimableBytes() const;

@@ -53,6 +53,10 @@ class DesktopSession {
   // Whether the application folders hold an entry of this desktop file id ("name.desktop"),
   // shown in menus or not.
   virtual bool hasDesktopEntry(std::string_view desktopFileId) const = 0;
+  // The name the menus show, in the user's language, for the entry of this desktop file id
+  // ("google-chrome.desktop": "Google Chrome"); none when no application folder has it or it is
+  // no application the menus show (hidden, or kept out of menus as helpers and handlers are).
+  virtual std::optional<std::string> applicationName(std::string_view desktopFileId) const = 0;
   // The executable file of this name in the first folder of $PATH that has one; none for a name
   // with a "/" or when no folder has it.
   virtual std::optional<std::filesystem::path> findProgram(std::string_view name) const = 0;

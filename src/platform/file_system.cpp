@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
@@ -174,6 +175,8 @@ Result<std::string> writeBeside(const FileSystem& fs, const FolderHandle& folder
 
 Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
                              std::string_view contents, std::uint32_t mode) {
+  // Keeps a tidy-up from taking the new file before its rename; the write goes ahead without it.
+  const auto writing = fs.lock(folder.path(), LockKind::shared, LockWait::untilFree);
   const auto temporary = writeBeside(fs, folder, name, contents, mode);
   if (!temporary) return temporary.error();
   if (auto status = fs.replaceIn(folder, *temporary, name); !status) {
@@ -210,6 +213,27 @@ Result<std::filesystem::path> moveAside(const FileSystem& fs, const std::filesys
     if (moved) return aside;
     if (moved.error().code != EEXIST || n == kMostOnOneDay) return moved.error();
   }
+}
+
+int removeLeftoversOfAtomicWritesIn(const FileSystem& fs, const std::filesystem::path& folder) {
+  const auto alone = fs.lock(folder, LockKind::exclusive, LockWait::never);
+  if (!alone) return 0;
+  auto entries = fs.list(folder);
+  if (!entries) return 0;
+  int removed = 0;
+  for (const auto& entry : *entries) {
+    // ".NAME.tmp-" and the digits of a random number, as temporaryPrefix and writeBeside make them.
+    const auto marker = entry.name.rfind(".tmp-");
+    if (!entry.name.starts_with('.') || marker == std::string::npos || marker < 2) continue;
+    const auto digits = std::string_view(entry.name).substr(marker + 5);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    const auto leftover = folder / entry.name;
+    auto status = fs.status(leftover, FollowLinks::no);
+    if (status && status->type == FileType::regular && fs.removeEntry(leftover)) ++removed;
+  }
+  return removed;
 }
 
 void removeLeftoversOfAtomicWrites(const FileSystem& fs, const std::filesystem::path& path) {

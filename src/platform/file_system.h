@@ -331,7 +331,9 @@ Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& pa
 // writeFileAtomically for the entry `name` in `folder`, the new file's permission bits exactly
 // `mode`: everything happens in that very folder, whatever its path has come to lead to since it
 // was opened. The new file is written without a name (createLinkedFileIn) where the file system
-// allows, and gets its hidden name only for the rename: a kill while it is written leaves nothing.
+// allows, and gets its hidden name only for the rename: a kill while it is written leaves nothing,
+// and one in the instant before the rename leaves what removeLeftoversOfAtomicWritesIn takes
+// away. While it writes, it holds a shared lock on the folder, as writeFileAtomically does.
 Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
                              std::string_view contents, std::uint32_t mode);
 
@@ -347,6 +349,13 @@ Status createFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, 
 // the date when that name is taken, up to 100 a day), never over anything, and returns where it
 // went: a file of ours that cannot be read is kept for the user, not deleted or overwritten.
 Result<std::filesystem::path> moveAside(const FileSystem& fs, const std::filesystem::path& path, const std::tm& today);
+
+// Removes the new files that atomic writes into `folder` (of any file: writeFileAtomically and
+// writeFileAtomicallyIn, of this version or an earlier one) left when their process died before
+// the rename: regular files named ".NAME.tmp-" and digits. Only when no writer in any process is at
+// work in the folder (an exclusive lock on it is free); otherwise, or when the folder cannot be
+// read, it leaves everything as it is. Returns how many it removed.
+int removeLeftoversOfAtomicWritesIn(const FileSystem& fs, const std::filesystem::path& folder);
 
 // Removes the new files that writes of `path` left beside it when their process died before the
 // rename. Only when no writer in any process is at work in the folder (an exclusive lock on it

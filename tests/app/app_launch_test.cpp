@@ -19,6 +19,7 @@
 
 #include "app/settings_view.h"
 #include "app/settings_window.h"
+#include "engine/cleaning/cleanup_recording.h"
 #include "platform/defaults_keys.h"
 #include "platform/testing/recording_audit_log.h"
 #include "platform/testing/recording_notifier.h"
@@ -82,6 +83,42 @@ TEST(LaunchSequence, AStoppedSequenceEndsBeforeItsNextStep) {
   runLaunchSequence(fixture.services().trashDigest(), fixture.services().backgroundScan(), stop.get_token());
   EXPECT_FALSE(fixture.services().defaults().dateValue(keys::trashDigestLastCheckDate));
   EXPECT_FALSE(fixture.services().defaults().dateValue(keys::lastBackgroundJunkScanDate));
+}
+
+// The Dashboard's result after Smart Clean moved its items, and a program has made one of them
+// anew since: the result no longer offers what moved, and moving what it offered moves nothing of
+// what was made since.
+TEST(App, AResultDropsWhatAnyCleanMovedAndMovesNothingMadeAnewUnderItsNames) {
+  morvantide::testing::TempDir home;
+  RecordingScreensForApp screens;
+  App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
+  const auto caches = home / "Library/Caches";
+  const auto aDayAgo = app.services().environment().now() - std::chrono::hours(48);
+  for (const char* name : {"app-alpha", "app-beta"}) {
+    morvantide::testing::writeFileOfSize(caches / name / "blob", 2 * 1024 * 1024);
+    morvantide::testing::setModificationTime(caches / name, aDayAgo);
+  }
+  app.scanState().runSmartScan();
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return !app.scanState().isSmartScanning(); }, 30'000));
+  ASSERT_TRUE(app.scanState().smartScanResult().has_value());
+  const auto shown = app.scanState().smartScanResult()->allCleanableItems();
+  ASSERT_EQ(shown.size(), 2u);
+
+  // Smart Clean moves them through the same engines, as its screen does.
+  const auto moved = engine::cleanAndRecord(app.services().scanCoordinator(), app.services().cleanupHistory(),
+                                            app.services().environment(), shown, {}, "Smart Clean");
+  ASSERT_TRUE(moved.notMoved.empty() && moved.skipped.empty());
+  ASSERT_TRUE(morvantide::testing::waitUntil(
+      [&] { return app.scanState().smartScanResult()->allCleanableItems().empty(); }));
+
+  // A program makes its cache anew, a minute ago.
+  morvantide::testing::writeFile(caches / "app-alpha/c/fresh.txt", "written just now");
+  std::optional<AppScanState::CleanTally> tally;
+  app.scanState().cleanSmartScanItems(shown, nullptr, [&](AppScanState::CleanTally done) { tally = done; });
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return tally.has_value(); }));
+  EXPECT_EQ(tally->bytesMoved, 0);
+  EXPECT_EQ(tally->skipped, 2u);
+  EXPECT_EQ(morvantide::testing::readFile(caches / "app-alpha/c/fresh.txt"), "written just now");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/testing/fake_desktop_session.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
@@ -60,6 +61,12 @@ class SmartScanOrchestratorTest : public ::testing::Test {
               note("launch items");
               return std::int64_t{3};
             },
+        .makeItemOwners =
+            [this] {
+              return std::make_unique<engine::ItemOwners>(
+                  engine::linuxLayout(), engine::BaseFolders::of(platform::systemFileSystem(), env_, engine::linuxLayout()),
+                  desktop_);
+            },
     };
   }
 
@@ -85,6 +92,7 @@ class SmartScanOrchestratorTest : public ::testing::Test {
   platform::testing::RecordingAuditLog log_;
   ScriptedJunkBackend junk_;
   engine::ScanCoordinator coordinator_{junk_, env_, log_};
+  platform::testing::FakeDesktopSession desktop_;
   std::vector<std::string> calls_;
   Items mail_{CleanableItem(dir_ / "home/Library/Mail/V10/a.pdf", CleanCategory::mailAttachments, 6'000'000)};
   Items downloads_{CleanableItem(dir_ / "home/Downloads/old.iso", CleanCategory::downloadsClutter, 20'000'000)};
@@ -95,7 +103,8 @@ class SmartScanOrchestratorTest : public ::testing::Test {
 };
 
 TEST_F(SmartScanOrchestratorTest, ReportsEachPhaseBeforeItsWorkAndCallsTheEnginesWithTheirFixedArguments) {
-  junk_.setItems({CleanableItem(dir_ / "home/Library/Caches/app", CleanCategory::userCaches, 4096)});
+  junk_.setItems({CleanableItem(dir_ / "home/.cache/google-chrome/Default", CleanCategory::browserData, 4096)});
+  desktop_.addApplicationName("google-chrome.desktop", "Google Chrome");
   // A stored scan of the same folders is not used: the smart scan always scans afresh.
   coordinator_.junkScan({.includeSystemWide = true});
   const auto start = env_.now();
@@ -127,6 +136,8 @@ TEST_F(SmartScanOrchestratorTest, ReportsEachPhaseBeforeItsWorkAndCallsTheEngine
   EXPECT_EQ(result.scannedAt, env_.now());
   EXPECT_NE(result.scannedAt, start);
   EXPECT_EQ(result.reclaimableBytes(), 4096 + 6'000'000 + 20'000'000);
+  // The three lists are named as one, each item as whose it is where that is known.
+  EXPECT_EQ(result.itemNames, (std::vector<std::string>{"Google Chrome \u203a Default", "a.pdf", "old.iso"}));
 }
 
 TEST_F(SmartScanOrchestratorTest, AStopKeepsThePhasesBeforeItAndDropsTheJunkWhenItComesDuringTheJunkScan) {

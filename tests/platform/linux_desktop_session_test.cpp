@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/freedesktop/desktop_entry.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -97,6 +98,37 @@ TEST_F(LinuxDesktopSessionTest, ListsTheMenuApplicationsWithTheirProgramsResolve
   EXPECT_FALSE(found.findProgram("notexecutable"));
   EXPECT_FALSE(found.findProgram("usr/bin/browser"));
   EXPECT_EQ(found.currentDesktops(), (std::vector<std::string>{"ubuntu", "GNOME"}));
+}
+
+// A folder's application is named as the menus name it, in the user's language; an entry the
+// menus do not show names nothing, and the first folder that has an id decides it.
+TEST_F(LinuxDesktopSessionTest, NamesAnApplicationAsItsMenuEntryDoes) {
+  writeFile(system / "google-chrome.desktop", entry("Google Chrome", "chrome", "Name[fr]=Google Chrome (fr)\n"));
+  writeFile(system / "vlc.desktop", entry("VLC media player", "vlc", "Name[fr_FR]=Lecteur multim\xc3\xa9" "dia VLC\n"));
+  writeFile(system / "wine.desktop", entry("Wine Windows Program Loader", "wine", "NoDisplay=true\n"));
+  writeFile(user / "gimp.desktop", entry("GIMP", "gimp", "Hidden=true\n"));
+  writeFile(system / "gimp.desktop", entry("GNU Image Manipulation Program", "gimp"));
+  writeFile(system / "site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
+  writeFile(system / "nameless.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
+  writeFile(root / "usr/share/vlc.desktop", entry("Outside", "vlc"));
+
+  auto layout = LinuxDesktopSession::Layout{};
+  layout.applicationFolders = {user, system};
+  layout.localeKeys = localeKeys("fr_FR.UTF-8");
+  const LinuxDesktopSession french(systemFileSystem(), layout);
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"google-chrome.desktop", "Google Chrome (fr)"},
+      {"vlc.desktop", "Lecteur multim\xc3\xa9" "dia VLC"},
+      {"wine.desktop", std::nullopt},
+      {"gimp.desktop", std::nullopt},
+      {"site.desktop", std::nullopt},
+      {"nameless.desktop", std::nullopt},
+      {"absent.desktop", std::nullopt},
+      {"../vlc.desktop", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(french.applicationName(id), name) << id;
+  EXPECT_EQ(session().applicationName("vlc.desktop"), "VLC media player");
 }
 
 // The user's own application folder is written by any program the user runs: what lies there

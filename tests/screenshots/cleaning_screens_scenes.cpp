@@ -3,6 +3,7 @@
 // after moving everything it listed; Smart Clean with everything held back by safe mode. The cleans run in that order (Smart Clean, Deep Clean, the
 // Dashboard), so that each still finds something in the fixture home.
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <fcntl.h>
@@ -13,8 +14,10 @@
 
 #include "app/app_scan_state.h"
 #include "app/app_services.h"
-#include "app/main_window.h"
+#include "app/kit/clean_list_view.h"
+#include "app/kit/elided_label.h"
 #include "app/kit/why_is_this_here_button.h"
+#include "app/main_window.h"
 #include "app/system_health_monitor.h"
 #include "engine/cleaning/scan_coordinator.h"
 #include "screenshots/scene_tour.h"
@@ -161,8 +164,40 @@ bool junkHomeDeepClean(Tour& tour) {
          tour.capture(QStringLiteral("junk-home-deep-clean"));
 }
 
+// The junk home's Smart Clean past its browsers: their card closed, then the list at its end.
+bool junkHomeSmartCleanRest(Tour& tour) {
+  if (!showState(tour, app::SidebarSection::smartClean, QStringLiteral("resultsView"))) return false;
+  auto* list = tour.screen()->findChild<app::CleanListView*>();
+  list->toggleCategory(engine::CleanCategory::browserData);
+  tour.settle();
+  const bool more = tour.capture(QStringLiteral("junk-home-smart-clean-more"));
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  tour.settle();
+  return more && tour.capture(QStringLiteral("junk-home-smart-clean-end"));
+}
+
+// The "Why is this here?" popup of a crash report of the junk home.
+bool junkHomeCrashReportWhy(Tour& tour) {
+  if (!showState(tour, app::SidebarSection::smartClean, QStringLiteral("resultsView"))) return false;
+  for (auto* row : tour.screen()->findChildren<QWidget*>(QStringLiteral("itemRow"))) {
+    if (!row->findChild<app::ElidedLabel*>(QStringLiteral("itemName"))->fullText().contains(QStringLiteral("Crash"))) {
+      continue;
+    }
+    auto* button = row->findChild<app::WhyIsThisHereButton*>(QStringLiteral("whyButton"));
+    tour.screen()->findChild<app::CleanListView*>()->ensureWidgetVisible(row);
+    button->click();
+    if (!tour.waitUntil([&] { return button->isShowingExplanation(); }, QStringLiteral("the popup"))) return false;
+    const bool captured = tour.capture(QStringLiteral("junk-home-crash-report-why"), button->popup());
+    button->popup()->close();
+    return captured;
+  }
+  return false;
+}
+
 const bool junkHomeRegistered = !qEnvironmentVariableIsSet("MORVANTIDE_TOUR_JUNK_HOME") ||
                                 (registerScene("junk-home-smart-clean", junkHomeSmartClean) &&
+                                 registerScene("junk-home-smart-clean-rest", junkHomeSmartCleanRest) &&
+                                 registerScene("junk-home-crash-report-why", junkHomeCrashReportWhy) &&
                                  registerScene("junk-home-deep-clean", junkHomeDeepClean));
 
 const bool registered =

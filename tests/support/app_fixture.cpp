@@ -63,6 +63,7 @@ AppFixture::AppFixture(std::vector<std::string> arguments, const std::function<v
   environment_ = static_cast<platform::testing::FakeEnvironment*>(platform.environment.get());
   notifier_ = static_cast<platform::testing::RecordingNotifier*>(platform.notifier.get());
   workspace_ = static_cast<platform::testing::RecordingWorkspace*>(platform.workspace.get());
+  desktopSession_ = static_cast<platform::testing::FakeDesktopSession*>(platform.desktopSession.get());
   fileChooser_ = static_cast<ScriptedFileChooser*>(platform.fileChooser.get());
   services_ = std::make_unique<app::AppServices>(std::move(platform));
   jobs_ = std::make_unique<app::JobRunner>();

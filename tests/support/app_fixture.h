@@ -12,6 +12,7 @@
 #include "app/job_runner.h"
 #include "app/screen_services.h"
 #include "app/system_health_monitor.h"
+#include "platform/testing/fake_desktop_session.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
 #include "platform/testing/recording_audit_log.h"
@@ -68,6 +69,8 @@ class AppFixture {
   platform::testing::FakeEnvironment& environment() { return *environment_; }
   platform::testing::RecordingNotifier& notifier() { return *notifier_; }
   platform::testing::RecordingWorkspace& workspace() { return *workspace_; }
+  // The desktop's applications and processes, as the test scripts them.
+  platform::testing::FakeDesktopSession& desktopSession() { return *desktopSession_; }
   ScriptedFileChooser& fileChooser() { return *fileChooser_; }
   app::AppServices& services() { return *services_; }
   app::JobRunner& jobs() { return *jobs_; }
@@ -82,6 +85,7 @@ class AppFixture {
   platform::testing::FakeEnvironment* environment_ = nullptr;
   platform::testing::RecordingNotifier* notifier_ = nullptr;
   platform::testing::RecordingWorkspace* workspace_ = nullptr;
+  platform::testing::FakeDesktopSession* desktopSession_ = nullptr;
   ScriptedFileChooser* fileChooser_ = nullptr;
   std::unique_ptr<app::AppServices> services_;
   std::unique_ptr<app::JobRunner> jobs_;

@@ -9,9 +9,13 @@ namespace morvantide::testing {
 using enum engine::CleanCategory;
 
 JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
-  // Caches no row names: the cache folder's catch-all offers each whole.
+  // Caches no row names: the cache folder's catch-all offers each whole. The menus name one's
+  // application.
   plant(".cache/fontconfig", "a1b2-le64.cache-9", userCaches);
   plant(".cache/gstreamer-1.0", "registry.x86_64.bin", userCaches);
+  plant(".cache/vlc", "art/artistalbum/x/art.jpg", userCaches);
+  desktopEntry("vlc.desktop", "VLC media player");
+  application(".cache/vlc", "VLC media player");
 
   // Chromium-family browsers. Google Chrome, known by name: its cache folder's profiles, and in
   // its settings the caches of each profile and those beside the profiles.
@@ -31,11 +35,27 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   }
   plant(".cache/google-chrome/Default", "Cache/Cache_Data/f_000001", browserData, false, 3);
   plant(".cache/google-chrome/Profile 1", "Code Cache/js/index", browserData);
+  application(".config/google-chrome", "Google Chrome");
+  application(".cache/google-chrome", "Google Chrome");
+  // Chromium beside it, with profiles of the same names.
+  for (const auto* file : {"Local State", "Default/Cookies", "Default/History", "Profile 1/Cookies"}) {
+    keep(std::string(".config/chromium/") + file);
+  }
+  for (const auto* cache : {"Default/GPUCache", "Profile 1/GPUCache", "Default/Service Worker/CacheStorage",
+                            "Profile 1/Service Worker/CacheStorage"}) {
+    plant(std::string(".config/chromium/") + cache, "data_0", browserData);
+  }
+  plant(".cache/chromium/Default", "Cache/Cache_Data/data_0", browserData, false, 2);
+  plant(".cache/chromium/Profile 1", "Cache/Cache_Data/data_0", browserData);
+  application(".config/chromium", "Chromium");
+  application(".cache/chromium", "Chromium");
   // Brave in its vendor's folder, and a browser no row names: their shape finds them.
   keep(".config/BraveSoftware/Brave-Browser/Local State");
   keep(".config/BraveSoftware/Brave-Browser/Default/Cookies");
   plant(".config/BraveSoftware/Brave-Browser/Default/Code Cache", "js/index", browserData);
   plant(".cache/BraveSoftware/Brave-Browser/Default", "Cache/Cache_Data/data_1", browserData, false, 2);
+  application(".config/BraveSoftware/Brave-Browser", "Brave");
+  application(".cache/BraveSoftware/Brave-Browser", "Brave");
   for (const auto* file : {"Local State", "Default/Cookies", "Default/History", "Default/Login Data"}) {
     keep(std::string(".config/thorium/") + file);
   }
@@ -49,11 +69,17 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(flatpak + "/config/chromium/Default/Local Storage/leveldb/000005.ldb");
   plant(flatpak + "/config/chromium/Default/Code Cache", "js/index", browserData);
   plant(flatpak + "/cache/chromium/Default", "Cache/Cache_Data/data_0", browserData, false, 2);
+  application(flatpak, "Chromium");
   keep("snap/chromium/common/chromium/Local State");
   keep("snap/chromium/common/chromium/Default/Cookies");
   keep("snap/chromium/common/chromium/Default/History");
   plant("snap/chromium/common/chromium/Default/GPUCache", "data_0", browserData);
   plant("snap/chromium/common/.cache/chromium/Default/Cache", "Cache_Data/data_3", browserData, false, 2);
+  application("snap/chromium", "Chromium");
+  // An application's Flatpak: its cache's entries.
+  plant(".var/app/org.gnome.Maps/cache/tiles", "14/8800", userCaches);
+  plant(".var/app/org.gnome.Maps/cache/org.gnome.Maps", "maps.db", userCaches);
+  keep(".var/app/org.gnome.Maps/config/glib-2.0/settings/keyfile");
 
   // Electron applications: their caches beside their settings and storage.
   for (const auto* app : {"discord", "Signal", "Slack"}) {
@@ -80,6 +106,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".config/Code/logs", "20240301T101010/main.log", userLogs);
   plant(".config/Code/CachedData", "1a2b3c/chrome/js/index", packageManagerCaches, true);
   plant(".config/Code/CachedExtensionVSIXs", "ms-python.python-2024.2.1", packageManagerCaches, true);
+  application(".config/Code", "Visual Studio Code");
 
   // The Mozilla family: each profile's caches in the cache folder; the rest of that folder is
   // still the catch-all's; caches and crash reports beside the profiles.
@@ -100,6 +127,14 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".mozilla/firefox/Crash Reports", "submitted/bp-3f1c.txt", userLogs);
   plant(".mozilla/firefox/Crash Reports", "events/3f1c", userLogs);
   plant(".mozilla/firefox/Crash Reports", "InstallTime20240301101010", userLogs);
+  // A second Firefox profile, its caches of the same names.
+  keep(".mozilla/firefox/x5pz.default/places.sqlite");
+  keep(".mozilla/firefox/x5pz.default/prefs.js");
+  plant(".mozilla/firefox/x5pz.default/minidumps", "7e2d.dmp", userLogs);
+  plant(".cache/mozilla/firefox/x5pz.default/cache2", "entries/1F2E", browserData);
+  plant(".cache/mozilla/firefox/x5pz.default/startupCache", "scriptCache.bin", browserData);
+  application(".mozilla/firefox", "Firefox");
+  application(".cache/mozilla/firefox", "Firefox");
   const std::string thunderbird = ".thunderbird/q9w1.default-release";
   for (const auto* file : {"prefs.js", "key4.db", "logins.json", "cookies.sqlite", "global-messages-db.sqlite",
                            "Mail/Local Folders/Inbox", "ImapMail/imap.example.org/INBOX"}) {
@@ -111,9 +146,12 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".thunderbird/Crash Reports", "events/c0de", userLogs);
   // What the cache folder holds beside a profile's caches is still the catch-all's.
   plant(".cache/thunderbird/thunderbird-1-a.bin", "", userCaches);
+  application(".thunderbird", "Thunderbird");
+  application(".cache/thunderbird", "Thunderbird");
   keep(".mozilla/seamonkey/s3a1.default/prefs.js");
   keep(".mozilla/seamonkey/s3a1.default/places.sqlite");
   plant(".mozilla/seamonkey/s3a1.default/Cache", "_CACHE_001_", browserData);
+  application(".mozilla/seamonkey", "SeaMonkey");
   keep(".librewolf/l1b2.default-default/places.sqlite");
   plant(".cache/librewolf/l1b2.default-default/cache2", "entries/CC11", browserData);
   keep(".waterfox/w4t3.default/key4.db");
@@ -128,6 +166,11 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   for (const auto* report : {"pending/9e9e.dmp", "InstallTime20240301101010"}) {
     plant(paleMoon + "/Crash Reports", report, userLogs);
   }
+  application(".librewolf", "LibreWolf");
+  application(".cache/librewolf", "LibreWolf");
+  application(".waterfox", "Waterfox");
+  application(".cache/waterfox", "Waterfox");
+  application(".moonchild productions/pale moon", "Pale Moon");
 
   // Snaps: the cache folder of each revision and the common one; `current` links to a revision.
   plant("snap/spotify/common/.cache/spotify", "Data/ab/abcdef.file", userCaches, false, 2);
@@ -135,25 +178,38 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   makeSymlink("150", home.home / "snap/code/current");
   keep("snap/code/150/.config/Code/User/settings.json");
   keep("snap/spotify/common/.config/spotify/prefs");
+  application("snap/code", "Visual Studio Code");
+  plant("snap/zoom-client/common/.cache/zoom-0-b.dat", "", userCaches);
+  plant("snap/zoom-client/common/.cache/zoom-1-c.dat", "", userCaches);
 
   // Folders older programs still write, Wine's temporary folders and winetricks' downloads.
   plant(".thumbnails", "normal/0a1b.png", userCaches);
   plant(".java/deployment/cache", "6.0/12/3c4d-5e6f", userCaches);
+  application(".java", "Java");
   keep(".java/deployment/deployment.properties");
   plant(".adobe/Flash_Player", "AssetCache/ABCD/cache.swz", userCaches);
   plant(".macromedia/Flash_Player", "#SharedObjects/ABCD/example.org/settings.sol", userCaches);
   plant(".config/GIMP/2.10/tmp/gimp-swap-2345-0", "", tempFiles);
   keep(".config/GIMP/2.10/gimprc");
   plant(".gimp-2.8/tmp/gimp-temp-1.xcf", "", tempFiles);
+  application(".config/GIMP", "GIMP");
+  application(".gimp-2.8", "GIMP");
   plant(".kde/cache-workstation", "icon-cache.kcache", userCaches);
   plant(".kde/tmp-workstation", "kde-bob/konsole-x.history", tempFiles);
   keep(".kde/share/apps/kwallet/kdewallet.kwl");
   keep(".kde/share/config/kdeglobals");
+  plant(".kde4/cache-junk1b", "ksycoca4", userCaches);
+  plant(".kde4/tmp-junk1b", "kde-bob/dolphin.tmp", tempFiles);
+  keep(".kde4/share/config/kdeglobals");
+  application(".kde", "KDE");
+  application(".kde4", "KDE 4");
   plant(".wine/drive_c/users/bob/Temp/setup.tmp", "", tempFiles);
   plant(".wine/drive_c/users/bob/AppData/Local/Temp/msi1a2b", "payload.cab", tempFiles);
   plant(".wine/drive_c/windows/temp/dxsetup.log", "", tempFiles);
   plant(".local/share/wineprefixes/office/drive_c/windows/temp/setup.tmp", "", tempFiles);
   plant(".wine/drive_c/winetrickstmp", "vcrun2019/vc_redist.x64.exe", tempFiles);
+  application(".wine", "Wine");
+  application(".local/share/wineprefixes", "Wine");
   keep(".wine/system.reg");
   keep(".wine/drive_c/Program Files/Game/game.exe");
   keep(".wine/drive_c/users/bob/AppData/Roaming/Game/save.dat");
@@ -162,6 +218,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
 
   // Logs outside the state folder.
   plant(".zoom/logs", "zoom_stdout_stderr.log", userLogs);
+  application(".zoom", "Zoom");
   keep(".zoom/data/zoomus.enc.db");
   plant(".local/share/xorg/Xorg.0.log.old", "", userLogs);
 
@@ -187,6 +244,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(".gradle/wrapper/dists/gradle-8.10.2-all/9ge1k0d5vf7ak1iyg8bj0ybb5/gradle-8.10.2-all.zip");
   keep(".gradle/wrapper/dists/gradle-8.10.2-all/9ge1k0d5vf7ak1iyg8bj0ybb5/gradle-8.10.2/README");
   keep(".gradle/gradle.properties");
+  application(".gradle", "Gradle");
   plant(".gradle/daemon/8.10.2/daemon-4711.out.log", "", userLogs, true);
   keep(".gradle/daemon/8.10.2/registry.bin");
   plant(".rustup/downloads", "b2c3d4e5", packageManagerCaches, true);
@@ -198,9 +256,12 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".nvm/.cache", "bin/node-v20.11.1-linux-x64/node-v20.11.1-linux-x64.tar.xz", packageManagerCaches, true);
   keep(".nvm/versions/node/v20.11.1/bin/node");
   plant(".npm/_logs", "2024-03-01T10_10_10_000Z-debug-0.log", userLogs, true);
+  plant(".npm/_cacache", "content-v2/sha512/ab/cd/ef01", packageManagerCaches);
+  keep(".npmrc");
   plant(".cargo/registry/index", "index.crates.io-6f17d22bba15001f/.cache/se/rd/serde", packageManagerCaches, true);
   keep(".cargo/registry/src/index.crates.io-6f17d22bba15001f/serde-1.0.197/src/lib.rs");
   keep(".cargo/bin/cargo");
+  application(".cargo", "Cargo");
   keep(".m2/repository/org/slf4j/slf4j-api/2.0.12/slf4j-api-2.0.12.jar");
   keep(".android/avd/Pixel_7.avd/userdata-qemu.img");
   keep(".local/share/containers/storage/overlay/abc/diff/bin/sh");
@@ -212,6 +273,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(steam + "/steamapps/appmanifest_570.acf");
   keep(steam + "/userdata/12345/config/localconfig.vdf");
   keep(steam + "/config/config.vdf");
+  application(steam, "Steam");
 
   // A program that names a folder as Chromium names its marker file is no browser.
   keep(".config/notes-app/Local State/README");
@@ -279,6 +341,14 @@ void JunkHome::plant(const std::string& item, const std::string& inside, engine:
 void JunkHome::keep(const std::string& path) {
   writeFile(home.home / path, path);
   keepers.push_back(path);
+}
+
+void JunkHome::application(const std::string& folder, const std::string& name) { applications[folder] = name; }
+
+void JunkHome::desktopEntry(const std::string& id, const std::string& name) {
+  writeFile(home.data / "applications" / id, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" +
+                                                  id.substr(0, id.find('.')) + " %U\n");
+  desktopEntries[id] = name;
 }
 
 }  // namespace morvantide::testing

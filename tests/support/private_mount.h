@@ -74,11 +74,12 @@ class PrivateMount {
   bool mounted_ = false;
 };
 
-// A small tmpfs mounted at a folder.
+// A tmpfs of `megabytes` mounted at a folder.
 class PrivateTmpfs final : public PrivateMount {
  public:
-  explicit PrivateTmpfs(std::filesystem::path folder)
-      : PrivateMount(std::move(folder), "morvantide-test", "tmpfs", 0, "size=16m,mode=0755", "tmpfs") {}
+  explicit PrivateTmpfs(std::filesystem::path folder, int megabytes = 16)
+      : PrivateMount(std::move(folder), "morvantide-test", "tmpfs", 0,
+                     ("size=" + std::to_string(megabytes) + "m,mode=0755").c_str(), "tmpfs") {}
 };
 
 // The folder `source` shown again at `folder` by a bind mount: the same disk, the same device

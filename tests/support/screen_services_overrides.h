@@ -20,6 +20,7 @@ struct ScreenServicesOverrides {
   const services::SystemInfoReader* systemInfo = nullptr;
   const services::BenchmarkRunner* benchmarks = nullptr;
   std::function<std::unique_ptr<platform::ContinuousTimer>()> makeContinuousTimer = {};
+  std::function<std::unique_ptr<engine::ItemOwners>()> makeItemOwners = {};
 };
 
 // `base` with the given services replaced: the one place in the tests that lists them all, so a
@@ -60,6 +61,7 @@ inline app::ScreenServices withOverrides(const app::ScreenServices& base, const 
       .malwareScanner = base.malwareScanner,
       .makeStorageScanner = base.makeStorageScanner,
       .makeTrashBrowser = base.makeTrashBrowser,
+      .makeItemOwners = with.makeItemOwners ? with.makeItemOwners : base.makeItemOwners,
       .desktopFolder = base.desktopFolder,
       .makeAppInventory = base.makeAppInventory,
       .makeLaunchItemManager = base.makeLaunchItemManager,

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/elided_label.h"
@@ -87,8 +88,17 @@ CleanListView::CleanListView(WhyIsThisHereButton::Explain explain, QWidget* pare
   rebuild();
 }
 
-void CleanListView::setItems(std::vector<CleanableItem> items) {
+void CleanListView::setItems(std::vector<CleanableItem> items, std::vector<std::string> names) {
   items_ = std::move(items);
+  const bool named = names.size() == items_.size();
+  const bool shown = std::all_of(items_.begin(), items_.end(), [this](const CleanableItem& item) {
+    return names_.contains(item.id);
+  });
+  if (!named && !shown) names = engine::distinctItemNames(engine::pathsOf(items_));
+  if (named || !shown) {
+    names_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) names_.emplace(items_[i].id, toQString(names[i]));
+  }
   rebuild();
 }
 
@@ -123,12 +133,6 @@ void CleanListView::showCollapsed(CleanCategory category) {
 void CleanListView::rebuild() {
   cards_.clear();
   toggles_.clear();
-  names_.clear();
-  std::vector<std::filesystem::path> paths;
-  paths.reserve(items_.size());
-  for (const auto& item : items_) paths.push_back(item.url);
-  const auto names = engine::distinctItemNames(paths);
-  for (std::size_t i = 0; i < items_.size(); ++i) names_.emplace(items_[i].id, toQString(names[i]));
   // Deleting the old body with everything in it at once is quicker than taking rows out one by one.
   delete takeWidget();
   body_ = new QWidget;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/kit/clean_item_groups.h"
@@ -25,9 +26,9 @@ class SymbolView;
 // and opens or closes the card when clicked (nothing is ticked or unticked by it); the category's
 // rebuild warning stays under it either way. An open card lists its items largest first, each
 // with a tick box, its name (shortened in the middle), its size and a "Why is this here?"
-// button. An item's name is the one distinctItemNames gives it among all the items listed, so
-// that no two rows read alike; its full path is the name's tooltip and is said in the button's
-// popup. The list holds the items; a tick changes the item's `isSelected` and is announced.
+// button. An item's name is the one its list was given, which says whose it is and what (see
+// ItemOwners) and which no other row shares; its full path is the name's tooltip and is said in
+// the button's popup. The list holds the items; a tick changes the item's `isSelected` and is announced.
 class CleanListView final : public QScrollArea {
   Q_OBJECT
 
@@ -42,8 +43,11 @@ class CleanListView final : public QScrollArea {
   explicit CleanListView(WhyIsThisHereButton::Explain explain = engine::VeskKnowledgeBase::explain,
                          QWidget* parent = nullptr);
 
-  // Shows `items`, in cards built anew; which cards are closed is kept.
-  void setItems(std::vector<engine::CleanableItem> items);
+  // Shows `items` under `names` (one per item, in order), in cards built anew; which cards are
+  // closed is kept. Without names, the items keep the names the list showed them by when it
+  // showed them all (a list a move made shorter), else each is named by its path
+  // (distinctItemNames).
+  void setItems(std::vector<engine::CleanableItem> items, std::vector<std::string> names = {});
   // The items as the list holds them, with their ticks, in the order they were given.
   const std::vector<engine::CleanableItem>& items() const { return items_; }
   // Ticks or unticks the item with this id, as its tick box does.

@@ -50,6 +50,9 @@ const std::vector<Entry>& entries() {
       {{"diagnosticreports", "diagnostic reports"},
        "These are crash and diagnostic logs macOS keeps for troubleshooting. Safe to delete unless you specifically need to send one to a developer or Apple Support.",
        true},
+      {{"minidumps", "crash reports"},
+       "These are crash reports an app saved when it quit unexpectedly, kept to be sent to its developers. Safe to delete — the app runs the same without them; only reports not sent yet are lost.",
+       true},
   };
   return kEntries;
 }

@@ -9,6 +9,13 @@ namespace morvantide::engine {
 
 std::string CleanableItem::name() const { return platform::lastComponent(url); }
 
+std::vector<std::filesystem::path> pathsOf(const std::vector<CleanableItem>& items) {
+  std::vector<std::filesystem::path> paths;
+  paths.reserve(items.size());
+  for (const auto& item : items) paths.push_back(item.url);
+  return paths;
+}
+
 void sortLargestFirst(std::vector<CleanableItem>& items) {
   std::stable_sort(items.begin(), items.end(),
                    [](const CleanableItem& a, const CleanableItem& b) { return a.sizeBytes > b.sizeBytes; });

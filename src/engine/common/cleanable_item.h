@@ -28,12 +28,15 @@ struct CleanableItem {
   CleanableItem(std::filesystem::path url, CleanCategory category, std::int64_t sizeBytes, bool isSelected = true)
       : url(std::move(url)), category(category), sizeBytes(sizeBytes), isSelected(isSelected) {}
 
-  // The last path component. Lists show distinctItemNames (item_names.h), which is this name
-  // wherever it says enough.
+  // The last path component. Lists show the names ItemOwners gives (item_owners.h), which say
+  // whose the item is and what.
   std::string name() const;
 
   bool operator==(const CleanableItem&) const = default;
 };
+
+// The items' paths, in order.
+std::vector<std::filesystem::path> pathsOf(const std::vector<CleanableItem>& items);
 
 // Orders the items by size, largest first; items of equal size keep their order.
 void sortLargestFirst(std::vector<CleanableItem>& items);

@@ -16,18 +16,20 @@ std::vector<std::string> sharedNeverTouchSubstrings() {
   return {SafetyPolicy::neverTouchSubstrings.begin(), SafetyPolicy::neverTouchSubstrings.end()};
 }
 
-// The Chromium family: its folder under the cache and settings folders, and its Flatpak's id.
+// The Chromium family: its folder under the cache and settings folders, its Flatpak's id and the
+// name users know it by.
 struct ChromiumBrowser {
   std::string_view folder;
   std::string_view flatpak;
+  std::string_view name;
 };
 
 constexpr ChromiumBrowser kChromiumBrowsers[] = {
-    {"google-chrome", "com.google.Chrome"},
-    {"chromium", "org.chromium.Chromium"},
-    {"BraveSoftware/Brave-Browser", "com.brave.Browser"},
-    {"microsoft-edge", "com.microsoft.Edge"},
-    {"vivaldi", "com.vivaldi.Vivaldi"},
+    {"google-chrome", "com.google.Chrome", "Google Chrome"},
+    {"chromium", "org.chromium.Chromium", "Chromium"},
+    {"BraveSoftware/Brave-Browser", "com.brave.Browser", "Brave"},
+    {"microsoft-edge", "com.microsoft.Edge", "Microsoft Edge"},
+    {"vivaldi", "com.vivaldi.Vivaldi", "Vivaldi"},
 };
 
 // The homes inside the home: a Flatpak keeps its own XDG folders in ~/.var/app/<id>; a Snap
@@ -44,9 +46,20 @@ const InnerHome kInnerHomes[] = {
     {{BaseFolder::home, "snap/*/common"}, {BaseFolder::home, "snap/*/common/.cache"}},
 };
 
-// Where the Mozilla family keeps its profiles, each beside its crash reports.
-constexpr const char* kMozillaProfileFolders[] = {".mozilla/firefox", ".mozilla/seamonkey", ".thunderbird",
-                                                  ".librewolf", ".waterfox"};
+// Where the Mozilla family keeps its profiles, each beside its crash reports, and the names users
+// know its members by.
+struct MozillaApplication {
+  std::string_view profiles;
+  std::string_view name;
+};
+
+constexpr MozillaApplication kMozillaFamily[] = {
+    {".mozilla/firefox", "Firefox"}, {".mozilla/seamonkey", "SeaMonkey"}, {".thunderbird", "Thunderbird"},
+    {".librewolf", "LibreWolf"},     {".waterfox", "Waterfox"},
+};
+
+// Where conda is installed: its package archives lie in pkgs/.
+constexpr const char* kCondaInstalls[] = {"miniconda3", "anaconda3", "miniforge3", ".conda"};
 
 // A Flatpak keeps its own XDG folders in ~/.var/app/<id>.
 std::string flatpakFolder(std::string_view id, std::string_view folder) {
@@ -59,6 +72,50 @@ void appendDeep(std::vector<JunkRow>& junk, std::vector<JunkRow> deep) {
     row.scope = RowScope::deep;
     junk.push_back(std::move(row));
   }
+}
+
+// Whose an item of a Linux home is. Each folder in an XDG folder and each hidden folder in the
+// home is one application's, as is each in the XDG folders of a home inside the home; a few
+// folders hold their applications' folders rather than being one.
+ItemNaming linuxItemNaming() {
+  ItemNaming naming;
+  naming.applicationFolders = {{cache, "*"}, {config, "*"}, {data, "*"}, {state, "*"}, {home, ".*"}};
+  for (const auto& inner : kInnerHomes) {
+    for (const auto& folder : {inner.settings, inner.cache}) naming.applicationFolders.push_back({folder.base, folder.path + "/*"});
+  }
+  for (const Location& vendor :
+       {Location{home, ".mozilla/*"}, Location{cache, "mozilla/*"}, Location{home, ".moonchild productions/*"},
+        Location{cache, "moonchild productions/*"}, Location{config, "BraveSoftware/*"},
+        Location{cache, "BraveSoftware/*"}, Location{data, "wineprefixes/*"}}) {
+    naming.applicationFolders.push_back(vendor);
+  }
+  for (const auto* conda : kCondaInstalls) naming.applicationFolders.push_back({home, conda});
+  naming.applicationHomes = {{{home, ".var/app/*"}, "Flatpak", "%.desktop"}, {{home, "snap/*"}, "Snap", "%_%.desktop"}};
+  auto& names = naming.applicationNames;
+  for (const auto& browser : kChromiumBrowsers) {
+    const std::string_view folder = browser.folder;
+    names.push_back({std::string(folder.substr(folder.rfind('/') + 1)), std::string(browser.name)});
+    names.push_back({std::string(browser.flatpak), std::string(browser.name)});
+  }
+  for (const auto& application : kMozillaFamily) {
+    const std::string_view profiles = application.profiles;
+    names.push_back({std::string(profiles.substr(profiles.rfind('/') + 1)), std::string(application.name)});
+  }
+  // Toolchains and older programs whose folders are not called as users call them.
+  names.insert(names.end(), {{"pale moon", "Pale Moon"},
+                             {"winetricks*", "winetricks"},
+                             {"wine*", "Wine"},
+                             {"wineprefixes/*", "Wine"},
+                             {"gimp*", "GIMP"},
+                             {"kde4", "KDE 4"},
+                             {"kde", "KDE"},
+                             {"java", "Java"},
+                             {"gradle", "Gradle"},
+                             {"cargo", "Cargo"},
+                             {"steam", "Steam"},
+                             {"zoom", "Zoom"},
+                             {"code", "Visual Studio Code"}});
+  return naming;
 }
 
 LocationProfile makeMacOSLayout() {
@@ -162,7 +219,8 @@ LocationProfile makeLinuxLayout() {
   junk.push_back({{cache, "thunderbird/*/cache2"}, whole, browserData});
   junk.push_back({{cache, "librewolf/*/cache2"}, whole, browserData});
   junk.push_back({{cache, "waterfox/*/cache2"}, whole, browserData});
-  for (const std::string profiles : kMozillaProfileFolders) {
+  for (const auto& application : kMozillaFamily) {
+    const std::string profiles(application.profiles);
     // Firefox keeps its profiles' caches in the cache folder: what lies in a profile is the
     // profile's. Its relatives may keep theirs in the profile.
     if (profiles != ".mozilla/firefox") {
@@ -213,7 +271,7 @@ LocationProfile makeLinuxLayout() {
   std::vector<JunkRow> toolchains;
   // conda's downloaded package archives; the unpacked packages beside them are what its
   // environments link to.
-  for (const auto* conda : {"miniconda3", "anaconda3", "miniforge3", ".conda"}) {
+  for (const auto* conda : kCondaInstalls) {
     for (const auto* archive : {"pkgs/*.tar.bz2", "pkgs/*.conda"}) {
       toolchains.push_back({{home, std::string(conda) + "/" + archive}, whole, packageManagerCaches});
     }
@@ -377,6 +435,7 @@ LocationProfile makeLinuxLayout() {
   profile.watchedFolders = {{{state, ""}, "Logs"}, {{downloads, ""}, std::nullopt}};
   profile.trashFolders = {{data, "Trash"}};
   profile.ownFolders = {{data, "morvantide"}, {config, "morvantide"}, {cache, "morvantide"}, {state, "morvantide"}};
+  profile.naming = linuxItemNaming();
   return profile;
 }
 

@@ -136,6 +136,34 @@ struct DesktopFolders {
   Location flatpakApps{BaseFolder::home, ".var/app"};
 };
 
+// A home an application keeps for itself inside the home (a Flatpak's ~/.var/app/<id>, a Snap's
+// ~/snap/<name>), and how the desktop knows it.
+struct ApplicationHome {
+  Location location;
+  // How the user tells it from the application's other places: "Flatpak", "Snap".
+  std::string kind;
+  // The desktop file id of its menu entry, each "%" standing for the folder's name: "%.desktop".
+  std::string desktopFileId;
+};
+
+// The name users know an application by, for the folders it keeps its files in. `folder` is an
+// fnmatch pattern of a folder's name, or of its last components ("wineprefixes/*"), matched
+// whatever the case and without the folder's leading dot.
+struct ApplicationName {
+  std::string folder;
+  std::string name;
+};
+
+// How the lists tell whose an item is (see ItemOwners).
+struct ItemNaming {
+  // Where applications keep folders of their own: each folder a location names is one
+  // application's, and of those that hold an item, the deepest is its application's.
+  std::vector<Location> applicationFolders;
+  std::vector<ApplicationHome> applicationHomes;
+  // The first that matches a folder names its application, where the desktop has no entry for it.
+  std::vector<ApplicationName> applicationNames;
+};
+
 // Where one platform keeps what the engines look at: junk, the user's folders, what is never
 // touched. Every folder an engine reads comes from here; the engines keep no folder name of
 // their own.
@@ -174,6 +202,9 @@ struct LocationProfile {
   // entry that holds it: the Trash, and the folders of Morvantide's own data, settings and cache.
   std::vector<Location> trashFolders;
   std::vector<Location> ownFolders;
+  // Whose the items the cleaning lists offer are; nothing where the layout names them by their
+  // paths alone.
+  ItemNaming naming;
 };
 
 // The folders of a Mac: ~/Library and the home folder's English names. Tests written for it keep it.

@@ -61,13 +61,28 @@ std::vector<DesktopApplication> LinuxDesktopSession::desktopApplications() const
   return applications;
 }
 
-bool LinuxDesktopSession::hasDesktopEntry(std::string_view desktopFileId) const {
-  if (desktopFileId.empty() || desktopFileId.find('/') != std::string_view::npos) return false;
+std::optional<std::filesystem::path> LinuxDesktopSession::desktopFile(std::string_view desktopFileId) const {
+  if (desktopFileId.empty() || desktopFileId.find('/') != std::string_view::npos) return std::nullopt;
   for (const auto& folder : layout_.applicationFolders) {
     const auto status = fs_.status(folder / desktopFileId, FollowLinks::yes);
-    if (status && status->type == FileType::regular) return true;
+    if (status && status->type == FileType::regular) return folder / desktopFileId;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool LinuxDesktopSession::hasDesktopEntry(std::string_view desktopFileId) const {
+  return desktopFile(desktopFileId).has_value();
+}
+
+std::optional<std::string> LinuxDesktopSession::applicationName(std::string_view desktopFileId) const {
+  // The first folder that has the id decides it, even when its entry hides the application.
+  const auto file = desktopFile(desktopFileId);
+  const auto text = file ? readDesktopFile(fs_, *file) : std::nullopt;
+  const auto entry = text ? parseDesktopEntry(*text, layout_.localeKeys) : std::nullopt;
+  if (!entry || entry->type != "Application" || entry->hidden || entry->noDisplay || entry->name.empty()) {
+    return std::nullopt;
+  }
+  return entry->name;
 }
 
 std::optional<std::filesystem::path> LinuxDesktopSession::findProgram(std::string_view name) const {
@@ -159,6 +174,7 @@ std::unique_ptr<DesktopSession> systemDesktopSession(const FileSystem& fs, const
   layout.applicationFolders = applicationFolders(env);
   layout.searchPath = env.searchPath();
   layout.currentDesktops = env.currentDesktops();
+  layout.localeKeys = localeKeys(env.messagesLocale());
   layout.userId = ::getuid();
   layout.ownProcessId = ::getpid();
   return std::make_unique<LinuxDesktopSession>(fs, std::move(layout));

@@ -24,6 +24,8 @@ class LinuxDesktopSession final : public DesktopSession {
     // The folders of $PATH, in order.
     std::vector<std::filesystem::path> searchPath;
     std::vector<std::string> currentDesktops;
+    // The locale keys of the user's language, best first, for the names of entries.
+    std::vector<std::string> localeKeys;
     // Where the processes are listed: "/proc" on the machine.
     std::filesystem::path processes = "/proc";
     std::uint32_t userId = 0;
@@ -35,6 +37,7 @@ class LinuxDesktopSession final : public DesktopSession {
   std::vector<std::string> currentDesktops() const override { return layout_.currentDesktops; }
   std::vector<DesktopApplication> desktopApplications() const override;
   bool hasDesktopEntry(std::string_view desktopFileId) const override;
+  std::optional<std::string> applicationName(std::string_view desktopFileId) const override;
   std::optional<std::filesystem::path> findProgram(std::string_view name) const override;
   std::vector<UserProcess> userProcesses() const override;
   std::int32_t ownProcessId() const override { return layout_.ownProcessId; }
@@ -51,6 +54,8 @@ class LinuxDesktopSession final : public DesktopSession {
   static std::optional<std::int32_t> parentId(std::string_view statText);
 
  private:
+  // The first application folder's file of this desktop file id; none for an id with a "/".
+  std::optional<std::filesystem::path> desktopFile(std::string_view desktopFileId) const;
   // The program a desktop entry's first Exec argument names, resolved.
   std::optional<std::filesystem::path> resolveProgram(const std::string& program) const;
   // The process with this identifier, when its real user is the current user and its program

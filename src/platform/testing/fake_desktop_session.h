@@ -26,6 +26,12 @@ class FakeDesktopSession final : public DesktopSession {
     std::lock_guard lock(mutex_);
     entries_.insert(std::move(id));
   }
+  // An entry of this id that the menus show under `name`.
+  void addApplicationName(const std::string& id, std::string name) {
+    std::lock_guard lock(mutex_);
+    entries_.insert(id);
+    names_[id] = std::move(name);
+  }
   void addProgram(const std::string& name, std::filesystem::path path) {
     std::lock_guard lock(mutex_);
     programs_[name] = std::move(path);
@@ -50,6 +56,12 @@ class FakeDesktopSession final : public DesktopSession {
   bool hasDesktopEntry(std::string_view desktopFileId) const override {
     std::lock_guard lock(mutex_);
     return entries_.contains(std::string(desktopFileId));
+  }
+  std::optional<std::string> applicationName(std::string_view desktopFileId) const override {
+    std::lock_guard lock(mutex_);
+    const auto found = names_.find(std::string(desktopFileId));
+    if (found == names_.end()) return std::nullopt;
+    return found->second;
   }
   std::optional<std::filesystem::path> findProgram(std::string_view name) const override {
     std::lock_guard lock(mutex_);
@@ -85,6 +97,7 @@ class FakeDesktopSession final : public DesktopSession {
   std::vector<std::string> desktops_;
   std::vector<DesktopApplication> applications_;
   std::set<std::string> entries_;
+  std::map<std::string, std::string> names_;
   std::map<std::string, std::filesystem::path> programs_;
   std::vector<UserProcess> processes_;
   std::int32_t ownId_ = 1;

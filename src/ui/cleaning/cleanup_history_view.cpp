@@ -22,7 +22,6 @@
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
 #include "app/user_writes.h"
-#include "engine/common/item_names.h"
 #include "platform/trash.h"
 #include "ui/cleaning/cleanup_history_texts.h"
 
@@ -173,14 +172,25 @@ CleanupHistoryView::CleanupHistoryView(const app::ScreenServices& services, QWid
   });
 
   load_ = services_.jobs.run(
-      this, [&history = services_.cleanupHistory](std::stop_token) { return history.recentEntries(entryLimit); },
-      [this](std::vector<engine::CleanupHistoryEntry> entries) { showEntries(std::move(entries)); });
+      this,
+      [&history = services_.cleanupHistory, makeOwners = services_.makeItemOwners](std::stop_token) {
+        Loaded loaded{history.recentEntries(entryLimit), {}};
+        // Named as the cleaning lists name them, each entry a list of its own.
+        const auto owners = makeOwners();
+        for (const auto& entry : loaded.entries) {
+          loaded.names.push_back(
+              owners->names(std::vector<std::filesystem::path>(entry.itemNames.begin(), entry.itemNames.end())));
+        }
+        return loaded;
+      },
+      [this](Loaded loaded) { showEntries(std::move(loaded)); });
 }
 
 CleanupHistoryView::~CleanupHistoryView() { load_.requestStop(); }
 
-void CleanupHistoryView::showEntries(std::vector<engine::CleanupHistoryEntry> entries) {
-  entries_ = std::move(entries);
+void CleanupHistoryView::showEntries(Loaded loaded) {
+  entries_ = std::move(loaded.entries);
+  names_ = std::move(loaded.names);
   list_->clear();
   if (entries_.empty()) {
     showEmpty(QStringLiteral("Nothing's been cleaned yet \u2014 once you run Smart Clean, Deep Clean, App Uninstaller, "
@@ -215,9 +225,9 @@ void CleanupHistoryView::addNames(QTreeWidgetItem* item) {
   if (item->parent() != nullptr || item->childCount() > 0) return;
   const auto index = item->data(0, Qt::UserRole).toULongLong();
   if (index >= entries_.size()) return;
-  // Named as the cleaning lists name them; the full path, where the entry keeps one, on hover.
+  // The full path, where the entry keeps one, on hover.
   const auto& stored = entries_[index].itemNames;
-  const auto shown = engine::distinctItemNames(std::vector<std::filesystem::path>(stored.begin(), stored.end()));
+  const auto& shown = names_[index];
   QList<QTreeWidgetItem*> names;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     auto* child = new QTreeWidgetItem(QStringList{app::toQString(shown[i])});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/job_runner.h"
@@ -17,7 +18,8 @@ namespace morvantide::ui {
 // and never changes it. "Export" writes the listed entries to a tab-separated file the user
 // places; "Open Trash" shows the Trash in the file manager. The rows are painted, not built of
 // widgets, and an entry's names become rows only when it is first opened, so that two hundred
-// entries, or one of a hundred thousand names, show at once.
+// entries, or one of a hundred thousand names, show at once. An entry's names are those the
+// cleaning lists give its paths, found as the history is read.
 class CleanupHistoryView final : public app::ListScreenFrame {
   Q_OBJECT
 
@@ -37,7 +39,13 @@ class CleanupHistoryView final : public app::ListScreenFrame {
   const std::vector<engine::CleanupHistoryEntry>& entries() const { return entries_; }
 
  private:
-  void showEntries(std::vector<engine::CleanupHistoryEntry> entries);
+  // The entries read, and the names each entry's rows show, one list per entry.
+  struct Loaded {
+    std::vector<engine::CleanupHistoryEntry> entries;
+    std::vector<std::vector<std::string>> names;
+  };
+
+  void showEntries(Loaded loaded);
   // Adds the names of the entry at `item` as its rows, once.
   void addNames(QTreeWidgetItem* item);
   void exportHistory();
@@ -45,6 +53,7 @@ class CleanupHistoryView final : public app::ListScreenFrame {
 
   const app::ScreenServices services_;
   std::vector<engine::CleanupHistoryEntry> entries_;
+  std::vector<std::vector<std::string>> names_;
   QTreeWidget* list_;
   app::JobHandle load_;
 };

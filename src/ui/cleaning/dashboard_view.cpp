@@ -24,7 +24,6 @@
 #include "app/kit/vesk_palette.h"
 #include "app/smart_scan_result.h"
 #include "app/system_health_monitor.h"
-#include "engine/common/item_names.h"
 #include "ui/cleaning/cleaning_screen_texts.h"
 
 namespace morvantide::ui {
@@ -378,11 +377,8 @@ void DashboardView::confirmClean() {
   if (!result) return;
   // What the box lists is what moves: a scan that ends while it is open changes neither.
   auto items = result->allCleanableItems();
-  std::vector<std::filesystem::path> paths;
-  paths.reserve(items.size());
-  for (const auto& item : items) paths.push_back(item.url);
   QStringList names;
-  for (const auto& name : engine::distinctItemNames(paths)) names.append(app::toQString(name));
+  for (const auto& name : result->allItemNames()) names.append(app::toQString(name));
   const app::Confirmation question{QStringLiteral("Move reclaimable items to Trash?"),
                                    texts::cleanConfirmationText(items.size(), result->reclaimableBytes()), names,
                                    QStringLiteral("Move to Trash"), false};

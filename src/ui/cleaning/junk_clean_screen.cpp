@@ -385,7 +385,13 @@ void JunkCleanScreen::startScan(bool forceRefresh) {
   const auto number = ++scanNumber_;
   refresh();
   scanJob_ = services_.jobs.run(
-      this, [scan = variant_.scan, forceRefresh](std::stop_token stop) { return scan(forceRefresh, std::move(stop)); },
+      this,
+      [scan = variant_.scan, makeOwners = services_.makeItemOwners, forceRefresh](std::stop_token stop) {
+        auto outcome = scan(forceRefresh, std::move(stop));
+        // Naming reads the desktop's entries: here, never while the list is built.
+        outcome.names = makeOwners()->names(engine::pathsOf(outcome.items));
+        return outcome;
+      },
       [this, number](ScanOutcome outcome) { finishScan(number, std::move(outcome)); },
       [this, number](const QString& message) { failScan(number, message); });
 }
@@ -397,7 +403,7 @@ void JunkCleanScreen::finishScan(std::uint64_t number, ScanOutcome outcome) {
   wasStopped_ = outcome.stopped;
   heldBackCount_ = outcome.heldBackCount;
   heldBackBytes_ = outcome.heldBackBytes;
-  list_->setItems(std::move(outcome.items));
+  list_->setItems(std::move(outcome.items), std::move(outcome.names));
   isScanning_ = false;
   refresh();
 }

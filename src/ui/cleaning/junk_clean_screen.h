@@ -42,13 +42,15 @@ class JunkCleanScreen : public QWidget {
 
  public:
   // What a scan hands to the screen: the items to list, and whether the scan had been asked to
-  // stop by the time it answered.
+  // stop by the time it answered. The screen names the items on the same worker.
   struct ScanOutcome {
     std::vector<engine::CleanableItem> items;
     bool stopped = false;
     // What safe mode left out of `items`: how many items, and their bytes.
     std::size_t heldBackCount = 0;
     std::int64_t heldBackBytes = 0;
+    // The names the list shows the items by, one per item.
+    std::vector<std::string> names = {};
   };
   // Runs on a worker thread: it must reach nothing of the screen.
   using Scan = std::function<ScanOutcome(bool forceRefresh, std::stop_token stop)>;

@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <map>
+#include <set>
 #include <tuple>
 
 #include "platform/freedesktop/freedesktop_trash.h"
@@ -410,6 +412,67 @@ class LinuxJunkScannerTest : public ::testing::Test {
   platform::FreedesktopTrash trash_{platform::systemFileSystem(), env_};
   JunkScanner scanner_{platform::systemFileSystem(), env_, trash_, held_, linuxLayout()};
 };
+
+// An item moves only while it is the entry the scan showed: one made anew under its name, one
+// modified since, and one whose name now leads to another entry stay where they are, skipped; safe
+// mode, switched on since the list was shown, keeps what changed within the day.
+TEST_F(LinuxJunkScannerTest, AnItemThatIsNoLongerTheEntryShownIsSkippedAndStays) {
+  const auto& h = home_;
+  for (const char* name : {"recreated", "modified", "renamed", "recent", "kept"}) h.file(h.cache / name / "blob", 1);
+  const auto recent = std::chrono::system_clock::now() - std::chrono::hours(2);
+  testing::setModificationTime(h.cache / "recent", recent);
+  std::map<std::string, CleanableItem> shown;
+  for (auto& item : scanner_.scan()) shown.emplace(item.url.filename().string(), std::move(item));
+  ASSERT_EQ(shown.size(), 5u);
+
+  fs::remove_all(h.cache / "recreated");
+  testing::writeFile(h.cache / "recreated/c/fresh.txt", "new");
+  testing::writeFile(h.cache / "modified/new-entry", "new");
+  fs::rename(h.cache / "renamed", h.cache / "renamed-away");
+  fs::create_directories(h.cache / "renamed");
+  h.backdate(h.cache / "renamed");
+  for (const char* name : {"recreated", "modified", "renamed"}) {
+    EXPECT_EQ(scanner_.cleanSingle(shown.at(name), {}), CleanOutcome::skipped) << name;
+  }
+  EXPECT_EQ(scanner_.cleanSingle(shown.at("recent"), {.safeMode = true}), CleanOutcome::skipped);
+  EXPECT_EQ(scanner_.cleanSingle(shown.at("kept"), {.safeMode = true}), CleanOutcome::trashed);
+  EXPECT_TRUE(fs::exists(h.cache / "recreated/c/fresh.txt"));
+  EXPECT_TRUE(fs::exists(h.cache / "modified/new-entry"));
+  EXPECT_TRUE(fs::exists(h.cache / "renamed-away/blob"));
+  EXPECT_TRUE(fs::exists(h.cache / "recent/blob"));
+  EXPECT_FALSE(fs::exists(h.cache / "kept"));
+}
+
+// A Wine prefix's temporary folders hold what the programs running in it work with, as the
+// temporary folder does: an entry a process holds open or works in is neither offered nor moved.
+TEST_F(LinuxJunkScannerTest, AnEntryOfAWinePrefixsTemporaryFolderThatAProgramHoldsIsNeitherOfferedNorMoved) {
+  // Nothing in them changed for a day: the clock runs two days ahead of the files' change dates.
+  env_.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
+  const auto temp = home_.home / ".wine/drive_c/users/bob/Temp";
+  home_.file(temp / "setup.log", 1);
+  home_.file(temp / "held.msi", 1);
+  home_.file(temp / "installer/data.cab", 1);
+  held_.hold(temp / "held.msi");
+  held_.hold(temp / "installer");
+  const auto offeredIn = [&] {
+    std::set<std::string> names;
+    for (const auto& item : scanner_.scan()) {
+      if (platform::isStrictlyInside(item.url, temp)) names.insert(item.url.filename().string());
+    }
+    return names;
+  };
+  EXPECT_EQ(offeredIn(), std::set<std::string>{"setup.log"});
+
+  // Held only after the scan showed it: the clean leaves it.
+  held_.releaseAll();
+  const auto items = scanner_.scan();
+  held_.hold(temp / "held.msi");
+  held_.hold(temp / "installer");
+  scanner_.clean(items);
+  EXPECT_FALSE(fs::exists(temp / "setup.log"));
+  EXPECT_TRUE(fs::exists(temp / "held.msi"));
+  EXPECT_TRUE(fs::exists(temp / "installer/data.cab"));
+}
 
 TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt) {
   const auto& h = home_;

@@ -68,5 +68,45 @@ TEST(MountInsideAnItem, DeleteForeverLeavesAFileSystemMountedInsideTheEntry) {
   EXPECT_EQ(readFile(entry / "vfs-meta/index"), "x");
 }
 
+// A folder a row names that is itself a mount point shows another file system's files, whatever
+// the row calls it: the user's documents bound at a Wine prefix's Temp or at Steam's shader cache
+// are neither temporary files nor shader cache.
+TEST(MountInsideAnItem, ARowsFolderThatIsAMountPointOffersNothingOfIt) {
+  TempDir dir;
+  const LinuxHome home(dir / "home");
+  const auto wineTemp = home.home / ".wine/drive_c/users/bob/AppData/Local/Temp";
+  const auto shaders = home.data / "Steam/steamapps/shadercache";
+  home.file(home.documents / "b2/letter.odt", 1);
+  home.file(home.documents / "b4/thesis.odt", 1);
+  home.file(home.data / "Steam/steamapps/common/Portal/portal.vpk", 1);
+  fs::create_directories(wineTemp);
+  fs::create_directories(shaders);
+  morvantide::testing::PrivateBindMount bound(home.documents / "b2", wineTemp);
+  morvantide::testing::PrivateBindMount boundShaders(home.documents / "b4", shaders);
+  if (!bound.error().empty() || !boundShaders.error().empty()) GTEST_SKIP() << bound.error() << boundShaders.error();
+  // Beside them, a Temp of another prefix that is its own folder is offered as ever.
+  const auto otherTemp = home.home / ".wine-game/drive_c/users/bob/Temp";
+  home.file(otherTemp / "setup.log", 1);
+
+  platform::testing::FakeEnvironment env(home.home);
+  env.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
+  platform::testing::FakeHeldFileProbe held;
+  platform::FreedesktopTrash trash(platform::systemFileSystem(), env);
+  JunkScanner scanner(platform::systemFileSystem(), env, trash, held, linuxLayout());
+  std::vector<CleanableItem> offered;
+  for (const bool deep : {false, true}) {
+    for (auto& item : scanner.scan(false, deep)) {
+      EXPECT_FALSE(platform::isSameOrInside(item.url, wineTemp)) << item.url;
+      EXPECT_FALSE(platform::isSameOrInside(item.url, shaders)) << item.url;
+      offered.push_back(std::move(item));
+    }
+  }
+  EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                          [&](const auto& item) { return item.url == otherTemp / "setup.log"; }));
+  scanner.clean(offered);
+  EXPECT_EQ(readFile(home.documents / "b2/letter.odt").size(), 4096u);
+  EXPECT_EQ(readFile(home.documents / "b4/thesis.odt").size(), 4096u);
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -38,6 +38,9 @@ TEST(VeskKnowledgeBase, LookupFindsTheFirstEntryInTableOrderWhoseKeyTheNameConta
       {"com.example.app.savedState", "saved application state"},
       {"DiagnosticReports", "diagnosticreports"},
       {"Diagnostic Reports", "diagnosticreports"},
+      // Crash dumps, by the names the lists give them.
+      {"Firefox \u203a k2x8.default-release minidumps", "minidumps"},
+      {"Thunderbird \u203a Crash Reports pending", "minidumps"},
       {"com.example.editor", std::nullopt},
       {"npm", std::nullopt},
       {"", std::nullopt},
@@ -56,6 +59,10 @@ TEST(VeskKnowledgeBase, ExplainFallsBackToTheCategoryAndKeepsUnsafeEntries) {
     EXPECT_FALSE(kb::explain("Docker.raw", category).safeToDelete);
     EXPECT_EQ(kb::explain("com.apple.bird", category), *kb::lookup("com.apple.bird"));
   }
+  // A crash dump is a log by its category, but is explained as what it is.
+  const auto crash = kb::explain("Firefox \u203a Crash Reports submitted", CleanCategory::userLogs);
+  EXPECT_EQ(crash, *kb::lookup("minidumps"));
+  EXPECT_NE(crash.explanation, kb::explain("", CleanCategory::userLogs).explanation);
   const auto temp = kb::explain("a1b2c3.tmp", CleanCategory::tempFiles);
   EXPECT_TRUE(temp.matches.empty());
   EXPECT_TRUE(temp.safeToDelete);
@@ -75,7 +82,7 @@ TEST(VeskKnowledgeBase, EveryTextIsPlainTextWithEmDashes) {
   std::vector<kb::Entry> all;
   for (const char* name : {"com.apple.bird", "com.apple.akd", "photoanalysisd", "mds", "deriveddata", "node_modules",
                            "_cacache", "homebrew", "cocoapods", "docker", "keychain", ".savedstate",
-                           "diagnosticreports"}) {
+                           "diagnosticreports", "minidumps"}) {
     all.push_back(*kb::lookup(name));
   }
   for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].safeToDelete, i != 9 && i != 10) << i;

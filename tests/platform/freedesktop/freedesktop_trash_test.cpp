@@ -178,11 +178,54 @@ TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
   }
 }
 
+// A name may be 255 bytes long, and the info file adds ".trashinfo" to the Trash's name for the
+// entry: that name is shortened where it must be, its extension kept and no character cut in two,
+// while the info file keeps the whole original name.
+TEST_F(TrashTest, ANameTooLongForItsInfoFileIsShortenedInTheTrashAndKeptWholeInTheInfoFile) {
+  const std::string euro = "\xE2\x82\xAC";
+  const struct {
+    std::string name;
+    int attempt;
+    std::string expected;
+  } cases[] = {
+      {"report.pdf", 1, "report.pdf"},
+      {"report.pdf", 3, "report.pdf.3"},
+      {std::string(245, 'a'), 1, std::string(245, 'a')},
+      {std::string(246, 'a'), 1, std::string(245, 'a')},
+      {std::string(250, 'a') + ".tmp", 1, std::string(241, 'a') + ".tmp"},
+      {std::string(250, 'a') + ".tmp", 12, std::string(238, 'a') + ".tmp.12"},
+      // An extension longer than an extension is cut with the rest.
+      {std::string(200, 'a') + "." + std::string(54, 'b'), 1, std::string(200, 'a') + "." + std::string(44, 'b')},
+      // 244 bytes of ASCII then a three-byte character: the character goes whole.
+      {std::string(244, 'a') + euro + "x", 1, std::string(244, 'a')},
+      // Bytes that are not UTF-8 are cut where the length says.
+      {std::string(250, '\xE9'), 1, std::string(245, '\xE9')},
+  };
+  for (const auto& c : cases) {
+    const auto name = FreedesktopTrash::trashName(c.name, c.attempt);
+    EXPECT_EQ(name, c.expected) << c.name.size() << " bytes, attempt " << c.attempt;
+    EXPECT_LE(name.size() + std::string(".trashinfo").size(), 255u);
+  }
+
+  const auto original = dir / "home/.cache/app" / (std::string(251, 'c') + ".bin");
+  writeFile(original, "cached");
+  const auto moved = trash.moveToTrash(original);
+  ASSERT_TRUE(moved) << moved.error().message;
+  EXPECT_EQ(moved->filename(), std::string(241, 'c') + ".bin");
+  EXPECT_EQ(readFile(*moved), "cached");
+  EXPECT_NE(readFile(info / (moved->filename().string() + ".trashinfo")).find("Path=" + original.string() + "\n"),
+            std::string::npos);
+}
+
 TEST_F(TrashTest, TrashCliListsWhatWeTrashed) {
   if (std::system("command -v trash-list >/dev/null 2>&1") != 0) GTEST_SKIP() << "trash-cli is not installed";
   const auto original = dir / "home/Downloads/old file.zip";
   writeFile(original, "zip");
   ASSERT_TRUE(trash.moveToTrash(original));
+  // A name as long as a name may be, which the Trash keeps under a shorter one.
+  const auto longest = dir / "home/.cache/app" / std::string(255, 'l');
+  writeFile(longest, "cached");
+  ASSERT_TRUE(trash.moveToTrash(longest));
   const std::string command = "HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
                               (dir / "home/.local/share").string() + "' trash-list 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
@@ -191,6 +234,7 @@ TEST_F(TrashTest, TrashCliListsWhatWeTrashed) {
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
   EXPECT_NE(output.find("2026-03-01 13:00:00 " + original.string()), std::string::npos) << output;
+  EXPECT_NE(output.find("2026-03-01 13:00:00 " + longest.string()), std::string::npos) << output;
 }
 
 }  // namespace

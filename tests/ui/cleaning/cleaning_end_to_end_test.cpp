@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/app_navigator.h"
+#include "engine/common/location_profile.h"
 #include "platform/trash.h"
 #include "support/temp_dir.h"
 #include "ui/cleaning/junk_clean_test_support.h"
@@ -70,6 +71,38 @@ TEST(CleaningEndToEnd, SmartCleanFindsTheHomesJunkAndMovesExactlyTheTickedItemsT
   EXPECT_EQ(entries[0].itemNames, (Names{editor.string(), mailLogs.string()}));
   EXPECT_EQ(entries[0].totalBytes, view.lastCleanedBytes());
   EXPECT_GT(entries[0].totalBytes, 900'000);
+}
+
+// On a Linux home, each row says whose it is as the desktop's menus and the browsers' names call
+// it, and the rows left after a move keep their names.
+TEST(CleaningEndToEnd, SmartCleanNamesEachLinuxCacheAfterItsApplicationAndKeepsTheNamesAfterAMove) {
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](app::PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  fixture.desktopSession().addApplicationName("vlc.desktop", "VLC media player");
+  const auto cache = fixture.home().path() / ".cache";
+  const auto old = fixture.environment().now() - std::chrono::hours(72);
+  for (const auto& file : {cache / "vlc/art/a.jpg", cache / "google-chrome/Default/Cache/data_0",
+                           cache / "chromium/Default/Cache/data_0", cache / "chromium/Profile 1/Cache/data_0"}) {
+    morvantide::testing::writeFileOfSize(file, 200'000);
+    for (auto path = file; path != cache; path = path.parent_path()) morvantide::testing::setModificationTime(path, old);
+  }
+
+  app::AppNavigator navigator;
+  SmartCleanView view(fixture.screenServices(), navigator);
+  view.show();
+  testing::JunkCleanProbe screen(view);
+  ASSERT_TRUE(waitUntil([&] { return !view.isScanning(); }, 30000));
+  const auto rows = screen.rows();
+  EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()),
+            (std::set<std::string>{"VLC media player", "Google Chrome \u203a Default", "Chromium \u203a Default",
+                                   "Chromium \u203a Profile 1"}));
+
+  for (const auto* name : {"VLC media player", "Chromium \u203a Default", "Chromium \u203a Profile 1"}) screen.tick(name);
+  screen.click("moveToTrashButton");
+  ASSERT_TRUE(waitUntil([&] { return !view.isCleaning(); }, 30000));
+  const auto left = screen.rows();
+  EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+            (std::set<std::string>{"VLC media player", "Chromium \u203a Default", "Chromium \u203a Profile 1"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/kit/styled_label.h"
 #include "app/kit/text_formats.h"
+#include "engine/common/location_profile.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/app_fixture.h"
 
@@ -146,6 +147,30 @@ TEST_F(CleanupHistoryViewTest, AnEntrysNamesSayWhereAsTheCleaningListsDoWithTheF
       EXPECT_EQ(item->child(i)->toolTip(0), QString::fromUtf8(expected[entry][i].toolTip));
     }
   }
+}
+
+// On a Linux home an entry's names say whose each item was, as the menus name its application,
+// read with the history and not while the rows are made.
+TEST(CleanupHistoryViewLinux, AnEntrysNamesSayWhoseEachItemWasAsTheMenusNameIt) {
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](app::PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  fixture.desktopSession().addApplicationName("vlc.desktop", "VLC media player");
+  const auto cache = fixture.home().path() / ".cache";
+  fixture.services().cleanupHistory().record(
+      "Smart Clean", {(cache / "vlc").string(), (cache / "chromium/Default").string(), "Default"}, 1);
+  CleanupHistoryView screen(fixture.screenServices());
+  screen.show();
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return !screen.entries().empty(); }));
+  auto* tree = screen.findChild<QTreeWidget*>(QStringLiteral("historyList"));
+  // The names are known before the entry is opened: a later change of the menus changes nothing.
+  fixture.desktopSession().addApplicationName("chromium.desktop", "Renamed");
+  tree->expandItem(tree->topLevelItem(0));
+  const auto* entry = tree->topLevelItem(0);
+  ASSERT_EQ(entry->childCount(), 3);
+  EXPECT_EQ(entry->child(0)->text(0), QStringLiteral("VLC media player"));
+  EXPECT_EQ(entry->child(1)->text(0), QStringLiteral("Chromium \u203a Default"));
+  EXPECT_EQ(entry->child(2)->text(0), QStringLiteral("Default"));
+  EXPECT_EQ(entry->child(1)->toolTip(0), QString::fromStdString((cache / "chromium/Default").string()));
 }
 
 TEST_F(CleanupHistoryViewTest, ExportsTheListedEntriesOneLineEachUnderTheSuggestedIsoDatedName) {

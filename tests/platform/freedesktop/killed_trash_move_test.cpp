@@ -1,0 +1,78 @@
+// Moves into the Trash killed at a random moment, over and over, as a crash or a logout ends a
+// clean: whatever moment the kill comes at, every info file another program may read is whole,
+// and no file of a write half done is left in the Trash, before any tidy-up has run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/freedesktop/freedesktop_trash.h"
+#include "platform/freedesktop/trash_info.h"
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
+#include "support/private_mount.h"
+#include "support/temp_dir.h"
+
+namespace morvantide::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using morvantide::testing::readFile;
+using morvantide::testing::writeFile;
+
+constexpr int kRounds = 40;
+constexpr int kItems = 3000;
+
+TEST(KilledTrashMove, NoInfoFileIsEverSeenHalfWrittenNorAnyFileOfAWriteHalfDone) {
+  morvantide::testing::TempDir dir;
+  // On a RAM disk where the machine allows one, so that the rounds need not wait for the disk.
+  morvantide::testing::PrivateTmpfs ramDisk(dir / "home", 64);
+  const auto home = standardPath(dir / "home");
+  const auto cache = home / ".cache/app";
+  const auto trash = home / ".local/share/Trash";
+  testing::FakeEnvironment env(home);
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> killAfterMicroseconds(0, 60'000);
+
+  for (int round = 0; round < kRounds; ++round) {
+    for (int i = 0; i < kItems; ++i) writeFile(cache / ("entry-" + std::to_string(i)), "x");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      FreedesktopTrash mover(systemFileSystem(), env);
+      for (int i = 0; i < kItems; ++i) (void)mover.moveToTrash(cache / ("entry-" + std::to_string(i)));
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    if (fs::exists(trash / "info")) {
+      for (const auto& entry : fs::directory_iterator(trash / "info")) {
+        const auto name = entry.path().filename().string();
+        ASSERT_TRUE(name.ends_with(".trashinfo")) << name << " in round " << round;
+        const auto contents = readFile(entry.path());
+        const auto described = parseTrashInfo(contents);
+        ASSERT_TRUE(described.path && described.deletionDate && contents.ends_with("\n"))
+            << name << " holds \"" << contents << "\" in round " << round;
+      }
+    }
+    if (fs::exists(trash / "files")) {
+      for (const auto& entry : fs::directory_iterator(trash / "files")) {
+        ASSERT_TRUE(fs::exists(trash / "info" / (entry.path().filename().string() + ".trashinfo")))
+            << entry.path() << " in round " << round;
+      }
+    }
+    fs::remove_all(trash);
+    fs::remove_all(cache);
+  }
+}
+
+}  // namespace
+}  // namespace morvantide::platform

@@ -15,6 +15,7 @@
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/desktop_palette.h"
 #include "app/kit/icon_registry.h"
+#include "core/command_option.h"
 
 #ifndef MORVANTIDE_VERSION
 #define MORVANTIDE_VERSION "0.0.0"
@@ -95,7 +96,8 @@ App::~App() {
 
 void App::start() {
   const auto arguments = services_.environment().arguments();
-  if (std::find(arguments.begin(), arguments.end(), panelArgument) != arguments.end()) {
+  if (std::any_of(arguments.begin() + std::min<std::size_t>(1, arguments.size()), arguments.end(),
+                  [](const std::string& argument) { return isOption(argument, panelArgument); })) {
     finishLaunching();
     showPanel();
     return;
@@ -118,7 +120,8 @@ void App::finishLaunching() {
 }
 
 void App::activate(const QStringList& arguments) {
-  if (arguments.contains(QLatin1String(panelArgument))) {
+  if (std::any_of(arguments.begin(), arguments.end(),
+                  [](const QString& argument) { return isOption(argument.toStdString(), panelArgument); })) {
     showPanel();
   } else {
     showMainWindow();

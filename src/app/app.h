@@ -36,7 +36,7 @@ void configureApplication();
 
 // The window's launch sequence, in this order: ask for permission to notify (not waited for),
 // the weekly Trash digest, then the scheduled junk scan unless the process was started with
-// "-background-scan".
+// "--background-scan".
 void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::BackgroundScanService& backgroundScan,
                        std::stop_token stop);
 
@@ -57,9 +57,9 @@ class App final : public QObject {
   static constexpr std::chrono::seconds quitWaitForCleans{20};
   // How long the launch waits for the window's first frame, should it never come.
   static constexpr std::chrono::seconds firstFrameWait{2};
-  // The argument (of the desktop entry's action) that asks for the tray's panel instead of the
-  // main window.
-  static constexpr const char* panelArgument = "-panel";
+  // The option (of the desktop entry's action) that asks for the tray's panel instead of the main
+  // window; "-panel" is taken too (see isOption).
+  static constexpr const char* panelArgument = "--panel";
 
   // `screens` names the builder of each section's screen and must outlive the App.
   App(PlatformServices platform, std::span<const ScreenRow> screens, QObject* parent = nullptr);

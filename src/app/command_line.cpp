@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "core/command_option.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "engine/cleaning/background_scan_service.h"
 
@@ -40,14 +41,15 @@ std::string helpText(const std::string& program) {
          "\n"
          "Options:\n"
          "  " + std::string(App::panelArgument) +
-         "             show the status panel instead of the main window\n"
+         "            show the status panel instead of the main window\n"
          "  " + std::string(engine::AutomationScheduler::scheduledStartArgument) +
          "  start for the scheduled junk scan: a running window is left as it is,\n"
          "                     a new one opens without taking the focus\n"
          "  " + std::string(engine::BackgroundScanService::backgroundScanArgument) +
-         "   start without this start's scheduled junk scan\n"
+         "  start without this start's scheduled junk scan\n"
          "  --help             show this help and exit\n"
          "  --version          show the name and version and exit\n"
+         "Each option may also be written with one dash.\n"
          "\n"
          "A second start brings the running window (with " + std::string(App::panelArgument) +
          ", the panel) to the front.\n";
@@ -66,9 +68,11 @@ std::optional<CommandLineAnswer> answerCommandLine(const std::vector<std::string
                                             engine::BackgroundScanService::backgroundScanArgument};
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (argument == "--help" || argument == "-h") return CommandLineAnswer{helpText(program)};
-    if (argument == "--version") return CommandLineAnswer{"Morvantide " + applicationVersion().toStdString() + "\n"};
-    if (among(own, argument)) continue;
+    if (isOption(argument, "--help") || argument == "-h") return CommandLineAnswer{helpText(program)};
+    if (isOption(argument, "--version")) return CommandLineAnswer{"Morvantide " + applicationVersion().toStdString() + "\n"};
+    if (std::any_of(own.begin(), own.end(), [&](std::string_view option) { return isOption(argument, option); })) {
+      continue;
+    }
     if (!argument.starts_with('-') || argument == "-" || argument == "--") {
       return refusal(program, "unexpected argument '" + arguments[i] + "'");
     }

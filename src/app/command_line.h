@@ -21,6 +21,7 @@ inline constexpr int usageExitStatus = 2;
 // ending with 0; an argument the program does not take is refused with a one-line error and a
 // hint at "--help", ending with usageExitStatus. None: the arguments are the program's own (the
 // panel, the scheduled start, the background scan, the toolkit's display options) and it starts.
+// The program's options are taken with two dashes or one (see isOption).
 std::optional<CommandLineAnswer> answerCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace morvantide::app

@@ -176,20 +176,17 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
   }
 
   {
-    auto* section = addSection(column, form, QStringLiteral("Full Disk Access"), "fullDiskAccessSection");
-    // Where the system has no such permission, the section says in one line what happens instead.
-    if (!services_.fullDiskAccess.isAvailable()) {
-      auto* instead = caption(toQString(kFullDiskAccessOnLinux), form);
-      instead->setObjectName(QStringLiteral("fullDiskAccessInstead"));
-      section->addWidget(instead);
-    }
-    auto* permission = new QWidget(form);
-    permission->setObjectName(QStringLiteral("fullDiskAccessPermission"));
-    permission->setVisible(services_.fullDiskAccess.isAvailable());
-    auto* rows = new QVBoxLayout(permission);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(section->spacing());
-    section->addWidget(permission);
+    // Where the system has no such permission there is nothing to switch, grant or open: the
+    // section is left out, and the scope says what Morvantide reads instead.
+    const bool hasPermission = services_.fullDiskAccess.isAvailable();
+    auto* section = new QWidget(form);
+    section->setObjectName(QStringLiteral("fullDiskAccessSection"));
+    section->setVisible(hasPermission);
+    auto* sectionColumn = new QVBoxLayout(section);
+    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->setSpacing(column->spacing());
+    column->addWidget(section);
+    auto* rows = addSection(sectionColumn, section, QStringLiteral("Full Disk Access"), "fullDiskAccessCard");
     fullDiskAccess_ = toggle(QStringLiteral("Also scan shared system caches and logs"), "fullDiskAccessToggle", form);
     rows->addWidget(fullDiskAccess_);
     auto* status = new QWidget(form);
@@ -235,6 +232,11 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
     home->setObjectName(QStringLiteral("homeFolderValue"));
     rows->addWidget(valueRow(QStringLiteral("Account"), account_, form));
     rows->addWidget(valueRow(QStringLiteral("Home folder"), home, form));
+    if (!services_.fullDiskAccess.isAvailable()) {
+      auto* instead = caption(toQString(kFullDiskAccessOnLinux), form);
+      instead->setObjectName(QStringLiteral("fullDiskAccessInstead"));
+      rows->addWidget(instead);
+    }
     rows->addWidget(caption(QStringLiteral("Morvantide only reads and cleans inside this home folder by default. It "
                                            "never modifies system files, other user accounts, or anything requiring "
                                            "administrator rights."),

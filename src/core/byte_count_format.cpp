@@ -24,7 +24,8 @@ std::string withoutTrailingZeros(std::string text) {
 
 // The count in units of `base` bytes.
 std::string formatInUnits(std::int64_t bytes, double base) {
-  if (bytes == 0) return "Zero KB";
+  // Nothing is "0 bytes", as the desktop's file managers say it.
+  if (bytes == 0) return "0 bytes";
   if (bytes == 1 || bytes == -1) return bytes < 0 ? "-1 byte" : "1 byte";
   const std::string sign = bytes < 0 ? "-" : "";
   const double magnitude = std::fabs(static_cast<double>(bytes));

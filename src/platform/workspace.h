@@ -22,8 +22,12 @@ class Workspace {
   virtual void openFolder(const std::filesystem::path& folder) = 0;
   // Shows the folder at `address` (an address of the file manager's own, such as the Trash's
   // "trash:///") in the file manager; where no file manager takes the request, opens the local
-  // folder `fallback` instead.
-  virtual void showFolder(const std::string& address, const std::filesystem::path& fallback) = 0;
+  // folder `fallback` instead. `notShown` runs, on the GUI thread, when that fails too.
+  virtual void showFolder(const std::string& address, const std::filesystem::path& fallback,
+                          std::function<void()> notShown) = 0;
+  void showFolder(const std::string& address, const std::filesystem::path& fallback) {
+    showFolder(address, fallback, {});
+  }
   // Shows `items` selected in the file manager; where no file manager takes the request, their
   // folders are opened instead. `notShown` runs, on the GUI thread, when that fails too: nothing
   // showed the items. An empty list does nothing.

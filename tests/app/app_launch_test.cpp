@@ -51,13 +51,15 @@ struct ArgumentCase {
   bool scheduledScan;
 };
 
-TEST(LaunchSequence, OnlyTheExactArgumentSkipsTheScheduledScanAndTheDigestAlwaysRuns) {
+TEST(LaunchSequence, OnlyTheOptionInEitherSpellingSkipsTheScheduledScanAndTheDigestAlwaysRuns) {
   const std::vector<ArgumentCase> cases{
       {{"morvantide"}, true},
       {{"morvantide", "-background-scan"}, false},
       {{"morvantide", "--open", "-background-scan"}, false},
-      {{"morvantide", "--background-scan"}, true},
+      {{"morvantide", "--background-scan"}, false},
+      {{"-background-scan"}, true},
       {{"morvantide", "-background-scan=1"}, true},
+      {{"morvantide", "---background-scan"}, true},
       {{"morvantide", "-background-scanner"}, true},
       {{"morvantide", "-Background-scan"}, true},
   };
@@ -241,11 +243,14 @@ TEST(App, ALaterStartShowsThePanelWhenItAsksForItAndTheWindowOtherwise) {
   app.start();
   auto& panel = app.menuBarExtra().panel();
   EXPECT_FALSE(panel.isVisible());
-  app.activate({QStringLiteral("--ignored"), QString::fromLatin1(App::panelArgument)});
-  EXPECT_TRUE(panel.isVisible());
-  // The panel closed, the window keeps the run.
-  panel.close();
-  EXPECT_FALSE(ended);
+  // The option with two dashes or one, as the launcher's action gave it before.
+  for (const char* spelling : {"--panel", "-panel"}) {
+    app.activate({QStringLiteral("--ignored"), QString::fromLatin1(spelling)});
+    EXPECT_TRUE(panel.isVisible()) << spelling;
+    // The panel closed, the window keeps the run.
+    panel.close();
+    EXPECT_FALSE(ended);
+  }
   app.mainWindow()->hide();
   app.activate({});
   EXPECT_TRUE(app.mainWindow()->isVisible());

@@ -24,13 +24,18 @@ TEST(CommandLine, StartsWithItsOwnArgumentsAndTheToolkitsAndRefusesEverythingEls
   };
   const std::vector<Case> cases{
       {{"morvantide"}, -1, ""},
+      // Each of the program's own options with two dashes or one.
       {{"/usr/bin/morvantide", "-panel"}, -1, ""},
+      {{"/usr/bin/morvantide", "--panel"}, -1, ""},
       {{"morvantide", "--scheduled-start", "-background-scan"}, -1, ""},
+      {{"morvantide", "-scheduled-start", "--background-scan"}, -1, ""},
       {{"morvantide", "-style", "fusion", "--platform=xcb", "-reverse"}, -1, ""},
       {{"/usr/bin/morvantide", "--help"}, 0, "Usage: morvantide [OPTION]"},
       {{"morvantide", "-panel", "-h"}, 0, "Usage: morvantide [OPTION]"},
       {{"morvantide", "--version"}, 0, "Morvantide " + applicationVersion().toStdString()},
-      {{"morvantide", "--panel"}, usageExitStatus, "morvantide: unknown option '--panel'"},
+      {{"morvantide", "-version"}, 0, "Morvantide " + applicationVersion().toStdString()},
+      {{"morvantide", "---panel"}, usageExitStatus, "morvantide: unknown option '---panel'"},
+      {{"morvantide", "--panel=1"}, usageExitStatus, "morvantide: unknown option '--panel=1'"},
       {{"morvantide", "-background-scan=1"}, usageExitStatus, "morvantide: unknown option '-background-scan=1'"},
       {{"morvantide", "notes.txt"}, usageExitStatus, "morvantide: unexpected argument 'notes.txt'"},
       {{"morvantide", "-style"}, usageExitStatus, "morvantide: option '-style' needs a value"},
@@ -53,11 +58,13 @@ TEST(CommandLine, StartsWithItsOwnArgumentsAndTheToolkitsAndRefusesEverythingEls
       EXPECT_TRUE(answer->text.ends_with("\nTry 'morvantide --help' for more information.\n")) << name;
     }
   }
-  // The help names every option the program takes.
+  // The help names every option the program takes, with two dashes.
   const auto help = answerCommandLine({"morvantide", "--help"})->text;
-  for (const char* option : {"-panel", "--scheduled-start", "-background-scan", "--help", "--version"}) {
+  for (const char* option : {"--panel", "--scheduled-start", "--background-scan", "--help", "--version"}) {
     EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
+  EXPECT_EQ(help.find("  -p"), std::string::npos);
+  EXPECT_EQ(help.find("  -b"), std::string::npos);
 }
 
 // The real program: it answers and ends before its toolkit starts. Its display is one that cannot

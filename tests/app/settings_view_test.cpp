@@ -146,20 +146,27 @@ TEST_F(SettingsViewTest, TheAccessRowShowsTheLastCheckAndIsCheckedAgainWhenAsked
   EXPECT_TRUE(fixture_.workspace().opened.empty());
 }
 
-TEST_F(SettingsViewTest, WhereTheSystemHasNoSuchPermissionTheSectionSaysInOneLineWhatHappensInstead) {
+TEST_F(SettingsViewTest, WhereTheSystemHasNoSuchPermissionTheScopeSaysInOneLineWhatHappensInstead) {
   auto form = makeForm();
   EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("fullDiskAccessInstead")), nullptr);
-  EXPECT_FALSE(find<QWidget>(*form, "fullDiskAccessPermission")->isHidden());
+  EXPECT_FALSE(find<QWidget>(*form, "fullDiskAccessSection")->isHidden());
 
   probe_->setAvailable(false);
   form = makeForm();
   auto* instead = find<QLabel>(*form, "fullDiskAccessInstead");
+  ASSERT_NE(instead, nullptr);
   EXPECT_TRUE(instead->isVisible());
-  EXPECT_EQ(instead->text(), QStringLiteral("Linux has no Full Disk Access: Morvantide cleans your home folder and your "
-                                            "private temporary folder, never the system's shared caches and logs or "
-                                            "other users' files."));
-  // No switch, status or button for a permission that is not there.
-  EXPECT_TRUE(find<QWidget>(*form, "fullDiskAccessPermission")->isHidden());
+  EXPECT_TRUE(find<QWidget>(*form, "scopeSection")->isAncestorOf(instead));
+  EXPECT_EQ(instead->text(), QStringLiteral("Morvantide reads what your account can read. It cleans your home folder "
+                                            "and your private temporary folder, never the system's shared caches and "
+                                            "logs or other users' files."));
+  // No section, heading, switch, status or button for a permission that is not there: nothing says
+  // "not granted" of what cannot be granted.
+  EXPECT_TRUE(find<QWidget>(*form, "fullDiskAccessSection")->isHidden());
+  for (auto* label : form->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(form.get())) continue;
+    EXPECT_FALSE(label->text().contains("Full Disk Access")) << label->text().toStdString();
+  }
   EXPECT_FALSE(toggle(*form, "fullDiskAccessToggle")->isVisible());
 }
 

@@ -14,7 +14,7 @@ TEST(FormatByteCount, FollowsTheFileListingStyle) {
     std::int64_t bytes;
     const char* text;
   } cases[] = {
-      {0, "Zero KB"},
+      {0, "0 bytes"},
       {1, "1 byte"},
       {2, "2 bytes"},
       {999, "999 bytes"},
@@ -41,7 +41,7 @@ TEST(FormatMemoryByteCount, CountsInBinaryUnits) {
     std::int64_t bytes;
     const char* text;
   } cases[] = {
-      {0, "Zero KB"},
+      {0, "0 bytes"},
       {1, "1 byte"},
       {1'023, "1023 bytes"},
       {1'024, "1 KB"},

@@ -174,6 +174,12 @@ TEST_F(DesktopWorkspaceTest, WhenNeitherTheFileManagerNorTheFolderOpensTheCaller
     QThread::msleep(20);
     QCoreApplication::processEvents();
     EXPECT_EQ(told, folderOpens ? 0 : 1) << folderOpens;
+    // The same for a folder of the file manager's own, the Trash.
+    desktop.showFolder("trash:///", "/home/bob/.local/share/Trash/files", [&] { ++told; });
+    ASSERT_TRUE(waitUntil([&] { return asked == 3; })) << folderOpens;
+    QThread::msleep(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, folderOpens ? 0 : 2) << folderOpens;
   }
 }
 

@@ -1,16 +1,25 @@
 // The Dashboard before a scan, with a smart scan's result, its confirmation and after the clean;
 // Smart Clean and Deep Clean with their results, an open "Why is this here?" popup, and each
-// after moving everything it listed. The cleans run in that order (Smart Clean, Deep Clean, the
+// after moving everything it listed; Smart Clean with everything held back by safe mode. The cleans run in that order (Smart Clean, Deep Clean, the
 // Dashboard), so that each still finds something in the fixture home.
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStackedWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <utility>
+#include <vector>
+
 #include "app/app_scan_state.h"
+#include "app/app_services.h"
 #include "app/kit/clean_list_view.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/why_is_this_here_button.h"
+#include "app/main_window.h"
 #include "app/system_health_monitor.h"
+#include "engine/cleaning/scan_coordinator.h"
 #include "screenshots/scene_tour.h"
 
 namespace morvantide::screenshots {
@@ -34,6 +43,16 @@ bool showScanned(Tour& tour) {
 bool dashboard(Tour& tour) { return showDashboard(tour) && tour.capture(QStringLiteral("dashboard")); }
 
 bool dashboardResults(Tour& tour) { return showScanned(tour) && tour.capture(QStringLiteral("dashboard-results")); }
+
+// At the width of a 1440-pixel screen five tiles share a row: each says all it has to say.
+bool dashboardResultsWide(Tour& tour) {
+  const QSize size = tour.window().size();
+  tour.window().resize(1440, size.height());
+  const bool captured = showScanned(tour) && tour.capture(QStringLiteral("dashboard-results-1440"));
+  tour.window().resize(size);
+  tour.settle();
+  return captured;
+}
 
 bool dashboardConfirm(Tour& tour) {
   if (!showScanned(tour) || !tour.click(QStringLiteral("moveToTrashButton")) ||
@@ -85,6 +104,28 @@ bool smartCleanWhy(Tour& tour) {
   if (!tour.waitUntil([&] { return button->isShowingExplanation(); }, QStringLiteral("the popup"))) return false;
   const bool captured = tour.capture(QStringLiteral("smart-clean-why-popup"), button->popup());
   button->popup()->close();
+  return captured;
+}
+
+// Smart Clean on a day when everything it finds was just modified: safe mode holds all of it
+// back, and the empty state says how much and offers the switch. The dates are put back after.
+bool smartCleanHeldBack(Tour& tour) {
+  const auto items = tour.app().services().scanCoordinator().junkScan(
+      {.includeSystemWide = false, .includeDeep = false, .forceRefresh = false});
+  std::vector<std::pair<std::filesystem::path, timespec>> dates;
+  const timespec now[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+  for (const auto& item : items) {
+    struct stat status {};
+    if (::lstat(item.url.c_str(), &status) != 0) continue;
+    dates.emplace_back(item.url, status.st_mtim);
+    ::utimensat(AT_FDCWD, item.url.c_str(), now, AT_SYMLINK_NOFOLLOW);
+  }
+  const bool captured = showState(tour, app::SidebarSection::smartClean, QStringLiteral("emptyState")) &&
+                        tour.capture(QStringLiteral("smart-clean-safe-mode-held-back"));
+  for (const auto& [url, modified] : dates) {
+    const timespec before[2] = {{0, UTIME_OMIT}, modified};
+    ::utimensat(AT_FDCWD, url.c_str(), before, AT_SYMLINK_NOFOLLOW);
+  }
   return captured;
 }
 
@@ -161,8 +202,11 @@ const bool junkHomeRegistered = !qEnvironmentVariableIsSet("MORVANTIDE_TOUR_JUNK
 
 const bool registered =
     registerScene("dashboard", dashboard) && registerScene("dashboard-results", dashboardResults) &&
+    registerScene("dashboard-results-1440", dashboardResultsWide) &&
     registerScene("dashboard-confirm", dashboardConfirm) && registerScene("smart-clean-results", smartCleanResults) &&
-    registerScene("smart-clean-why-popup", smartCleanWhy) && registerScene("deep-clean-results", deepCleanResults) &&
+    registerScene("smart-clean-why-popup", smartCleanWhy) &&
+    registerScene("smart-clean-safe-mode-held-back", smartCleanHeldBack) &&
+    registerScene("deep-clean-results", deepCleanResults) &&
     // Between them they move all the fixture's junk and old downloads: named to
     // run after every other scene that changes the home.
     registerScene("z-cleaning-1-smart-clean-moved", smartCleanMoved, SceneEffect::changesHome) &&

@@ -1,5 +1,7 @@
 // File Recovery on the fixture home's Trash: the list under the aging banner, a restore the
-// Desktop refuses, and the question before an entry is deleted for good.
+// Desktop refuses, one that worked (the banner counting what is left), and the question before
+// an entry is deleted for good.
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,6 +34,18 @@ bool restoreRefused(Tour& tour) {
   return tour.waitFor(QStringLiteral("actionMessage")) && tour.capture(QStringLiteral("file-recovery-restore-refused"));
 }
 
+bool restored(Tour& tour) {
+  if (!showList(tour)) return false;
+  auto* banner = tour.screen()->findChild<QLabel*>(QStringLiteral("agingText"));
+  auto* restore = rowButton(tour, QStringLiteral("Old Project"), QStringLiteral("restoreButton"));
+  if (banner == nullptr || restore == nullptr) return false;
+  const QString before = banner->text();
+  restore->click();
+  return tour.waitFor(QStringLiteral("actionMessage")) &&
+         tour.waitUntil([&] { return banner->text() != before; }, QStringLiteral("the banner's new total")) &&
+         tour.capture(QStringLiteral("file-recovery-restored"));
+}
+
 bool deleteQuestion(Tour& tour) {
   if (!showList(tour)) return false;
   auto* remove = rowButton(tour, QStringLiteral("Invoice March.pdf"), QStringLiteral("deleteForeverButton"));
@@ -45,7 +59,8 @@ bool deleteQuestion(Tour& tour) {
 
 const bool registered = registerScene("file-recovery-list", list) &&
                         registerScene("file-recovery-restore-refused", restoreRefused) &&
-                        registerScene("file-recovery-delete-question", deleteQuestion);
+                        registerScene("file-recovery-delete-question", deleteQuestion) &&
+                        registerScene("file-recovery-restored", restored, SceneEffect::changesHome);
 
 }  // namespace
 }  // namespace morvantide::screenshots

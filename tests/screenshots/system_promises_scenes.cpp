@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,39 +72,27 @@ bool ssdWithSmart(Tour& tour, bool failing, const QString& name) {
 bool ssdVerified(Tour& tour) { return ssdWithSmart(tour, false, QStringLiteral("system-ssd-health-smart")); }
 bool ssdFailing(Tour& tour) { return ssdWithSmart(tour, true, QStringLiteral("system-ssd-health-smart-failing")); }
 
-// Sets an environment variable for as long as it lives, then puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const QByteArray& value) : name_(name) {
-    if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-    qputenv(name, value);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      qputenv(name_, *old_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<QByteArray> old_;
-};
-
 bool privacyOnGnome(Tour& tour) {
-  // A GNOME session, whose Settings pages the fixture installs beside the home (scripts/screenshots.sh).
-  const auto fixture = tour.app().services().environment().homeDirectory().parent_path();
-  const ScopedVariable desktop("XDG_CURRENT_DESKTOP", "GNOME");
-  const ScopedVariable path("PATH", QByteArray::fromStdString((fixture / "bin").string()) + ':' + qgetenv("PATH"));
+  // A GNOME session, whose Settings pages the fixture installs beside the home
+  // (scripts/screenshots.sh): the program in the fixture's bin folder, the pages' entries in the
+  // home's applications folder. The environment is read once at the start, so the session is
+  // made with these facts rather than from changed variables.
   auto& app = tour.app().services();
-  const auto session = platform::systemDesktopSession(app.fileSystem(), app.environment());
-  const auto services = testing::withOverrides(tour.app().screenServices(), {.desktopSession = session.get()});
+  const auto home = app.environment().homeDirectory();
+  platform::LinuxDesktopSession::Layout layout;
+  layout.applicationFolders = {home / ".local/share/applications"};
+  layout.searchPath = app.environment().searchPath();
+  layout.searchPath.insert(layout.searchPath.begin(), home.parent_path() / "bin");
+  layout.currentDesktops = {"GNOME"};
+  layout.userId = ::getuid();
+  layout.ownProcessId = ::getpid();
+  const platform::LinuxDesktopSession session(app.fileSystem(), std::move(layout));
+  const auto services = testing::withOverrides(tour.app().screenServices(), {.desktopSession = &session});
   auto window = windowWith(tour, services, app::SidebarSection::privacy);
   if (!tour.waitUntil(
           [&] {
             auto* cell = window->currentScreen()->findChild<QAbstractButton*>(QStringLiteral("privacyCell"));
-            return cell != nullptr && (cell->isEnabled() || !cell->toolTip().isEmpty());
+            return cell != nullptr && cell->isVisible();
           },
           QStringLiteral("the GNOME Settings pages"))) {
     return false;

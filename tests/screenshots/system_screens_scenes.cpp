@@ -99,7 +99,9 @@ bool assistant(Tour& tour) {
   tour.settle(1500);
   auto* field = tour.find<QLineEdit>(QStringLiteral("questionField"));
   if (field == nullptr) return false;
-  for (const auto* question : {"what is DerivedData", "How much disk space do I have?", "is my battery ok"}) {
+  // More than the transcript holds: the newest answer is the one in sight.
+  for (const auto* question : {"what is DerivedData", "How much disk space do I have?", "is my battery ok",
+                               "is it safe to delete ~/.npm/_cacache", "is it safe to delete ~/.cache/thumbnails"}) {
     field->setText(QString::fromUtf8(question));
     if (!tour.click(QStringLiteral("sendButton"))) return false;
   }

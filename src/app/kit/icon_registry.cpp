@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -297,15 +300,75 @@ QString iconName(std::string_view symbol) {
   return toQString(row->iconNames.front());
 }
 
-QIcon icon(std::string_view symbol) {
+namespace {
+
+// The theme's own icon of the symbol; a null icon for a symbol that is not in the table.
+QIcon themeIcon(std::string_view symbol) {
   const auto name = iconName(symbol);
   if (name.isEmpty()) return {};
   return QIcon::fromTheme(name);
 }
 
+// The share of a picture that is covered.
+double coverage(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  double alpha = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) alpha += qAlpha(line[x]);
+  }
+  return image.isNull() ? 0 : alpha / (255.0 * image.width() * image.height());
+}
+
+// Whether `drawn`, brought down to the size of `design`, is the same picture: as much of it
+// covered (a filled silhouette covers far more than the outline it stands for), and in one colour
+// or in colours alike.
+bool isSameDesign(const QPixmap& drawn, const QPixmap& design) {
+  if (drawn.isNull()) return false;
+  const QImage small = drawn.toImage().scaled(design.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage plain = design.toImage();
+  constexpr double kCoverageTolerance = 0.05;
+  return isColourful(small) == isColourful(plain) && std::abs(coverage(small) - coverage(plain)) <= kCoverageTolerance;
+}
+
+// The size of the theme's design nearest to `size` among those it lists, as the theme's lookup
+// picks it at a scale of 1; `size` for an icon whose one picture serves every size.
+int designSize(const QIcon& themed, int size) {
+  int nearest = size;
+  int distance = std::numeric_limits<int>::max();
+  for (const auto& listed : themed.availableSizes()) {
+    if (std::abs(listed.width() - size) < distance) {
+      distance = std::abs(listed.width() - size);
+      nearest = listed.width();
+    }
+  }
+  return nearest;
+}
+
+// The theme's design of `themed` for `size` logical pixels, drawn at `devicePixelRatio`. A theme
+// picks its design by the pixels asked for, and its larger designs are other pictures (filled
+// silhouettes, or in full colour): asked for 27 pixels of an 18-pixel symbol at a ratio of 1.5,
+// it would draw its 24-pixel design. So the symbol keeps the design it has at a scale of 1: that
+// design is asked for at the whole ratio that gives enough pixels, where the theme's scaled
+// folders (16@2x) hold it, and brought to the device's pixels. A theme without such a folder
+// would answer with another design: the symbol is then the one drawn at a scale of 1, enlarged.
+QPixmap themedPixmap(const QIcon& themed, int size, qreal devicePixelRatio) {
+  const QPixmap plain = themed.pixmap(QSize(size, size), 1.0);
+  if (devicePixelRatio <= 1 || plain.isNull()) return plain;
+  const int pixels = qRound(size * devicePixelRatio);
+  const int design = designSize(themed, size);
+  const int whole = std::max(1, (pixels + design - 1) / design);
+  const QPixmap sharp = themed.pixmap(QSize(design, design), whole);
+  QPixmap drawn = (isSameDesign(sharp, plain) ? sharp : plain)
+                      .scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  drawn.setDevicePixelRatio(devicePixelRatio);
+  return drawn;
+}
+
+}  // namespace
+
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio) {
-  const QIcon themed = icon(symbol);
-  QPixmap source = themed.pixmap(QSize(size, size), devicePixelRatio);
+  QPixmap source = themedPixmap(themeIcon(symbol), size, devicePixelRatio);
   if (source.isNull()) return source;
   if (isColourful(source.toImage())) {
     if (size <= kSymbolSize) return source;
@@ -327,18 +390,18 @@ QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qr
 
 namespace {
 
-// Draws a tinted symbol at the sizes it is asked for, each once, when it is first painted: a
-// window shows each of its symbols at one or two sizes, and drawing every size ahead would
-// cost a start far more than the window itself.
-class TintedIconEngine final : public QIconEngine {
+// Draws a symbol, in one colour or as the theme draws it, at the sizes it is asked for, each
+// once, when it is first painted: a window shows each of its symbols at one or two sizes, and
+// drawing every size ahead would cost a start far more than the window itself.
+class SymbolIconEngine final : public QIconEngine {
  public:
-  TintedIconEngine(std::string symbol, QColor colour, std::optional<QColor> selectedColour)
+  SymbolIconEngine(std::string symbol, std::optional<QColor> colour, std::optional<QColor> selectedColour)
       : symbol_(std::move(symbol)), colour_(colour), selectedColour_(selectedColour) {}
 
-  QIconEngine* clone() const override { return new TintedIconEngine(*this); }
-  QString key() const override { return QStringLiteral("morvantide-tinted"); }
+  QIconEngine* clone() const override { return new SymbolIconEngine(*this); }
+  QString key() const override { return QStringLiteral("morvantide-symbol"); }
   bool isNull() override {
-    if (!isNull_) isNull_ = icon(symbol_).isNull();
+    if (!isNull_) isNull_ = themeIcon(symbol_).isNull();
     return *isNull_;
   }
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
@@ -357,7 +420,8 @@ class TintedIconEngine final : public QIconEngine {
     const bool selected = mode == QIcon::Selected && selectedColour_;
     const QString key = QStringLiteral("%1@%2/%3%4").arg(side).arg(scale).arg(selected).arg(mode == QIcon::Disabled);
     if (const auto found = pixmaps_.constFind(key); found != pixmaps_.constEnd()) return *found;
-    QPixmap pixmap = tintedPixmap(symbol_, selected ? *selectedColour_ : colour_, side, scale);
+    QPixmap pixmap = colour_ ? tintedPixmap(symbol_, selected ? *selectedColour_ : *colour_, side, scale)
+                             : themedPixmap(themeIcon(symbol_), side, scale);
     if (mode == QIcon::Disabled && !pixmap.isNull()) {
       QStyleOption option;
       option.palette = QApplication::palette();
@@ -375,13 +439,19 @@ class TintedIconEngine final : public QIconEngine {
 
  private:
   std::string symbol_;
-  QColor colour_;
+  // None: as the theme draws it.
+  std::optional<QColor> colour_;
   std::optional<QColor> selectedColour_;
   std::optional<bool> isNull_;
   QHash<QString, QPixmap> pixmaps_;
 };
 
 }  // namespace
+
+QIcon icon(std::string_view symbol) {
+  if (find(symbol) == nullptr) return {};
+  return QIcon(new SymbolIconEngine(std::string(symbol), std::nullopt, std::nullopt));
+}
 
 QIcon tintedIcon(std::string_view symbol, const QColor& colour, const std::optional<QColor>& selectedColour) {
   // One icon per symbol and colours (the colours come from a small palette), whose pixmaps are
@@ -390,7 +460,7 @@ QIcon tintedIcon(std::string_view symbol, const QColor& colour, const std::optio
   QString key = toQString(symbol) + QLatin1Char('#') + QString::number(colour.rgba(), 16);
   if (selectedColour) key += QLatin1Char('#') + QString::number(selectedColour->rgba(), 16);
   if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
-  QIcon result(new TintedIconEngine(std::string(symbol), colour, selectedColour));
+  QIcon result(new SymbolIconEngine(std::string(symbol), colour, selectedColour));
   cache.insert(key, result);
   return result;
 }

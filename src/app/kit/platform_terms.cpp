@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 53> kTerms{{
+constexpr std::array<PlatformTerm, 57> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -25,15 +25,23 @@ constexpr std::array<PlatformTerm, 53> kTerms{{
     {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
      "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
      "estimates."},
+    // Linux names no disk the startup disk: the one that counts is the disk that holds "/".
     {"Read from diskutil \u2014 real SMART status for your startup disk.",
-     "Read from UDisks and the kernel \u2014 real SMART status for your startup disk."},
+     "Read from UDisks and the kernel \u2014 real SMART status for the disk that holds /."},
+    {"Encrypts your entire startup disk", "Encrypts the entire disk that holds /"},
     {"Live status read directly from macOS \u2014 not cached or estimated.",
      "Live status read directly from Linux \u2014 not cached or estimated."},
     {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},
     {"Only allows apps from identified developers", "Not available on Linux"},
     {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your disk.",
-     "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
-     "installed."},
+     "Disk encryption is off: the disk that holds / is not encrypted. On Linux, encryption is chosen when the system "
+     "is installed."},
+    // The Security screen shows no app verification here: Linux has none.
+    {"Check the Security tab for live Gatekeeper/FileVault/Firewall status",
+     "Check the Security tab for live disk encryption and firewall status"},
+    {"Chip", "Processor"},
+    // A desktop's buttons are clicked.
+    {"Tap Scan Everything", "Click Scan Everything"},
     {"macOS protects exactly which apps see this data and doesn't expose it to other apps \u2014 including this one. "
      "These buttons jump straight to the right System Settings pane so you can review and revoke access yourself.",
      "Your desktop decides which sandboxed apps see this data and doesn't expose it to other apps \u2014 including "

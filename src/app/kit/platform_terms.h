@@ -19,10 +19,11 @@ inline constexpr std::string_view kFullDiskAccessNote =
     "Linux has no Full Disk Access setting to open. Morvantide reads only what your user account may "
     "read, and its scans leave the shared system caches out.";
 
-// What the Settings' Full Disk Access section says where the system has no such permission.
+// What Settings says of its scope where the system has no Full Disk Access to grant, in place of
+// that section.
 inline constexpr std::string_view kFullDiskAccessOnLinux =
-    "Linux has no Full Disk Access: Morvantide cleans your home folder and your private temporary folder, never the "
-    "system's shared caches and logs or other users' files.";
+    "Morvantide reads what your account can read. It cleans your home folder and your private temporary folder, "
+    "never the system's shared caches and logs or other users' files.";
 
 // One replacement of a term that names a thing of another desktop by what stands for it here.
 struct PlatformTerm {

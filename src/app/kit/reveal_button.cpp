@@ -6,10 +6,45 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <functional>
+
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/icon_registry.h"
 
 namespace morvantide::app {
+namespace {
+
+// Says over `context`'s window that no file manager showed what lies at `place`.
+void tellNotShown(QWidget* context, const std::filesystem::path& place) {
+  auto* box = new QMessageBox(context->window());
+  box->setObjectName(QStringLiteral("notShownMessage"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(QStringLiteral("Show in File Manager"));
+  setPlainTexts(box, QStringLiteral("No file manager could show the item."),
+                QStringLiteral("No file manager answered, and its folder could not be opened. It is at %1.")
+                    .arg(QDir::toNativeSeparators(QFile::decodeName(place.c_str()))));
+  box->setStandardButtons(QMessageBox::Ok);
+  box->open();
+}
+
+// What runs when nothing showed `place`: the message, while `context` is there.
+std::function<void()> toldOver(QWidget* context, std::filesystem::path place) {
+  return [context = QPointer<QWidget>(context), place = std::move(place)] {
+    if (context) tellNotShown(context, place);
+  };
+}
+
+}  // namespace
+
+void revealInFileManager(QWidget* context, platform::Workspace& workspace, const std::filesystem::path& item) {
+  workspace.activateFileViewerSelecting({item}, toldOver(context, item));
+}
+
+void showFolderInFileManager(QWidget* context, platform::Workspace& workspace, const std::string& address,
+                             const std::filesystem::path& fallback) {
+  workspace.showFolder(address, fallback, toldOver(context, fallback));
+}
 
 RevealButton::RevealButton(platform::Workspace& workspace, std::filesystem::path item, QWidget* parent)
     : QToolButton(parent), workspace_(workspace), item_(std::move(item)) {
@@ -21,24 +56,7 @@ RevealButton::RevealButton(platform::Workspace& workspace, std::filesystem::path
   setFocusPolicy(Qt::TabFocus);
   setIconSize(QSize(16, 16));
   refreshSymbol();
-  connect(this, &QToolButton::clicked, this, [this] {
-    workspace_.activateFileViewerSelecting({item_}, [button = QPointer<RevealButton>(this)] {
-      if (button) button->tellNotShown();
-    });
-  });
-}
-
-void RevealButton::tellNotShown() {
-  auto* box = new QMessageBox(window());
-  box->setObjectName(QStringLiteral("notShownMessage"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(QStringLiteral("Show in File Manager"));
-  setPlainTexts(box, QStringLiteral("No file manager could show the item."),
-                QStringLiteral("No file manager answered, and its folder could not be opened. It is at %1.")
-                    .arg(QDir::toNativeSeparators(QFile::decodeName(item_.c_str()))));
-  box->setStandardButtons(QMessageBox::Ok);
-  box->open();
+  connect(this, &QToolButton::clicked, this, [this] { revealInFileManager(this, workspace_, item_); });
 }
 
 void RevealButton::changeEvent(QEvent* event) {

@@ -3,15 +3,24 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/workspace.h"
 
 namespace morvantide::app {
 
+// Shows `item` selected in the file manager. Where nothing could show it (no file manager on the
+// bus, and its folder could not be opened either), a message over `context`'s window says so and
+// where the item is; once `context` is gone, nothing is said. The workspace must outlive the call.
+void revealInFileManager(QWidget* context, platform::Workspace& workspace, const std::filesystem::path& item);
+// Shows the file manager's own folder at `address` (the Trash's "trash:///"), else the local
+// folder `fallback`; where neither opened, says so as revealInFileManager does.
+void showFolderInFileManager(QWidget* context, platform::Workspace& workspace, const std::string& address,
+                             const std::filesystem::path& fallback);
+
 // The plain button with the symbol "magnifyingglass" that shows one item selected in the file
-// manager. Where nothing could show it (no file manager on the bus, and its folder could not be
-// opened either), a message over the window says so and where the item is. The workspace must
-// outlive the button.
+// manager, and says so where nothing could (see revealInFileManager). The workspace must outlive
+// the button.
 class RevealButton final : public QToolButton {
   Q_OBJECT
 
@@ -25,7 +34,6 @@ class RevealButton final : public QToolButton {
 
  private:
   void refreshSymbol();
-  void tellNotShown();
 
   platform::Workspace& workspace_;
   std::filesystem::path item_;

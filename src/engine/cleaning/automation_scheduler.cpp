@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "core/command_option.h"
+
 namespace morvantide::engine {
 namespace {
 
@@ -39,8 +41,9 @@ AutomationScheduler::AutomationScheduler(const platform::LaunchScheduler& launch
     : launches_(launches), executable_(std::move(executable)) {}
 
 bool AutomationScheduler::isScheduledStart(const std::vector<std::string>& arguments) {
-  return arguments.size() > 1 &&
-         std::find(arguments.begin() + 1, arguments.end(), scheduledStartArgument) != arguments.end();
+  return arguments.size() > 1 && std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string& argument) {
+           return isOption(argument, scheduledStartArgument);
+         });
 }
 
 bool AutomationScheduler::isEnabled() const { return launches_.isScheduled(scheduleName); }

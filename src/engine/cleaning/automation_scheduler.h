@@ -32,7 +32,8 @@ class AutomationScheduler {
   // it is and opens a new one without taking the focus.
   static constexpr std::string_view scheduledStartArgument = "--scheduled-start";
 
-  // True when an argument after the program's name is exactly scheduledStartArgument.
+  // True when an argument after the program's name is scheduledStartArgument, with two dashes or
+  // one (see isOption).
   static bool isScheduledStart(const std::vector<std::string>& arguments);
 
   // `executable` is the absolute path of the application's own program.

@@ -5,6 +5,7 @@
 
 #include "engine/cleaning/interval_gate.h"
 #include "core/byte_count_format.h"
+#include "core/command_option.h"
 #include "core/count_text.h"
 #include "core/saturating_sum.h"
 #include "platform/defaults_keys.h"
@@ -22,7 +23,8 @@ BackgroundScanService::BackgroundScanService(platform::DefaultsStore& defaults,
 
 bool BackgroundScanService::isBackgroundLaunch() const {
   const auto arguments = environment_.arguments();
-  return std::find(arguments.begin(), arguments.end(), backgroundScanArgument) != arguments.end();
+  return std::any_of(arguments.begin() + std::min<std::size_t>(1, arguments.size()), arguments.end(),
+                     [](const std::string& argument) { return isOption(argument, backgroundScanArgument); });
 }
 
 void BackgroundScanService::runOnLaunchIfNeeded(std::stop_token stop) {

@@ -21,17 +21,19 @@ class BackgroundScanService {
   // The total at or above which a find is announced.
   static constexpr std::int64_t notifyThresholdBytes = 250'000'000;
   static constexpr std::string_view notificationIdentifier = "background-junk-scan";
-  // A process argument that keeps the start-up sequence from running the scheduled scan.
-  static constexpr std::string_view backgroundScanArgument = "-background-scan";
+  // A process option that keeps the start-up sequence from running the scheduled scan; taken
+  // with one dash too (see isOption).
+  static constexpr std::string_view backgroundScanArgument = "--background-scan";
 
   BackgroundScanService(platform::DefaultsStore& defaults, const platform::Environment& environment,
                         ScanCoordinator& coordinator, const FullDiskAccessChecker& fullDiskAccess,
                         platform::Notifier& notifier);
 
-  // True when one of the process arguments is "-background-scan".
+  // True when one of the process arguments after the program's name is "--background-scan" or
+  // "-background-scan".
   bool isBackgroundLaunch() const;
   // The last step of the main window's start-up: the scheduled scan when it is due, unless the
-  // process was started with "-background-scan".
+  // process was started with "--background-scan".
   void runOnLaunchIfNeeded(std::stop_token stop = {});
   // With automatic scanning on and the interval passed (or `force`): stores now as the last scan,
   // runs a fresh junk scan (joining one already running with the same flags) and posts the

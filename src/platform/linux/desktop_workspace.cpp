@@ -42,11 +42,14 @@ void DesktopWorkspace::open(const std::string& url) {
 
 void DesktopWorkspace::openFolder(const std::filesystem::path& folder) { opener_(encoded(fileUrl(folder))); }
 
-void DesktopWorkspace::showFolder(const std::string& address, const std::filesystem::path& fallback) {
+void DesktopWorkspace::showFolder(const std::string& address, const std::filesystem::path& fallback,
+                                  std::function<void()> notShown) {
   const QUrl parsed(QString::fromStdString(address), QUrl::TolerantMode);
   const auto folder = encoded(fileUrl(fallback));
   // Copied into the answer's handler: the workspace may be gone by the time the answer comes.
-  auto fallBack = [opener = opener_, folder] { opener(folder); };
+  auto fallBack = [opener = opener_, folder, notShown = std::move(notShown)] {
+    if (!opener(folder) && notShown) notShown();
+  };
   if (!parsed.isValid() || parsed.scheme().isEmpty()) {
     fallBack();
     return;

@@ -28,7 +28,9 @@ class DesktopWorkspace final : public Workspace {
 
   void open(const std::string& url) override;
   void openFolder(const std::filesystem::path& folder) override;
-  void showFolder(const std::string& address, const std::filesystem::path& fallback) override;
+  using Workspace::showFolder;
+  void showFolder(const std::string& address, const std::filesystem::path& fallback,
+                  std::function<void()> notShown) override;
   using Workspace::activateFileViewerSelecting;
   void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items,
                                    std::function<void()> notShown) override;

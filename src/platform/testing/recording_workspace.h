@@ -14,8 +14,11 @@ class RecordingWorkspace final : public Workspace {
  public:
   void open(const std::string& url) override { opened.push_back(url); }
   void openFolder(const std::filesystem::path& folder) override { openedFolders.push_back(folder); }
-  void showFolder(const std::string& address, const std::filesystem::path& fallback) override {
+  using Workspace::showFolder;
+  void showFolder(const std::string& address, const std::filesystem::path& fallback,
+                  std::function<void()> notShown) override {
     shownFolders.push_back({address, fallback});
+    if (showsNothing && notShown) notShown();
   }
   using Workspace::activateFileViewerSelecting;
   void activateFileViewerSelecting(const std::vector<std::filesystem::path>& items,
@@ -30,7 +33,7 @@ class RecordingWorkspace final : public Workspace {
   std::vector<std::pair<std::string, std::filesystem::path>> shownFolders;
   // One list per request.
   std::vector<std::vector<std::filesystem::path>> revealed;
-  // Whether requests to show items fail as on a desktop without a file manager.
+  // Whether requests to show items or folders fail as on a desktop without a file manager.
   bool showsNothing = false;
 };
 

@@ -17,6 +17,9 @@ class SecurityStatusReader {
     std::optional<bool> fileVaultEnabled;
     // On in any of its modes.
     std::optional<bool> firewallEnabled;
+    // Whether the system verifies the apps it opens at all; where it does not, there is no state
+    // to read and gatekeeperEnabled stays absent.
+    bool hasAppVerification = true;
 
     bool operator==(const Status&) const = default;
   };

@@ -36,6 +36,10 @@ QString skippedText(std::size_t count) {
 
 QString freedText(std::int64_t freed) { return QStringLiteral("Freed %1").arg(bytes(freed)); }
 
+QString heldBackText(std::size_t count, std::int64_t heldBytes) {
+  return QStringLiteral("Safe mode held back %1 (%2) modified in the last 24 hours.").arg(items(count), bytes(heldBytes));
+}
+
 std::array<SummaryTile, 5> summaryTiles(const app::SmartScanResult& result) {
   std::vector<engine::CleanableItem> browser;
   std::copy_if(result.junkItems.begin(), result.junkItems.end(), std::back_inserter(browser),

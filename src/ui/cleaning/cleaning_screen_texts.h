@@ -20,7 +20,7 @@ namespace morvantide::ui::cleaning_texts {
 
 // A fixed text of the screens, with what it names of another desktop named as it is here.
 QString fixed(std::string_view text);
-// A byte count as file listings show it: "6 MB", "Zero KB".
+// A byte count as file listings show it: "6 MB", "0 bytes".
 QString bytes(std::int64_t count);
 
 // "Move 6 MB to Trash"
@@ -34,6 +34,8 @@ QString notMovedText(std::size_t count);
 QString skippedText(std::size_t count);
 // "Freed 6 MB"
 QString freedText(std::int64_t bytes);
+// "Safe mode held back 3 items (790 MB) modified in the last 24 hours."
+QString heldBackText(std::size_t count, std::int64_t bytes);
 
 // One tile of the Dashboard's summary of a smart scan.
 struct SummaryTile {

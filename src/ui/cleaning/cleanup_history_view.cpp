@@ -15,6 +15,7 @@
 
 #include "app/kit/icon_registry.h"
 #include "app/kit/platform_terms.h"
+#include "app/kit/reveal_button.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/text_formats.h"
 #include "app/kit/themed_color.h"
@@ -263,7 +264,8 @@ void CleanupHistoryView::exportHistory() {
 }
 
 void CleanupHistoryView::openTrash() {
-  services_.workspace.showFolder("trash:///", platform::homeTrashDirectory(services_.environment) / "files");
+  app::showFolderInFileManager(this, services_.workspace, "trash:///",
+                               platform::homeTrashDirectory(services_.environment) / "files");
 }
 
 }  // namespace morvantide::ui

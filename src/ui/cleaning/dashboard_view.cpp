@@ -89,9 +89,12 @@ QWidget* makeTile(const texts::SummaryTile& tile) {
   column->setSpacing(2);
   auto* title = label(tile.title, TextStyle::caption, Foreground::primary, QStringLiteral("tileTitle"));
   title->setWeight(QFont::DemiBold);
-  column->addWidget(title);
-  column->addWidget(
-      label(texts::tileDetail(tile), TextStyle::caption2, Foreground::secondary, QStringLiteral("tileDetail")));
+  auto* detail = label(texts::tileDetail(tile), TextStyle::caption2, Foreground::secondary, QStringLiteral("tileDetail"));
+  // Five tiles share a row of a wide window: a line that does not fit goes on in a second one.
+  for (auto* text : {title, detail}) {
+    text->setWordWrap(true);
+    column->addWidget(text);
+  }
   row->addLayout(column, 1);
   return panel;
 }

@@ -204,6 +204,19 @@ QWidget* JunkCleanScreen::makeEmptyState() {
   emptyText_->setWordWrap(true);
   emptyText_->setTextFormat(Qt::PlainText);
   column->addWidget(emptyText_);
+  // Nothing listed may still be much held back: the state says how much, and offers the switch.
+  heldBackText_ = label(QString(), TextStyle::body, Foreground::secondary, QStringLiteral("heldBackText"));
+  heldBackText_->setAlignment(Qt::AlignHCenter);
+  heldBackText_->setWordWrap(true);
+  column->addWidget(heldBackText_);
+  if (variant_.hasSafeModeToggle) {
+    emptySafeMode_ = makeSafeModeToggle(QStringLiteral("emptySafeModeToggle"));
+    // Turned off here, what it held back is what the user wants to see: the scan is listed again.
+    connect(emptySafeMode_, &QCheckBox::toggled, this, [this](bool on) {
+      if (!on) startScan(false);
+    });
+    column->addWidget(emptySafeMode_, 0, Qt::AlignHCenter);
+  }
   auto* again = new QPushButton(QStringLiteral("Scan Again"));
   again->setObjectName(QStringLiteral("scanAgainButton"));
   connect(again, &QPushButton::clicked, this, [this] { startScan(false); });
@@ -322,15 +335,8 @@ QWidget* JunkCleanScreen::makeFooter() {
   rescanButton_->setObjectName(QStringLiteral("rescanButton"));
   connect(rescanButton_, &QPushButton::clicked, this, [this] { startScan(true); });
   if (variant_.hasSafeModeToggle) {
-    safeMode_ = new QCheckBox(QStringLiteral("Safe mode (skip files modified in the last 24 hours)"));
-    safeMode_->setObjectName(QStringLiteral("safeModeToggle"));
-    safeMode_->setFont(app::Typography::font(TextStyle::caption));
     // Only the setting changes: the list is filtered anew at the next scan.
-    connect(safeMode_, &QCheckBox::toggled, this, [this](bool on) {
-      if (services_.defaults.boolValue(platform::defaults_keys::safeMode) != on) {
-        (void)app::storeSetting(this, services_.defaults, platform::defaults_keys::safeMode, on);
-      }
-    });
+    safeMode_ = makeSafeModeToggle(QStringLiteral("safeModeToggle"));
     row->addWidget(safeMode_);
     row->addStretch(1);
   } else {
@@ -355,6 +361,18 @@ QWidget* JunkCleanScreen::makeFooter() {
   connect(moveButton_, &QPushButton::clicked, this, &JunkCleanScreen::clean);
   row->addWidget(moveButton_);
   return footer;
+}
+
+QCheckBox* JunkCleanScreen::makeSafeModeToggle(const QString& name) {
+  auto* toggle = new QCheckBox(QStringLiteral("Safe mode (skip files modified in the last 24 hours)"));
+  toggle->setObjectName(name);
+  toggle->setFont(app::Typography::font(TextStyle::caption));
+  connect(toggle, &QCheckBox::toggled, this, [this](bool on) {
+    if (services_.defaults.boolValue(platform::defaults_keys::safeMode) != on) {
+      (void)app::storeSetting(this, services_.defaults, platform::defaults_keys::safeMode, on);
+    }
+  });
+  return toggle;
 }
 
 void JunkCleanScreen::startScan(bool forceRefresh) {
@@ -383,6 +401,8 @@ void JunkCleanScreen::stopScan() { scanJob_.requestStop(); }
 void JunkCleanScreen::finishScan(std::uint64_t number, ScanOutcome outcome) {
   if (number != scanNumber_) return;
   wasStopped_ = outcome.stopped;
+  heldBackCount_ = outcome.heldBackCount;
+  heldBackBytes_ = outcome.heldBackBytes;
   list_->setItems(std::move(outcome.items), std::move(outcome.names));
   isScanning_ = false;
   refresh();
@@ -457,6 +477,9 @@ void JunkCleanScreen::refresh() {
     emptyText_->setText(scanFailure_ ? *scanFailure_
                         : wasStopped_ ? QStringLiteral("Scan stopped before anything was found.")
                                       : variant_.emptyText);
+    heldBackText_->setText(texts::heldBackText(heldBackCount_, heldBackBytes_));
+    heldBackText_->setVisible(heldBackCount_ > 0);
+    if (emptySafeMode_ != nullptr) emptySafeMode_->setVisible(heldBackCount_ > 0);
     states_->setCurrentWidget(empty_);
   } else {
     states_->setCurrentWidget(results_);
@@ -465,9 +488,10 @@ void JunkCleanScreen::refresh() {
   subtitle_->setText(variant_.subtitle());
   totalBytes_->setText(texts::bytes(app::totalBytes(items)));
   itemsFound_->setText(texts::itemsFoundText(items.size()));
-  if (safeMode_ != nullptr) {
-    const QSignalBlocker quiet(safeMode_);
-    safeMode_->setChecked(services_.defaults.boolValue(platform::defaults_keys::safeMode));
+  for (auto* toggle : {safeMode_, emptySafeMode_}) {
+    if (toggle == nullptr) continue;
+    const QSignalBlocker quiet(toggle);
+    toggle->setChecked(services_.defaults.boolValue(platform::defaults_keys::safeMode));
   }
   if (notMoved_ != nullptr) {
     QStringList parts;

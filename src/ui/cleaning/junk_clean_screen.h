@@ -32,8 +32,8 @@ namespace morvantide::ui {
 // The screen of the two junk cleans, Smart Clean and Deep Clean, which differ only in what they
 // scan and in a few texts and controls. It scans when it is built and shows one of four states:
 // scanning (with "Stop Scanning"), the results (a header with the total, the shared clean list and
-// a footer with "Rescan" and the move button), an empty state, and after a clean that emptied the
-// list the freed bytes with where to go next. The move takes the ticked items to the Trash
+// a footer with "Rescan" and the move button), an empty state (which says what safe mode held back,
+// with its switch), and after a clean that emptied the list the freed bytes with where to go next. The move takes the ticked items to the Trash
 // through the scan coordinator and records what moved in the cleanup history; it goes on to its
 // end (history entry included) when the screen is left, while a scan is stopped and its result
 // dropped. Items the move could not take stay listed, ticked, for the next try.
@@ -46,6 +46,9 @@ class JunkCleanScreen : public QWidget {
   struct ScanOutcome {
     std::vector<engine::CleanableItem> items;
     bool stopped = false;
+    // What safe mode left out of `items`: how many items, and their bytes.
+    std::size_t heldBackCount = 0;
+    std::int64_t heldBackBytes = 0;
     // The names the list shows the items by, one per item.
     std::vector<std::string> names = {};
   };
@@ -121,6 +124,8 @@ class JunkCleanScreen : public QWidget {
   QWidget* makeSuccessState();
   QWidget* makeResults();
   QWidget* makeFooter();
+  // The switch bound to the "safeMode" setting, named `name`.
+  QCheckBox* makeSafeModeToggle(const QString& name);
   void finishScan(std::uint64_t number, ScanOutcome outcome);
   // Ends the scan with what made it fail: it found nothing, which is not "nothing to clean".
   void failScan(std::uint64_t number, const QString& message);
@@ -141,6 +146,9 @@ class JunkCleanScreen : public QWidget {
   std::optional<QString> scanFailure_;
   std::optional<std::int64_t> lastCleanedBytes_;
   std::vector<engine::CleanableItem> failedItems_;
+  // What safe mode held back from the last scan.
+  std::size_t heldBackCount_ = 0;
+  std::int64_t heldBackBytes_ = 0;
   // How many items the last clean left because they were no longer what the list showed.
   std::size_t skippedCount_ = 0;
   app::JobHandle scanJob_;
@@ -156,6 +164,8 @@ class JunkCleanScreen : public QWidget {
   app::SymbolView* stoppedSymbol_;
   app::SymbolView* nothingFoundSymbol_;
   app::StyledLabel* emptyText_;
+  app::StyledLabel* heldBackText_;
+  QCheckBox* emptySafeMode_ = nullptr;
   app::StyledLabel* freedText_;
   app::StyledLabel* subtitle_;
   app::StyledLabel* totalBytes_;

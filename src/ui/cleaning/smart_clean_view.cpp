@@ -1,6 +1,7 @@
 #include "ui/cleaning/smart_clean_view.h"
 
 #include "app/kit/vesk_palette.h"
+#include "app/smart_scan_result.h"
 #include "engine/common/safety_policy.h"
 #include "platform/defaults_keys.h"
 
@@ -26,15 +27,16 @@ JunkCleanScreen::Variant smartClean(const app::ScreenServices& services) {
           [&access, &coordinator = services.scanCoordinator, &fs = services.fileSystem, &env = services.environment,
            &defaults = services.defaults](bool forceRefresh, std::stop_token stop) {
             const bool systemWide = access.isActiveForScanning();
-            auto items = coordinator.junkScan(
+            const auto found = coordinator.junkScan(
                 {.includeSystemWide = systemWide, .includeDeep = false, .forceRefresh = forceRefresh}, {}, stop);
             const bool stopped = stop.stop_requested();
             // Safe mode promises to leave what changed within the last day alone, so what a
             // stopped scan found passes through it too.
-            items = engine::SafeModeFilter::apply(fs, std::move(items),
-                                                  defaults.boolValue(platform::defaults_keys::safeMode), env.now(),
-                                                  SmartCleanView::safeModeSkipInterval);
-            return JunkCleanScreen::ScanOutcome{std::move(items), stopped};
+            auto items = engine::SafeModeFilter::apply(fs, found, defaults.boolValue(platform::defaults_keys::safeMode),
+                                                       env.now(), SmartCleanView::safeModeSkipInterval);
+            const auto heldBackBytes = app::totalBytes(found) - app::totalBytes(items);
+            const auto heldBackCount = found.size() - items.size();
+            return JunkCleanScreen::ScanOutcome{std::move(items), stopped, heldBackCount, heldBackBytes};
           },
       .cleansSystemWide = [&access] { return access.isActiveForScanning(); },
       .firstSuggestion = {QStringLiteral("Run Deep Clean"),

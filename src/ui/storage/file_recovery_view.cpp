@@ -176,8 +176,12 @@ FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget*
   auto* messageRow = new QHBoxLayout(message_);
   messageRow->setContentsMargins(0, 8, 0, 0);
   messageRow->setSpacing(8);
-  messageRow->addWidget(new app::SymbolView("exclamationmark.triangle.fill", app::VeskPalette::amber, 16, message_),
-                        0, Qt::AlignTop);
+  doneSymbol_ = new app::SymbolView("checkmark.circle.fill", app::VeskPalette::emerald, 16, message_);
+  doneSymbol_->setObjectName(QStringLiteral("actionDoneSymbol"));
+  warningSymbol_ = new app::SymbolView("exclamationmark.triangle.fill", app::VeskPalette::amber, 16, message_);
+  warningSymbol_->setObjectName(QStringLiteral("actionWarningSymbol"));
+  messageRow->addWidget(doneSymbol_, 0, Qt::AlignTop);
+  messageRow->addWidget(warningSymbol_, 0, Qt::AlignTop);
   messageText_ = new app::StyledLabel(QString(), app::TextStyle::callout, app::Foreground::primary, message_);
   messageText_->setObjectName(QStringLiteral("actionMessageText"));
   messageText_->setWordWrap(true);
@@ -195,6 +199,7 @@ FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget*
 
 FileRecoveryView::~FileRecoveryView() {
   loadJob_.requestStop();
+  agingJob_.requestStop();
   // The list goes before the rows it asks for.
   delete list_;
 }
@@ -255,7 +260,8 @@ void FileRecoveryView::restore(const TrashedItem& item) {
             // The Desktop may not be the one user-dirs.dirs names: the message says where it went.
             say(QStringLiteral("“%1” was restored to %2.")
                     .arg(nameOf(item),
-                         storage_texts::trashedFromText(restored.folder, services_.environment.homeDirectory())));
+                         storage_texts::trashedFromText(restored.folder, services_.environment.homeDirectory())),
+                Tone::done);
             break;
           case Restore::noFolder:
             say(QStringLiteral("“%1” was not restored: %2.")
@@ -315,13 +321,29 @@ void FileRecoveryView::removeForever(const TrashedItem& item) {
 }
 
 void FileRecoveryView::drop(const TrashedItem& item) {
-  // The banner keeps the figures of the last reading.
   model_->remove(item);
   refresh();
+  readAging();
 }
 
-void FileRecoveryView::say(const QString& message) {
+void FileRecoveryView::readAging() {
+  // What left the Trash no longer counts: the banner shows the Trash as it is now.
+  agingJob_.requestStop();
+  agingJob_ = services_.jobs.run(
+      this,
+      [browser = browser_](std::stop_token) {
+        return browser->agingSummary(engine::TrashBrowser::defaultAgingDays);
+      },
+      [this](engine::TrashBrowser::AgingSummary aging) {
+        agingSummary_ = aging;
+        refresh();
+      });
+}
+
+void FileRecoveryView::say(const QString& message, Tone tone) {
   messageText_->setText(message);
+  doneSymbol_->setVisible(tone == Tone::done);
+  warningSymbol_->setVisible(tone == Tone::warning);
   message_->setVisible(!message.isEmpty());
 }
 

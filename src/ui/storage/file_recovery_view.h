@@ -25,7 +25,8 @@ class TrashRows;
 // File Recovery: lists what lies in the user's Trashes, each entry by the name and folder it was
 // trashed from, with the date it was trashed and its size; says how much has lain there for 30
 // days or more, and moves an entry back to the Desktop under its own name or, once the user has
-// confirmed, removes it for good. It reads the Trashes when it is built; nothing else reloads it.
+// confirmed, removes it for good. It reads the Trashes when it is built; nothing else reloads the
+// list, while the 30-day figures are counted again whenever an entry leaves the Trash.
 // The list makes the widgets of its rows only as they come into view, so a Trash of thousands of
 // entries shows at once.
 class FileRecoveryView final : public QWidget {
@@ -66,11 +67,17 @@ class FileRecoveryView final : public QWidget {
 
   friend class TrashRows;
 
+  // What a message above the list tells: that something was done, or why it was not.
+  enum class Tone { done, warning };
+
   void removeForever(const TrashedItem& item);
   // Whether the entry is still listed: a second press on a row that is gone finds it done.
   bool isListed(const TrashedItem& item) const;
+  // Takes a row that left the Trash off the list, and counts the banner's figures again.
   void drop(const TrashedItem& item);
-  void say(const QString& message);
+  void readAging();
+  // Shows `message` with the symbol of its tone; an empty message hides it.
+  void say(const QString& message, Tone tone = Tone::warning);
   void refresh();
 
   const app::ScreenServices& services_;
@@ -83,11 +90,14 @@ class FileRecoveryView final : public QWidget {
   std::optional<QString> loadFailure_;
   engine::TrashBrowser::AgingSummary agingSummary_;
   app::JobHandle loadJob_;
+  app::JobHandle agingJob_;
 
   app::ListScreenFrame* frame_;
   QWidget* banner_;
   app::StyledLabel* bannerText_;
   QWidget* message_;
+  QWidget* doneSymbol_;
+  QWidget* warningSymbol_;
   app::StyledLabel* messageText_;
   QWidget* loading_;
   LazyRowList* list_;

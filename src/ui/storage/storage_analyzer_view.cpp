@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "app/kit/glass_card.h"
 #include "app/kit/icon_registry.h"
 #include "app/kit/platform_terms.h"
+#include "app/kit/reveal_button.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/symbol_view.h"
 #include "app/kit/text_formats.h"
@@ -26,6 +28,7 @@
 #include "core/saturating_sum.h"
 #include "platform/paths.h"
 #include "ui/storage/folder_trend_view.h"
+#include "ui/storage/storage_screen_texts.h"
 #include "ui/storage/treemap_view.h"
 
 namespace morvantide::ui {
@@ -172,24 +175,6 @@ std::string_view rowSymbol(engine::HomeEntryKind kind) {
   return "folder.fill";
 }
 
-// Where an entry lies, for the row's tooltip.
-QString rowToolTip(const engine::FolderSize& folder) {
-  const QString path = app::toQString(folder.url.string());
-  switch (folder.kind) {
-    case engine::HomeEntryKind::hidden:
-      return QStringLiteral("%1 (hidden)").arg(path);
-    case engine::HomeEntryKind::otherHiddenFiles:
-      return QStringLiteral("Hidden files of %1 smaller than %2 each")
-          .arg(path, byteCount(engine::StorageScanner::smallHiddenFileBytes));
-    case engine::HomeEntryKind::ours:
-      return QStringLiteral("Morvantide's own data, settings and cache, in %1 and beside it").arg(path);
-    case engine::HomeEntryKind::visible:
-    case engine::HomeEntryKind::trash:
-      break;
-  }
-  return path;
-}
-
 // The body of a list row as one plain button: the folder's symbol, name and size over its bar.
 class FolderRowButton final : public QAbstractButton {
  public:
@@ -201,7 +186,7 @@ class FolderRowButton final : public QAbstractButton {
     // Hidden entries are drawn dimmed, as a file manager shows what it hides by default.
     const bool dimmed = folder.isHidden();
     setAccessibleName(dimmed ? name + QStringLiteral(", hidden") : name);
-    setToolTip(rowToolTip(folder));
+    setToolTip(storage_texts::folderPlaceText(folder));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -347,7 +332,11 @@ StorageAnalyzerView::StorageAnalyzerView(const app::ScreenServices& services, QW
   QVBoxLayout* spaceMap = nullptr;
   spaceMapSection_ = makeSection(QStringLiteral("Space Map"), spaceMap);
   spaceMapSection_->setObjectName(QStringLiteral("spaceMapSection"));
-  treemap_ = new TreemapView({}, [this](const std::filesystem::path& folder) { reveal(folder); });
+  treemap_ = new TreemapView({}, [this](const std::filesystem::path& url) {
+    const auto folder = std::find_if(folders_.begin(), folders_.end(),
+                                     [&](const engine::FolderSize& each) { return each.url == url; });
+    if (folder != folders_.end()) reveal(*folder);
+  });
   treemap_->setFixedHeight(spaceMapHeight);
   spaceMap->addWidget(treemap_);
   spaceMap->addWidget(makeCaption(platformText("Click any block to reveal that folder in Finder.")));
@@ -432,8 +421,13 @@ void StorageAnalyzerView::setViewMode(ViewMode mode) {
   refresh();
 }
 
-void StorageAnalyzerView::reveal(const std::filesystem::path& folder) {
-  services_.workspace.activateFileViewerSelecting({folder});
+void StorageAnalyzerView::reveal(const engine::FolderSize& folder) {
+  // Selected in its parent, the Trash would only show the folder it lies in.
+  if (folder.kind == engine::HomeEntryKind::trash) {
+    app::showFolderInFileManager(this, services_.workspace, "trash:///", folder.url / "files");
+  } else {
+    app::revealInFileManager(this, services_.workspace, folder.url);
+  }
 }
 
 void StorageAnalyzerView::openTrend(const engine::FolderSize& folder) {
@@ -492,7 +486,7 @@ void StorageAnalyzerView::rebuildResults() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     auto* body = new FolderRowButton(folder, largest);
-    connect(body, &QAbstractButton::clicked, this, [this, url = folder.url] { reveal(url); });
+    connect(body, &QAbstractButton::clicked, this, [this, folder] { reveal(folder); });
     line->addWidget(body, 1);
     auto* chart = new TrendButton;
     connect(chart, &QToolButton::clicked, this, [this, folder] { openTrend(folder); });

@@ -72,7 +72,9 @@ class StorageAnalyzerView final : public app::ToolScreenFrame {
   // Shows why the measurement failed in place of the folders.
   void failScan(const QString& message);
   void setViewMode(ViewMode mode);
-  void reveal(const std::filesystem::path& folder);
+  // Shows the entry in the file manager: the Trash as the Trash, anything else selected in its
+  // folder; says so when nothing could.
+  void reveal(const engine::FolderSize& folder);
   // Opens the size history kept under the entry's name.
   void openTrend(const engine::FolderSize& folder);
   // Shows the content that the state calls for.

@@ -3,6 +3,7 @@
 #include "app/kit/platform_terms.h"
 #include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
+#include "engine/storage/storage_scanner.h"
 #include "platform/paths.h"
 
 namespace morvantide::ui::storage_texts {
@@ -91,6 +92,28 @@ QString shredConfirmationTitle(std::size_t fileCount) {
 
 QString shredResult(std::size_t fileCount, std::size_t failedCount) {
   return QStringLiteral("Shredded %1 of %2.").arg(fileCount - failedCount).arg(count(fileCount, "file", "files"));
+}
+
+QString folderPlaceText(const engine::FolderSize& folder) {
+  const QString path = app::toQString(folder.url.string());
+  switch (folder.kind) {
+    case engine::HomeEntryKind::hidden:
+      return QStringLiteral("%1 (hidden)").arg(path);
+    case engine::HomeEntryKind::otherHiddenFiles:
+      return QStringLiteral("Hidden files of %1 smaller than %2 each")
+          .arg(path, bytes(engine::StorageScanner::smallHiddenFileBytes));
+    case engine::HomeEntryKind::ours:
+      return QStringLiteral("Morvantide's own data, settings and cache, in %1 and beside it").arg(path);
+    case engine::HomeEntryKind::visible:
+    case engine::HomeEntryKind::trash:
+      break;
+  }
+  return path;
+}
+
+QString tileToolTip(const engine::FolderSize& folder) {
+  return app::toQString(folder.name()) + QLatin1Char('\n') + bytes(folder.sizeBytes) + QLatin1Char('\n') +
+         folderPlaceText(folder);
 }
 
 QString stoppedAtLimitNote(std::size_t groupCount) {

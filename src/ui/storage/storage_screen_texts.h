@@ -47,6 +47,12 @@ QString shredConfirmationTitle(std::size_t fileCount);
 // "Shredded 2 of 3 file(s)."
 QString shredResult(std::size_t fileCount, std::size_t failedCount);
 
+// Where a measured entry of the home folder lies, as its list row's tooltip says it: its path,
+// marked "(hidden)" for a hidden one, or what the analyzer's own places hold.
+QString folderPlaceText(const engine::FolderSize& folder);
+// A Space Map tile's tooltip: the entry's name, its size, and where it lies, one a line.
+QString tileToolTip(const engine::FolderSize& folder);
+
 // "Showing the first 100 groups found; the search stopped there"
 QString stoppedAtLimitNote(std::size_t groupCount);
 

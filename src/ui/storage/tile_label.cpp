@@ -55,23 +55,27 @@ TileLabel fitTileLabel(const QString& name, const QString& size, QSizeF room, co
                        const LabelFont& sizeFont, qreal spacing) {
   TileLabel label;
   const qreal width = room.width();
+  if (width <= 0) return label;
   const int linesThatFit = nameFont.lineHeight > 0 ? static_cast<int>(room.height() / nameFont.lineHeight) : 0;
-  if (width <= 0 || linesThatFit < 1 || name.isEmpty()) return label;
   // Two lines where there is room for them and the name needs them; otherwise one.
   if (linesThatFit >= 2 && nameFont.width(name) > width) {
     if (const auto first = firstLine(name, width, nameFont); first && !first->second.isEmpty()) {
       if (const auto second = lastLine(first->second, width, nameFont)) label.nameLines = {first->first, *second};
     }
   }
-  if (label.nameLines.isEmpty()) {
-    const auto only = lastLine(name, width, nameFont);
-    if (!only) return label;
-    label.nameLines = {*only};
+  if (label.nameLines.isEmpty() && linesThatFit >= 1 && !name.isEmpty()) {
+    if (const auto only = lastLine(name, width, nameFont)) label.nameLines = {*only};
   }
-  const qreal nameHeight = label.nameLines.size() * nameFont.lineHeight;
-  if (!size.isEmpty() && sizeFont.width(size) <= width &&
-      nameHeight + spacing + sizeFont.lineHeight <= room.height()) {
+  if (size.isEmpty() || sizeFont.width(size) > width) return label;
+  // The size below the name where it fits whole; a tile too small for the name shows it alone.
+  const qreal nameHeight = label.nameLines.isEmpty() ? 0 : label.nameLines.size() * nameFont.lineHeight + spacing;
+  if (nameHeight + sizeFont.lineHeight <= room.height()) {
     label.size = size;
+  } else if (label.nameLines.size() == 1 &&
+             nameFont.width(label.nameLines.front()) + TileLabel::besideGap + sizeFont.width(size) <= width) {
+    // A tile too low for a second line has the size beside the name, where the width allows.
+    label.size = size;
+    label.sizeBeside = true;
   }
   return label;
 }

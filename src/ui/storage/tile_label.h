@@ -16,11 +16,16 @@ struct LabelFont {
 
 // What a Space Map tile shows: up to two lines of its name and, below them, its size. A label
 // never cuts a word: a line that cannot hold the rest of the name ends after the last word that
-// fits, with "…"; a tile that cannot hold a first word shows no label at all, and the size
-// shows only where it fits whole below the name.
+// fits, with "…"; a tile that cannot hold a first word shows no name at all. The size shows only
+// where it fits whole: below the name; beside a one-line name where the tile is too low for it
+// below; or alone where no name fits.
 struct TileLabel {
-  QStringList nameLines;  // empty: no label
-  QString size;           // empty: no size line
+  // The room between a name and the size beside it.
+  static constexpr qreal besideGap = 6;
+
+  QStringList nameLines;  // empty: no name
+  QString size;           // empty: no size
+  bool sizeBeside = false;
 
   bool operator==(const TileLabel&) const = default;
 };

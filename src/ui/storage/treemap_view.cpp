@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <array>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
+#include "ui/storage/storage_screen_texts.h"
 #include "ui/storage/tile_label.h"
 
 namespace morvantide::ui {
@@ -47,7 +49,7 @@ void drawLabel(QPainter& painter, const QRectF& frame, const engine::FolderSize&
                    {[&](const QString& line) { return nameMetrics.horizontalAdvance(line); }, nameMetrics.height()},
                    {[&](const QString& line) { return sizeMetrics.horizontalAdvance(line); }, sizeMetrics.height()},
                    kLabelSpacing);
-  if (label.nameLines.isEmpty()) return;
+  if (label.nameLines.isEmpty() && label.size.isEmpty()) return;
   painter.save();
   painter.setClipRect(frame, Qt::IntersectClip);
   qreal y = text.top();
@@ -58,12 +60,17 @@ void drawLabel(QPainter& painter, const QRectF& frame, const engine::FolderSize&
     y += nameMetrics.height();
   }
   if (!label.size.isEmpty()) {
-    y += kLabelSpacing;
+    QPointF at(text.left(), y + kLabelSpacing + sizeMetrics.ascent());
+    if (label.nameLines.isEmpty()) at.setY(y + sizeMetrics.ascent());
+    if (label.sizeBeside) {
+      at = QPointF(text.left() + nameMetrics.horizontalAdvance(label.nameLines.front()) + TileLabel::besideGap,
+                   text.top() + nameMetrics.ascent());
+    }
     QColor sizeColour(Qt::white);
     sizeColour.setAlphaF(0.85f);
     painter.setPen(sizeColour);
     painter.setFont(sizeFont);
-    painter.drawText(QPointF(text.left(), y + sizeMetrics.ascent()), label.size);
+    painter.drawText(at, label.size);
   }
   painter.restore();
 }
@@ -138,6 +145,20 @@ void TreemapView::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressed || tileAt(event->position()) != pressed) return;
   const auto laid = tiles();
   if (*pressed < laid.size() && onSelect_) onSelect_(laid[*pressed].folder.url);
+}
+
+bool TreemapView::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  // A tile says what it is and where, as the list's rows do; a small tile has no room to.
+  auto* help = static_cast<QHelpEvent*>(event);
+  const auto laid = tiles();
+  if (const auto tile = tileAt(help->pos()); tile && *tile < laid.size()) {
+    QToolTip::showText(help->globalPos(), storage_texts::tileToolTip(laid[*tile].folder), this);
+  } else {
+    QToolTip::hideText();
+    event->ignore();
+  }
+  return true;
 }
 
 void TreemapView::mouseMoveEvent(QMouseEvent* event) {

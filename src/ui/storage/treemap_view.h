@@ -14,8 +14,8 @@ namespace morvantide::ui {
 
 // The Space Map: the folders as tiles laid out to fill the widget, each tile a button in a
 // palette colour (paler for a hidden entry) labelled with the folder's name and size where they
-// fit (see fitTileLabel). Clicking a tile hands its folder to the owner; the map itself changes
-// nothing. Tiles follow the size ranking in colour (the
+// fit (see fitTileLabel), and whose tooltip gives its name, size and place. Clicking a tile hands
+// its folder to the owner; the map itself changes nothing. Tiles follow the size ranking in colour (the
 // largest sapphire, then emerald, amber, amethyst, garnet, gold and slate, and round again);
 // a tile too small to draw is left out.
 class TreemapView final : public QWidget {
@@ -35,6 +35,7 @@ class TreemapView final : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

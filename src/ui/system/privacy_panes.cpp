@@ -73,6 +73,14 @@ std::optional<platform::CommandLine> openCommand(const Category& category, const
   return command;
 }
 
-std::string_view unavailableNote() { return "Your desktop has no settings page for this."; }
+std::string unavailableNote(const std::vector<std::string_view>& titles) {
+  if (titles.empty()) return {};
+  std::string note = "Your desktop has no settings page for ";
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (i > 0) note += i + 1 == titles.size() ? " or " : ", ";
+    note += titles[i];
+  }
+  return note + ".";
+}
 
 }  // namespace morvantide::ui::privacy_panes

@@ -47,7 +47,8 @@ std::optional<SettingsPage> settingsPage(const Category& category, const std::ve
 // it outlives this application and no window of it waits for the page to close.
 std::optional<platform::CommandLine> openCommand(const Category& category, const platform::DesktopSession& session);
 
-// What a category without a page says.
-std::string_view unavailableNote();
+// What the screen says of the categories without a page, named by their titles in display order:
+// "Your desktop has no settings page for Contacts or Calendars."; empty for none.
+std::string unavailableNote(const std::vector<std::string_view>& titles);
 
 }  // namespace morvantide::ui::privacy_panes

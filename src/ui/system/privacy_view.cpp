@@ -1,6 +1,7 @@
 #include "ui/system/privacy_view.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/job_runner.h"
@@ -26,43 +27,25 @@ PrivacyCell::PrivacyCell(const privacy_panes::Category& category, QWidget* paren
   setText(title);
   setAccessibleName(title);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  setCursor(Qt::PointingHandCursor);
 
   auto* face = new QWidget;
   auto* line = new QHBoxLayout(face);
   line->setContentsMargins(0, 0, 0, 0);
   line->addWidget(new app::SymbolView(category.systemImage, app::VeskPalette::garnet, kSymbolSize), 0,
                   Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
   auto* name = new app::StyledLabel(title, app::TextStyle::body);
   name->setObjectName(QStringLiteral("privacyTitle"));
-  texts->addWidget(name);
-  note_ = new app::StyledLabel(app::toQString(privacy_panes::unavailableNote()), app::TextStyle::caption,
-                               app::Foreground::secondary);
-  note_->setObjectName(QStringLiteral("privacyNote"));
-  note_->setWordWrap(true);
-  note_->hide();
-  texts->addWidget(note_);
-  line->addLayout(texts, 1);
-  opensOutside_ =
-      new app::SymbolView("arrow.up.forward.square", app::ThemedColor(&system_parts::tertiaryTextColour), kSymbolSize);
-  opensOutside_->hide();
-  line->addWidget(opensOutside_, 0, Qt::AlignVCenter);
+  line->addWidget(name, 1, Qt::AlignVCenter);
+  line->addWidget(
+      new app::SymbolView("arrow.up.forward.square", app::ThemedColor(&system_parts::tertiaryTextColour), kSymbolSize),
+      0, Qt::AlignVCenter);
   auto* card = new app::GlassCard(face, this);
   auto* fill = new QVBoxLayout(this);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(card);
   // The button takes every click on its face.
   for (auto* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
-  setEnabled(false);
-}
-
-void PrivacyCell::setAvailable(bool available) {
-  setEnabled(available);
-  setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  opensOutside_->setVisible(available);
-  note_->setVisible(!available);
-  setToolTip(available ? QString() : note_->text());
 }
 
 QSize PrivacyCell::sizeHint() const { return layout()->sizeHint(); }
@@ -86,13 +69,31 @@ PrivacyView::PrivacyView(const app::ScreenServices& services, QWidget* parent)
   grid_ = new app::AdaptiveGridLayout(minimumCellWidth, cellSpacing, grid);
   grid_->setContentsMargins(0, 0, 0, 0);
   const auto categories = privacy_panes::categories();
+  // A permission the system does not have is nothing to review: Full Disk Access, the last
+  // category, is left out where there is none.
+  const bool hasFullDiskAccess = services_.fullDiskAccess.isAvailable();
   for (std::size_t i = 0; i < categories.size(); ++i) {
+    if (i + 1 == categories.size() && !hasFullDiskAccess) break;
     auto* cell = new PrivacyCell(categories[i]);
+    cell->hide();
     connect(cell, &QAbstractButton::clicked, this, [this, i] { open(i); });
     grid_->addWidget(cell);
     cells_.push_back(cell);
+    cellCategories_.push_back(i);
   }
   addContent(grid);
+
+  const app::ThemedColor quiet(&system_parts::secondaryTextColour);
+  noPages_ = system_parts::makeNote("info.circle", quiet, QString());
+  noPages_->setObjectName(QStringLiteral("noSettingsPages"));
+  noPagesText_ = noPages_->findChild<QLabel*>(QStringLiteral("noteText"));
+  noPages_->hide();
+  addContent(noPages_);
+  if (!hasFullDiskAccess) {
+    auto* instead = system_parts::makeNote("info.circle", quiet, app::toQString(app::kFullDiskAccessNote));
+    instead->setObjectName(QStringLiteral("fullDiskAccessNote"));
+    addContent(instead);
+  }
 
   // Which pages are installed: a few lookups on the disk, off the window's thread.
   services_.jobs.run(
@@ -104,12 +105,20 @@ PrivacyView::PrivacyView(const app::ScreenServices& services, QWidget* parent)
         }
         return commands;
       },
-      [this](std::vector<std::optional<platform::CommandLine>> commands) {
-        commands_ = std::move(commands);
-        for (std::size_t i = 0; i < cells_.size() && i < commands_.size(); ++i) {
-          cells_[i]->setAvailable(commands_[i].has_value());
-        }
-      });
+      [this](std::vector<std::optional<platform::CommandLine>> commands) { showPages(std::move(commands)); });
+}
+
+void PrivacyView::showPages(std::vector<std::optional<platform::CommandLine>> commands) {
+  commands_ = std::move(commands);
+  std::vector<std::string_view> without;
+  for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
+    const auto category = cellCategories_[cell];
+    const bool hasPage = category < commands_.size() && commands_[category].has_value();
+    cells_[cell]->setVisible(hasPage);
+    if (!hasPage) without.push_back(privacy_panes::categories()[category].title);
+  }
+  noPagesText_->setText(app::toQString(privacy_panes::unavailableNote(without)));
+  noPages_->setVisible(!without.empty());
 }
 
 void PrivacyView::open(std::size_t index) {

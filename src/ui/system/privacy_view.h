@@ -9,42 +9,35 @@
 #include "platform/command_runner.h"
 #include "ui/system/privacy_panes.h"
 
+class QLabel;
+
 namespace morvantide::app {
 class AdaptiveGridLayout;
-class StyledLabel;
-class SymbolView;
 }  // namespace morvantide::app
 
 namespace morvantide::ui {
 
 // One shortcut of the Privacy screen: the category's symbol and title on a card that is the face
-// of the button, with the sign of a page that opens outside, or, where the desktop has no page
-// for the category, the note that says so (the button is then disabled).
+// of the button, with the sign of a page that opens outside.
 class PrivacyCell final : public QAbstractButton {
   Q_OBJECT
 
  public:
   explicit PrivacyCell(const privacy_panes::Category& category, QWidget* parent = nullptr);
 
-  // Whether the desktop has a page for the category; until it is known the cell is disabled and
-  // says nothing.
-  void setAvailable(bool available);
-
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-
- private:
-  app::SymbolView* opensOutside_;
-  app::StyledLabel* note_;
 };
 
-// The Privacy screen: nine shortcuts into the desktop's privacy settings, in a grid of as many
-// columns of at least 220 pixels as fit. A cell opens its page where the desktop has one; the
-// screen itself reads no privacy data. Whether each page is there is looked up when the screen
-// opens.
+// The Privacy screen: shortcuts into the desktop's privacy settings, in a grid of as many columns
+// of at least 220 pixels as fit. Only a category whose page this desktop has is a shortcut, which
+// opens the page; the others can never act here, so one note under the grid names them. Where
+// the system has no Full Disk Access to grant, that category is left out and a note says what
+// Morvantide reads instead. The screen itself reads no privacy data. Which pages are there is
+// looked up when the screen opens; until the answer comes no shortcut is shown.
 class PrivacyView final : public app::ToolScreenFrame {
   Q_OBJECT
 
@@ -54,19 +47,27 @@ class PrivacyView final : public app::ToolScreenFrame {
 
   explicit PrivacyView(const app::ScreenServices& services, QWidget* parent = nullptr);
 
-  // Opens the page of the category at `index`, when it has one.
+  // Opens the page of the category at `index` (of privacy_panes::categories()), when it has one.
   void open(std::size_t index);
 
   // The cells' grid and its number of columns at a width.
   int columnsFor(int width) const;
+  // The cells of the categories this system has, in display order; shown once their page is found.
   std::vector<PrivacyCell*> cells() const { return cells_; }
 
  private:
+  // Shows the shortcuts of the pages found, and names the categories without one.
+  void showPages(std::vector<std::optional<platform::CommandLine>> commands);
+
   const app::ScreenServices& services_;
   // The command of each category's page; empty until looked up.
   std::vector<std::optional<platform::CommandLine>> commands_;
   std::vector<PrivacyCell*> cells_;
+  // The category of each cell: its place in privacy_panes::categories().
+  std::vector<std::size_t> cellCategories_;
   app::AdaptiveGridLayout* grid_;
+  QWidget* noPages_;
+  QLabel* noPagesText_;
 };
 
 }  // namespace morvantide::ui

@@ -64,7 +64,7 @@ QString temperatureText(double celsius) {
 QString byteRateText(double bytesPerSecond) {
   const auto bytes = wholeNonNegative(bytesPerSecond);
   if (!bytes) return unknownFigure();
-  // A rate of nothing is a figure like any other, not the size formatter's "Zero KB".
+  // A rate of nothing is a figure like any other, not the size formatter's "0 bytes".
   if (*bytes == 0) return QStringLiteral("0 KB/s");
   return app::toQString(formatByteCount(*bytes)) + QStringLiteral("/s");
 }
@@ -185,12 +185,16 @@ std::vector<StatCard> networkCards(const services::NetworkStatsReader::Snapshot&
 }
 
 std::vector<SecurityRow> securityRows(const services::SecurityStatusReader::Status& status) {
-  return {
-      {platformText("Gatekeeper"), platformText("Only allows apps from identified developers"),
-       status.gatekeeperEnabled},
-      {platformText("FileVault"), platformText("Encrypts your entire startup disk"), status.fileVaultEnabled},
-      {platformText("Firewall"), platformText("Blocks unsolicited incoming connections"), status.firewallEnabled},
-  };
+  std::vector<SecurityRow> rows;
+  // A protection the system does not have is no row: it has no state, known or unknown.
+  if (status.hasAppVerification) {
+    rows.push_back({platformText("Gatekeeper"), platformText("Only allows apps from identified developers"),
+                    status.gatekeeperEnabled});
+  }
+  rows.push_back({platformText("FileVault"), platformText("Encrypts your entire startup disk"), status.fileVaultEnabled});
+  rows.push_back(
+      {platformText("Firewall"), platformText("Blocks unsolicited incoming connections"), status.firewallEnabled});
+  return rows;
 }
 
 bool showsEncryptionWarning(const services::SecurityStatusReader::Status& status) {
@@ -217,7 +221,7 @@ std::vector<StatCard> benchmarkCards(const services::BenchmarkRunner::Result& re
 std::vector<std::pair<QString, QString>> systemInfoRows(const services::SystemInfoReader::Info& info, bool showSerial) {
   std::vector<std::pair<QString, QString>> rows{
       {QStringLiteral("Model"), app::toQString(info.modelIdentifier)},
-      {QStringLiteral("Chip"), app::toQString(info.chip)},
+      {platformText("Chip"), app::toQString(info.chip)},
       // The operating system's row, named for the system it runs here.
       {QStringLiteral("Linux"), app::toQString(info.osVersion)},
       {QStringLiteral("Memory"), memoryText(info.memoryBytes)},

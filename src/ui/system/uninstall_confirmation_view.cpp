@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/busy_view.h"
@@ -17,6 +18,7 @@
 #include "app/kit/vesk_palette.h"
 #include "core/byte_count_format.h"
 #include "engine/cleaning/cleanup_recording.h"
+#include "platform/paths.h"
 #include "ui/storage/row_list.h"
 
 namespace morvantide::ui {
@@ -218,8 +220,14 @@ void UninstallConfirmationView::refresh() {
 
 void UninstallConfirmationView::rebuildList() {
   list_->clear();
+  // An application known only by its desktop entry (a Wine launcher, whose program is not one of
+  // its own) is that entry, which also goes as its leftover: one row says both, with its size.
+  const auto entry = std::find_if(traces_.begin(), traces_.end(), [&](const LeftoverTrace& trace) {
+    return trace.url == platform::standardPath(app_.url);
+  });
   list_->addSectionHeader(QStringLiteral("The App"));
-  list_->addRow(traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()), sizeText(app_)));
+  list_->addRow(traceRow(QStringLiteral("Application"), app::toQString(app_.url.string()),
+                         entry != traces_.end() ? bytesText(entry->sizeBytes) : sizeText(app_)));
   if (searchFailure_) {
     // The app alone is not "no leftovers" when they could not be looked for.
     list_->addSectionHeader(QStringLiteral("Leftover Files"));
@@ -229,11 +237,13 @@ void UninstallConfirmationView::rebuildList() {
     note->setWordWrap(true);
     list_->addRow(note);
   }
-  if (!traces_.empty()) {
-    list_->addSectionHeader(QStringLiteral("Leftover Files (%1)").arg(traces_.size()));
-    for (const auto& trace : traces_) {
+  const auto leftovers = traces_.size() - (entry != traces_.end() ? 1 : 0);
+  if (leftovers > 0) {
+    list_->addSectionHeader(QStringLiteral("Leftover Files (%1)").arg(leftovers));
+    for (auto trace = traces_.begin(); trace != traces_.end(); ++trace) {
+      if (trace == entry) continue;
       list_->addRow(
-          traceRow(app::toQString(trace.label), app::toQString(trace.url.string()), bytesText(trace.sizeBytes)));
+          traceRow(app::toQString(trace->label), app::toQString(trace->url.string()), bytesText(trace->sizeBytes)));
     }
   }
   list_->showRows();

@@ -1,5 +1,7 @@
 #include "ui/system/vesk_answers.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <string_view>
 
@@ -82,13 +84,20 @@ QString greeting() {
 QString questionPrefix() { return QStringLiteral("You: "); }
 
 QString respond(const QString& question, const SystemHealthSnapshot& snapshot) {
+  namespace kb = engine::VeskKnowledgeBase;
   const QByteArray typed = question.toUtf8();
-  if (const auto entry = engine::VeskKnowledgeBase::lookup(std::string_view(typed.constData(), typed.size()))) {
+  const std::string_view name(typed.constData(), typed.size());
+  const QString query = question.toLower();
+  // A place in the cache folder that the knowledge base does not name is still an application's
+  // cache, and is explained as one rather than answered with the junk total.
+  static const QRegularExpression cachePlace(QStringLiteral("(^|[\\s~/])\\.cache/\\S"));
+  auto entry = kb::lookup(name);
+  if (!entry && query.contains(cachePlace)) entry = kb::explain(name, engine::CleanCategory::userCaches);
+  if (entry) {
     return (entry->safeToDelete ? QStringLiteral("Safe to delete. ")
                                 : QStringLiteral("Worth a second look before deleting. ")) +
            platformText(entry->explanation);
   }
-  const QString query = question.toLower();
   for (const auto& [topic, words] : kTopics) {
     for (const auto word : words) {
       if (!word.empty() && query.contains(QLatin1String(word.data(), static_cast<qsizetype>(word.size())))) {

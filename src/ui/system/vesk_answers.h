@@ -14,7 +14,8 @@ QString greeting();
 QString questionPrefix();
 
 // The answer to `question` as typed, never empty: the knowledge base's entry when the question
-// names a known item; else the first topic (storage, memory, processor, junk, security, battery)
+// names a known item, and what an application's cache is when it names another place in the cache
+// folder (~/.cache/NAME); else the first topic (storage, memory, processor, junk, security, battery)
 // whose words the lower-cased question contains anywhere, with the snapshot's figures; else a
 // text that lists the topics.
 QString respond(const QString& question, const services::SystemHealthSnapshot& snapshot);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/kit/glass_card.h"
@@ -61,6 +62,12 @@ VeskAssistantView::VeskAssistantView(const app::ScreenServices& services, QWidge
   // The window's background shows through the transcript.
   body->setAutoFillBackground(false);
   column->addWidget(scroll_, 1);
+  // The transcript keeps its newest answer in sight, unless the user has scrolled back to read.
+  auto* bar = scroll_->verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+    if (followsNewest_) bar->setValue(maximum);
+  });
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { followsNewest_ = value >= bar->maximum(); });
 
   column->addWidget(app::makeDivider());
 
@@ -86,6 +93,8 @@ VeskAssistantView::VeskAssistantView(const app::ScreenServices& services, QWidge
 void VeskAssistantView::send() {
   const QString question = input_->text();
   if (question.isEmpty()) return;
+  // A new question wants its answer seen, wherever the transcript stood.
+  followsNewest_ = true;
   messages_.append(vesk_answers::questionPrefix() + question);
   addBubble(messages_.back());
   input_->clear();

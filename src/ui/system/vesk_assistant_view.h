@@ -12,7 +12,7 @@ class QVBoxLayout;
 namespace morvantide::ui {
 
 // "Vesk AI": an offline question-and-answer screen. Each question joins the transcript with its
-// answer at once, chosen by fixed rules from the knowledge base and the shared health snapshot
+// answer at once, scrolled into sight, chosen by fixed rules from the knowledge base and the shared health snapshot
 // as it stands when the question is sent. Opening the screen asks the monitor to refresh once;
 // nothing is stored when the screen goes.
 class VeskAssistantView final : public QWidget {
@@ -36,6 +36,8 @@ class VeskAssistantView final : public QWidget {
   QLineEdit* input_;
   QScrollArea* scroll_;
   QVBoxLayout* bubbles_;
+  // Whether the transcript stays at its end as it grows: until the user scrolls back.
+  bool followsNewest_ = true;
 };
 
 }  // namespace morvantide::ui

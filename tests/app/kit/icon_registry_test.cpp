@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QStandardPaths>
 
 #include <functional>
 #include <set>
@@ -92,6 +93,49 @@ TEST(IconRegistry, EverySectionSymbolIsDrawnInItsTintAtTheSidebarsAndTheHeadersS
       EXPECT_FALSE(hasPixel(image, otherThanRed)) << systemImage(section) << " at " << size << " keeps colours";
     }
   }
+}
+
+// The share of a picture that is covered: a filled silhouette covers much more than the outline
+// it stands for.
+double coverage(const QImage& image) {
+  double alpha = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) alpha += image.pixelColor(x, y).alphaF();
+  }
+  return alpha / (image.width() * image.height());
+}
+
+// Themes draw their larger sizes as other pictures (filled, or in full colour). At a fractional
+// scale, as a laptop with a scale of 1.5 runs the window, the sidebar's and the cards' symbols
+// keep the design they have at a scale of 1.
+TEST(IconRegistry, EverySectionSymbolKeepsItsOneDesignAtEveryScale) {
+  // A desktop whose icon theme is Breeze itself, with its designs for every size, found where the
+  // desktop's platform looks for themes (the offscreen platform looks in none).
+  const QString theme = QIcon::themeName();
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  QIcon::setThemeSearchPaths(searchPaths + QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                                     QStringLiteral("icons"),
+                                                                     QStandardPaths::LocateDirectory));
+  QIcon::setThemeName(QStringLiteral("breeze"));
+  const auto otherThanRed = [](const QColor& pixel) {
+    return !(pixel.red() > 200 && pixel.green() < 50 && pixel.blue() < 50);
+  };
+  for (const auto section : allCases<SidebarSection>()) {
+    const auto symbol = systemImage(section);
+    for (const int size : {16, 18}) {
+      const QImage plain = IconRegistry::tintedPixmap(symbol, Qt::red, size, 1.0).toImage();
+      for (const qreal scale : {1.25, 1.5, 1.75, 2.0}) {
+        const QPixmap pixmap = IconRegistry::tintedPixmap(symbol, Qt::red, size, scale);
+        EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(size, size)) << symbol << " at " << scale;
+        const QImage image = pixmap.toImage();
+        EXPECT_FALSE(hasPixel(image, otherThanRed)) << symbol << " at " << size << "@" << scale << " keeps colours";
+        const QImage logical = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_NEAR(coverage(logical), coverage(plain), 0.06) << symbol << " at " << size << "@" << scale;
+      }
+    }
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(theme);
 }
 
 }  // namespace

@@ -29,15 +29,20 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
        "estimates."},
       {"Read from diskutil \u2014 real SMART status for your startup disk.",
-       "Read from UDisks and the kernel \u2014 real SMART status for your startup disk."},
+       "Read from UDisks and the kernel \u2014 real SMART status for the disk that holds /."},
+      {"Encrypts your entire startup disk", "Encrypts the entire disk that holds /"},
       {"Live status read directly from macOS \u2014 not cached or estimated.",
        "Live status read directly from Linux \u2014 not cached or estimated."},
       {"Both read real status from macOS, not estimates.", "Both read real status from Linux, not estimates."},
       {"Only allows apps from identified developers", "Not available on Linux"},
       {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your "
        "disk.",
-       "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
-       "installed."},
+       "Disk encryption is off: the disk that holds / is not encrypted. On Linux, encryption is chosen when the system "
+       "is installed."},
+      {"Check the Security tab for live Gatekeeper/FileVault/Firewall status",
+       "Check the Security tab for live disk encryption and firewall status"},
+      {"Chip", "Processor"},
+      {"Tap Scan Everything", "Click Scan Everything"},
       {"macOS protects exactly which apps see this data and doesn't expose it to other apps \u2014 including this "
        "one. These buttons jump straight to the right System Settings pane so you can review and revoke access "
        "yourself.",
@@ -128,13 +133,18 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
       {"Reveal in Finder", "Show in File Manager"},
       {"Open it in Finder.", "Open it in the file manager."},
       {"Tap Scan Everything to find reclaimable space across your Mac.",
-       "Tap Scan Everything to find reclaimable space across your computer."},
+       "Click Scan Everything to find reclaimable space across your computer."},
       {"Read directly from this Mac's hardware and OS.", "Read directly from this computer's hardware and OS."},
+      // The Security screen has no app verification here, so the answer that sends the user there does not name it.
+      {"Check the Security tab for live Gatekeeper/FileVault/Firewall status, and Malware Scan for a check of your "
+       "launch items. Both read real status from macOS, not estimates.",
+       "Check the Security tab for live disk encryption and firewall status, and Malware Scan for a check of your "
+       "launch items. Both read real status from Linux, not estimates."},
       {"Mac Health Score", "Health Score"},
       // Linux has no switch for it: the sentence says so instead of naming a page that is not there.
       {"FileVault is off. Turn it on in System Settings \u2192 Privacy & Security \u2192 FileVault to encrypt your disk.",
-       "Disk encryption is off: your startup disk is not encrypted. On Linux, encryption is chosen when the system is "
-       "installed."},
+       "Disk encryption is off: the disk that holds / is not encrypted. On Linux, encryption is chosen when the system "
+       "is installed."},
       {"Real, on-device measurements \u2014 a half-second SHA-256 hashing burst for CPU, and a 128 MB throwaway file "
        "in your temp folder for disk.",
        "Real, on-device measurements \u2014 a half-second SHA-256 hashing burst for CPU, and a 128 MB throwaway file "

@@ -47,6 +47,7 @@ TEST(AutomationScheduler, SchedulesTheProgramAtTheChosenIntervalAndIsOnWhileTheS
 TEST(AutomationScheduler, AStartBySchedulesIsToldByItsOwnArgumentOnly) {
   using Arguments = std::vector<std::string>;
   EXPECT_TRUE(AutomationScheduler::isScheduledStart(Arguments{"morvantide", "--scheduled-start"}));
+  EXPECT_TRUE(AutomationScheduler::isScheduledStart(Arguments{"morvantide", "-scheduled-start"}));
   for (const auto& arguments : {Arguments{"morvantide"}, Arguments{"morvantide", "-background-scan"},
                                 Arguments{"--scheduled-start"}, Arguments{"morvantide", "--scheduled-start=1"}}) {
     EXPECT_FALSE(AutomationScheduler::isScheduledStart(arguments)) << ::testing::PrintToString(arguments);

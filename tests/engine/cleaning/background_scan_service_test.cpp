@@ -201,7 +201,9 @@ TEST_F(BackgroundScanServiceTest, TheBackgroundScanArgumentSuppressesTheLaunchSc
   EXPECT_TRUE(scanner_.scans.empty());
   EXPECT_FALSE(defaults_.dateValue(keys::lastBackgroundJunkScanDate));
 
-  environment_.setArguments({"/usr/bin/morvantide", "--background-scan", "-background-scanner"});
+  environment_.setArguments({"/usr/bin/morvantide", "--background-scan"});
+  EXPECT_TRUE(service_.isBackgroundLaunch());
+  environment_.setArguments({"/usr/bin/morvantide", "---background-scan", "-background-scanner"});
   EXPECT_FALSE(service_.isBackgroundLaunch());
   service_.runOnLaunchIfNeeded();
   EXPECT_EQ(scanner_.scans.size(), 1u);

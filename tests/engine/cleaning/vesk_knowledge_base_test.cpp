@@ -27,6 +27,7 @@ TEST(VeskKnowledgeBase, LookupFindsTheFirstEntryInTableOrderWhoseKeyTheNameConta
       {"docker/node_modules", "node_modules"},          // whatever the keys' positions
       {"_cacache", "_cacache"},
       {"/Users/me/.npm", "_cacache"},
+      {"~/.cache/thumbnails/large", "thumbnails"},
       {"/opt/homebrew/Cellar", "homebrew"},
       {"/usr/local/Cellar/wget", "homebrew"},
       {"CocoaPods", "cocoapods"},

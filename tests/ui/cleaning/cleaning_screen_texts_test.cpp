@@ -17,7 +17,7 @@ namespace texts = cleaning_texts;
 TEST(CleaningScreenTexts, CountsTakeTheSingularForOneAndThePluralOtherwise) {
   const std::vector<std::pair<QString, QString>> cases{
       {texts::moveButtonLabel(0, 0), QStringLiteral("Move to Trash")},
-      {texts::moveButtonLabel(1, 0), QStringLiteral("Move Zero KB to Trash")},
+      {texts::moveButtonLabel(1, 0), QStringLiteral("Move 0 bytes to Trash")},
       {texts::moveButtonLabel(2, 6'000'000), QStringLiteral("Move 6 MB to Trash")},
       {texts::itemsFoundText(1), QStringLiteral("1 item found")},
       {texts::itemsFoundText(0), QStringLiteral("0 items found")},
@@ -28,13 +28,13 @@ TEST(CleaningScreenTexts, CountsTakeTheSingularForOneAndThePluralOtherwise) {
        QStringLiteral("This moves 2 items (2 KB) to the Trash. You can restore them until you empty the Trash.")},
       {texts::malwareText(2), QStringLiteral("2 suspicious launch items \u2014 review in Malware Scan")},
       {texts::freedText(1'500'000'000), QStringLiteral("Freed 1.5 GB")},
-      {texts::movedText(0), QStringLiteral("Moved Zero KB to the Trash.")},
+      {texts::movedText(0), QStringLiteral("Moved 0 bytes to the Trash.")},
       {texts::cleanConfirmationText(1, 2048),
        QStringLiteral("This moves 1 item (2 KB) to the Trash. You can restore it until you empty the Trash.")},
       {texts::malwareText(0), QStringLiteral("No suspicious launch items found")},
       {texts::malwareText(1), QStringLiteral("1 suspicious launch item \u2014 review in Malware Scan")},
       {texts::fixed("Tap Scan Everything to find reclaimable space across your Mac."),
-       QStringLiteral("Tap Scan Everything to find reclaimable space across your computer.")},
+       QStringLiteral("Click Scan Everything to find reclaimable space across your computer.")},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
@@ -56,7 +56,7 @@ TEST(CleaningScreenTexts, TheSummaryCountsBrowserCachesTwiceAndNeverShowsTheLarg
       {QStringLiteral("Browser caches"), "globe", PaletteColor::sapphire, QStringLiteral("1 item \u00b7 9 MB")},
       {QStringLiteral("Mail attachments"), "envelope", PaletteColor::amethyst, QStringLiteral("1 item \u00b7 8 MB")},
       {QStringLiteral("Old Downloads"), "arrow.down.circle", PaletteColor::amber,
-       QStringLiteral("0 items \u00b7 Zero KB")},
+       QStringLiteral("0 items \u00b7 0 bytes")},
       {QStringLiteral("Large files"), "doc.badge.gearshape", PaletteColor::slate,
        QStringLiteral("2 files \u00b7 review in Large File Finder")},
   };

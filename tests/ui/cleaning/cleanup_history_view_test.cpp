@@ -88,7 +88,7 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
   };
   const Row rows[] = {
       // Stored under the label history rows have always had, shown as the tray's quick clean.
-      {"Tray Quick Clean", QStringLiteral("1 item \u2014 Zero KB"), kNoon - hours(1)},
+      {"Tray Quick Clean", QStringLiteral("1 item \u2014 0 bytes"), kNoon - hours(1)},
       {"Smart Clean", QStringLiteral("3 items \u2014 1.5 MB"), kNoon - hours(2)},
       {"Deep Clean", QStringLiteral("1 item \u2014 10 bytes"), kNoon - hours(100)},
   };

@@ -133,6 +133,26 @@ TEST_F(DashboardViewTest, ShowsThePromptThenThePhaseThenTheSummaryOfTheScan) {
   EXPECT_EQ(fixture.navigator().selection(), app::SidebarSection::smartClean);
 }
 
+// A tile's line is never cut: "3 files · review in Large File Finder" was clipped at the width of a
+// 1440-pixel window, where five tiles share a row.
+TEST_F(DashboardViewTest, EveryTileShowsItsWholeLineAtEveryWidth) {
+  auto view = show();
+  fixture.scanState().setSmartScanResult(result());
+  processEvents();
+  for (int width = 600; width <= 1700; width += 50) {
+    view->resize(width, 900);
+    processEvents();
+    for (auto* tile : view->findChildren<QWidget*>(QStringLiteral("summaryTile"))) {
+      for (auto* label : tile->findChildren<QLabel*>()) {
+        const auto needed = label->fontMetrics().boundingRect(QRect(0, 0, label->contentsRect().width(), 10'000),
+                                                              Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width()) << width << ": " << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->contentsRect().height()) << width << ": " << label->text().toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(DashboardViewTest, TheConfirmationListsWhatItWillMoveAndMovesExactlyThat) {
   auto view = show();
   fixture.scanState().setSmartScanResult(result("agreed-"));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLabel>
+
 #include <memory>
 
 #include "app/kit/symbol_view.h"
@@ -160,6 +163,43 @@ TEST_F(SmartCleanViewTest, SafeModeLeavesOutRecentFilesAlsoFromAStoppedScan) {
       EXPECT_EQ(view->findChild<app::SymbolView*>(QStringLiteral("nothingFoundSymbol"))->isVisible(), !c.stop);
     }
   }
+}
+
+// Everything found was modified today: the empty state does not stop at "Nothing significant
+// found" but says what safe mode held back, and its switch lists it.
+TEST_F(SmartCleanViewTest, WhenSafeModeHoldsEverythingBackTheEmptyStateSaysHowMuchAndOffersItsSwitch) {
+  const auto thumbnails = item("thumbnails", 600'000'000);
+  const auto chat = item("chat.cache", 190'000'000);
+  writeAged(thumbnails, std::chrono::hours(1));
+  writeAged(chat, std::chrono::hours(3));
+  ASSERT_TRUE(fixture.defaults().set(keys::safeMode, true));
+  fixture.junk().setItems({thumbnails, chat});
+  auto view = show();
+  JunkCleanProbe screen(*view);
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_EQ(screen.state(), QStringLiteral("emptyState"));
+  EXPECT_EQ(screen.text("emptyText"), QStringLiteral("Nothing significant found to clean right now."));
+  auto* heldBack = view->findChild<QLabel*>(QStringLiteral("heldBackText"));
+  ASSERT_NE(heldBack, nullptr);
+  EXPECT_TRUE(heldBack->isVisible());
+  EXPECT_EQ(heldBack->text(), QStringLiteral("Safe mode held back 2 items (790 MB) modified in the last 24 hours."));
+  auto* toggle = view->findChild<QCheckBox*>(QStringLiteral("emptySafeModeToggle"));
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(toggle->isVisible());
+  EXPECT_TRUE(toggle->isChecked());
+
+  toggle->click();
+  EXPECT_FALSE(fixture.defaults().boolValue(keys::safeMode));
+  ASSERT_TRUE(waitUntil([&] { return !view->isScanning() && screen.state() == QStringLiteral("resultsView"); }));
+  EXPECT_EQ(screen.rows(), (Names{"thumbnails", "chat.cache"}));
+
+  // Nothing held back, nothing said of it.
+  fixture.junk().setItems({});
+  screen.click("rescanButton");
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_EQ(screen.state(), QStringLiteral("emptyState"));
+  EXPECT_FALSE(heldBack->isVisible());
+  EXPECT_FALSE(toggle->isVisible());
 }
 
 TEST_F(SmartCleanViewTest, AScanThatFailsSaysWhatFailedAndShowsNoAllClear) {

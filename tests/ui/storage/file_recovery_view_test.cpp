@@ -194,20 +194,30 @@ TEST_F(FileRecoveryViewTest, RestoresToTheDesktopAndLeavesBothFilesWhenTheNameIs
   FileRecoveryView view(fixture.screenServices());
   view.show();
   ASSERT_TRUE(loaded(view));
-  const QString banner = view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text();
+  const auto banner = [&] { return view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text(); };
+  EXPECT_TRUE(banner().startsWith(QStringLiteral("23 bytes across 2 items ")));
+  const auto shown = [&](const char* name) {
+    auto* widget = view.findChild<QWidget*>(QString::fromLatin1(name));
+    return widget != nullptr && widget->isVisible();
+  };
 
   QTest::mouseClick(rowButton(view, QStringLiteral("report.pdf"), "restoreButton"), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return view.items().size() == 1; }));
   EXPECT_EQ(rowNames(view), std::vector<std::string>{"notes.txt"});
   EXPECT_EQ(readFile(home / "Desktop/report.pdf"), "the report");
   EXPECT_FALSE(fs::exists(files / "report.pdf"));
-  // The banner keeps the figures of the last reading.
-  EXPECT_EQ(view.findChild<app::StyledLabel*>(QStringLiteral("agingText"))->text(), banner);
+  // What left the Trash leaves the banner's total.
+  ASSERT_TRUE(waitUntil([&] { return banner().startsWith(QStringLiteral("13 bytes across 1 item ")); })) << banner().toStdString();
   EXPECT_EQ(message(view), QStringLiteral("“report.pdf” was restored to ~/Desktop."));
+  // A restore that worked carries no warning.
+  EXPECT_TRUE(shown("actionDoneSymbol"));
+  EXPECT_FALSE(shown("actionWarningSymbol"));
 
   QTest::mouseClick(rowButton(view, QStringLiteral("notes.txt"), "restoreButton"), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return message(view).contains(QStringLiteral("notes.txt")); }));
   EXPECT_EQ(message(view), QStringLiteral("“notes.txt” was not restored: the Desktop already has an item with that name."));
+  EXPECT_TRUE(shown("actionWarningSymbol"));
+  EXPECT_FALSE(shown("actionDoneSymbol"));
   EXPECT_EQ(rowNames(view), std::vector<std::string>{"notes.txt"});
   EXPECT_EQ(readFile(home / "Desktop/notes.txt"), "desktop notes");
   EXPECT_EQ(readFile(files / "notes.txt"), "trashed notes");

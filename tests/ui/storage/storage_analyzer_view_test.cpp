@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -16,7 +18,9 @@
 
 #include "app/kit/busy_view.h"
 #include "app/kit/styled_label.h"
+#include "engine/common/location_profile.h"
 #include "support/app_fixture.h"
+#include "support/linux_home.h"
 #include "support/temp_dir.h"
 #include "ui/storage/folder_trend_view.h"
 #include "ui/storage/storage_screen_fixture.h"
@@ -302,6 +306,50 @@ TEST_F(StorageAnalyzerTest, AHomeWithNothingToMeasureSaysSo) {
   EXPECT_EQ(qobject_cast<QLabel*>(child(view, "emptyText"))->text(), QStringLiteral("No folders found."));
   EXPECT_FALSE(child(view, "results")->isVisible());
   EXPECT_TRUE(child(view, "rescanButton")->isEnabled());
+}
+
+// The Trash's row opens the Trash itself, not the folder it lies in; and where no file manager
+// shows anything, the screen says so instead of nothing.
+TEST(LinuxStorageAnalyzer, TheTrashOpensAsTheTrashAndWhatCouldNotBeShownIsSaid) {
+  morvantide::testing::AppFixture fixture(
+      {"morvantide"}, [](app::PlatformServices& platform) { platform.locations = &engine::linuxLayout(); });
+  const morvantide::testing::LinuxHome home(fixture.home().path());
+  home.file(home.data / "Trash/files/old.txt");
+  home.file(home.documents / "report.txt");
+  QWidget window;
+  auto* view = new StorageAnalyzerView(fixture.screenServices(), &window);
+  window.resize(900, 700);
+  window.show();
+  ASSERT_TRUE(waitUntil([&] { return !view->isScanning(); }));
+  QTest::mouseClick(qobject_cast<QAbstractButton*>(view->findChild<QWidget*>(QStringLiteral("listMode"))),
+                    Qt::LeftButton);
+  processEvents();
+  const auto rowOf = [&](const QString& name) -> QAbstractButton* {
+    for (auto* row : view->findChildren<QAbstractButton*>(QStringLiteral("folderRow"))) {
+      if (row->findChild<QLabel*>(QStringLiteral("folderName"))->text() == name) return row;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(rowOf(QStringLiteral("Trash")), nullptr);
+  ASSERT_NE(rowOf(QStringLiteral("Documents")), nullptr);
+  auto& workspace = fixture.workspace();
+  QTest::mouseClick(rowOf(QStringLiteral("Trash")), Qt::LeftButton);
+  using Shown = std::vector<std::pair<std::string, std::filesystem::path>>;
+  EXPECT_EQ(workspace.shownFolders, (Shown{{"trash:///", home.data / "Trash/files"}}));
+  EXPECT_TRUE(workspace.revealed.empty());
+  EXPECT_EQ(window.findChild<QMessageBox*>(QStringLiteral("notShownMessage")), nullptr);
+
+  workspace.showsNothing = true;
+  for (const auto* name : {"Documents", "Trash"}) {
+    QTest::mouseClick(rowOf(QString::fromLatin1(name)), Qt::LeftButton);
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("notShownMessage"));
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_TRUE(box->isVisible()) << name;
+    EXPECT_EQ(box->text(), QStringLiteral("No file manager could show the item.")) << name;
+    delete box;
+  }
+  ASSERT_EQ(workspace.revealed.size(), 1u);
+  EXPECT_EQ(workspace.revealed[0], std::vector<std::filesystem::path>{home.documents});
 }
 
 TEST_F(StorageAnalyzerTest, AMeasurementThatFailsSaysWhatFailedAndRescanTriesAgain) {

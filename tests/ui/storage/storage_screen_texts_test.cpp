@@ -44,7 +44,7 @@ TEST(StorageScreenTexts, CountsAndSizesStandInTheirSentences) {
 TEST(StorageScreenTexts, ACountOfOneTakesTheSingularAndEveryOtherCountThePlural) {
   const std::vector<std::pair<QString, QString>> cases{
       {wastedSummary(5000, 1), QStringLiteral("5 KB wasted across 1 group")},
-      {wastedSummary(0, 0), QStringLiteral("Zero KB wasted across 0 groups")},
+      {wastedSummary(0, 0), QStringLiteral("0 bytes wasted across 0 groups")},
       // Nothing selected: the disabled button names no count.
       {moveButtonLabel(0), QStringLiteral("Move Duplicates to Trash")},
       {moveButtonLabel(1), QStringLiteral("Move 1 Duplicate to Trash")},

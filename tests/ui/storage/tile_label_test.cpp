@@ -10,7 +10,7 @@ const LabelFont kName{[](const QString& text) { return 10.0 * text.size(); }, 14
 const LabelFont kSize{[](const QString& text) { return 10.0 * text.size(); }, 12};
 constexpr qreal kSpacing = 2;
 
-TEST(FitTileLabel, NeverCutsAWordAndShowsTheSizeOnlyWhereBothFit) {
+TEST(FitTileLabel, NeverCutsAWordAndShowsTheSizeWhereItFitsWhole) {
   struct Case {
     const char* why;
     QString name;
@@ -22,7 +22,8 @@ TEST(FitTileLabel, NeverCutsAWordAndShowsTheSizeOnlyWhereBothFit) {
   const QString longName = QStringLiteral("My Documents Folder");
   const Case cases[] = {
       {"room for all", QStringLiteral("Documents"), gb, {200, 60}, {{QStringLiteral("Documents")}, gb}},
-      {"a word too long for the tile: no label rather than \"Docu…\"", QStringLiteral("Documents"), gb, {80, 60}, {}},
+      {"a word too long for the tile: no name rather than \"Docu…\", and the size alone",
+       QStringLiteral("Documents"), gb, {80, 60}, {{}, gb}},
       {"a hidden name is one word", QStringLiteral(".cache"), gb, {50, 60}, {}},
       {"two lines broken between words", longName, gb, {130, 60},
        {{QStringLiteral("My Documents"), QStringLiteral("Folder")}, gb}},
@@ -36,13 +37,19 @@ TEST(FitTileLabel, NeverCutsAWordAndShowsTheSizeOnlyWhereBothFit) {
       {"so do hyphens", QStringLiteral("my-long-project"), gb, {80, 16}, {{QStringLiteral("my-long…")}, {}}},
       {"a size too wide is left out whole", QStringLiteral("Music"), QStringLiteral("1,023.5 MB"), {60, 60},
        {{QStringLiteral("Music")}, {}}},
-      {"not high enough for a line", QStringLiteral("Music"), gb, {200, 13}, {}},
+      {"too low for the size below the name: beside it", QStringLiteral("Trash"), gb, {200, 20},
+       {{QStringLiteral("Trash")}, gb, true}},
+      {"too low below and too narrow beside: the name alone", QStringLiteral("Trash"), gb, {110, 20},
+       {{QStringLiteral("Trash")}, {}}},
+      {"not high enough for a line of the name: the size alone", QStringLiteral("Music"), gb, {200, 13}, {{}, gb}},
+      {"not high enough for the size either", QStringLiteral("Music"), gb, {200, 11}, {}},
       {"no width", QStringLiteral("Music"), gb, {0, 60}, {}},
   };
   for (const auto& c : cases) {
     const TileLabel label = fitTileLabel(c.name, c.size, c.room, kName, kSize, kSpacing);
     EXPECT_EQ(label.nameLines, c.expected.nameLines) << c.why;
     EXPECT_EQ(label.size, c.expected.size) << c.why;
+    EXPECT_EQ(label.sizeBeside, c.expected.sizeBeside) << c.why;
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/kit/vesk_palette.h"
 #include "support/app_fixture.h"
@@ -30,6 +33,28 @@ TEST(TreemapView, AClickOnATileHandsOverItsFolderOnce) {
   QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(300, 100));
   EXPECT_EQ(selected.size(), 2u);
   EXPECT_EQ(view.folders().size(), 3u) << "the map changes nothing";
+}
+
+// As the list's rows do, a tile tells what it is: its name, its size and where it lies, also where
+// it is too small to show its label.
+TEST(TreemapView, EachTileTellsItsNameSizeAndPlaceInItsTooltip) {
+  TreemapView view({{"/home/bob/Movies", 60'000'000},
+                    {"/home/bob/.cache", 39'000'000, engine::HomeEntryKind::hidden},
+                    {"/home/bob/notes", 1'000'000}});
+  view.resize(400, 300);
+  view.show();
+  processEvents();
+  const auto tiles = view.tiles();
+  ASSERT_EQ(tiles.size(), 3u);
+  const auto toolTipAt = [&](QPoint point) {
+    QHelpEvent help(QEvent::ToolTip, point, view.mapToGlobal(point));
+    QApplication::sendEvent(&view, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(toolTipAt(tiles[0].rect.center().toPoint()), QStringLiteral("Movies\n60 MB\n/home/bob/Movies"));
+  EXPECT_EQ(toolTipAt(tiles[1].rect.center().toPoint()), QStringLiteral(".cache\n39 MB\n/home/bob/.cache (hidden)"));
+  EXPECT_EQ(toolTipAt(tiles[2].rect.center().toPoint()), QStringLiteral("notes\n1 MB\n/home/bob/notes"));
+  QToolTip::hideText();
 }
 
 TEST(TreemapView, TilesTakeThePaletteColoursInSizeOrderRoundAndRound) {

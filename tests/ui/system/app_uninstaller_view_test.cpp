@@ -532,6 +532,27 @@ TEST_F(DesktopAppUninstallerViewTest, UninstallingAnAppImageMovesItsFileEntryAnd
   EXPECT_EQ(row(view, "Sketch"), nullptr);
 }
 
+// A Wine launcher runs a program that is not its own: the application is known only by its entry,
+// which the sheet lists once, with its size, and which moves.
+TEST_F(DesktopAppUninstallerViewTest, AnApplicationKnownOnlyByItsEntryListsTheEntryOnce) {
+  const auto entry = desktop.dataHome() / "applications/wine-Programs-Notepad.desktop";
+  writeFile(entry, "[Desktop Entry]\nType=Application\nName=Notepad\n"
+                   "Exec=env WINEPREFIX=\"/home/user/.wine\" wine C:\\\\windows\\\\notepad.exe\n");
+  AppUninstallerView view(fixture.app().screenServices(), false);
+  auto* sheet = openSheet(view, "Notepad");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheetRows(*sheet), (Names{"[The App]", "Application"}));
+  ASSERT_EQ(sheet->traces().size(), 1u);
+  EXPECT_EQ(sheet->traces()[0].url, entry);
+  const auto sizes = sheet->findChildren<app::StyledLabel*>(QStringLiteral("traceSize"));
+  ASSERT_EQ(sizes.size(), 1);
+  EXPECT_EQ(sizes[0]->text().toStdString(), formatByteCount(sheet->traces()[0].sizeBytes));
+  EXPECT_EQ(sheet->totalBytes(), sheet->traces()[0].sizeBytes);
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+  ASSERT_TRUE(sheetClosed(view));
+  EXPECT_FALSE(fs::exists(entry));
+}
+
 TEST_F(DesktopAppUninstallerViewTest, APackagesSheetNamesTheCommandAndMovesOnlyTheLeftovers) {
   AppUninstallerView view(fixture.app().screenServices(), false);
   auto* sheet = openSheet(view, "Image Editor");

@@ -162,7 +162,7 @@ TEST(SystemCards, SecurityRowsInTheirOrderAndTheOneWarning) {
   const services::SecurityStatusReader::Status mixed{true, true, false};
   EXPECT_EQ(securityRows(mixed), (std::vector<SecurityRow>{
                                      {"App verification", "Not available on Linux", true},
-                                     {"Disk encryption", "Encrypts your entire startup disk", true},
+                                     {"Disk encryption", "Encrypts the entire disk that holds /", true},
                                      {"Firewall", "Blocks unsolicited incoming connections", false},
                                  }));
   EXPECT_FALSE(showsEncryptionWarning(mixed));
@@ -170,6 +170,10 @@ TEST(SystemCards, SecurityRowsInTheirOrderAndTheOneWarning) {
   EXPECT_TRUE(showsEncryptionWarning({std::nullopt, false, std::nullopt}));
   EXPECT_FALSE(showsEncryptionWarning({}));
   for (const auto& row : securityRows({})) EXPECT_EQ(row.value, std::nullopt) << row.title.toStdString();
+  // A system without app verification shows no row for it, rather than one whose state is unknown.
+  QStringList titles;
+  for (const auto& row : securityRows({std::nullopt, std::nullopt, std::nullopt, false})) titles << row.title;
+  EXPECT_EQ(titles, (QStringList{"Disk encryption", "Firewall"}));
 }
 
 TEST(SystemCards, BenchmarkCardsOnlyTheProcessorsHasASubtitle) {
@@ -187,7 +191,7 @@ TEST(SystemCards, SystemInfoShowsTheSerialNumberOnlyWhileAskedFor) {
                                               "PF2ABCDE"};
   using Rows = std::vector<std::pair<QString, QString>>;
   const Rows withoutSerial{
-      {"Model", "ThinkPad X1"}, {"Chip", "Intel Core i7"}, {"Linux", "Debian GNU/Linux 12 (bookworm)"},
+      {"Model", "ThinkPad X1"}, {"Processor", "Intel Core i7"}, {"Linux", "Debian GNU/Linux 12 (bookworm)"},
       {"Memory", "16 GB"},      {"Host Name", "desk"},     {"Uptime", "3d 1h 2m"}};
   EXPECT_EQ(systemInfoRows(info, false), withoutSerial);
   Rows withSerial = withoutSerial;

@@ -49,7 +49,7 @@ TEST_F(SystemInfoViewTest, ReadsOnceOnOpeningAndOnceForEachChangeOfTheSetting) {
   fixture.systemInfo().gate.open();
   settle();
   EXPECT_EQ(fixture.systemInfo().requests(), std::vector<bool>{false});
-  EXPECT_EQ(labels(*view), (QStringList{"Model", "Chip", "Linux", "Memory", "Host Name", "Uptime"}));
+  EXPECT_EQ(labels(*view), (QStringList{"Model", "Processor", "Linux", "Memory", "Host Name", "Uptime"}));
   EXPECT_FALSE(toggle->isHidden());
 
   clickCheckBox(toggle);

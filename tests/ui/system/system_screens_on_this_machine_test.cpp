@@ -79,8 +79,8 @@ TEST(SystemScreensOnThisMachine, EveryScreenShowsItsFirstReadingWithoutAFalseAla
     SecurityView security(services);
     ASSERT_TRUE(waitUntil([&] { return security.status().has_value(); }, kTimeoutMs));
     processEvents();
-    EXPECT_EQ(security.findChildren<QWidget*>("securityRow").size(), 3);
-    // Linux has no app verification to read.
+    // Linux has no app verification: the screen shows disk encryption and the firewall alone.
+    EXPECT_EQ(security.findChildren<QWidget*>("securityRow").size(), 2);
     EXPECT_FALSE(security.status()->gatekeeperEnabled);
     EXPECT_EQ(shown(security, "encryptionWarning"), security.status()->fileVaultEnabled == false);
   }

@@ -4,10 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/kit/stat_card_grid.h"
 #include "app/kit/stat_card_view.h"
+#include "engine/cleaning/full_disk_access_checker.h"
+#include "platform/testing/fake_full_disk_access_probe.h"
 #include "ui/system/battery_view.h"
 #include "ui/system/benchmarks_view.h"
 #include "ui/system/network_view.h"
@@ -215,11 +219,13 @@ TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {
   ASSERT_EQ(cells.size(), 9u);
   EXPECT_EQ(cells.front()->text(), "Camera");
   EXPECT_EQ(cells.back()->text(), "Full Disk Access");
-  EXPECT_TRUE(cells[0]->isEnabled());
-  for (std::size_t i = 1; i < cells.size(); ++i) {
-    EXPECT_FALSE(cells[i]->isEnabled()) << cells[i]->text().toStdString();
-    EXPECT_EQ(cells[i]->toolTip(), "Your desktop has no settings page for this.");
-  }
+  // Only a shortcut that can act is shown; the others are named once, under the grid.
+  EXPECT_FALSE(cells[0]->isHidden());
+  for (std::size_t i = 1; i < cells.size(); ++i) EXPECT_TRUE(cells[i]->isHidden()) << cells[i]->text().toStdString();
+  ASSERT_TRUE(shown(view, "noSettingsPages"));
+  EXPECT_EQ(view.findChild<QWidget*>("noSettingsPages")->findChild<QLabel*>("noteText")->text(),
+            "Your desktop has no settings page for Microphone, Screen Recording, Accessibility, Automation, Contacts, "
+            "Calendars, Files and Folders or Full Disk Access.");
 
   QTest::mouseClick(cells[1], Qt::LeftButton);
   QTest::mouseClick(cells[0], Qt::LeftButton);
@@ -232,6 +238,33 @@ TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {
   EXPECT_EQ(view.columnsFor(455), 1);
   EXPECT_EQ(view.columnsFor(456), 2);
   EXPECT_EQ(view.columnsFor(1000), 4);
+}
+
+// Linux has no Full Disk Access: no card offers it, never as "not granted", and the screen says
+// what Morvantide reads instead. Where no page of the desktop is installed, no card is a control.
+TEST_F(SystemScreensTest, PrivacyLeavesOutWhatThisSystemCannotGrant) {
+  platform::testing::FakeFullDiskAccessProbe probe;
+  probe.setAvailable(false);
+  const engine::FullDiskAccessChecker access(fixture.app().services().defaults(), probe);
+  const auto services = morvantide::testing::withOverrides(fixture.services(), {.fullDiskAccess = &access});
+  PrivacyView view(services);
+  settle();
+  QStringList titles;
+  for (auto* cell : view.cells()) {
+    titles << cell->text();
+    EXPECT_TRUE(cell->isHidden()) << cell->text().toStdString();
+  }
+  EXPECT_FALSE(titles.contains("Full Disk Access"));
+  EXPECT_EQ(titles.size(), 8);
+  ASSERT_TRUE(shown(view, "noSettingsPages"));
+  EXPECT_EQ(view.findChild<QWidget*>("noSettingsPages")->findChild<QLabel*>("noteText")->text(),
+            "Your desktop has no settings page for Camera, Microphone, Screen Recording, Accessibility, Automation, "
+            "Contacts, Calendars or Files and Folders.");
+  ASSERT_TRUE(shown(view, "fullDiskAccessNote"));
+  EXPECT_TRUE(view.findChild<QWidget*>("fullDiskAccessNote")
+                  ->findChild<QLabel*>("noteText")
+                  ->text()
+                  .contains("Morvantide reads only what your user account may read"));
 }
 
 TEST_F(SystemScreensTest, TheAssistantAnswersEveryQuestionAsTypedAndForgetsOnLeaving) {
@@ -259,6 +292,30 @@ TEST_F(SystemScreensTest, TheAssistantAnswersEveryQuestionAsTypedAndForgetsOnLea
 
   view = std::make_unique<VeskAssistantView>(fixture.services());
   EXPECT_EQ(view->messages().size(), 1);
+}
+
+TEST_F(SystemScreensTest, TheAssistantScrollsToEachNewAnswer) {
+  VeskAssistantView view(fixture.services());
+  view.resize(600, 400);
+  view.show();
+  auto* field = view.findChild<QLineEdit*>("questionField");
+  auto* bar = view.findChild<QScrollArea*>("transcript")->verticalScrollBar();
+  for (const char* question : {"battery", "disk", "memory", "cpu", "junk", "security", "hello"}) {
+    field->setText(QString::fromLatin1(question));
+    QTest::keyClick(field, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum()) << question;
+  }
+  EXPECT_GT(bar->maximum(), 0) << "the transcript is taller than its view";
+  // Scrolled back to read, the transcript stays where the user put it until the next question.
+  bar->setValue(0);
+  view.resize(600, 380);
+  processEvents();
+  EXPECT_EQ(bar->value(), 0);
+  field->setText(QStringLiteral("disk"));
+  QTest::keyClick(field, Qt::Key_Return);
+  processEvents();
+  EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 }  // namespace

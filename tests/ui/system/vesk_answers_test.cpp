@@ -6,8 +6,8 @@ namespace morvantide::ui::vesk_answers {
 namespace {
 
 const QString kSecurity = QStringLiteral(
-    "Check the Security tab for live App verification/Disk encryption/Firewall status, and Malware Scan for a check of "
-    "your launch items. Both read real status from Linux, not estimates.");
+    "Check the Security tab for live disk encryption and firewall status, and Malware Scan for a check of your launch "
+    "items. Both read real status from Linux, not estimates.");
 const QString kFallback = QStringLiteral(
     "I can answer questions about storage, memory, CPU, junk files, security, or battery \u2014 all using this "
     "computer's real current numbers. Try one of those, or open the relevant tab directly from the sidebar.");
@@ -53,6 +53,16 @@ TEST(VeskAnswers, KnownItemsFirstThenTheFirstTopicThenTheFallback) {
                                                    "here \u2014 review what's listed before removing; unlike most "
                                                    "caches, this can hold actual data you built and haven't pushed "
                                                    "anywhere else.")},
+      // A place in the cache folder is a cache, not a question about the junk total: the thumbnails
+      // by name, any other as an application's cache.
+      {"is it safe to delete ~/.cache/thumbnails",
+       QStringLiteral("Safe to delete. These are the small previews of your pictures, videos and documents that file "
+                      "managers and image viewers keep in ~/.cache/thumbnails. Safe to delete \u2014 they're drawn "
+                      "again as you browse your folders, which can be a little slower the first time.")},
+      {"Is it safe to delete .cache/fontconfig?",
+       QStringLiteral("Safe to delete. A per-app cache folder, named after that app. Apps use caches to store "
+                      "temporary data that speeds them up \u2014 safe to delete, the app rebuilds whatever it actually "
+                      "needs.")},
       // Topics in their order, words found anywhere, in any letter case.
       {"my memory and my disk", storage},
       {"out of SPACE?", storage},
@@ -83,7 +93,7 @@ TEST(VeskAnswers, BatteryAnswerFollowsChargingAndAMissingBattery) {
 TEST(VeskAnswers, FiguresThatAreNoNumbersAreNotShownAsOne) {
   auto figures = services::SystemHealthSnapshot::zero();
   figures.storageUsedFraction = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_TRUE(respond("disk", figures).startsWith("Storage is \u2014 used, with Zero KB free."));
+  EXPECT_TRUE(respond("disk", figures).startsWith("Storage is \u2014 used, with 0 bytes free."));
   EXPECT_TRUE(respond("cpu", services::SystemHealthSnapshot::zero()).startsWith("CPU usage is currently 0%."));
 }
 

@@ -6,6 +6,7 @@ namespace morvantide::services {
 
 SecurityStatusReader::Status LinuxSecurityStatusReader::read() const {
   Status status;
+  status.hasAppVerification = false;
   if (const auto device = linux_block_devices::rootDeviceNumber(files_)) {
     if (const auto folder = linux_block_devices::deviceFolder(files_, *device)) {
       status.fileVaultEnabled = linux_block_devices::isOnDmCrypt(files_, *folder);

@@ -5,7 +5,7 @@
 
 namespace morvantide::services {
 
-// The Linux reader. App verification has no Linux counterpart and is always absent. Disk
+// The Linux reader. App verification has no Linux counterpart: the status says the system has none. Disk
 // encryption is on when the root file system sits on a dm-crypt device (directly or under LVM),
 // off when it sits on a block device that is not encrypted, absent when "/" is on no block device.
 // The firewall is on when ufw's configuration enables it; otherwise it is absent, since another

@@ -13,6 +13,7 @@ namespace layouts = testing::block_devices;
 using Path = std::filesystem::path;
 using Status = SecurityStatusReader::Status;
 
+// Linux has no app verification: every status says so rather than leaving its state unknown.
 TEST(LinuxSecurityStatusReader, EncryptionFollowsTheRootDeviceAndTheFirewallOnlyEverReadsAsOn) {
   struct Case {
     const char* name;
@@ -22,11 +23,11 @@ TEST(LinuxSecurityStatusReader, EncryptionFollowsTheRootDeviceAndTheFirewallOnly
   };
   const Case cases[] = {
       {"LVM on LUKS, ufw enabled", layouts::rootOnLvmOnLuks, "# /etc/ufw/ufw.conf\nENABLED=yes\nLOGLEVEL=low\n",
-       {std::nullopt, true, true}},
+       {std::nullopt, true, true, false}},
       {"a plain partition, ufw installed but off",
        [](const Path& root) { layouts::rootOnSataPartition(root, "0"); }, "ENABLED=no\n",
-       {std::nullopt, false, std::nullopt}},
-      {"a container without ufw", layouts::rootOnOverlay, std::nullopt, {}},
+       {std::nullopt, false, std::nullopt, false}},
+      {"a container without ufw", layouts::rootOnOverlay, std::nullopt, {std::nullopt, std::nullopt, std::nullopt, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

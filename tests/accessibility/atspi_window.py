@@ -150,7 +150,7 @@ class Session:
         def application():
             desktop = pyatspi.Registry.getDesktop(0)
             return next((each for each in desktop if each is not None and each.get_process_id() == app.pid), None)
-        self.app = wait_for(application, "the application on the accessibility bus")
+        self.app = wait_for(application, "the application on the accessibility bus (at-spi2-core starts it)")
         # The reader runs no event loop, so it would never hear of changes to what it cached.
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.window = wait_for(lambda: named(self.app, pyatspi.ROLE_FRAME, "Morvantide"), "the main window")

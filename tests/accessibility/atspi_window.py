@@ -166,14 +166,16 @@ class Session:
             process.wait()
         return False
 
-    def find(self, role, name, seconds=STEP_SECONDS):
-        """Waits until an accessible of `role` named `name` (see `named`) shows in the application."""
-        return wait_for(lambda: named(self.app, role, name), f"{Atspi.role_get_name(role)} {name!r}", seconds)
+    def find(self, role, name, within=None):
+        """Waits until an accessible of `role` named `name` (see `named`) shows in the application,
+        or below `within`."""
+        return wait_for(lambda: named(within or self.app, role, name), f"{Atspi.role_get_name(role)} {name!r}")
 
-    def press(self, name):
-        """Presses the showing button named `name` (see `named`), once it is enabled."""
+    def press(self, name, within=None):
+        """Presses the showing button named `name` (see `named`), or the one below `within`, once
+        it is enabled."""
         def enabled():
-            button = named(self.app, pyatspi.ROLE_PUSH_BUTTON, name)
+            button = named(within or self.app, pyatspi.ROLE_PUSH_BUTTON, name)
             return button if button is not None and button.getState().contains(pyatspi.STATE_ENABLED) else None
         act(wait_for(enabled, f"an enabled button {name!r}"), "Press")
 

@@ -16,6 +16,7 @@ from atspi_window import Session, act, descendants, named, pyatspi, text_of, wai
 
 CACHES = ("app-alpha", "app-beta")
 DAY = 24 * 3600
+QUESTION = "Move reclaimable items to Trash?"
 
 
 def plant(home):
@@ -53,11 +54,12 @@ def dashboard_offers(session):
     if not move.getState().contains(pyatspi.STATE_ENABLED):
         return count, None
     act(move, "Press")
-    session.press("Show Details...")
-    details = session.find(pyatspi.ROLE_TEXT, lambda name: True)
+    question = session.find(pyatspi.ROLE_ALERT, QUESTION)
+    session.press("Show Details...", within=question)
+    details = wait_for(lambda: descendants(question, pyatspi.ROLE_TEXT), "the question's list of names")[0]
     names = sorted(text_of(details).splitlines())
-    session.press("Cancel")
-    wait_for(lambda: named(session.app, pyatspi.ROLE_PUSH_BUTTON, "Show Details...") is None, "the question closed")
+    session.press("Cancel", within=question)
+    wait_for(lambda: named(session.app, pyatspi.ROLE_ALERT, QUESTION) is None, "the question closed")
     return count, names
 
 
@@ -72,7 +74,8 @@ def main():
             session.press("Scan Everything")
             count = wait_for(lambda: tile_detail(session, "Junk & caches"), "the smart scan's result")
             assert count.startswith("2 items"), count
-            assert dashboard_offers(session) == ("2 items", list(CACHES)), dashboard_offers(session)
+            offers = dashboard_offers(session)
+            assert offers == ("2 items", list(CACHES)), offers
 
             session.go("Smart Clean")
             listing = session.find(pyatspi.ROLE_LIST, "Smart Clean")

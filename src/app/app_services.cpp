@@ -79,6 +79,13 @@ void tellOfUnusableHistory(platform::Notifier& notifier, platform::AuditLog& log
 // environment and user-dirs.dirs name are not cleaned or searched, and why. Told at each start
 // while the setting stands: it is the user's to mend.
 void tellOfUnusedFolders(const engine::BaseFolders& bases, platform::Notifier& notifier, platform::AuditLog& log) {
+  for (const auto& elsewhere : bases.elsewhere) {
+    const std::string folder = "the " + engine::baseFolderName(elsewhere.base) + " " + elsewhere.path.string();
+    const std::string where = elsewhere.path == elsewhere.located ? "" : " at " + elsewhere.located.string();
+    log.write("locations", folder + " is cleaned where it lies" + where + ", outside the home folder");
+    notifier.post({"folders-elsewhere", "Your cache folder lies outside your home folder",
+                   "Morvantide cleans " + folder + where + " where it lies; what it moves goes to the Trash of that disk."});
+  }
   if (bases.unused.empty()) return;
   std::string body = "Morvantide leaves these folders alone:";
   for (const auto& unused : bases.unused) {

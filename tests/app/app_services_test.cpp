@@ -1,6 +1,7 @@
 #include "app/app_services.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -80,6 +81,33 @@ TEST(AppServices, TellsWhichFoldersOfTheSettingsAreNotUsedAndWhy) {
   EXPECT_EQ(lines[0].category, "locations");
   EXPECT_EQ(lines[0].message, cache + " is not cleaned or searched: it is the data folder");
   EXPECT_EQ(lines[1].message, downloads + " is not cleaned or searched: it is a protected place");
+}
+
+// A cache folder the user moved to another disk is used where it lies; the start says so, and
+// that what is cleaned there goes to that disk's Trash.
+TEST(AppServices, TellsWhereACacheFolderOutsideTheHomeIsCleaned) {
+  TempDir dir;
+  const morvantide::testing::LinuxHome linuxHome(dir / "home");
+  std::filesystem::create_directories(dir / "ssd/cache");
+  std::filesystem::remove_all(linuxHome.cache);
+  morvantide::testing::makeSymlink(dir / "ssd/cache", linuxHome.cache);
+  auto platform = morvantide::testing::fakePlatformServices(linuxHome.home, {"morvantide"});
+  platform.locations = &engine::linuxLayout();
+  static_cast<platform::testing::FakeEnvironment&>(*platform.environment).setUserId(::getuid());
+  const auto& notifier = static_cast<platform::testing::RecordingNotifier&>(*platform.notifier);
+  const auto& log = static_cast<platform::testing::RecordingAuditLog&>(*platform.auditLog);
+  AppServices services(std::move(platform));
+  services.tidyUpAfterEarlierRuns();
+
+  const std::string cache = "the cache folder " + linuxHome.cache.string();
+  const std::string where = " at " + (dir / "ssd/cache").string();
+  ASSERT_EQ(notifier.posted().size(), 1u);
+  EXPECT_EQ(notifier.posted()[0].title, "Your cache folder lies outside your home folder");
+  EXPECT_EQ(notifier.posted()[0].body,
+            "Morvantide cleans " + cache + where + " where it lies; what it moves goes to the Trash of that disk.");
+  const auto lines = log.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].message, cache + " is cleaned where it lies" + where + ", outside the home folder");
 }
 
 // Sets an environment variable for the life of the object.

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -90,6 +92,18 @@ std::string readFile(const std::filesystem::path& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+std::optional<std::string> trashListOutput(const std::filesystem::path& home, const std::filesystem::path& dataHome) {
+  if (std::system("command -v trash-list >/dev/null 2>&1") != 0) return std::nullopt;
+  const std::string command =
+      "HOME='" + home.string() + "' XDG_DATA_HOME='" + dataHome.string() + "' trash-list 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
+  return output;
 }
 
 }  // namespace morvantide::testing

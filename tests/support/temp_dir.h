@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,8 @@ std::int64_t allocatedSize(const std::filesystem::path& path);
 std::int64_t duBytes(const std::filesystem::path& path);
 // Reads a whole file.
 std::string readFile(const std::filesystem::path& path);
+// What trash-cli's `trash-list`, another program reading the Trash, lists for the user whose home
+// and data folder these are; nullopt where trash-cli is not installed.
+std::optional<std::string> trashListOutput(const std::filesystem::path& home, const std::filesystem::path& dataHome);
 
 }  // namespace morvantide::testing

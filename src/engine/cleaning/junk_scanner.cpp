@@ -224,7 +224,8 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   // Read once per scan: the roots and every gate question of this scan use the same folders.
   const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
-  const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch);
+  const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch,
+                                         bases.elsewherePlaces());
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
   std::unordered_map<std::string, std::int64_t> measured;
@@ -263,7 +264,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   bool stopped = false;
   for (const auto& root : roots(includeSystemWide, includeDeep, bases)) {
     if (stop.stop_requested()) break;
-    if (!area.allows(root.directory)) continue;
+    if (!area.allowsListing(root.directory)) continue;
     if (onCategoryStart) onCategoryStart(root.category);
     if (!platform::exists(fs_, root.directory)) continue;
     // A row's folder that is a mount point, lies across one or holds one offers nothing of it.
@@ -393,7 +394,8 @@ class JunkScanner::CleanGate {
   CleanGate(const JunkScanner& scanner, const CleanRules& rules)
       : bases(BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_)),
         neverTouch(scanner.profile_, bases, scanner.fs_),
-        area(scanner.fs_, scanner.home_, rules.includeSystemWide, temporaryDirectoryText(bases), neverTouch),
+        area(scanner.fs_, scanner.home_, rules.includeSystemWide, temporaryDirectoryText(bases), neverTouch,
+             bases.elsewherePlaces()),
         temporaryFolder(TemporaryFolder::of(scanner.fs_, bases)) {
     // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
     for (const auto& folder : bases.unused) {

@@ -1,8 +1,10 @@
 #include "engine/common/locations.h"
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iterator>
 #include <string>
@@ -231,7 +233,53 @@ std::optional<std::string> whyOverlapping(const fs::path& resolved,
   return std::nullopt;
 }
 
+// The system's own folders: a cache folder set in one, or on one of the folders directly below
+// "/", is no cache of the user's. The shared temporary folders are where a RAM disk cache lies.
+constexpr std::array<std::string_view, 13> kSystemFolders{
+    "/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc", "/run", "/sbin", "/sys", "/usr"};
+constexpr std::array<std::string_view, 3> kSharedTemporaryFolders{"/tmp", "/var/tmp", "/dev/shm"};
+
+bool isSystemFolder(const fs::path& resolved) {
+  if (resolved.parent_path() == resolved.root_path()) return true;  // "/" or a folder right below it
+  if (std::any_of(kSharedTemporaryFolders.begin(), kSharedTemporaryFolders.end(),
+                  [&](std::string_view shared) { return platform::isStrictlyInside(resolved, fs::path(shared)); })) {
+    return false;
+  }
+  return platform::isSameOrInside(resolved, "/var") ||
+         std::any_of(kSystemFolders.begin(), kSystemFolders.end(),
+                     [&](std::string_view system) { return platform::isSameOrInside(resolved, fs::path(system)); });
+}
+
 }  // namespace
+
+std::vector<fs::path> BaseFolders::elsewherePlaces() const {
+  std::vector<fs::path> places;
+  for (const auto& folder : elsewhere) {
+    places.push_back(folder.path);
+    places.push_back(folder.located);
+  }
+  return places;
+}
+
+std::optional<std::string> whyUnusableElsewhere(const platform::FileSystem& fs, const fs::path& path,
+                                                const fs::path& home, std::uint32_t userId,
+                                                const NeverTouchList& neverTouch) {
+  const auto written = platform::standardPath(path);
+  const auto resolved = whereItLies(fs, written);
+  const auto status = fs.status(resolved, platform::FollowLinks::no);
+  if (!status || status->type != platform::FileType::directory) return "it lies outside the home folder and is no folder";
+  if (status->owner != userId) return "it lies outside the home folder and is not yours";
+  // Others who may write in it could put their files, or links, where Morvantide cleans.
+  if ((status->mode & (S_IWGRP | S_IWOTH)) != 0) return "it lies outside the home folder and others may write in it";
+  if (isSystemFolder(resolved)) return "it is a folder of the system";
+  const auto resolvedHome = whereItLies(fs, home);
+  if (platform::isSameOrInside(resolvedHome, resolved)) return "it holds the home folder";
+  if (neverTouch.protects(written.native()) || neverTouch.protects(resolved.native())) return "it is a protected place";
+  if (neverTouch.holdsPlace(written.native()) || neverTouch.holdsPlace(resolved.native())) {
+    return "it holds a protected place";
+  }
+  return std::nullopt;
+}
 
 std::string baseFolderName(BaseFolder base) {
   switch (base) {
@@ -320,11 +368,19 @@ BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Envi
     std::vector<std::pair<BaseFolder, fs::path>> others;
     std::copy_if(named.begin(), named.end(), std::back_inserter(others),
                  [&](const auto& other) { return other.first != base; });
-    auto reason = whyOverlapping(whereItLies(fs, **folder), others);
-    if (!reason) reason = whyUnusable(fs, **folder, bases.home, neverTouch);
+    const auto located = whereItLies(fs, **folder);
+    auto reason = whyOverlapping(located, others);
+    // The cache folder alone may be one the user keeps on another disk or a RAM disk.
+    const bool liesElsewhere = base == BaseFolder::cache && !platform::isStrictlyInside(located, whereItLies(fs, bases.home));
+    if (!reason) {
+      reason = liesElsewhere ? whyUnusableElsewhere(fs, **folder, bases.home, env.userId(), neverTouch)
+                             : whyUnusable(fs, **folder, bases.home, neverTouch);
+    }
     if (reason) {
       refuse(base, **folder, std::move(*reason));
       folder->reset();
+    } else if (liesElsewhere) {
+      bases.elsewhere.push_back({base, **folder, located});
     }
   }
   std::stable_sort(bases.unused.begin(), bases.unused.end(),

@@ -25,6 +25,17 @@ struct UnusedFolder {
   bool operator==(const UnusedFolder&) const = default;
 };
 
+// A base folder used where it really lies, outside the home folder: a cache folder the user moved
+// to another disk or a RAM disk, by a link or by the environment.
+struct ElsewhereFolder {
+  BaseFolder base = BaseFolder::cache;
+  // As the environment names it, and where it really lies.
+  std::filesystem::path path;
+  std::filesystem::path located;
+
+  bool operator==(const ElsewhereFolder&) const = default;
+};
+
 // The base folders of one user, against which a layout's locations are put in place.
 struct BaseFolders {
   std::filesystem::path home;
@@ -50,7 +61,9 @@ struct BaseFolders {
   // files the storage tools offer, are checked further (see whyUnusable); one that fails is none
   // and listed in `unused`. The cache and state folders must besides neither be, hold nor lie
   // inside another XDG folder or a user folder (a cache folder set to the data folder is no
-  // cache). The temporary folder is the environment's private one (see
+  // cache). A cache folder may really lie outside the home folder (a link or the environment puts
+  // it on another disk or a RAM disk) where whyUnusableElsewhere allows; it is then listed in
+  // `elsewhere`. The temporary folder is the environment's private one (see
   // SafetyPolicy::usableTemporaryFolder). The Chromium family's folders and the applications'
   // caches are those `fs` holds at the moment of the call, found in the folders that pass these
   // checks; no folder named here, used or not, is an application's.
@@ -68,6 +81,12 @@ struct BaseFolders {
 
   // The folders named but not used, in the order of BaseFolder.
   std::vector<UnusedFolder> unused;
+  // The folders used although they really lie outside the home folder (only the cache folder may):
+  // what lies in them may be offered and moved, into the Trash of the disk they lie on.
+  std::vector<ElsewhereFolder> elsewhere;
+  // Every place of `elsewhere`, as named and as it really lies: the folders the junk gate allows
+  // outside the home folder.
+  std::vector<std::filesystem::path> elsewherePlaces() const;
 };
 
 // How the user is told of a base folder: "cache folder", "Downloads folder".
@@ -80,6 +99,16 @@ std::string baseFolderName(BaseFolder base);
 // where they really lie, and the list is asked of both the written and the resolved path.
 std::optional<std::string> whyUnusable(const platform::FileSystem& fs, const std::filesystem::path& path,
                                        const std::filesystem::path& home, const NeverTouchList& neverTouch);
+
+// Why the folder at `path`, which really lies outside the home folder, may not be a cache folder
+// used where it lies, or none when it may: it must exist as a folder (links resolved) owned by
+// `userId` that no one else may write in, be no folder of the system ("/", a folder directly below it, or one inside the system's
+// own folders: /usr, /etc, /var and the like, but for the shared temporary folders /tmp, /var/tmp
+// and /dev/shm, which a RAM disk cache may lie in), hold neither the home folder nor a place
+// `neverTouch` protects, and be none.
+std::optional<std::string> whyUnusableElsewhere(const platform::FileSystem& fs, const std::filesystem::path& path,
+                                                const std::filesystem::path& home, std::uint32_t userId,
+                                                const NeverTouchList& neverTouch);
 
 // The folder "Restore to Desktop" puts things in: the layout's Desktop where it exists as a folder
 // and may hold the user's files (see whyUnusable), otherwise ~/Desktop, made when it is missing.

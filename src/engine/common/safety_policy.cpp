@@ -86,21 +86,29 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
 
 CleanableArea::CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home,
                              bool includeSystemWide, const std::optional<std::string>& temporaryDirectory,
-                             const NeverTouchList& neverTouch)
+                             const NeverTouchList& neverTouch, std::vector<std::filesystem::path> elsewhere)
     : fs_(fs),
       home_(home),
       resolvedHome_(platform::resolvedPath(fs, home)),
       includeSystemWide_(includeSystemWide),
       temporary_(temporaryDirectory),
-      neverTouch_(neverTouch) {
+      neverTouch_(neverTouch),
+      elsewhere_(std::move(elsewhere)) {
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
     resolvedTemporary_ = platform::resolvedPath(fs, *folder).string() + "/";
   }
 }
 
+bool CleanableArea::isInArea(const std::filesystem::path& path, const std::filesystem::path& home,
+                             const std::optional<std::string>& temporary) const {
+  if (isCleanablePath(path, home, includeSystemWide_, temporary, neverTouch_)) return true;
+  return isAbsolute(path) && !neverTouch_.protects(platform::standardPathText(path)) &&
+         std::any_of(elsewhere_.begin(), elsewhere_.end(),
+                     [&](const std::filesystem::path& folder) { return platform::isStrictlyInside(path, folder); });
+}
+
 bool CleanableArea::allows(const std::filesystem::path& url, const std::filesystem::path& physical) const {
-  return isCleanablePath(url, home_, includeSystemWide_, temporary_, neverTouch_) &&
-         isCleanablePath(physical, resolvedHome_, includeSystemWide_, resolvedTemporary_, neverTouch_);
+  return isInArea(url, home_, temporary_) && isInArea(physical, resolvedHome_, resolvedTemporary_);
 }
 
 bool CleanableArea::allows(const std::filesystem::path& url) const {
@@ -108,6 +116,12 @@ bool CleanableArea::allows(const std::filesystem::path& url) const {
 }
 
 bool CleanableArea::allowsWhole(const std::filesystem::path& url) const { return wholeLocation(url).has_value(); }
+
+bool CleanableArea::allowsListing(const std::filesystem::path& url) const {
+  if (allows(url)) return true;
+  const auto path = platform::standardPath(url);
+  return isAbsolute(url) && std::find(elsewhere_.begin(), elsewhere_.end(), path) != elsewhere_.end();
+}
 
 std::optional<std::filesystem::path> CleanableArea::wholeLocation(const std::filesystem::path& url) const {
   if (!isAbsolute(url)) return std::nullopt;

@@ -57,21 +57,31 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
 
 // The gate of isCleanableLocation for one scan or one clean: the home and temporary folders are
 // resolved once, when it is made, so that each question resolves only the asked path's folders.
+// What lies strictly inside one of the `elsewhere` folders (a cache folder the user keeps outside
+// the home folder, as named and where it really lies; see BaseFolders::elsewhere) passes as what
+// lies in the home folder does.
 class CleanableArea {
  public:
   CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home, bool includeSystemWide,
-                const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch);
+                const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch,
+                std::vector<std::filesystem::path> elsewhere = {});
 
   // isCleanableLocation: whether `url` may be listed for items, or moved.
   bool allows(const std::filesystem::path& url) const;
   // allows, and no protected place lies below `url`: whether it may be offered and moved whole.
   bool allowsWhole(const std::filesystem::path& url) const;
+  // Whether a row's folder at `url` may be listed: allows, or `url` is one of the `elsewhere`
+  // folders themselves, whose entries it offers (the folder itself never moves).
+  bool allowsListing(const std::filesystem::path& url) const;
   // Where `url` really lies when allowsWhole says yes: the path to hand the Trash, so that the
   // move acts on the very place judged; none otherwise.
   std::optional<std::filesystem::path> wholeLocation(const std::filesystem::path& url) const;
 
  private:
   bool allows(const std::filesystem::path& url, const std::filesystem::path& physical) const;
+  // isCleanablePath against `home` and `temporary`, or strictly inside a folder of elsewhere_.
+  bool isInArea(const std::filesystem::path& path, const std::filesystem::path& home,
+                const std::optional<std::string>& temporary) const;
 
   const platform::FileSystem& fs_;
   std::filesystem::path home_;
@@ -80,6 +90,7 @@ class CleanableArea {
   std::optional<std::string> temporary_;
   std::optional<std::string> resolvedTemporary_;
   const NeverTouchList& neverTouch_;
+  std::vector<std::filesystem::path> elsewhere_;
 };
 
 // isStorageContentPath for where the entry really lies (see isCleanableLocation).

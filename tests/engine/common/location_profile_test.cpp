@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -148,12 +150,15 @@ TEST_F(LocationProfileTest, ACacheOrStateFolderIsUsedOnlyWhereItOverlapsNothingE
   const auto& h = xdgHome_;
   morvantide::testing::makeDirectory(dir_ / "elsewhere");
   morvantide::testing::makeSymlink(dir_ / "elsewhere", h.home / ".cache-out");
+  morvantide::testing::makeDirectory(dir_ / "shared");
+  fs::permissions(dir_ / "shared", fs::perms::all | fs::perms::sticky_bit);
   morvantide::testing::writeFile(h.home / ".cache-file", "");
   struct Case {
     const char* name;
     BaseFolder base;
     fs::path folder;
     const char* reason;  // "" where the folder is used
+    std::uint32_t userId = ::getuid();
   };
   const Case cases[] = {
       {"its default", BaseFolder::cache, h.cache, ""},
@@ -167,21 +172,40 @@ TEST_F(LocationProfileTest, ACacheOrStateFolderIsUsedOnlyWhereItOverlapsNothingE
       {"inside a user folder", BaseFolder::state, h.downloads / "state", "it lies inside the Downloads folder"},
       {"inside a key folder", BaseFolder::cache, h.home / ".ssh/cache", "it is a protected place"},
       {"holding a wallet", BaseFolder::state, h.home / ".kde", "it holds a protected place"},
-      {"a link out of home", BaseFolder::cache, h.home / ".cache-out", "it lies outside the home folder"},
+      {"a state folder linked out of home", BaseFolder::state, h.home / ".cache-out", "it lies outside the home folder"},
       {"a file", BaseFolder::state, h.home / ".cache-file", "it is not a folder"},
-      {"another user's", BaseFolder::cache, h.home / "../alice/.cache", "it lies outside the home folder"},
+      // A cache folder the user keeps on another disk or a RAM disk is used where it lies, when it
+      // is a folder of the user's own that is no system folder and holds nothing of the home.
+      {"a cache folder linked out of home", BaseFolder::cache, h.home / ".cache-out", ""},
+      {"a cache folder set out of home", BaseFolder::cache, dir_ / "elsewhere", ""},
+      {"a cache folder out of home that is missing", BaseFolder::cache, h.home / "../alice/.cache",
+       "it lies outside the home folder and is no folder"},
+      {"another user's cache folder", BaseFolder::cache, dir_ / "elsewhere", "it lies outside the home folder and is not yours",
+       ::getuid() + 1},
+      {"a cache folder others may write in", BaseFolder::cache, dir_ / "shared",
+       "it lies outside the home folder and others may write in it"},
+      {"a folder right below the root", BaseFolder::cache, "/srv", "it is a folder of the system", 0},
+      {"a folder of the system", BaseFolder::cache, "/usr/share", "it is a folder of the system", 0},
+      {"the system's variable data", BaseFolder::cache, "/var/cache", "it is a folder of the system", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::testing::FakeEnvironment env(h.home);
+    env.setUserId(c.userId);
     (c.base == BaseFolder::cache ? env.setCacheHome(c.folder) : env.setStateHome(c.folder));
     const auto bases = BaseFolders::of(platform::systemFileSystem(), env, linuxLayout());
     if (std::string(c.reason).empty()) {
       EXPECT_EQ(bases.folder(c.base), platform::standardPath(c.folder));
       EXPECT_TRUE(bases.unused.empty());
+      if (c.folder.string().find(".cache-out") != std::string::npos || c.folder == dir_ / "elsewhere") {
+        EXPECT_THAT(bases.elsewhere, ElementsAre(ElsewhereFolder{c.base, platform::standardPath(c.folder), dir_ / "elsewhere"}));
+      } else {
+        EXPECT_TRUE(bases.elsewhere.empty());
+      }
       continue;
     }
     EXPECT_EQ(bases.folder(c.base), std::nullopt);
+    EXPECT_TRUE(bases.elsewhere.empty());
     EXPECT_THAT(bases.unused, ::testing::Contains(UnusedFolder{c.base, platform::standardPath(c.folder), c.reason}));
   }
 }

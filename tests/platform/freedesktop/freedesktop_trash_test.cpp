@@ -218,7 +218,6 @@ TEST_F(TrashTest, ANameTooLongForItsInfoFileIsShortenedInTheTrashAndKeptWholeInT
 }
 
 TEST_F(TrashTest, TrashCliListsWhatWeTrashed) {
-  if (std::system("command -v trash-list >/dev/null 2>&1") != 0) GTEST_SKIP() << "trash-cli is not installed";
   const auto original = dir / "home/Downloads/old file.zip";
   writeFile(original, "zip");
   ASSERT_TRUE(trash.moveToTrash(original));
@@ -226,15 +225,10 @@ TEST_F(TrashTest, TrashCliListsWhatWeTrashed) {
   const auto longest = dir / "home/.cache/app" / std::string(255, 'l');
   writeFile(longest, "cached");
   ASSERT_TRUE(trash.moveToTrash(longest));
-  const std::string command = "HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
-                              (dir / "home/.local/share").string() + "' trash-list 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  ASSERT_TRUE(pipe);
-  std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
-  EXPECT_NE(output.find("2026-03-01 13:00:00 " + original.string()), std::string::npos) << output;
-  EXPECT_NE(output.find("2026-03-01 13:00:00 " + longest.string()), std::string::npos) << output;
+  const auto output = morvantide::testing::trashListOutput(dir / "home", dir / "home/.local/share");
+  if (!output) GTEST_SKIP() << "trash-cli is not installed";
+  EXPECT_NE(output->find("2026-03-01 13:00:00 " + original.string()), std::string::npos) << *output;
+  EXPECT_NE(output->find("2026-03-01 13:00:00 " + longest.string()), std::string::npos) << *output;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/glass_card.h"
 #include "app/kit/list_screen_frame.h"
@@ -60,10 +61,14 @@ class CategoryHeader final : public QAbstractButton {
 };
 
 // One item's row. A click anywhere on it but its buttons ticks or unticks it, as a click on the
-// label of a tick box does.
+// label of a tick box does. A screen reader reads it as a row of the list, under its item's name.
 class ItemRow final : public QWidget {
  public:
-  explicit ItemRow(QCheckBox* toggle) : toggle_(toggle) { setObjectName(QStringLiteral("itemRow")); }
+  ItemRow(QCheckBox* toggle, const QString& name) : toggle_(toggle) {
+    setObjectName(QStringLiteral("itemRow"));
+    setAccessibleRole(this, QAccessible::ListItem);
+    setAccessibleName(name);
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -85,6 +90,8 @@ CleanListView::CleanListView(WhyIsThisHereButton::Explain explain, QWidget* pare
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The window's background shows through, as around the cards of every screen.
   viewport()->setAutoFillBackground(false);
+  // Its cards are panels of widgets: without the role a screen reader would find no list in them.
+  setAccessibleRole(this, QAccessible::List);
   rebuild();
 }
 
@@ -239,7 +246,7 @@ QWidget* CleanListView::makeRow(const CleanableItem& item, const QString& name) 
   connect(toggle, &QCheckBox::toggled, this, [this, id = item.id](bool on) { setSelected(id, on); });
   toggles_[item.id] = toggle;
 
-  auto* row = new ItemRow(toggle);
+  auto* row = new ItemRow(toggle, name);
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->addWidget(toggle);

@@ -29,6 +29,8 @@ class SymbolView;
 // button. An item's name is the one its list was given, which says whose it is and what (see
 // ItemOwners) and which no other row shares; its full path is the name's tooltip and is said in
 // the button's popup. The list holds the items; a tick changes the item's `isSelected` and is announced.
+// A screen reader reads it as a list (under the accessible name its screen gives it) whose rows
+// are named by their items' names.
 class CleanListView final : public QScrollArea {
   Q_OBJECT
 

@@ -15,6 +15,8 @@ ElidedLabel::ElidedLabel(const QString& text, TextStyle style, Foreground level,
 void ElidedLabel::setFullText(const QString& text) {
   fullText_ = text;
   setToolTip(text);
+  // A screen reader reads the whole text, not what fits.
+  setAccessibleName(text);
   updateGeometry();
   elide();
 }

@@ -6,7 +6,7 @@ namespace morvantide::app {
 
 // A one-line text in a text style that gives up width gracefully: where the whole text does not
 // fit, it is shortened with "…" (in the middle by default, which keeps both ends of a path), and
-// the whole text shows as its tooltip. It asks for the whole text's width but makes do with little.
+// the whole text shows as its tooltip and is what a screen reader reads. It asks for the whole text's width but makes do with little.
 class ElidedLabel final : public StyledLabel {
   Q_OBJECT
 

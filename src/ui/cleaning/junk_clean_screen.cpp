@@ -319,6 +319,8 @@ QWidget* JunkCleanScreen::makeResults() {
   column->addWidget(app::makeDivider());
   list_ = new app::CleanListView;
   list_->setDescribesRows(variant_.describesRows);
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(variant_.title);
   connect(list_, &app::CleanListView::selectionChanged, this, &JunkCleanScreen::refresh);
   column->addWidget(list_, 1);
   column->addWidget(app::makeDivider());

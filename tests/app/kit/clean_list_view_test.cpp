@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -49,6 +50,17 @@ QCheckBox* toggleOf(const CleanListView& list, const char* name) {
     }
   }
   return nullptr;
+}
+
+// The names of the rows a screen reader finds below `parent`, in the order it reads them.
+QStringList accessibleRowNames(QAccessibleInterface* parent) {
+  QStringList names;
+  for (int i = 0; i < parent->childCount(); ++i) {
+    auto* child = parent->child(i);
+    if (child->role() == QAccessible::ListItem) names.append(child->text(QAccessible::Name));
+    names += accessibleRowNames(child);
+  }
+  return names;
 }
 
 class CleanListViewTest : public ::testing::Test {
@@ -184,6 +196,22 @@ TEST_F(CleanListViewTest, TickingARowOrClickingItsNameChangesOnlyThatItemAndIsAn
   // The Why button of the row only explains.
   QTest::mouseClick(row->findChild<WhyIsThisHereButton*>(), Qt::LeftButton);
   EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(CleanListViewTest, AScreenReaderFindsAListUnderItsNameWithARowPerItemNamedInFullHoweverNarrow) {
+  list.setAccessibleName(QStringLiteral("Smart Clean"));
+  list.resize(160, 900);
+  processEvents();
+  auto* reader = QAccessible::queryAccessibleInterface(&list);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->role(), QAccessible::List);
+  EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Smart Clean"));
+  EXPECT_EQ(accessibleRowNames(reader), (QStringList{QStringLiteral("artwork.cache"), QStringLiteral("Cache.db"),
+                                                     QStringLiteral("data_1"), QStringLiteral("editor.log")}));
+  // The name is shortened on screen, never for the reader.
+  auto* name = toggleOf(list, "artwork.cache")->parentWidget()->findChild<ElidedLabel*>(QStringLiteral("itemName"));
+  ASSERT_NE(name->text(), name->fullText());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Name), QStringLiteral("artwork.cache"));
 }
 
 }  // namespace

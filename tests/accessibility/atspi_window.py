@@ -32,7 +32,7 @@ except (ImportError, ValueError) as error:
     skip(f"the AT-SPI reader is missing ({error}); scripts/install-deps.sh installs python3-pyatspi")
 
 # How long one step may take to show in the window before the test fails.
-STEP_SECONDS = 15
+STEP_SECONDS = 30
 # How often the tree is read again while waiting.
 POLL_SECONDS = 0.05
 

@@ -25,7 +25,13 @@ DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::si
                        const Sha256::Digest& digest) {
   std::vector<LargeFile> files;
   files.reserve(members.size());
-  for (std::size_t i : members) files.emplace_back(lengthClass.files.path(i), lengthClass.length);
+  for (std::size_t i : members) {
+    auto& file = files.emplace_back(lengthClass.files.path(i), lengthClass.length);
+    if (i < lengthClass.sightings.size() && lengthClass.roots) {
+      const auto& seen = lengthClass.sightings[i];
+      file.shown = ContentWalk::shownEntry((*lengthClass.roots)[seen.root], file.url, seen.identity);
+    }
+  }
   return DuplicateGroup(std::move(files), digest);
 }
 

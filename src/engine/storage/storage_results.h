@@ -9,6 +9,7 @@
 
 #include "core/sha256.h"
 #include "core/uuid.h"
+#include "platform/file_system.h"
 
 // The values that the storage scanner hands to its callers: measured home-folder entries, large
 // files, duplicate groups and the duplicate search's progress.
@@ -47,6 +48,9 @@ struct LargeFile {
   Uuid id;
   std::filesystem::path url;     // the path as the walk found it
   std::int64_t sizeBytes = 0;    // logical length
+  // Where the walk found the file and what it was then: a move takes that very file, reached
+  // from its content folder down, or nothing. None for a file no walk found; it never moves.
+  std::optional<platform::ShownEntry> shown;
 
   // A fresh random id for every value.
   LargeFile(std::filesystem::path url, std::int64_t sizeBytes);

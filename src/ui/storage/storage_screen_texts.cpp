@@ -62,6 +62,8 @@ QString stayedNote(engine::CopyFate fate) {
       return QStringLiteral("Not moved: the kept copy is this same file");
     case engine::CopyFate::keptCopyChanged:
       return QStringLiteral("Not moved: the kept copy has changed since the scan");
+    case engine::CopyFate::changed:
+      return QStringLiteral("Not moved: changed since the scan");
     case engine::CopyFate::failed:
       return QStringLiteral("Could not be moved to the Trash");
     case engine::CopyFate::moved:
@@ -69,6 +71,11 @@ QString stayedNote(engine::CopyFate fate) {
       break;
   }
   return {};
+}
+
+QString changedSinceScanText(std::size_t count) {
+  return QStringLiteral("Skipped %1 (changed since the scan)")
+      .arg(app::countText(static_cast<std::int64_t>(count), "item", "items"));
 }
 
 QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,17 +48,22 @@ class TestTrash final : public platform::Trash {
   TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr, Gate* secondMove = nullptr)
       : trash_(trash), refused_(std::move(refused)), gate_(gate), secondMove_(secondMove) {}
   Result<fs::path> moveToTrash(const fs::path& path) override {
-    if (gate_ != nullptr) gate_->arriveAndWait();
-    if (++moves_ == 2 && secondMove_ != nullptr) secondMove_->arriveAndWait();
-    if (path == refused_) return Error{EBUSY, "refused by the test"};
+    if (const auto refused = arrive(path)) return *refused;
     return trash_.moveToTrash(path);
   }
   Result<fs::path> moveToTrash(const platform::ShownEntry& entry) override {
-    if (entry.path() == refused_) return Error{EBUSY, "refused by the test"};
+    if (const auto refused = arrive(entry.path())) return *refused;
     return trash_.moveToTrash(entry);
   }
 
  private:
+  std::optional<Error> arrive(const fs::path& path) {
+    if (gate_ != nullptr) gate_->arriveAndWait();
+    if (++moves_ == 2 && secondMove_ != nullptr) secondMove_->arriveAndWait();
+    if (path == refused_) return Error{EBUSY, "refused by the test"};
+    return std::nullopt;
+  }
+
   platform::Trash& trash_;
   fs::path refused_;
   Gate* gate_;

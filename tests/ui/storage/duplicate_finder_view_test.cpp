@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <memory>
 #include <optional>
@@ -371,6 +373,69 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.txt"}));
   EXPECT_EQ(entries[0].totalBytes, 8000);
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+}
+
+// A copy replaced under its name since the search, or written to since it was hashed, may no
+// longer be a copy: it stays, listed with why, out of the history, and the screen says so.
+TEST_F(DuplicateFinderViewTest, ACopyThatChangedSinceTheSearchStaysAndTheScreenSaysSo) {
+  const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const auto changed = home / "Desktop/a.jpg";
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"replaced",
+       [&] {
+         writeFileOfSize(home / "Desktop/.partial", 5000, 'a');
+         morvantide::testing::setModificationTime(home / "Desktop/.partial", anHourAgo);
+         fs::rename(home / "Desktop/.partial", changed);
+       }},
+      {"modified", [&] { writeFileOfSize(changed, 5000, 'z'); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeCopies();
+    for (const auto* copy : copiesOfA) morvantide::testing::setModificationTime(home / copy, anHourAgo);
+    DuplicateFinderView view(services);
+    view.show();
+    ASSERT_TRUE(settled(view));
+    ASSERT_EQ(selected(view), 3u);
+    auto* note = view.findChild<app::StyledLabel*>(QStringLiteral("changedSinceScanNote"));
+    EXPECT_FALSE(note->isVisible());
+
+    c.change();
+    QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
+    processEvents();
+    EXPECT_TRUE(fs::exists(changed));
+    EXPECT_FALSE(fs::exists(home / "Downloads/b.jpg"));
+    EXPECT_FALSE(fs::exists(home / "Downloads/c.jpg"));
+    EXPECT_EQ(pathsOf(view.list()), (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Pictures/a.jpg"}}));
+    EXPECT_EQ(notes(view), QStringList{QStringLiteral("Not moved: changed since the scan")});
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Skipped 1 item (changed since the scan)"));
+    ASSERT_FALSE(history().empty());
+    EXPECT_EQ(history()[0].itemNames, (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    fs::remove(changed);
+  }
+}
+
+TEST_F(DuplicateFinderViewTest, WhatAnyCleanMovedLeavesTheList) {
+  writeCopies();
+  writeFileOfSize(home / "Documents/b.txt", 3000, 'b');
+  writeFileOfSize(home / "Downloads/Old/b.txt", 3000, 'b');
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  ASSERT_EQ(view.list().groupCount(), 2u);
+  // Another screen moves a copy of the first group, and the folder that holds one of the
+  // second's two files: that group has nothing left to clean.
+  ASSERT_TRUE(services.trashMoves.moveToTrash(home / "Downloads/Old"));
+  ASSERT_TRUE(services.trashMoves.moveToTrash(home / "Desktop/a.jpg"));
+  ASSERT_TRUE(waitUntil([&] { return view.list().groupCount() == 1 && view.list().fileCount() == 3; }));
+  EXPECT_EQ(pathsOf(view.list()),
+            (std::vector<std::vector<std::string>>{{"Downloads/b.jpg", "Downloads/c.jpg", "Pictures/a.jpg"}}));
+  EXPECT_EQ(selected(view), 2u);
 }
 
 TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMoved) {

@@ -384,7 +384,7 @@ void DuplicateFinderView::startMove() {
 
 void DuplicateFinderView::finishMove(std::vector<engine::CopyFate> fates) {
   const auto changed = static_cast<std::size_t>(std::count(fates.begin(), fates.end(), engine::CopyFate::changed));
-  changedNote_->setText(storage_texts::changedSinceScanText(changed));
+  changedNote_->setText(app::changedSinceScanText(changed));
   changedNote_->setVisible(changed > 0);
   // What moved leaves the list; a copy that stayed is still on disk and stays listed, unticked,
   // saying why. The new list is made on a worker too.

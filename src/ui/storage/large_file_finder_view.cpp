@@ -157,7 +157,7 @@ void LargeFileFinderView::finishMove(MoveResult result) {
   });
   for (const auto& id : result.moved) notMoved_.erase(id);
   notMoved_.insert(result.notMoved.begin(), result.notMoved.end());
-  changedNote_->setText(storage_texts::changedSinceScanText(result.changed));
+  changedNote_->setText(app::changedSinceScanText(result.changed));
   changedNote_->setVisible(result.changed > 0);
   selected_.clear();
   rebuildList();

@@ -73,11 +73,6 @@ QString stayedNote(engine::CopyFate fate) {
   return {};
 }
 
-QString changedSinceScanText(std::size_t count) {
-  return QStringLiteral("Skipped %1 (changed since the scan)")
-      .arg(app::countText(static_cast<std::int64_t>(count), "item", "items"));
-}
-
 QString agingBannerText(const engine::TrashBrowser::AgingSummary& summary) {
   return QStringLiteral(
              "%1 across %2 has been sitting here for 30+ days, ready to reclaim whenever you empty the Trash.")

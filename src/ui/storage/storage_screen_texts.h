@@ -34,9 +34,6 @@ QString moveConfirmationTitle(std::size_t selectedCount);
 QString moveProgressLabel(std::size_t done, std::size_t total);
 // Why a copy a move was asked to take is still listed, shown on its row.
 QString stayedNote(engine::CopyFate fate);
-// How many files a move left where they were because they changed since the list was made: "Skipped
-// 2 items (changed since the scan)", in the words of the junk screens.
-QString changedSinceScanText(std::size_t count);
 
 // "1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever you
 // empty the Trash."

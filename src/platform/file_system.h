@@ -300,6 +300,11 @@ Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& sho
 // reachShownEntry does, and when `path` is "/" (EINVAL).
 Result<ShownEntry> entryAsItIsNow(const FileSystem& fs, const std::filesystem::path& path);
 
+// What a listing shows of the entry it found at the absolute `path`: the entry as it is now, in
+// the folder that holds it where that really lies (see physicalPath). None when it cannot be
+// looked at; whatever was listed without one never moves.
+std::optional<ShownEntry> listedEntry(const FileSystem& fs, const std::filesystem::path& path);
+
 // The real file system of this machine.
 const FileSystem& systemFileSystem();
 

@@ -99,7 +99,7 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
            }).applications();
   }
   for (auto& app : apps) {
-    if (app.movable) app.shown = shownAt(app.url);
+    if (app.movable) app.shown = platform::listedEntry(fs_, app.url);
   }
   std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](
                                                  const InstalledApp& a, const InstalledApp& b) {
@@ -150,7 +150,7 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::bundleTraces(std::string_
         library / location.folder / (std::string(bundleIdentifier) + std::string(location.suffix));
     // What the uninstall would refuse to move is not offered.
     if (!platform::exists(fs_, url) || !movableLocation(url, {})) continue;
-    traces.emplace_back(url, std::string(location.label), directorySize(url)).shown = shownAt(url);
+    traces.emplace_back(url, std::string(location.label), directorySize(url)).shown = platform::listedEntry(fs_, url);
   }
   return traces;
 }
@@ -161,7 +161,7 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::desktopTraces(const Insta
   const auto offer = [&](const fs::path& url, std::string_view label) {
     const bool known = std::any_of(traces.begin(), traces.end(), [&](const auto& trace) { return trace.url == url; });
     if (known || !fs_.status(url, platform::FollowLinks::no) || !movableLocation(url, kept)) return;
-    traces.emplace_back(url, std::string(label), directorySize(url)).shown = shownAt(url);
+    traces.emplace_back(url, std::string(label), directorySize(url)).shown = platform::listedEntry(fs_, url);
   };
   if (app.userEntry) offer(platform::standardPath(*app.userEntry), "Desktop Entry");
   for (const auto& [label, folder] : locations_.traceFolders) {
@@ -305,12 +305,6 @@ AppArchitecture AppInventory::detectArchitecture(const std::optional<fs::path>& 
   // text, tells nothing.
   const auto description = runner_.run({"/usr/bin/file", {"-b", executable->string()}});
   return description ? architectureOf(*description) : AppArchitecture::unknown;
-}
-
-std::optional<platform::ShownEntry> AppInventory::shownAt(const fs::path& url) const {
-  auto entry = platform::entryAsItIsNow(fs_, platform::physicalPath(fs_, url));
-  if (!entry) return std::nullopt;
-  return *entry;
 }
 
 std::int64_t AppInventory::directorySize(const fs::path& path) const {

@@ -119,9 +119,6 @@ class AppInventory {
   std::vector<LeftoverTrace> desktopTraces(const InstalledApp& app);
   AppArchitecture detectArchitecture(const std::optional<std::filesystem::path>& executable) const;
   std::int64_t directorySize(const std::filesystem::path& path) const;
-  // The entry at `url` as a listing shows it now, in the folder that holds it where that really
-  // lies; none when it cannot be looked at.
-  std::optional<platform::ShownEntry> shownAt(const std::filesystem::path& url) const;
   // The folders leftovers lie in, which are never a leftover themselves.
   std::vector<std::filesystem::path> containerFolders() const;
   // What no leftover is, lies in or holds on a Linux desktop: the places the never-touch list

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -294,6 +295,10 @@ struct ReachedEntry {
 // and the entry itself still the one shown (ESTALE when the name leads to another entry or to it
 // changed; ENOENT when it is gone).
 Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown);
+
+// True when reaching or moving a shown entry failed because it is no longer the entry shown:
+// replaced, modified or gone since (ESTALE or ENOENT). Such an entry is skipped, never retried.
+inline bool isChangedSinceShown(const Error& error) { return error.code == ESTALE || error.code == ENOENT; }
 
 // The entry at the standard absolute `path` as it is at this moment, below the folder that holds
 // it: for moves of what a user picked just now, whose identity is taken now. Fails as

@@ -270,8 +270,7 @@ CleanOutcome StorageScanner::trashOne(const std::filesystem::path& url, const st
   // modified since is no longer what the user chose.
   const auto moved = trash_.moveToTrash(*shown);
   if (moved) return outcome(CleanOutcome::trashed, size);
-  return outcome(moved.error().code == ESTALE || moved.error().code == ENOENT ? CleanOutcome::skipped
-                                                                              : CleanOutcome::failed);
+  return outcome(platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed);
 }
 
 std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<DuplicateMoveGroup>& groups,

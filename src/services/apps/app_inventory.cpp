@@ -205,8 +205,7 @@ std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std
         // The place the gate judged, and the very entry shown there.
         result = CleanOutcome::trashed;
       } else {
-        const bool changed = moved.error().code == ESTALE || moved.error().code == ENOENT;
-        result = changed ? CleanOutcome::skipped : CleanOutcome::failed;
+        result = platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed;
       }
     }
     if (result == CleanOutcome::trashed) {

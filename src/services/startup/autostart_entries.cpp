@@ -126,7 +126,7 @@ LaunchItemRemoval AutostartEntries::moveToTrash(const fs::path& path, const std:
   const auto status = fs_.status(shown->path(), platform::FollowLinks::no);
   // The very file listed, or nothing.
   const auto moved = trash_.moveToTrash(*shown);
-  if (!moved) return {false, moved.error().code == ESTALE || moved.error().code == ENOENT};
+  if (!moved) return {false, platform::isChangedSinceShown(moved.error())};
   if (onTrashed) onTrashed(label, status ? status->allocatedSize : 0);
   return {true, false};
 }

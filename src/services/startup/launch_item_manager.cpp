@@ -126,12 +126,13 @@ LaunchItemRemoval LaunchItemManager::remove(const LaunchItem& item) {
   if (item.kind != ItemKind::launchAgent || !item.shown || !mayChange(item)) return {};
   // The name now leads elsewhere than where the listing found the file.
   if (platform::physicalPath(fs_, item.url) != platform::standardPath(item.shown->path())) return {false, true};
+  // Neither unloaded nor moved unless it is the very file listed.
+  const auto reached = platform::reachShownEntry(fs_, *item.shown);
+  if (!reached) return {false, platform::isChangedSinceShown(reached.error())};
   runLaunchctl("unload", item.url);
-  const auto status = fs_.status(item.url, platform::FollowLinks::no);
-  // The very file listed, or nothing.
   const auto moved = trash_.moveToTrash(*item.shown);
-  if (!moved) return {false, moved.error().code == ESTALE || moved.error().code == ENOENT};
-  if (onTrashed_) onTrashed_(item.label, status ? status->allocatedSize : 0);
+  if (!moved) return {false, platform::isChangedSinceShown(moved.error())};
+  if (onTrashed_) onTrashed_(item.label, reached->status.allocatedSize);
   return {true, false};
 }
 

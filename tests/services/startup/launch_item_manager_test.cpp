@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/scripted_command_runner.h"
@@ -144,6 +147,38 @@ TEST_F(LaunchItemManagerTest, RemovingUnloadsByThePathAsItLiesAndTrashesTheFile)
   fileSystem.fail(FsOperation::move, kept);
   EXPECT_FALSE(manager.remove(only()));
   EXPECT_TRUE(fs::exists(kept));
+}
+
+// An agent replaced under its name since the listing (an installer that wrote it anew), or
+// written to since, is neither unloaded nor moved, and the removal says it changed.
+TEST_F(LaunchItemManagerTest, AnAgentThatChangedSinceTheListingStaysWhereItIs) {
+  const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+  } cases[] = {
+      {"replaced",
+       [&](const fs::path& file) {
+         writeFile(agents / ".new", xmlPlist("<key>Label</key><string>com.example.x</string>"));
+         morvantide::testing::setModificationTime(agents / ".new", anHourAgo);
+         fs::rename(agents / ".new", file);
+       }},
+      {"modified",
+       [](const fs::path& file) { writeFile(file, xmlPlist("<key>Label</key><string>com.example.y</string>")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = agent("x.plist", "com.example.x");
+    morvantide::testing::setModificationTime(file, anHourAgo);
+    const Item item = only();
+    c.change(file);
+    const auto removal = manager.remove(item);
+    EXPECT_FALSE(removal.removed);
+    EXPECT_TRUE(removal.changed);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(runner.commandLines().empty());
+    fs::remove(file);
+  }
 }
 
 TEST_F(LaunchItemManagerTest, ChangesOnlyAnAgentFileDirectlyInTheAgentsFolderAsItReallyLies) {

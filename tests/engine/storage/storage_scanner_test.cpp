@@ -17,6 +17,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/change_since_listed.h"
 #include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
@@ -390,10 +391,7 @@ const struct ChangeSinceListed {
 } changesSinceListed[] = {
     {"replaced",
      [](const std::filesystem::path& path, const std::string& content) {
-       const auto other = path.parent_path() / ".download";
-       writeFile(other, content);
-       morvantide::testing::setModificationTime(other, listedAnHourAgo);
-       std::filesystem::rename(other, path);
+       morvantide::testing::replaceFile(path, content, listedAnHourAgo);
      }},
     {"modified", [](const std::filesystem::path& path, const std::string& content) { writeFile(path, content + "!"); }},
 };
@@ -434,7 +432,9 @@ TEST_F(StorageScannerTest, ACopyThatChangedSinceTheSearchHashedItNeverGoes) {
     ASSERT_EQ(relativeNames(groups[0].files),
               (std::vector<std::string>{"Desktop/changed.txt", "Documents/report.txt", "Downloads/copy.txt"}));
     // As the Duplicate Finder plans it: the report stays, the others go.
-    DuplicateMoveGroup plan{.length = groups[0].files[0].sizeBytes, .digest = groups[0].digest};
+    DuplicateMoveGroup plan;
+    plan.length = groups[0].files[0].sizeBytes;
+    plan.digest = groups[0].digest;
     plan.kept.push_back(groups[0].files[1].url);
     for (const auto i : {0, 2}) {
       plan.copies.push_back(groups[0].files[i].url);

@@ -14,6 +14,7 @@
 #include "platform/testing/recording_audit_log.h"
 #include "platform/testing/scripted_command_runner.h"
 #include "services/property_list_fixtures.h"
+#include "support/change_since_listed.h"
 #include "support/shown_item.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
@@ -253,10 +254,7 @@ TEST_F(AppUninstallTest, MovesTheAppAndItsTracesToTheTrashLoggingEach) {
 // told as changed, and what is unchanged still goes.
 TEST_F(AppUninstallTest, WhatChangedSinceTheListingStaysAndIsToldAsChanged) {
   const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } cases[] = {
+  const morvantide::testing::ChangeSinceListed cases[] = {
       {"replaced",
        [&] {
          // Made before the old one goes, so that it is another folder whatever the disk reuses.
@@ -264,9 +262,7 @@ TEST_F(AppUninstallTest, WhatChangedSinceTheListingStaysAndIsToldAsChanged) {
          morvantide::testing::setModificationTime(dir / "Example.app", anHourAgo);
          fs::remove_all(app);
          fs::rename(dir / "Example.app", app);
-         writeFile(dir / "prefs.new", "prefs");
-         morvantide::testing::setModificationTime(dir / "prefs.new", anHourAgo);
-         fs::rename(dir / "prefs.new", prefs);
+         morvantide::testing::replaceFile(prefs, "prefs", anHourAgo);
        }},
       {"modified",
        [&] {

@@ -16,6 +16,7 @@
 #include "services/startup/malware_scanner.h"
 #include "services/startup/user_units.h"
 #include "services/desktop_services_fixture.h"
+#include "support/change_since_listed.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::services {
@@ -129,28 +130,24 @@ TEST_F(DesktopLaunchItemsTest, TheUsersOwnEntryIsSwitchedInPlaceKeepingItsOtherK
 // that moves an override takes it, and both say it changed.
 TEST_F(DesktopLaunchItemsTest, AnEntryThatChangedSinceTheListingStaysWhereItIs) {
   const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
-  const struct {
-    const char* name;
-    std::function<void(const fs::path&)> change;
-  } cases[] = {
+  const auto reminder = override("backup-reminder.desktop");
+  const auto indexer = override("file-indexer.desktop");
+  const morvantide::testing::ChangeSinceListed cases[] = {
       {"replaced",
-       [&](const fs::path& entry) {
-         const auto other = entry.parent_path() / ".new";
-         writeFile(other, readFile(entry));
-         morvantide::testing::setModificationTime(other, anHourAgo);
-         fs::rename(other, entry);
+       [&] {
+         for (const auto& entry : {reminder, indexer}) morvantide::testing::replaceFile(entry, readFile(entry), anHourAgo);
        }},
-      {"modified", [](const fs::path& entry) { writeFile(entry, readFile(entry) + "Comment=changed\n"); }},
+      {"modified",
+       [&] {
+         for (const auto& entry : {reminder, indexer}) writeFile(entry, readFile(entry) + "Comment=changed\n");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto reminder = override("backup-reminder.desktop");
-    const auto indexer = override("file-indexer.desktop");
     for (const auto& entry : {reminder, indexer}) morvantide::testing::setModificationTime(entry, anHourAgo);
     const Item listedReminder = item("Backup Reminder");
     const Item listedIndexer = item("File Indexer");
-    c.change(reminder);
-    c.change(indexer);
+    c.change();
 
     const auto removal = manager.remove(listedReminder);
     EXPECT_FALSE(removal.removed);

@@ -9,6 +9,7 @@
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/scripted_command_runner.h"
 #include "services/property_list_fixtures.h"
+#include "support/change_since_listed.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 
@@ -153,25 +154,17 @@ TEST_F(LaunchItemManagerTest, RemovingUnloadsByThePathAsItLiesAndTrashesTheFile)
 // written to since, is neither unloaded nor moved, and the removal says it changed.
 TEST_F(LaunchItemManagerTest, AnAgentThatChangedSinceTheListingStaysWhereItIs) {
   const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
-  const struct {
-    const char* name;
-    std::function<void(const fs::path&)> change;
-  } cases[] = {
-      {"replaced",
-       [&](const fs::path& file) {
-         writeFile(agents / ".new", xmlPlist("<key>Label</key><string>com.example.x</string>"));
-         morvantide::testing::setModificationTime(agents / ".new", anHourAgo);
-         fs::rename(agents / ".new", file);
-       }},
-      {"modified",
-       [](const fs::path& file) { writeFile(file, xmlPlist("<key>Label</key><string>com.example.y</string>")); }},
+  const auto file = agents / "x.plist";
+  const morvantide::testing::ChangeSinceListed cases[] = {
+      {"replaced", [&] { morvantide::testing::replaceFile(file, readFile(file), anHourAgo); }},
+      {"modified", [&] { writeFile(file, xmlPlist("<key>Label</key><string>com.example.y</string>")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto file = agent("x.plist", "com.example.x");
+    agent("x.plist", "com.example.x");
     morvantide::testing::setModificationTime(file, anHourAgo);
     const Item item = only();
-    c.change(file);
+    c.change();
     const auto removal = manager.remove(item);
     EXPECT_FALSE(removal.removed);
     EXPECT_TRUE(removal.changed);

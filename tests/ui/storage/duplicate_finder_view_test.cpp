@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
+#include "support/change_since_listed.h"
 #include "support/hook_file_system.h"
 #include "ui/storage/lazy_row_list.h"
 #include "ui/storage/screen_test_support.h"
@@ -380,16 +381,8 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
 TEST_F(DuplicateFinderViewTest, ACopyThatChangedSinceTheSearchStaysAndTheScreenSaysSo) {
   const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
   const auto changed = home / "Desktop/a.jpg";
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } cases[] = {
-      {"replaced",
-       [&] {
-         writeFileOfSize(home / "Desktop/.partial", 5000, 'a');
-         morvantide::testing::setModificationTime(home / "Desktop/.partial", anHourAgo);
-         fs::rename(home / "Desktop/.partial", changed);
-       }},
+  const morvantide::testing::ChangeSinceListed cases[] = {
+      {"replaced", [&] { morvantide::testing::replaceFile(changed, std::string(5000, 'a'), anHourAgo); }},
       {"modified", [&] { writeFileOfSize(changed, 5000, 'z'); }},
   };
   for (const auto& c : cases) {

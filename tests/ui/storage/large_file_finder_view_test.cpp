@@ -19,6 +19,7 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
 #include "support/app_fixture.h"
+#include "support/change_since_listed.h"
 #include "support/temp_dir.h"
 #include "ui/storage/storage_screen_fixture.h"
 
@@ -166,10 +167,7 @@ TEST_F(LargeFileFinderTest, AFileThatChangedSinceTheScanStaysAndTheScreenSaysSo)
   const auto film = home / "Movies" / "film.mov";
   const auto image = home / "Downloads" / "disk.img";
   const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } cases[] = {
+  const morvantide::testing::ChangeSinceListed cases[] = {
       {"replaced",
        [&] {
          sparseFile(home / "Movies/.partial", 150'000'000);

@@ -449,6 +449,20 @@ TEST_F(StorageScannerTest, ACopyThatChangedSinceTheSearchHashedItNeverGoes) {
   }
 }
 
+// A content folder that is a link to a folder of home is walked where it leads: what it lists
+// moves from there, the name it showed in the log and the history.
+TEST_F(StorageScannerTest, AFileListedThroughALinkedContentFolderMovesFromWhereItLies) {
+  writeFile(home / "Media/Music/song.flac", "a song");
+  makeSymlink(home / "Media/Music", home / "Music");
+  const auto listed = scanner.largestFiles(1);
+  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_TRUE(listed[0].shown);
+  EXPECT_EQ(listed[0].shown->base, home / "Media/Music");
+  EXPECT_EQ(scanner.trash(listed, "Large File Finder"), std::vector<CleanOutcome>{CleanOutcome::trashed});
+  EXPECT_FALSE(std::filesystem::exists(home / "Media/Music/song.flac"));
+  EXPECT_EQ(log.messages().back(), "[Large File Finder] trashed " + (home / "Music/song.flac").string() + " (6 B)");
+}
+
 TEST_F(StorageScannerTest, TrashRefusesAPathThatALinkLeadsOutOfHome) {
   writeFileOfSize(dir / "other-disk/film.mov", 1000);
   makeSymlink(dir / "other-disk", home / "Movies");

@@ -16,12 +16,14 @@ namespace morvantide::engine {
 class ShownEntryList {
  public:
   void push_back(const std::optional<platform::ShownEntry>& entry);
+  // Adds the entry of file `index` of `from`, as it is kept there.
+  void push_back(const ShownEntryList& from, std::size_t index);
 
   std::size_t size() const { return identities_.size(); }
   // The entry of file `index`, or none when it has none.
   std::optional<platform::ShownEntry> operator[](std::size_t index) const;
-  // Where the entry of file `index` lies, as text; empty when it has none.
-  std::string pathText(std::size_t index) const;
+  // Where the entry of file `index` lies, as text, into `text`; empty when it has none.
+  void pathText(std::size_t index, std::string& text) const;
 
   bool operator==(const ShownEntryList&) const = default;
 

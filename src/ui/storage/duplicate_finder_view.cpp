@@ -402,7 +402,7 @@ void DuplicateFinderView::finishMove(std::vector<engine::CopyFate> fates) {
 }
 
 void DuplicateFinderView::dropMoved(const std::filesystem::path& place) {
-  movedMeanwhile_.push_back(place);
+  movedMeanwhile_.push_back(place.native());
   // A clean tells of its moves one by one: the list is gone through once for those told together.
   if (movedMeanwhile_.size() == 1) {
     QMetaObject::invokeMethod(this, [this] { dropMovedMeanwhile(); }, Qt::QueuedConnection);
@@ -412,11 +412,36 @@ void DuplicateFinderView::dropMoved(const std::filesystem::path& place) {
 void DuplicateFinderView::dropMovedMeanwhile() {
   // The list a search or a move ends with replaces the one shown, and a move's fates are told by
   // position in it: what moved meanwhile leaves that list.
-  if (isScanning_ || isMoving_ || movedMeanwhile_.empty()) return;
-  auto after = model_->list().withoutMoved(std::exchange(movedMeanwhile_, {}), model_->selection());
-  if (!after) return;
-  model_->show(std::make_shared<const DuplicateList>(std::move(after->first)), std::move(after->second));
-  refresh();
+  if (isScanning_ || isMoving_ || isDropping_ || movedMeanwhile_.empty()) return;
+  isDropping_ = true;
+  // A list of a hundred thousand files is gone through, and made anew, on a worker.
+  struct Dropped {
+    std::shared_ptr<const DuplicateList> list;
+    DuplicateList::Selection selection;
+    std::vector<std::string> places;
+    std::optional<std::pair<DuplicateList, DuplicateList::Selection>> after;
+  };
+  services_.jobs.run(
+      this,
+      [list = model_->sharedList(), selection = model_->selection(),
+       places = std::exchange(movedMeanwhile_, {})](std::stop_token) {
+        auto after = list->withoutMoved(places, selection);
+        return Dropped{list, selection, places, std::move(after)};
+      },
+      [this](Dropped dropped) {
+        isDropping_ = false;
+        if (dropped.list != model_->sharedList() || dropped.selection != model_->selection() || isScanning_ ||
+            isMoving_) {
+          // The list or its selection changed meanwhile: the places leave the list shown now.
+          movedMeanwhile_.insert(movedMeanwhile_.end(), dropped.places.begin(), dropped.places.end());
+        } else if (dropped.after) {
+          model_->show(std::make_shared<const DuplicateList>(std::move(dropped.after->first)),
+                       std::move(dropped.after->second));
+          refresh();
+        }
+        dropMovedMeanwhile();
+      },
+      [this](const QString&) { isDropping_ = false; });
 }
 
 void DuplicateFinderView::refreshProgress() {

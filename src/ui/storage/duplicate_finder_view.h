@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -108,8 +109,11 @@ class DuplicateFinderView final : public QWidget {
   app::JobHandle scanJob_;
   app::JobHandle moveJob_;
   std::optional<engine::DuplicateScanProgress> scanProgress_;
-  // What moves took away while a search or a move ran, to drop from the list it ends with.
-  std::vector<std::filesystem::path> movedMeanwhile_;
+  // What moves took away while a search, a move or a drop ran, to drop from the list it ends with;
+  // as text, since a move of this screen tells of each of its hundred thousand copies.
+  std::vector<std::string> movedMeanwhile_;
+  // A drop of what moved is being made on a worker.
+  bool isDropping_ = false;
   app::DuplicateMoves::Progress moveProgress_;
   // Counts the searches started, so that a late answer about an earlier one changes nothing.
   std::uint64_t scanNumber_ = 0;

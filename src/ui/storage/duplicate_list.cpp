@@ -113,14 +113,16 @@ DuplicateList DuplicateList::afterMove(const Selection& selected, const std::vec
 }
 
 std::optional<std::pair<DuplicateList, DuplicateList::Selection>> DuplicateList::withoutMoved(
-    const std::vector<std::filesystem::path>& places, const Selection& selected) const {
+    const std::vector<std::string>& places, const Selection& selected) const {
   // Told of every move of any clean, so looked at as text: a list of a hundred thousand files
   // is gone through at once.
   std::unordered_set<std::string_view> moved;
-  for (const auto& place : places) moved.insert(place.native());
+  for (const auto& place : places) moved.insert(place);
   std::vector<bool> stays(fileCount(), true);
+  std::string shown;
   for (std::size_t file = 0; file < fileCount(); ++file) {
-    stays[file] = !liesAtOrBelow(paths_[file], moved) && !liesAtOrBelow(shown_.pathText(file), moved);
+    shown_.pathText(file, shown);
+    stays[file] = !liesAtOrBelow(paths_[file], moved) && !liesAtOrBelow(shown, moved);
   }
   if (std::all_of(stays.begin(), stays.end(), [](bool stay) { return stay; })) return std::nullopt;
   auto [after, from] = keeping(stays, notes_);
@@ -146,7 +148,7 @@ std::pair<DuplicateList, std::vector<std::size_t>> DuplicateList::keeping(
     for (const auto file : staying) {
       if (file == group.best) left.best = after.paths_.size();
       after.paths_.push_back(paths_[file]);
-      after.shown_.push_back(shown_[file]);
+      after.shown_.push_back(shown_, file);
       from.push_back(file);
       kept.push_back(notes.empty() ? std::nullopt : notes[file]);
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,11 +64,11 @@ class DuplicateList {
   // in its order): the copies that moved leave, a group left with fewer than two files goes,
   // and each copy that stayed carries its fate as its note.
   DuplicateList afterMove(const Selection& selected, const std::vector<engine::CopyFate>& fates) const;
-  // The list without the files that lay at or below one of `places` (standard paths), which moves
+  // The list without the files that lay at or below one of `places` (standard paths as text), which moves
   // took away, by the path shown or the place the search found them at, with `selected` for it: a
   // group left with fewer than two files goes, one whose best copy went keeps its first file.
   // Notes stay. None when no file lay there.
-  std::optional<std::pair<DuplicateList, Selection>> withoutMoved(const std::vector<std::filesystem::path>& places,
+  std::optional<std::pair<DuplicateList, Selection>> withoutMoved(const std::vector<std::string>& places,
                                                                   const Selection& selected) const;
 
  private:

@@ -25,14 +25,20 @@ DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::si
                        const Sha256::Digest& digest) {
   std::vector<LargeFile> files;
   files.reserve(members.size());
+  ShownEntryList shown;
   for (std::size_t i : members) {
-    auto& file = files.emplace_back(lengthClass.files.path(i), lengthClass.length);
+    files.emplace_back(lengthClass.files.path(i), lengthClass.length);
     if (i < lengthClass.sightings.size() && lengthClass.roots) {
+      // As text, as ContentWalk::shownEntry makes it: the walk names a file by its content
+      // folder's path and the names below it.
       const auto& seen = lengthClass.sightings[i];
-      file.shown = ContentWalk::shownEntry((*lengthClass.roots)[seen.root], file.url, seen.identity);
+      const auto& root = (*lengthClass.roots)[seen.root];
+      shown.push_back(root.location.native(), lengthClass.files[i].substr(root.path.native().size() + 1), seen.identity);
     }
   }
-  return DuplicateGroup(std::move(files), digest);
+  DuplicateGroup group(std::move(files), digest);
+  if (shown.size() == group.files.size()) group.shown = std::move(shown);
+  return group;
 }
 
 void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Sha256::Digest>>& digests,

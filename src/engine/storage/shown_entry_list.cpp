@@ -8,6 +8,13 @@ void ShownEntryList::push_back(const std::optional<platform::ShownEntry>& entry)
   identities_.push_back(entry ? entry->identity : platform::EntryIdentity{});
 }
 
+void ShownEntryList::push_back(std::string_view base, std::string_view relative,
+                               const platform::EntryIdentity& identity) {
+  bases_.push_back(base);
+  relatives_.push_back(relative);
+  identities_.push_back(identity);
+}
+
 void ShownEntryList::push_back(const ShownEntryList& from, std::size_t index) {
   bases_.push_back(from.bases_[index]);
   relatives_.push_back(from.relatives_[index]);

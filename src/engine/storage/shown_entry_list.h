@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/storage/compact_path_list.h"
@@ -16,6 +17,8 @@ namespace morvantide::engine {
 class ShownEntryList {
  public:
   void push_back(const std::optional<platform::ShownEntry>& entry);
+  // Adds the entry `relative` below `base` that was `identity` (see platform::ShownEntry).
+  void push_back(std::string_view base, std::string_view relative, const platform::EntryIdentity& identity);
   // Adds the entry of file `index` of `from`, as it is kept there.
   void push_back(const ShownEntryList& from, std::size_t index);
 

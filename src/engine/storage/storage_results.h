@@ -9,6 +9,7 @@
 
 #include "core/sha256.h"
 #include "core/uuid.h"
+#include "engine/storage/shown_entry_list.h"
 #include "platform/file_system.h"
 
 // The values that the storage scanner hands to its callers: measured home-folder entries, large
@@ -64,6 +65,10 @@ struct DuplicateGroup {
   std::vector<LargeFile> files;
   // The SHA-256 of the files' content, as the search read it; none for a group made otherwise.
   std::optional<Sha256::Digest> digest;
+  // What each file was when the search met it, in the files' order, kept compact as a hundred
+  // thousand copies need: a move takes that very file or nothing. Empty for a group made
+  // otherwise; its files' own `shown` counts then.
+  ShownEntryList shown;
 
   // A fresh random id for every value.
   explicit DuplicateGroup(std::vector<LargeFile> files, std::optional<Sha256::Digest> digest = std::nullopt);

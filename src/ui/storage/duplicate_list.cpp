@@ -46,9 +46,13 @@ DuplicateList::DuplicateList(const std::vector<engine::DuplicateGroup>& groups) 
                             .best = paths_.size() + static_cast<std::size_t>(best - group.files.data()),
                             .length = group.files.front().sizeBytes,
                             .digest = group.digest});
-    for (const auto& file : group.files) {
-      paths_.push_back(file.url);
-      shown_.push_back(file.shown);
+    for (std::size_t i = 0; i < group.files.size(); ++i) {
+      paths_.push_back(group.files[i].url);
+      if (i < group.shown.size()) {
+        shown_.push_back(group.shown, i);
+      } else {
+        shown_.push_back(group.files[i].shown);
+      }
     }
     totalWasted_ = saturatingAdd(totalWasted_, wastedBytes(groups_.size() - 1));
   }

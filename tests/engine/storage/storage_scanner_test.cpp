@@ -438,7 +438,7 @@ TEST_F(StorageScannerTest, ACopyThatChangedSinceTheSearchHashedItNeverGoes) {
     plan.kept.push_back(groups[0].files[1].url);
     for (const auto i : {0, 2}) {
       plan.copies.push_back(groups[0].files[i].url);
-      plan.shown.push_back(groups[0].files[i].shown);
+      plan.shown.push_back(groups[0].shown[i]);
     }
     c.change(home / "Desktop/changed.txt", content);
     EXPECT_EQ(scanner.trashDuplicates({plan}, "Duplicate Finder"),

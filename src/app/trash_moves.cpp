@@ -26,8 +26,21 @@ void TrashMoves::tell(const std::filesystem::path& place) {
       this, [this, place = platform::standardPath(place)] { emit moved(place); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+bool liesAtOrBelow(const std::filesystem::path& url, const std::optional<platform::ShownEntry>& shown,
+                   const std::filesystem::path& place) {
+  return platform::isSameOrInside(url, place) || (shown && platform::isSameOrInside(shown->path(), place));
+}
+
+}  // namespace
+
 bool wasMovedWith(const engine::CleanableItem& item, const std::filesystem::path& place) {
-  return platform::isSameOrInside(item.url, place) || (item.shown && platform::isSameOrInside(item.shown->path(), place));
+  return liesAtOrBelow(item.url, item.shown, place);
+}
+
+bool wasMovedWith(const engine::LargeFile& file, const std::filesystem::path& place) {
+  return liesAtOrBelow(file.url, file.shown, place);
 }
 
 std::vector<engine::CleanableItem> withoutMoved(std::vector<engine::CleanableItem> items,

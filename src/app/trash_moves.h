@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/common/cleanable_item.h"
+#include "engine/storage/storage_results.h"
 #include "platform/trash.h"
 
 namespace morvantide::app {
@@ -36,6 +37,8 @@ class TrashMoves final : public QObject, public platform::Trash {
 // True when the item lies at or below `place`, by the name it was shown with or the place its
 // scan found it at: a clean that moved `place` took it along.
 bool wasMovedWith(const engine::CleanableItem& item, const std::filesystem::path& place);
+// The same for a file a walk listed.
+bool wasMovedWith(const engine::LargeFile& file, const std::filesystem::path& place);
 
 // `items` without those that lie at or below `place`, in order.
 std::vector<engine::CleanableItem> withoutMoved(std::vector<engine::CleanableItem> items,

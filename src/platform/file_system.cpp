@@ -73,6 +73,12 @@ Result<ShownEntry> entryAsItIsNow(const FileSystem& fs, const std::filesystem::p
   return ShownEntry{standard.parent_path(), name, EntryIdentity::of(*status)};
 }
 
+std::optional<ShownEntry> listedEntry(const FileSystem& fs, const std::filesystem::path& path) {
+  auto entry = entryAsItIsNow(fs, physicalPath(fs, path));
+  if (!entry) return std::nullopt;
+  return std::move(*entry);
+}
+
 bool exists(const FileSystem& fs, const std::filesystem::path& path) {
   return fs.status(path, FollowLinks::yes).ok();
 }

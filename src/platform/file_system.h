@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -295,10 +296,19 @@ struct ReachedEntry {
 // changed; ENOENT when it is gone).
 Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown);
 
+// True when reaching or moving a shown entry failed because it is no longer the entry shown:
+// replaced, modified or gone since (ESTALE or ENOENT). Such an entry is skipped, never retried.
+inline bool isChangedSinceShown(const Error& error) { return error.code == ESTALE || error.code == ENOENT; }
+
 // The entry at the standard absolute `path` as it is at this moment, below the folder that holds
 // it: for moves of what a user picked just now, whose identity is taken now. Fails as
 // reachShownEntry does, and when `path` is "/" (EINVAL).
 Result<ShownEntry> entryAsItIsNow(const FileSystem& fs, const std::filesystem::path& path);
+
+// What a listing shows of the entry it found at the absolute `path`: the entry as it is now, in
+// the folder that holds it where that really lies (see physicalPath). None when it cannot be
+// looked at; whatever was listed without one never moves.
+std::optional<ShownEntry> listedEntry(const FileSystem& fs, const std::filesystem::path& path);
 
 // The real file system of this machine.
 const FileSystem& systemFileSystem();

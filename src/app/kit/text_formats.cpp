@@ -51,6 +51,10 @@ QString countText(std::int64_t count, std::string_view singular, std::string_vie
   return toQString(morvantide::countText(count, singular, plural));
 }
 
+QString changedSinceScanText(std::size_t count) {
+  return QStringLiteral("Skipped %1 (changed since the scan)").arg(countText(static_cast<std::int64_t>(count), "item", "items"));
+}
+
 QString percentText(double fraction) { return QString::number(percentNumber(fraction)) + QLatin1Char('%'); }
 
 QString abbreviatedDateTimeText(SystemTime time, const QLocale& locale) {

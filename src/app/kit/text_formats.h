@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ QString percentText(double fraction);
 
 // countText (core/count_text.h) as Qt's string: "1 item", "2 items".
 QString countText(std::int64_t count, std::string_view singular, std::string_view plural);
+// How many entries a move left where they were because they changed since their list was made,
+// in the words of the junk screens: "Skipped 2 items (changed since the scan)".
+QString changedSinceScanText(std::size_t count);
 
 using SystemTime = std::chrono::system_clock::time_point;
 

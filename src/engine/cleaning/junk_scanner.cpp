@@ -446,7 +446,7 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& 
   // The very entry the scan found, reached from its base folder down, or nothing.
   const auto moved = trash_.moveToTrash(shown);
   if (moved) return CleanOutcome::trashed;
-  return moved.error().code == ESTALE || moved.error().code == ENOENT ? CleanOutcome::skipped : CleanOutcome::failed;
+  return platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed;
 }
 
 CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRules& rules) {

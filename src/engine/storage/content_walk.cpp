@@ -56,7 +56,8 @@ std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const Cont
   for (const auto& path : content.folders) {
     const auto status = fs.status(path, platform::FollowLinks::yes);
     if (!status) continue;
-    PlacedRoot root{{path, {}}, platform::resolvedPath(fs, path), status->device, status->inode};
+    const auto location = platform::resolvedPath(fs, path);
+    PlacedRoot root{{path, {}, location}, location, status->device, status->inode};
     if (content.neverTouch.isInsidePlace(path.native()) || content.neverTouch.isInsidePlace(root.location.native())) {
       continue;
     }
@@ -98,8 +99,8 @@ using TreeWalk = std::function<void(const platform::WalkVisitor& visitor, std::s
 // Each rule looks at an entry's own name below its content folder: what lies above the content
 // folder (a home below a folder named cache) never counts, and an entry below a pruned folder is
 // never met.
-bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, const Visitor& visit,
-                   const std::stop_token& stop) {
+bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, const ContentRoot& root,
+                   const Visitor& visit, const std::stop_token& stop) {
   // The tree walker stops at its own token; it is raised only at the checkpoints below, so the
   // caller's request is looked at every `cancellationInterval` entries and nowhere else.
   std::stop_source walkerStop;
@@ -118,7 +119,7 @@ bool walkWithRules(const TreeWalk& treeWalk, const LeftOutFolders& leftOut, cons
     }
     if (SafetyPolicy::isCacheFolderName(name)) return platform::WalkAction::skip;
     if (status.type == platform::FileType::directory && isLeftOut(leftOut, text)) return platform::WalkAction::skip;
-    visit(path, status);
+    visit(path, status, root);
     return platform::WalkAction::enter;
   };
   treeWalk(visitor, walkerStop.get_token());
@@ -139,10 +140,11 @@ platform::ParallelWalkOptions parallelOptions() {
 
 bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& content, const Visitor& visit,
                         std::stop_token stop, ScanStrategy strategy, const LargeFileListedHandler& early) {
+  const auto walked = contentRoots(fs, content);
   std::vector<std::filesystem::path> roots;
   LeftOutFolders leftOut{{}, content.neverTouch};
-  for (auto& root : contentRoots(fs, content)) {
-    roots.push_back(std::move(root.path));
+  for (const auto& root : walked) {
+    roots.push_back(root.path);
     for (const auto& folder : root.leftOut) leftOut.walkedAlready.push_back(folder.native());
   }
   // The parallel strategy lists every content root at once, on one set of threads, while the
@@ -166,11 +168,12 @@ bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& co
   }
   // Files met so far that have more than one name.
   std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
-  const Visitor contentFile = [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+  const Visitor contentFile = [&](const std::filesystem::path& path, const platform::FileStatus& status,
+                                  const ContentRoot& root) {
     if (!SafetyPolicy::isStorageContentPath(path, content.home)) return;
     if (status.type != platform::FileType::regular) return;
     if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
-    visit(path, status);
+    visit(path, status, root);
   };
   for (std::size_t i = 0; i < roots.size(); ++i) {
     if (stop.stop_requested()) return false;
@@ -182,10 +185,15 @@ bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& co
             platform::walkTree(fs, roots[i], visitor, walkerStop);
           }
         },
-        leftOut, contentFile, stop);
+        leftOut, walked[i], contentFile, stop);
     if (!complete) return false;
   }
   return true;
+}
+
+platform::ShownEntry shownEntry(const ContentRoot& root, const std::filesystem::path& path,
+                                const platform::EntryIdentity& identity) {
+  return {root.location, path.lexically_relative(root.path), identity};
 }
 
 }  // namespace morvantide::engine::ContentWalk

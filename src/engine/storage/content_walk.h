@@ -38,6 +38,7 @@ inline constexpr int cancellationInterval = 200;
 struct ContentRoot {
   std::filesystem::path path;
   std::vector<std::filesystem::path> leftOut;
+  std::filesystem::path location;  // where it really lies: the links in its path resolved
 };
 
 // The content folders that exist (following a link at the folder itself) and that are no
@@ -50,8 +51,14 @@ struct ContentRoot {
 // location of an earlier one inside a later one is left out of the later one's walk.
 std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const ContentFolders& content);
 
-// Receives the files of the walk with their lstat status.
-using Visitor = std::function<void(const std::filesystem::path& path, const platform::FileStatus& status)>;
+// Receives the files of the walk with their lstat status and the content folder they were found below.
+using Visitor = std::function<void(const std::filesystem::path& path, const platform::FileStatus& status,
+                                   const ContentRoot& root)>;
+
+// The file at `path`, found below `root` as `identity`, as a move must find it again: below the
+// content folder where it really lies, the very entry the walk met, unchanged since.
+platform::ShownEntry shownEntry(const ContentRoot& root, const std::filesystem::path& path,
+                                const platform::EntryIdentity& identity);
 
 // Walks the content roots (contentRoots) in order, each depth-first with entries in name order,
 // never following a link, and calls `visit` for every regular file strictly inside the home

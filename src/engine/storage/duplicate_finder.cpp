@@ -27,15 +27,20 @@ DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, ContentWalk::Co
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
     const DuplicateProgressHandler& onProgress, std::stop_token stop,
     const ContentWalk::LargeFileListedHandler& early) const {
-  // Every candidate in walk order, as text, with its length.
+  // Every candidate in walk order, as text, with its length and what the walk saw of it. The
+  // roots are few: each is kept once, as the walk meets it.
   CompactPathList candidates;
   std::vector<std::int64_t> lengths;
+  std::vector<Sighting> sightings;
+  auto roots = std::make_shared<std::vector<ContentWalk::ContentRoot>>();
   ContentWalk::forEachContentFile(
       fs_, content_,
-      [&](const std::filesystem::path& path, const platform::FileStatus& status) {
+      [&](const std::filesystem::path& path, const platform::FileStatus& status, const ContentWalk::ContentRoot& root) {
         if (status.size < 1) return;  // empty files are never copies worth listing
+        if (roots->empty() || roots->back().path != root.path) roots->push_back(root);
         candidates.push_back(path);
         lengths.push_back(status.size);
+        sightings.push_back({static_cast<std::uint32_t>(roots->size() - 1), platform::EntryIdentity::of(status)});
         if (static_cast<std::int64_t>(lengths.size()) % sizingReportInterval == 0) {
           report(onProgress, Phase::sizing, static_cast<std::int64_t>(lengths.size()), 0);
         }
@@ -55,9 +60,13 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
       textBytes += candidates[order[end]].size();
     }
     if (end - begin < 2) continue;
-    auto& lengthClass = classes.emplace_back(LengthClass{length, {}});
+    auto& lengthClass = classes.emplace_back(LengthClass{length, {}, {}, roots});
     lengthClass.files.reserve(end - begin, textBytes);
-    for (std::size_t k = begin; k < end; ++k) lengthClass.files.push_back(candidates[order[k]]);
+    lengthClass.sightings.reserve(end - begin);
+    for (std::size_t k = begin; k < end; ++k) {
+      lengthClass.files.push_back(candidates[order[k]]);
+      lengthClass.sightings.push_back(sightings[order[k]]);
+    }
   }
   classes.shrink_to_fit();
   return classes;
@@ -83,6 +92,7 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(std::vector<LengthClass
     }
     addGroupsByDigest(lengthClass, digests, digests.size(), groups);
     lengthClass.files = {};
+    lengthClass.sightings = {};
   }
   return groups;
 }

@@ -11,6 +11,7 @@
 
 #include "core/sha256.h"
 #include "engine/storage/compact_path_list.h"
+#include "engine/storage/shown_entry_list.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
@@ -22,6 +23,9 @@ struct DuplicateMoveGroup {
   std::optional<Sha256::Digest> digest;  // the group's content as the search read it
   CompactPathList kept;                  // the copies that stay, the one looked at first first
   CompactPathList copies;                // the copies to move, in list order
+  // What each copy to move was when the search hashed it, in the copies' order: a copy goes only
+  // while it is still that file, unmodified. A copy without one never goes.
+  ShownEntryList shown;
 };
 
 // What became of one copy of a move of duplicates. The three "kept copy" fates leave every copy
@@ -31,6 +35,7 @@ enum class CopyFate {
   keptCopyMissing,  // no copy that stays is a regular file in place any more
   keptCopyIsCopy,   // the copy that stays is one of the copies to move, under another path
   keptCopyChanged,  // the copy that stays no longer has the group's length or SHA-256
+  changed,          // the copy is no longer the file the search hashed (replaced, or modified since)
   failed,           // refused by the home-folder gate, or the move itself failed
   notReached,       // the move was stopped before it came to this copy
 };

@@ -25,8 +25,20 @@ DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::si
                        const Sha256::Digest& digest) {
   std::vector<LargeFile> files;
   files.reserve(members.size());
-  for (std::size_t i : members) files.emplace_back(lengthClass.files.path(i), lengthClass.length);
-  return DuplicateGroup(std::move(files), digest);
+  ShownEntryList shown;
+  for (std::size_t i : members) {
+    files.emplace_back(lengthClass.files.path(i), lengthClass.length);
+    if (i < lengthClass.sightings.size() && lengthClass.roots) {
+      // As text, as ContentWalk::shownEntry makes it: the walk names a file by its content
+      // folder's path and the names below it.
+      const auto& seen = lengthClass.sightings[i];
+      const auto& root = (*lengthClass.roots)[seen.root];
+      shown.push_back(root.location.native(), lengthClass.files[i].substr(root.path.native().size() + 1), seen.identity);
+    }
+  }
+  DuplicateGroup group(std::move(files), digest);
+  if (shown.size() == group.files.size()) group.shown = std::move(shown);
+  return group;
 }
 
 void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Sha256::Digest>>& digests,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -9,6 +10,7 @@
 
 #include "core/sha256.h"
 #include "engine/storage/compact_path_list.h"
+#include "engine/storage/content_walk.h"
 #include "engine/storage/storage_results.h"
 #include "platform/file_system.h"
 
@@ -16,10 +18,22 @@
 // parallel hashing and the hashes made while the walk goes on.
 namespace morvantide::engine::duplicate_search {
 
-// One length shared by two or more candidates: the files in walk order.
+// What the walk saw of one candidate: the content folder it was found below (its position in
+// the walk's roots) and the entry as it was then.
+struct Sighting {
+  std::uint32_t root = 0;
+  platform::EntryIdentity identity;
+
+  bool operator==(const Sighting&) const = default;
+};
+
+// One length shared by two or more candidates: the files in walk order, with what the walk saw
+// of each (none for a class made otherwise: its groups' files carry no shown entry).
 struct LengthClass {
   std::int64_t length = 0;
   CompactPathList files;
+  std::vector<Sighting> sightings;
+  std::shared_ptr<const std::vector<ContentWalk::ContentRoot>> roots;
 
   bool operator==(const LengthClass&) const = default;
 };

@@ -79,6 +79,7 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
     // No worker touches a finished class again.
     std::vector<std::optional<Sha256::Digest>>().swap(work.digests);
     lengthClass.files = {};
+    lengthClass.sightings = {};
   }
   return groups;
 }

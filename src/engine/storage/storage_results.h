@@ -9,6 +9,8 @@
 
 #include "core/sha256.h"
 #include "core/uuid.h"
+#include "engine/storage/shown_entry_list.h"
+#include "platform/file_system.h"
 
 // The values that the storage scanner hands to its callers: measured home-folder entries, large
 // files, duplicate groups and the duplicate search's progress.
@@ -47,6 +49,9 @@ struct LargeFile {
   Uuid id;
   std::filesystem::path url;     // the path as the walk found it
   std::int64_t sizeBytes = 0;    // logical length
+  // Where the walk found the file and what it was then: a move takes that very file, reached
+  // from its content folder down, or nothing. None for a file no walk found; it never moves.
+  std::optional<platform::ShownEntry> shown;
 
   // A fresh random id for every value.
   LargeFile(std::filesystem::path url, std::int64_t sizeBytes);
@@ -60,6 +65,10 @@ struct DuplicateGroup {
   std::vector<LargeFile> files;
   // The SHA-256 of the files' content, as the search read it; none for a group made otherwise.
   std::optional<Sha256::Digest> digest;
+  // What each file was when the search met it, in the files' order, kept compact as a hundred
+  // thousand copies need: a move takes that very file or nothing. Empty for a group made
+  // otherwise; its files' own `shown` counts then.
+  ShownEntryList shown;
 
   // A fresh random id for every value.
   explicit DuplicateGroup(std::vector<LargeFile> files, std::optional<Sha256::Digest> digest = std::nullopt);

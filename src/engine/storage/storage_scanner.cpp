@@ -1,6 +1,7 @@
 #include "engine/storage/storage_scanner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "core/saturating_sum.h"
@@ -17,11 +18,24 @@
 namespace morvantide::engine {
 namespace {
 
-
 template <typename T>
 void sortLargestFirstAndCut(std::vector<T>& values, std::size_t limit) {
   std::stable_sort(values.begin(), values.end(), [](const T& a, const T& b) { return a.sizeBytes > b.sizeBytes; });
   if (values.size() > limit) values.erase(values.begin() + static_cast<std::ptrdiff_t>(limit), values.end());
+}
+
+// What became of a copy that the home-folder gate and the Trash dealt with.
+CopyFate fateOf(CleanOutcome outcome) {
+  switch (outcome) {
+    case CleanOutcome::trashed:
+      return CopyFate::moved;
+    case CleanOutcome::skipped:
+      return CopyFate::changed;
+    case CleanOutcome::blocked:
+    case CleanOutcome::failed:
+      break;
+  }
+  return CopyFate::failed;
 }
 
 }  // namespace
@@ -197,8 +211,10 @@ std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, s
   std::vector<LargeFile> found;
   ContentWalk::forEachContentFile(
       fs_, contentFolders(),
-      [&](const std::filesystem::path& path, const platform::FileStatus& status) {
-        if (status.size >= minSizeBytes) found.emplace_back(path, status.size);
+      [&](const std::filesystem::path& path, const platform::FileStatus& status, const ContentWalk::ContentRoot& root) {
+        if (status.size < minSizeBytes) return;
+        found.emplace_back(path, status.size).shown =
+            ContentWalk::shownEntry(root, path, platform::EntryIdentity::of(status));
       },
       stop, strategy_);
   sortLargestFirstAndCut(found, limit);
@@ -218,44 +234,43 @@ DuplicateGroups StorageScanner::searchDuplicates(std::int64_t maxGroups, const D
   return DuplicateFinder(fs_, contentFolders(), strategy_).search(maxGroups, onProgress, std::move(stop));
 }
 
-std::vector<std::filesystem::path> StorageScanner::trash(const std::vector<std::filesystem::path>& urls,
-                                                         std::string_view source, const MovedCallback& onMoved) {
+std::vector<CleanOutcome> StorageScanner::trash(const std::vector<LargeFile>& files, std::string_view source,
+                                                const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
-  std::vector<std::filesystem::path> notMoved;
-  if (urls.empty()) return notMoved;
+  std::vector<CleanOutcome> outcomes;
+  if (files.empty()) return outcomes;
   const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
-  for (std::size_t index = 0; index < urls.size(); ++index) {
-    if (!trashOne(urls[index], source, neverTouch)) {
-      notMoved.push_back(urls[index]);
-    } else if (onMoved) {
-      onMoved(index);
-    }
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    outcomes.push_back(trashOne(files[index].url, files[index].shown, source, neverTouch));
+    if (outcomes.back() == CleanOutcome::trashed && onMoved) onMoved(index);
   }
-  return notMoved;
+  return outcomes;
 }
 
-bool StorageScanner::trashOne(const std::filesystem::path& url, std::string_view source,
-                              const NeverTouchList& neverTouch) {
-  const std::string shown = url.string();
-  // The place that passed the gate is the one moved: a ".." after a link, or a folder made a
-  // link since, would otherwise lead the move somewhere else than the gate looked.
-  const auto gated = SafetyPolicy::storageContentMove(fs_, url, home_, neverTouch);
-  if (!gated) {
-    logger_.record(source, shown, 0, CleanOutcome::blocked);
-    return false;
+CleanOutcome StorageScanner::trashOne(const std::filesystem::path& url, const std::optional<platform::ShownEntry>& shown,
+                                      std::string_view source, const NeverTouchList& neverTouch) {
+  const std::string name = url.string();
+  const auto outcome = [&](CleanOutcome result, std::int64_t size = 0) {
+    logger_.record(source, name, size, result);
+    return result;
+  };
+  // Only what a walk listed moves. The gate judges the name it was shown with and the place that
+  // is moved, each where it really lies.
+  if (!shown || !SafetyPolicy::storageContentMove(fs_, url, home_, neverTouch) ||
+      !SafetyPolicy::storageContentMove(fs_, shown->path(), home_, neverTouch)) {
+    return outcome(CleanOutcome::blocked);
   }
   // The size is read before the move; a folder has no logical size of its own and logs 0.
   std::int64_t size = 0;
-  if (auto status = fs_.status(*gated, platform::FollowLinks::no);
+  if (auto status = fs_.status(shown->path(), platform::FollowLinks::no);
       status && status->type != platform::FileType::directory) {
     size = status->size;
   }
-  if (!trash_.moveToTrash(*gated)) {
-    logger_.record(source, shown, 0, CleanOutcome::failed);
-    return false;
-  }
-  logger_.record(source, shown, size, CleanOutcome::trashed);
-  return true;
+  // The very file listed, reached from its content folder down, or nothing: one replaced or
+  // modified since is no longer what the user chose.
+  const auto moved = trash_.moveToTrash(*shown);
+  if (moved) return outcome(CleanOutcome::trashed, size);
+  return outcome(platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed);
 }
 
 std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<DuplicateMoveGroup>& groups,
@@ -281,7 +296,8 @@ std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<Duplicat
         fate = *problem;
         logger_.record(source, copy, 0, CleanOutcome::blocked, keptCopyDetail(fate));
       } else {
-        fate = trashOne(std::filesystem::path(copy), source, neverTouch) ? CopyFate::moved : CopyFate::failed;
+        const auto shown = k < group.shown.size() ? group.shown[k] : std::nullopt;
+        fate = fateOf(trashOne(std::filesystem::path(copy), shown, source, neverTouch));
       }
       fates.push_back(fate);
       if (onProgress) onProgress(group, k, fate);

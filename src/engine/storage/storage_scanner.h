@@ -102,15 +102,16 @@ class StorageScanner {
   DuplicateGroups searchDuplicates(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress = {},
                                    std::stop_token stop = {});
 
-  // Told the position in the input of each path right after it moved to the Trash.
+  // Told the position in the input of each file right after it moved to the Trash.
   using MovedCallback = std::function<void(std::size_t index)>;
 
-  // Moves each path inside home to the Trash and logs one line per item under `source`:
-  // "trashed" with its logical size, "blocked" (outside home, or protected by the layout's
-  // never-touch list) or "failed" with 0 bytes. Returns
-  // the paths that were not moved, in input order; every other input was moved.
-  std::vector<std::filesystem::path> trash(const std::vector<std::filesystem::path>& urls, std::string_view source,
-                                           const MovedCallback& onMoved = {});
+  // Moves each file that a walk listed to the Trash, the very file it listed or nothing, and logs
+  // one line per file under `source`: "trashed" with its logical size, "skipped" when it is no
+  // longer the file listed (replaced, modified since, or gone), "blocked" (no file a walk listed,
+  // outside home, or protected by the layout's never-touch list) or "failed" with 0 bytes.
+  // Returns the outcome of every file, in input order.
+  std::vector<CleanOutcome> trash(const std::vector<LargeFile>& files, std::string_view source,
+                                  const MovedCallback& onMoved = {});
 
   // Moves chosen copies of duplicate groups to the Trash as trash() does, group after group, but
   // a group's copies go only when checkKeptCopies finds a copy that stays still holding the
@@ -139,8 +140,9 @@ class StorageScanner {
   bool isFolder(const std::filesystem::path& url) const;
   // The content folders of the layout as the user's folders are now.
   ContentWalk::ContentFolders contentFolders() const;
-  // trash() of one path, the lock held by the caller; true when it moved.
-  bool trashOne(const std::filesystem::path& url, std::string_view source, const NeverTouchList& neverTouch);
+  // trash() of one file, shown by the name `url` and listed as `shown`, the lock held by the caller.
+  CleanOutcome trashOne(const std::filesystem::path& url, const std::optional<platform::ShownEntry>& shown,
+                        std::string_view source, const NeverTouchList& neverTouch);
 
   std::filesystem::path home_;
   const platform::FileSystem& fs_;

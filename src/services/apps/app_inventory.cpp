@@ -98,6 +98,9 @@ std::vector<AppInventory::InstalledApp> AppInventory::installedApps() {
              return movableLocation(folder, kept, Role::application).has_value();
            }).applications();
   }
+  for (auto& app : apps) {
+    if (app.movable) app.shown = platform::listedEntry(fs_, app.url);
+  }
   std::stable_sort(apps.begin(), apps.end(), [order = NameOrder(env_.collationLocale())](
                                                  const InstalledApp& a, const InstalledApp& b) {
     return order(a.name(), b.name());
@@ -147,7 +150,7 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::bundleTraces(std::string_
         library / location.folder / (std::string(bundleIdentifier) + std::string(location.suffix));
     // What the uninstall would refuse to move is not offered.
     if (!platform::exists(fs_, url) || !movableLocation(url, {})) continue;
-    traces.emplace_back(url, std::string(location.label), directorySize(url));
+    traces.emplace_back(url, std::string(location.label), directorySize(url)).shown = platform::listedEntry(fs_, url);
   }
   return traces;
 }
@@ -158,7 +161,7 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::desktopTraces(const Insta
   const auto offer = [&](const fs::path& url, std::string_view label) {
     const bool known = std::any_of(traces.begin(), traces.end(), [&](const auto& trace) { return trace.url == url; });
     if (known || !fs_.status(url, platform::FollowLinks::no) || !movableLocation(url, kept)) return;
-    traces.emplace_back(url, std::string(label), directorySize(url));
+    traces.emplace_back(url, std::string(label), directorySize(url)).shown = platform::listedEntry(fs_, url);
   };
   if (app.userEntry) offer(platform::standardPath(*app.userEntry), "Desktop Entry");
   for (const auto& [label, folder] : locations_.traceFolders) {
@@ -175,33 +178,43 @@ std::vector<AppInventory::LeftoverTrace> AppInventory::desktopTraces(const Insta
 }
 
 std::vector<fs::path> AppInventory::uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
-                                              const MovedCallback& onMoved) {
+                                              const MovedCallback& onMoved, const MovedCallback& onChanged) {
   std::lock_guard lock(mutex_);
   // What the package manager or flatpak installed stays: only its leftovers go. Each target goes
-  // with its number for onMoved.
-  std::vector<std::pair<fs::path, std::size_t>> targets;
-  if (app.movable) targets.emplace_back(app.url, 0);
-  for (std::size_t i = 0; i < traces.size(); ++i) targets.emplace_back(traces[i].url, i + 1);
+  // with what was shown of it and its number for the callbacks.
+  struct Target {
+    const fs::path& url;
+    const std::optional<platform::ShownEntry>& shown;
+    std::size_t number;
+  };
+  std::vector<Target> targets;
+  if (app.movable) targets.push_back({app.url, app.shown, 0});
+  for (std::size_t i = 0; i < traces.size(); ++i) targets.push_back({traces[i].url, traces[i].shown, i + 1});
   std::vector<fs::path> notMoved;
   const auto kept = keptPlaces();
-  for (const auto& [target, number] : targets) {
-    const std::string shown = target.string();
+  for (const auto& [target, shown, number] : targets) {
     // The application's folder is judged again as the application: what it holds may have changed
     // since the listing.
     const auto location = movableLocation(target, kept, number == 0 ? Role::application : Role::leftover);
-    if (!location) {
-      notMoved.push_back(target);
-      logger_.record(logSource, shown, 0, CleanOutcome::blocked);
-      continue;
+    auto result = CleanOutcome::blocked;
+    if (location && shown) {
+      if (*location != platform::standardPath(shown->path())) {
+        // The name now leads elsewhere than where the listing found the entry.
+        result = CleanOutcome::skipped;
+      } else if (const auto moved = trash_.moveToTrash(*shown)) {
+        // The place the gate judged, and the very entry shown there.
+        result = CleanOutcome::trashed;
+      } else {
+        result = platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed;
+      }
     }
-    // The place the gate judged is the one moved.
-    if (trash_.moveToTrash(*location)) {
+    if (result == CleanOutcome::trashed) {
       if (onMoved) onMoved(number);
-      logger_.record(logSource, shown, 0, CleanOutcome::trashed);
     } else {
       notMoved.push_back(target);
-      logger_.record(logSource, shown, 0, CleanOutcome::failed);
+      if (result == CleanOutcome::skipped && onChanged) onChanged(number);
     }
+    logger_.record(logSource, target.string(), 0, result);
   }
   return notMoved;
 }

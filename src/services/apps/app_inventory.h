@@ -43,6 +43,9 @@ class AppInventory {
     // What it is, as shown to the user: "Cache", "Preferences", ...
     std::string label;
     std::int64_t sizeBytes = 0;
+    // What the search found at `url`, below the folder that holds it: the uninstall moves that
+    // very entry or nothing. None for a trace no search found.
+    std::optional<platform::ShownEntry> shown;
 
     LeftoverTrace(std::filesystem::path url, std::string label, std::int64_t sizeBytes)
         : url(std::move(url)), label(std::move(label)), sizeBytes(sizeBytes) {}
@@ -91,7 +94,8 @@ class AppInventory {
   // be read or a mounted file system.
   std::vector<LeftoverTrace> leftoverTraces(const InstalledApp& app);
 
-  // Told right after each target moved to the Trash: 0 for the app, 1 + i for traces[i].
+  // Told right after each target moved to the Trash (or was left because it changed): 0 for the
+  // app, 1 + i for traces[i].
   using MovedCallback = std::function<void(std::size_t target)>;
 
   // Moves the app (where it is `movable`) and then each trace to the Trash, logging one line per
@@ -101,10 +105,13 @@ class AppInventory {
   // locations' folders and the XDG base folders, nor a path that junk cleaning never touches, nor
   // (on Linux) a place that is never a leftover nor a folder holding mail, a profile or a key
   // store; on Linux the app's folder moves only while it still holds the application alone, as
-  // the listing judged it. Returns the targets that were not moved, in order; every other target
-  // was moved.
+  // the listing judged it. Only what the listing or search showed moves, and only while it is still
+  // that entry, unmodified: a target replaced, modified or gone since (or whose name now leads
+  // elsewhere) stays, logs "skipped" and is told to `onChanged`; one with nothing shown logs
+  // "blocked". Returns the targets that were not moved, in order; every other target was moved.
   std::vector<std::filesystem::path> uninstall(const InstalledApp& app, const std::vector<LeftoverTrace>& traces,
-                                               const MovedCallback& onMoved = {});
+                                               const MovedCallback& onMoved = {},
+                                               const MovedCallback& onChanged = {});
 
  private:
   std::vector<InstalledApp> bundles();

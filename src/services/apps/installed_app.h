@@ -52,6 +52,9 @@ struct InstalledApp {
   std::string iconData;
   // Whether the uninstall moves `url` itself (a bundle, an AppImage or program of the user's).
   bool movable = true;
+  // What the listing found at `url`, in the folder that holds it where that really lies: the
+  // uninstall moves that very entry or nothing. None for an app no listing found.
+  std::optional<platform::ShownEntry> shown;
   // How the application itself is removed where the uninstall may not move it: the package
   // manager's command, shown, never run.
   std::optional<std::string> removalCommand;

@@ -1,6 +1,7 @@
 #include "services/startup/autostart_entries.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "engine/common/safety_policy.h"
@@ -49,6 +50,8 @@ std::vector<LaunchItem> AutostartEntries::items() const {
     return platform::parseDesktopEntry(*text, locations_.localeKeys);
   };
   const auto add = [&](const std::string& name, const fs::path& path, const std::optional<fs::path>& systemFile) {
+    // What the file is as listed, taken before it is read.
+    auto shown = platform::listedEntry(fs_, path);
     const auto entry = read(path);
     // A user's override may be as short as "Hidden=true": its type and name are the system's.
     const auto system = systemFile ? read(*systemFile) : std::nullopt;
@@ -62,6 +65,7 @@ std::vector<LaunchItem> AutostartEntries::items() const {
     if (label.empty()) label = stemOf(name);
     LaunchItem item(path, std::move(label), !isOn(*entry), systemFile ? ItemKind::systemEntry : ItemKind::userEntry);
     if (systemFile) item.systemFile = *systemFile;
+    item.shown = std::move(shown);
     items.push_back(std::move(item));
   };
   for (const auto& file : userFiles) {
@@ -114,46 +118,58 @@ bool AutostartEntries::switchInPlace(const fs::path& path, bool enabled) const {
   return platform::writeFileAtomicallyIn(fs_, *folder, name, *next, mode).ok();
 }
 
-bool AutostartEntries::moveToTrash(const fs::path& path, const std::string& label, const OnTrashed& onTrashed) const {
-  if (!isUserEntryPath(path)) return false;
-  const auto status = fs_.status(path, platform::FollowLinks::no);
-  if (!status || !trash_.moveToTrash(platform::physicalPath(fs_, path))) return false;
-  if (onTrashed) onTrashed(label, status->allocatedSize);
-  return true;
+LaunchItemRemoval AutostartEntries::moveToTrash(const fs::path& path, const std::optional<platform::ShownEntry>& shown,
+                                                const std::string& label, const OnTrashed& onTrashed) const {
+  if (!shown || !isUserEntryPath(path)) return {};
+  // The name now leads elsewhere than where the listing found the file.
+  if (platform::physicalPath(fs_, path) != platform::standardPath(shown->path())) return {false, true};
+  const auto status = fs_.status(shown->path(), platform::FollowLinks::no);
+  // The very file listed, or nothing.
+  const auto moved = trash_.moveToTrash(*shown);
+  if (!moved) return {false, platform::isChangedSinceShown(moved.error())};
+  if (onTrashed) onTrashed(label, status ? status->allocatedSize : 0);
+  return {true, false};
 }
 
-bool AutostartEntries::setEnabled(const LaunchItem& item, bool enabled, const OnTrashed& onTrashed) const {
-  if (item.kind == ItemKind::userEntry) return switchInPlace(item.url, enabled);
-  if (item.kind != ItemKind::systemEntry) return false;
+LaunchItemSwitchOutcome AutostartEntries::setEnabled(const LaunchItem& item, bool enabled,
+                                                     const OnTrashed& onTrashed) const {
+  if (item.kind == ItemKind::userEntry) return {switchInPlace(item.url, enabled), {}};
+  if (item.kind != ItemKind::systemEntry) return {};
   const auto systemFile = systemFileOf(item);
   const auto systemText = systemFile ? platform::readDesktopFile(fs_, *systemFile) : std::nullopt;
   const auto systemEntry = systemText ? platform::parseDesktopEntry(*systemText) : std::nullopt;
-  if (!systemEntry) return false;
+  if (!systemEntry) return {};
   // The override is the user's entry of the system entry's name, wherever the item says it is.
   const fs::path override = platform::standardPath(locations_.userAutostart / systemFile->filename());
   if (fs_.status(override, platform::FollowLinks::no)) {
-    if (enabled && isOn(*systemEntry)) return moveToTrash(override, item.label, onTrashed);
-    return switchInPlace(override, enabled);
+    if (enabled && isOn(*systemEntry)) {
+      // It goes only as the file the listing showed for the item.
+      const auto moved = moveToTrash(override, item.shown, item.label, onTrashed);
+      return {moved.removed, {}, moved.changed};
+    }
+    return {switchInPlace(override, enabled), {}};
   }
-  if (enabled == isOn(*systemEntry)) return true;
+  if (enabled == isOn(*systemEntry)) return {true, {}};
   const auto text = switched(*systemText, enabled);
-  if (!text || !fs_.createDirectories(locations_.userAutostart) || !isUserEntryPath(override)) return false;
+  if (!text || !fs_.createDirectories(locations_.userAutostart) || !isUserEntryPath(override)) return {};
   const auto folder = openUserFolder();
   // Whole or not at all, even when the process is killed half-way, and never over an entry that
   // appeared meanwhile.
-  return folder &&
-         platform::createFileAtomicallyIn(fs_, *folder, platform::lastComponent(override), *text, kNewEntryMode).ok();
+  const bool made =
+      folder && platform::createFileAtomicallyIn(fs_, *folder, platform::lastComponent(override), *text, kNewEntryMode).ok();
+  return {made, {}};
 }
 
-bool AutostartEntries::remove(const LaunchItem& item, const OnTrashed& onTrashed) const {
-  if (item.kind != ItemKind::userEntry) return false;
+LaunchItemRemoval AutostartEntries::remove(const LaunchItem& item, const OnTrashed& onTrashed) const {
+  if (item.kind != ItemKind::userEntry) return {};
   // An entry that overrides a system entry stands for that one, which is only switched off.
   const auto name = platform::standardPath(item.url).filename();
   const bool overrides = std::any_of(locations_.systemAutostart.begin(), locations_.systemAutostart.end(),
                                      [&](const fs::path& folder) {
                                        return fs_.status(folder / name, platform::FollowLinks::no).ok();
                                      });
-  return !overrides && moveToTrash(item.url, item.label, onTrashed);
+  if (overrides) return {};
+  return moveToTrash(item.url, item.shown, item.label, onTrashed);
 }
 
 }  // namespace morvantide::services

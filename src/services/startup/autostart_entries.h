@@ -35,11 +35,13 @@ class AutostartEntries {
   // X-GNOME-Autostart-enabled where switching on), atomically, every other line kept. A system
   // entry is switched off by the user's entry of its name with Hidden=true (made, or the one
   // there switched in place), and on by moving that override to the Trash, or by one that
-  // switches it on where the system's own file has it off. True when the entry is now as asked.
-  bool setEnabled(const LaunchItem& item, bool enabled, const OnTrashed& onTrashed) const;
+  // switches it on where the system's own file has it off. Done when the entry is now as asked;
+  // an override moves only while it is the file listed (changed otherwise).
+  LaunchItemSwitchOutcome setEnabled(const LaunchItem& item, bool enabled, const OnTrashed& onTrashed) const;
 
-  // Moves the user's own entry to the Trash; a system entry is never removed, only switched off.
-  bool remove(const LaunchItem& item, const OnTrashed& onTrashed) const;
+  // Moves the user's own entry to the Trash, only while it is the file listed; a system entry is
+  // never removed, only switched off.
+  LaunchItemRemoval remove(const LaunchItem& item, const OnTrashed& onTrashed) const;
 
   // Whether an entry starts: neither Hidden nor switched off for GNOME.
   static bool isOn(const platform::DesktopEntry& entry);
@@ -54,7 +56,9 @@ class AutostartEntries {
   // The user's autostart folder, opened as it really lies.
   Result<platform::FolderHandle> openUserFolder() const;
   bool switchInPlace(const std::filesystem::path& path, bool enabled) const;
-  bool moveToTrash(const std::filesystem::path& path, const std::string& label, const OnTrashed& onTrashed) const;
+  // Moves the user's entry at `path`, listed as `shown`, to the Trash.
+  LaunchItemRemoval moveToTrash(const std::filesystem::path& path, const std::optional<platform::ShownEntry>& shown,
+                                const std::string& label, const OnTrashed& onTrashed) const;
 
   const platform::FileSystem& fs_;
   const platform::Environment& env_;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/uuid.h"
+#include "platform/file_system.h"
 
 namespace morvantide::services {
 
@@ -33,6 +35,9 @@ struct LaunchItem {
   LaunchItemKind kind = LaunchItemKind::launchAgent;
   // A system entry's own file.
   std::filesystem::path systemFile;
+  // What the listing found at `url`, in the folder that holds it where that really lies: a move
+  // to the Trash takes that very file or nothing. None for an item no listing found.
+  std::optional<platform::ShownEntry> shown;
 
   LaunchItem(std::filesystem::path url, std::string label, bool isDisabled,
              LaunchItemKind kind = LaunchItemKind::launchAgent)
@@ -52,8 +57,20 @@ struct LaunchItem {
 struct LaunchItemSwitchOutcome {
   bool done = false;
   std::string unfinished;
+  // The file the switch would have moved to the Trash changed since it was listed (replaced,
+  // modified or gone): nothing moved.
+  bool changed = false;
 
   explicit operator bool() const { return done; }
+};
+
+// How a removal ended: `removed` when the file is in the Trash; `changed` when it stayed because
+// it changed since it was listed (replaced, modified or gone).
+struct LaunchItemRemoval {
+  bool removed = false;
+  bool changed = false;
+
+  explicit operator bool() const { return removed; }
 };
 
 // Told the label and the allocated size of each file moved to the Trash.

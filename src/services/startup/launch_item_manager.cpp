@@ -1,6 +1,7 @@
 #include "services/startup/launch_item_manager.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/text_order.h"
 #include "platform/paths.h"
@@ -88,10 +89,12 @@ std::vector<LaunchItemManager::LaunchItem> LaunchItemManager::agents() {
     if (isDisabled) base.replace_extension();
     if (base.extension() != ".plist") continue;
     const fs::path url = folder / entry.name;
+    // What the file is as listed, taken before it is read.
+    auto shown = platform::listedEntry(fs_, url);
     // The file is read as it lies, also under its ".disabled" name.
     std::optional<std::string> label;
     if (const auto plist = PropertyList::read(fs_, url)) label = plist->text("Label");
-    items.emplace_back(url, label ? std::move(*label) : base.stem().string(), isDisabled);
+    items.emplace_back(url, label ? std::move(*label) : base.stem().string(), isDisabled).shown = std::move(shown);
   }
   return items;
 }
@@ -100,7 +103,7 @@ LaunchItemManager::SwitchOutcome LaunchItemManager::setDisabled(const LaunchItem
   std::lock_guard lock(mutex_);
   if (autostart_) {
     if (item.kind == ItemKind::userUnit) return units_->setEnabled(item, !disabled);
-    return {autostart_->setEnabled(item, !disabled, onTrashed_), {}};
+    return autostart_->setEnabled(item, !disabled, onTrashed_);
   }
   if (item.kind != ItemKind::launchAgent || !mayChange(item)) return {};
   const fs::path from = platform::standardPath(item.url);
@@ -117,15 +120,20 @@ LaunchItemManager::SwitchOutcome LaunchItemManager::setDisabled(const LaunchItem
   return {true, {}};
 }
 
-bool LaunchItemManager::remove(const LaunchItem& item) {
+LaunchItemRemoval LaunchItemManager::remove(const LaunchItem& item) {
   std::lock_guard lock(mutex_);
   if (autostart_) return autostart_->remove(item, onTrashed_);
-  if (item.kind != ItemKind::launchAgent || !mayChange(item)) return false;
+  if (item.kind != ItemKind::launchAgent || !item.shown || !mayChange(item)) return {};
+  // The name now leads elsewhere than where the listing found the file.
+  if (platform::physicalPath(fs_, item.url) != platform::standardPath(item.shown->path())) return {false, true};
+  // Neither unloaded nor moved unless it is the very file listed.
+  const auto reached = platform::reachShownEntry(fs_, *item.shown);
+  if (!reached) return {false, platform::isChangedSinceShown(reached.error())};
   runLaunchctl("unload", item.url);
-  const auto status = fs_.status(item.url, platform::FollowLinks::no);
-  if (!status || !trash_.moveToTrash(item.url)) return false;
-  if (onTrashed_) onTrashed_(item.label, status->allocatedSize);
-  return true;
+  const auto moved = trash_.moveToTrash(*item.shown);
+  if (!moved) return {false, platform::isChangedSinceShown(moved.error())};
+  if (onTrashed_) onTrashed_(item.label, reached->status.allocatedSize);
+  return {true, false};
 }
 
 void LaunchItemManager::runLaunchctl(std::string_view verb, const fs::path& plist) const {

@@ -70,10 +70,11 @@ class LaunchItemManager {
   // An autostart entry or a unit is switched as AutostartEntries and UserUnits say.
   SwitchOutcome setDisabled(const LaunchItem& item, bool disabled);
 
-  // Unloads the agent by its path as it lies and moves its file to the Trash; true when it moved.
-  // Only an agent file directly in the agents folder is touched; on Linux only an autostart entry
-  // of the user's (see LaunchItem::isRemovable). Nothing is deleted.
-  bool remove(const LaunchItem& item);
+  // Unloads the agent by its path as it lies and moves its file to the Trash, only while it is the
+  // file listed (changed otherwise, and nothing moves); removed when it moved. Only an agent file
+  // directly in the agents folder is touched; on Linux only an autostart entry of the user's (see
+  // LaunchItem::isRemovable). Nothing is deleted.
+  LaunchItemRemoval remove(const LaunchItem& item);
 
  private:
   std::vector<LaunchItem> agents();

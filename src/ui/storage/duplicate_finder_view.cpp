@@ -25,6 +25,7 @@
 #include "app/kit/tinted_button.h"
 #include "app/kit/vesk_palette.h"
 #include "app/report_pacer.h"
+#include "app/trash_moves.h"
 #include "ui/storage/lazy_row_list.h"
 #include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
@@ -204,6 +205,9 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   wastedLabel_->setObjectName(QStringLiteral("wastedSummary"));
   limitNote_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, this);
   limitNote_->setObjectName(QStringLiteral("stoppedAtLimitNote"));
+  changedNote_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, this);
+  changedNote_->setObjectName(QStringLiteral("changedSinceScanNote"));
+  changedNote_->hide();
   searchOnButton_ = new QPushButton(fixed("Find All Groups"), this);
   searchOnButton_->setObjectName(QStringLiteral("searchOnButton"));
   searchOnButton_->setToolTip(fixed("Searches again without stopping at %1 groups").arg(maxGroups));
@@ -215,10 +219,13 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   footer->addWidget(smartSelectButton_);
   footer->addStretch(1);
   footer->addWidget(limitNote_);
+  footer->addWidget(changedNote_);
   footer->addWidget(searchOnButton_);
   footer->addWidget(wastedLabel_);
   footer->addWidget(moveButton_);
   connect(model_, &DuplicateListModel::selectionChanged, this, &DuplicateFinderView::refresh);
+  // A list shows only what is still there: what any clean moved leaves it.
+  connect(&services_.trashMoves, &app::TrashMoves::moved, this, &DuplicateFinderView::dropMoved);
 
   startScan();
 }
@@ -320,7 +327,9 @@ void DuplicateFinderView::finishScan(ScanOutcome outcome) {
   scanProgress_.reset();
   stoppedAtLimit_ = outcome.stoppedAtLimit;
   limitNote_->setText(storage_texts::stoppedAtLimitNote(outcome.list->groupCount()));
+  changedNote_->hide();
   model_->show(std::move(outcome.list), std::move(outcome.selection));
+  dropMovedMeanwhile();
   refresh();
 }
 
@@ -374,6 +383,9 @@ void DuplicateFinderView::startMove() {
 }
 
 void DuplicateFinderView::finishMove(std::vector<engine::CopyFate> fates) {
+  const auto changed = static_cast<std::size_t>(std::count(fates.begin(), fates.end(), engine::CopyFate::changed));
+  changedNote_->setText(app::changedSinceScanText(changed));
+  changedNote_->setVisible(changed > 0);
   // What moved leaves the list; a copy that stayed is still on disk and stays listed, unticked,
   // saying why. The new list is made on a worker too.
   services_.jobs.run(
@@ -384,8 +396,52 @@ void DuplicateFinderView::finishMove(std::vector<engine::CopyFate> fates) {
       [this](std::shared_ptr<const DuplicateList> list) {
         isMoving_ = false;
         model_->show(std::move(list), {});
+        dropMovedMeanwhile();
         refresh();
       });
+}
+
+void DuplicateFinderView::dropMoved(const std::filesystem::path& place) {
+  movedMeanwhile_.push_back(place.native());
+  // A clean tells of its moves one by one: the list is gone through once for those told together.
+  if (movedMeanwhile_.size() == 1) {
+    QMetaObject::invokeMethod(this, [this] { dropMovedMeanwhile(); }, Qt::QueuedConnection);
+  }
+}
+
+void DuplicateFinderView::dropMovedMeanwhile() {
+  // The list a search or a move ends with replaces the one shown, and a move's fates are told by
+  // position in it: what moved meanwhile leaves that list.
+  if (isScanning_ || isMoving_ || isDropping_ || movedMeanwhile_.empty()) return;
+  isDropping_ = true;
+  // A list of a hundred thousand files is gone through, and made anew, on a worker.
+  struct Dropped {
+    std::shared_ptr<const DuplicateList> list;
+    DuplicateList::Selection selection;
+    std::vector<std::string> places;
+    std::optional<std::pair<DuplicateList, DuplicateList::Selection>> after;
+  };
+  services_.jobs.run(
+      this,
+      [list = model_->sharedList(), selection = model_->selection(),
+       places = std::exchange(movedMeanwhile_, {})](std::stop_token) {
+        auto after = list->withoutMoved(places, selection);
+        return Dropped{list, selection, places, std::move(after)};
+      },
+      [this](Dropped dropped) {
+        isDropping_ = false;
+        if (dropped.list != model_->sharedList() || dropped.selection != model_->selection() || isScanning_ ||
+            isMoving_) {
+          // The list or its selection changed meanwhile: the places leave the list shown now.
+          movedMeanwhile_.insert(movedMeanwhile_.end(), dropped.places.begin(), dropped.places.end());
+        } else if (dropped.after) {
+          model_->show(std::make_shared<const DuplicateList>(std::move(dropped.after->first)),
+                       std::move(dropped.after->second));
+          refresh();
+        }
+        dropMovedMeanwhile();
+      },
+      [this](const QString&) { isDropping_ = false; });
 }
 
 void DuplicateFinderView::refreshProgress() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,11 @@ class DuplicateFinderView final : public QWidget {
   void failScan(const QString& message);
   void startMove();
   void finishMove(std::vector<engine::CopyFate> fates);
+  // Drops from the list what a move of any feature took away from `place`: the places told
+  // together are dropped at once, and while a search or a move of this screen runs, from the list
+  // it ends with.
+  void dropMoved(const std::filesystem::path& place);
+  void dropMovedMeanwhile();
   void refresh();
   void refreshProgress();
   void refreshMoveProgress();
@@ -103,6 +109,11 @@ class DuplicateFinderView final : public QWidget {
   app::JobHandle scanJob_;
   app::JobHandle moveJob_;
   std::optional<engine::DuplicateScanProgress> scanProgress_;
+  // What moves took away while a search, a move or a drop ran, to drop from the list it ends with;
+  // as text, since a move of this screen tells of each of its hundred thousand copies.
+  std::vector<std::string> movedMeanwhile_;
+  // A drop of what moved is being made on a worker.
+  bool isDropping_ = false;
   app::DuplicateMoves::Progress moveProgress_;
   // Counts the searches started, so that a late answer about an earlier one changes nothing.
   std::uint64_t scanNumber_ = 0;
@@ -122,6 +133,8 @@ class DuplicateFinderView final : public QWidget {
   QPushButton* smartSelectButton_;
   app::StyledLabel* wastedLabel_;
   app::StyledLabel* limitNote_;
+  // How many copies the last move left because they changed since the search.
+  app::StyledLabel* changedNote_;
   QPushButton* searchOnButton_;
   app::TintedButton* moveButton_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/saturating_sum.h"
 #include "ui/storage/duplicate_selection.h"
@@ -13,6 +15,16 @@ namespace {
 std::int64_t times(std::int64_t length, std::size_t copies) {
   std::int64_t product = 0;
   return __builtin_mul_overflow(length, copies, &product) ? std::numeric_limits<std::int64_t>::max() : product;
+}
+
+// True when the standard path `path` is one of `places` or lies below one: it and each folder
+// above it are looked up, so that many places cost no more than one.
+bool liesAtOrBelow(std::string_view path, const std::unordered_set<std::string_view>& places) {
+  if (path.empty()) return false;
+  for (std::size_t end = path.size(); end > 0; end = path.rfind('/', end - 1)) {
+    if (places.contains(path.substr(0, end))) return true;
+  }
+  return places.contains("/");
 }
 
 }  // namespace
@@ -34,7 +46,14 @@ DuplicateList::DuplicateList(const std::vector<engine::DuplicateGroup>& groups) 
                             .best = paths_.size() + static_cast<std::size_t>(best - group.files.data()),
                             .length = group.files.front().sizeBytes,
                             .digest = group.digest});
-    for (const auto& file : group.files) paths_.push_back(file.url);
+    for (std::size_t i = 0; i < group.files.size(); ++i) {
+      paths_.push_back(group.files[i].url);
+      if (i < group.shown.size()) {
+        shown_.push_back(group.shown, i);
+      } else {
+        shown_.push_back(group.files[i].shown);
+      }
+    }
     totalWasted_ = saturatingAdd(totalWasted_, wastedBytes(groups_.size() - 1));
   }
 }
@@ -72,6 +91,7 @@ std::vector<engine::DuplicateMoveGroup> DuplicateList::movePlan(const Selection&
     for (std::size_t file = group.first; file < group.first + group.count; ++file) {
       if (movable(selected, file)) {
         move.copies.push_back(paths_[file]);
+        move.shown.push_back(shown_[file]);
       } else if (file != group.best) {
         move.kept.push_back(paths_[file]);
       }
@@ -82,36 +102,67 @@ std::vector<engine::DuplicateMoveGroup> DuplicateList::movePlan(const Selection&
 }
 
 DuplicateList DuplicateList::afterMove(const Selection& selected, const std::vector<engine::CopyFate>& fates) const {
-  DuplicateList after;
-  after.groups_.reserve(groups_.size());
   // Walks the files as movePlan did, so that the n-th copy of the plan meets the n-th fate.
   std::size_t copy = 0;
-  std::vector<std::optional<engine::CopyFate>> notes;
+  std::vector<bool> stays(fileCount(), true);
+  std::vector<std::optional<engine::CopyFate>> notes(fileCount());
+  for (std::size_t file = 0; file < fileCount(); ++file) {
+    if (!movable(selected, file)) continue;
+    const auto fate = copy < fates.size() ? fates[copy++] : engine::CopyFate::notReached;
+    stays[file] = fate != engine::CopyFate::moved;
+    // A copy the move never came to stays as it was, without a note.
+    if (fate != engine::CopyFate::notReached) notes[file] = fate;
+  }
+  return keeping(stays, notes).first;
+}
+
+std::optional<std::pair<DuplicateList, DuplicateList::Selection>> DuplicateList::withoutMoved(
+    const std::vector<std::string>& places, const Selection& selected) const {
+  // Told of every move of any clean, so looked at as text: a list of a hundred thousand files
+  // is gone through at once.
+  std::unordered_set<std::string_view> moved;
+  for (const auto& place : places) moved.insert(place);
+  std::vector<bool> stays(fileCount(), true);
+  std::string shown;
+  for (std::size_t file = 0; file < fileCount(); ++file) {
+    shown_.pathText(file, shown);
+    stays[file] = !liesAtOrBelow(paths_[file], moved) && !liesAtOrBelow(shown, moved);
+  }
+  if (std::all_of(stays.begin(), stays.end(), [](bool stay) { return stay; })) return std::nullopt;
+  auto [after, from] = keeping(stays, notes_);
+  Selection selection;
+  for (const auto file : from) selection.push_back(file < selected.size() && selected[file]);
+  return std::pair{std::move(after), std::move(selection)};
+}
+
+std::pair<DuplicateList, std::vector<std::size_t>> DuplicateList::keeping(
+    const std::vector<bool>& stays, const std::vector<std::optional<engine::CopyFate>>& notes) const {
+  DuplicateList after;
+  after.groups_.reserve(groups_.size());
+  std::vector<std::size_t> from;
+  std::vector<std::optional<engine::CopyFate>> kept;
   for (const auto& group : groups_) {
     std::vector<std::size_t> staying;
-    std::vector<std::optional<engine::CopyFate>> groupNotes;
     for (std::size_t file = group.first; file < group.first + group.count; ++file) {
-      std::optional<engine::CopyFate> fate;
-      if (movable(selected, file)) fate = copy < fates.size() ? fates[copy++] : engine::CopyFate::notReached;
-      if (fate == engine::CopyFate::moved) continue;
-      staying.push_back(file);
-      // A copy the move never came to stays as it was, without a note.
-      groupNotes.push_back(fate == engine::CopyFate::notReached ? std::nullopt : fate);
+      if (stays[file]) staying.push_back(file);
     }
     if (staying.size() < 2) continue;
-    Group kept{.first = after.paths_.size(), .count = staying.size(), .length = group.length, .digest = group.digest};
+    Group left{.first = after.paths_.size(), .count = staying.size(), .length = group.length, .digest = group.digest};
+    left.best = left.first;
     for (const auto file : staying) {
-      if (file == group.best) kept.best = after.paths_.size();
+      if (file == group.best) left.best = after.paths_.size();
       after.paths_.push_back(paths_[file]);
+      after.shown_.push_back(shown_, file);
+      from.push_back(file);
+      kept.push_back(notes.empty() ? std::nullopt : notes[file]);
     }
-    after.groups_.push_back(kept);
-    notes.insert(notes.end(), groupNotes.begin(), groupNotes.end());
+    after.groups_.push_back(left);
     after.totalWasted_ = saturatingAdd(after.totalWasted_, after.wastedBytes(after.groups_.size() - 1));
   }
-  if (std::any_of(notes.begin(), notes.end(), [](const auto& note) { return note.has_value(); })) {
-    after.notes_ = std::move(notes);
+  if (std::any_of(kept.begin(), kept.end(), [](const auto& note) { return note.has_value(); })) {
+    after.notes_ = std::move(kept);
   }
-  return after;
+  return {std::move(after), std::move(from)};
 }
 
 }  // namespace morvantide::ui

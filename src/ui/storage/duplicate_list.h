@@ -2,13 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <utility>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/sha256.h"
 #include "engine/storage/compact_path_list.h"
 #include "engine/storage/duplicate_move.h"
+#include "engine/storage/shown_entry_list.h"
 #include "engine/storage/storage_results.h"
 
 namespace morvantide::ui {
@@ -60,6 +64,12 @@ class DuplicateList {
   // in its order): the copies that moved leave, a group left with fewer than two files goes,
   // and each copy that stayed carries its fate as its note.
   DuplicateList afterMove(const Selection& selected, const std::vector<engine::CopyFate>& fates) const;
+  // The list without the files that lay at or below one of `places` (standard paths as text), which moves
+  // took away, by the path shown or the place the search found them at, with `selected` for it: a
+  // group left with fewer than two files goes, one whose best copy went keeps its first file.
+  // Notes stay. None when no file lay there.
+  std::optional<std::pair<DuplicateList, Selection>> withoutMoved(const std::vector<std::string>& places,
+                                                                  const Selection& selected) const;
 
  private:
   struct Group {
@@ -71,8 +81,14 @@ class DuplicateList {
   };
 
   bool movable(const Selection& selected, std::size_t file) const { return selected[file] && !isBestCopy(file); }
+  // The files for which `stays` holds, in order, each with its note of `notes` (none when it is
+  // empty), and for each the file it was here; groups as withoutMoved says.
+  std::pair<DuplicateList, std::vector<std::size_t>> keeping(const std::vector<bool>& stays,
+                                                             const std::vector<std::optional<engine::CopyFate>>& notes) const;
 
   engine::CompactPathList paths_;
+  // What each file was when the search hashed it: a move takes that very file or nothing.
+  engine::ShownEntryList shown_;
   std::vector<Group> groups_;
   // Empty until a move left a note.
   std::vector<std::optional<engine::CopyFate>> notes_;

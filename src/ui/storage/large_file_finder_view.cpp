@@ -16,6 +16,7 @@
 #include "app/kit/symbol_view.h"
 #include "app/kit/text_formats.h"
 #include "app/kit/vesk_palette.h"
+#include "app/trash_moves.h"
 #include "core/byte_count_format.h"
 #include "core/saturating_sum.h"
 #include "engine/cleaning/cleanup_recording.h"
@@ -32,10 +33,12 @@ using app::TextStyle;
 
 }  // namespace
 
-// What a move hands back: the ids of the files that moved and of those that did not.
+// What a move hands back: the ids of the files that moved and of those that did not, and how
+// many of those it left because they changed since the scan.
 struct LargeFileFinderView::MoveResult {
   std::vector<Uuid> moved;
   std::vector<Uuid> notMoved;
+  std::size_t changed = 0;
 };
 
 LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QWidget* parent)
@@ -72,9 +75,19 @@ LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QW
   moveButton_->setObjectName(QStringLiteral("moveToTrashButton"));
   moveButton_->setDefault(true);
   connect(moveButton_, &QPushButton::clicked, this, &LargeFileFinderView::trashSelected);
+  changedNote_ = new StyledLabel(QString(), TextStyle::caption, Foreground::secondary);
+  changedNote_->setObjectName(QStringLiteral("changedSinceScanNote"));
+  changedNote_->hide();
   footer()->addWidget(rescanButton_);
   footer()->addStretch(1);
+  footer()->addWidget(changedNote_);
   footer()->addWidget(moveButton_);
+  // A list shows only what is still there: what any clean moved leaves it.
+  connect(&services_.trashMoves, &app::TrashMoves::moved, this, [this](const std::filesystem::path& place) {
+    if (std::erase_if(files_, [&](const engine::LargeFile& file) { return app::wasMovedWith(file, place); }) == 0) return;
+    rebuildList();
+    refresh();
+  });
 
   startScan();
 }
@@ -105,6 +118,7 @@ void LargeFileFinderView::finishScan(std::uint64_t number, std::vector<engine::L
   files_ = std::move(files);
   failure_ = std::move(failure);
   notMoved_.clear();
+  changedNote_->hide();
   scanning_ = false;
   rebuildList();
   refresh();
@@ -121,16 +135,15 @@ void LargeFileFinderView::trashSelected() {
       this,
       [scanner = scanner_, &history = services_.cleanupHistory, &env = services_.environment,
        ticked](std::stop_token) {
-        std::vector<std::filesystem::path> urls;
-        for (const auto& file : ticked) urls.push_back(file.url);
         engine::CleanupRecording recording(history, env, historySource);
-        const auto notMoved = scanner->trash(urls, historySource, [&](std::size_t index) {
+        const auto outcomes = scanner->trash(ticked, historySource, [&](std::size_t index) {
           recording.moved(ticked[index].name(), ticked[index].sizeBytes);
         });
         MoveResult result;
-        for (const auto& file : ticked) {
-          const bool stayed = std::find(notMoved.begin(), notMoved.end(), file.url) != notMoved.end();
-          (stayed ? result.notMoved : result.moved).push_back(file.id);
+        for (std::size_t i = 0; i < ticked.size(); ++i) {
+          const bool moved = outcomes[i] == engine::CleanOutcome::trashed;
+          (moved ? result.moved : result.notMoved).push_back(ticked[i].id);
+          if (outcomes[i] == engine::CleanOutcome::skipped) ++result.changed;
         }
         return result;
       },
@@ -144,6 +157,8 @@ void LargeFileFinderView::finishMove(MoveResult result) {
   });
   for (const auto& id : result.moved) notMoved_.erase(id);
   notMoved_.insert(result.notMoved.begin(), result.notMoved.end());
+  changedNote_->setText(app::changedSinceScanText(result.changed));
+  changedNote_->setVisible(result.changed > 0);
   selected_.clear();
   rebuildList();
   refresh();

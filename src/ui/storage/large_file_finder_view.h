@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace morvantide::app {
 class BusyView;
+class StyledLabel;
 }
 
 namespace morvantide::ui {
@@ -28,7 +29,8 @@ namespace morvantide::ui {
 // Downloads, Pictures, Movies and Music), every one of at least 100,000,000 bytes, largest
 // first, at most 50. The user ticks rows and moves the ticked files to the Trash at once (the
 // Trash is the safety net); what moved leaves the list and is recorded in the cleanup history
-// under "Large File Finder". A file that could not be moved stays listed and says so.
+// under "Large File Finder". A file that could not be moved stays listed and says so; so does one
+// that changed since the scan (replaced, or modified), which the move leaves where it is.
 class LargeFileFinderView final : public app::ListScreenFrame {
   Q_OBJECT
 
@@ -52,7 +54,8 @@ class LargeFileFinderView final : public app::ListScreenFrame {
   const std::vector<engine::LargeFile>& files() const { return files_; }
   // The ids of the ticked rows.
   const std::set<Uuid>& selected() const { return selected_; }
-  // The ids of the rows whose file the last move could not move.
+  // The ids of the rows whose file the last move could not move, or left because it changed
+  // since the scan.
   const std::set<Uuid>& notMoved() const { return notMoved_; }
 
  private:
@@ -84,6 +87,8 @@ class LargeFileFinderView final : public app::ListScreenFrame {
   app::BusyView* busy_;
   QListWidget* list_;
   QPushButton* rescanButton_;
+  // How many files the last move left because they changed since the scan.
+  app::StyledLabel* changedNote_;
   QPushButton* moveButton_;
 };
 

@@ -63,6 +63,8 @@ QString stayedNote(engine::CopyFate fate) {
       return QStringLiteral("Not moved: the kept copy is this same file");
     case engine::CopyFate::keptCopyChanged:
       return QStringLiteral("Not moved: the kept copy has changed since the scan");
+    case engine::CopyFate::changed:
+      return QStringLiteral("Not moved: changed since the scan");
     case engine::CopyFate::failed:
       return QStringLiteral("Could not be moved to the Trash");
     case engine::CopyFate::moved:

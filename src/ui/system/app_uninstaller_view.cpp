@@ -91,6 +91,11 @@ AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, bool
   list_ = new RowList(this);
   list_->setObjectName(QStringLiteral("appList"));
   list_->hide();
+  changedNote_ = new StyledLabel(QString(), TextStyle::caption, Foreground::secondary, this);
+  changedNote_->setObjectName(QStringLiteral("changedSinceScanNote"));
+  changedNote_->hide();
+  footer()->addStretch(1);
+  footer()->addWidget(changedNote_);
 
   loading_ = true;
   refresh();
@@ -125,12 +130,15 @@ void AppUninstallerView::openUninstall(const InstalledApp& app) {
   if (pendingUninstall_ != nullptr) return;
   auto* sheet = new UninstallConfirmationView(services_, app, inventory_, this);
   pendingUninstall_ = sheet;
-  connect(sheet, &UninstallConfirmationView::uninstalled, this, [this, id = app.id] { finishUninstall(id); });
+  connect(sheet, &UninstallConfirmationView::uninstalled, this,
+          [this, id = app.id](std::size_t changed) { finishUninstall(id, changed); });
   connect(sheet, &UninstallConfirmationView::cancelled, this, &AppUninstallerView::closeSheet);
   sheet->open();
 }
 
-void AppUninstallerView::finishUninstall(const Uuid& id) {
+void AppUninstallerView::finishUninstall(const Uuid& id, std::size_t changed) {
+  changedNote_->setText(app::changedSinceScanText(changed));
+  changedNote_->setVisible(changed > 0);
   // The row of an app the uninstall moves goes whatever moved: one that stayed is listed again at
   // the next reading. An app its package manager removes stays installed, and listed.
   std::erase_if(apps_, [&](const InstalledApp& app) { return app.id == id && app.movable; });

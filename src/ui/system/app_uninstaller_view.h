@@ -18,6 +18,7 @@ class QCheckBox;
 
 namespace morvantide::app {
 class BusyView;
+class StyledLabel;
 }
 
 namespace morvantide::ui {
@@ -57,7 +58,8 @@ class AppUninstallerView final : public app::ListScreenFrame {
  private:
   // Ends the reading with its applications, or with what made it fail.
   void showApps(std::vector<InstalledApp> apps, std::optional<QString> failure = std::nullopt);
-  void finishUninstall(const Uuid& id);
+  // Ends an uninstall; `changed` targets stayed because they changed since they were listed.
+  void finishUninstall(const Uuid& id, std::size_t changed);
   void closeSheet();
   void refresh();
   void rebuildList();
@@ -79,6 +81,8 @@ class AppUninstallerView final : public app::ListScreenFrame {
   QCheckBox* intelOnly_;
   app::BusyView* busy_;
   RowList* list_;
+  // How many targets the last uninstall left because they changed since they were listed.
+  app::StyledLabel* changedNote_;
 };
 
 }  // namespace morvantide::ui

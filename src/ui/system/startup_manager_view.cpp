@@ -64,6 +64,11 @@ StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWid
   switchProblem_->setTint(app::VeskPalette::garnet);
   switchProblem_->hide();
   header()->addWidget(switchProblem_);
+  changedNote_ = new app::StyledLabel(app::changedSinceScanText(1), app::TextStyle::caption,
+                                      app::Foreground::secondary, this);
+  changedNote_->setObjectName(QStringLiteral("changedSinceScanNote"));
+  changedNote_->hide();
+  header()->addWidget(changedNote_);
   list_ = new RowList(this);
   list_->setObjectName(QStringLiteral("launchAgentList"));
   list_->hide();
@@ -96,7 +101,8 @@ void StartupManagerView::switchItem(const LaunchItem& item, bool enabled) {
 
 void StartupManagerView::tellOutcome(const std::string& label, bool enabled,
                                      const services::LaunchItemManager::SwitchOutcome& outcome) {
-  if (outcome.done) {
+  tellChanged(outcome.changed);
+  if (outcome.done || outcome.changed) {
     switchProblem_->hide();
     return;
   }
@@ -113,10 +119,15 @@ void StartupManagerView::remove(const LaunchItem& item) {
   // moved goes unrecorded, whatever happens to the screen meanwhile.
   services_.jobs.run(
       this, [manager = manager_, item](std::stop_token) { return manager->remove(item); },
-      [this, id = item.id](bool removed) {
-        if (removed) dropRow(id);
+      [this, id = item.id](services::LaunchItemRemoval removal) {
+        tellChanged(removal.changed);
+        if (removal.removed) dropRow(id);
+        // The row shows what the file was; the list shows what it is now.
+        if (removal.changed) reread();
       });
 }
+
+void StartupManagerView::tellChanged(bool changed) { changedNote_->setVisible(changed); }
 
 void StartupManagerView::reread() {
   // The list stays on screen while it is read again.

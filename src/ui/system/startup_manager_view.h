@@ -59,6 +59,8 @@ class StartupManagerView final : public app::ListScreenFrame {
   void showItems(std::vector<LaunchItem> items, std::optional<QString> failure = std::nullopt);
   void reread();
   void tellOutcome(const std::string& label, bool enabled, const services::LaunchItemManager::SwitchOutcome& outcome);
+  // Shows or hides the note of a file left because it changed since it was listed.
+  void tellChanged(bool changed);
   void dropRow(const Uuid& id);
   void refresh();
   void rebuildList();
@@ -76,6 +78,8 @@ class StartupManagerView final : public app::ListScreenFrame {
 
   app::BusyView* busy_;
   app::StyledLabel* switchProblem_;
+  // Says when the last switch or removal left a file because it changed since it was listed.
+  app::StyledLabel* changedNote_;
   RowList* list_;
 };
 

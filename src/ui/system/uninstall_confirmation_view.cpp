@@ -187,18 +187,23 @@ void UninstallConfirmationView::uninstall() {
       [inventory = inventory_, &history = services_.cleanupHistory, &env = services_.environment, app = app_,
        traces = traces_](std::stop_token) {
         engine::CleanupRecording recording(history, env, historySource);
-        (void)inventory->uninstall(app, traces, [&](std::size_t target) {
-          auto moved = recordedTarget(app, traces, target);
-          recording.moved(std::move(moved.name), moved.sizeBytes);
-        });
+        std::size_t changed = 0;
+        (void)inventory->uninstall(
+            app, traces,
+            [&](std::size_t target) {
+              auto moved = recordedTarget(app, traces, target);
+              recording.moved(std::move(moved.name), moved.sizeBytes);
+            },
+            [&changed](std::size_t) { ++changed; });
+        return changed;
       },
-      [this] { finishUninstall(); }, [this](const QString&) { finishUninstall(); });
+      [this](std::size_t changed) { finishUninstall(changed); }, [this](const QString&) { finishUninstall(); });
 }
 
-void UninstallConfirmationView::finishUninstall() {
+void UninstallConfirmationView::finishUninstall(std::size_t changed) {
   uninstalling_ = false;
   refresh();
-  emit uninstalled();
+  emit uninstalled(changed);
 }
 
 void UninstallConfirmationView::reject() {

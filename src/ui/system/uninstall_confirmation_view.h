@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <cstddef>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,8 +59,9 @@ class UninstallConfirmationView final : public QDialog {
   std::int64_t totalBytes() const;
 
  signals:
-  // The uninstall has ended, whatever it moved.
-  void uninstalled();
+  // The uninstall has ended, whatever it moved; `changed` targets it left because they changed
+  // since they were listed.
+  void uninstalled(std::size_t changed);
   // The user declined (Cancel, Escape or the window's close button) before any move started.
   void cancelled();
 
@@ -69,7 +72,7 @@ class UninstallConfirmationView final : public QDialog {
  private:
   // Shows the leftovers found, or what made the search for them fail.
   void showTraces(std::vector<LeftoverTrace> traces, std::optional<QString> failure = std::nullopt);
-  void finishUninstall();
+  void finishUninstall(std::size_t changed = 0);
   void refresh();
   void rebuildList();
 

@@ -134,7 +134,7 @@ TEST_F(KilledCleanTest, ALargeFileMoveKeepsAllButItsLastBatch) {
     StorageScanner scanner(fileSystem, env, defaults, mover, log, ScanStrategy::serial);
     CleanupHistoryStore history(fileSystem, env);
     CleanupRecording recording(history, env, "Large File Finder");
-    (void)scanner.trash(paths, "Large File Finder",
+    (void)scanner.trash(morvantide::testing::shownFiles(paths), "Large File Finder",
                         [&](std::size_t index) { recording.moved(names[index], static_cast<std::int64_t>(index)); });
   }));
   expectHistoryAndTrashAfterTheKill("Large File Finder", paths[kMovesBeforeKill]);

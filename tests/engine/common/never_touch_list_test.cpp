@@ -103,7 +103,11 @@ TEST_F(NeverTouchListTest, NothingItProtectsIsOfferedOrMovedOnALinuxHome) {
   const auto neitherMoves = [&](const fs::path& path) {
     EXPECT_NE(junk_.cleanSingle(testing::shownItem(path, CleanCategory::userCaches, 1), {}), CleanOutcome::trashed)
         << path;
-    if (platform::isStrictlyInside(path, h.home)) EXPECT_EQ(storage_.trash({path}, "Large File Finder"), std::vector<fs::path>{path}) << path;
+    if (platform::isStrictlyInside(path, h.home)) {
+      EXPECT_EQ(storage_.trash({testing::shownFile(path)}, "Large File Finder"),
+                std::vector<CleanOutcome>{CleanOutcome::blocked})
+          << path;
+    }
   };
   for (const auto& path : protectedPaths) {
     EXPECT_FALSE(offeredBySomeScan(path)) << path;

@@ -43,7 +43,7 @@ TEST(ContentWalk, AContentFolderMountedAgainAsAnotherIsWalkedOnceInBothStrategie
     std::vector<std::string> visited;
     EXPECT_TRUE(ContentWalk::forEachContentFile(
         fs, home,
-        [&](const std::filesystem::path& path, const platform::FileStatus&) {
+        [&](const std::filesystem::path& path, const platform::FileStatus&, const ContentWalk::ContentRoot&) {
           visited.push_back(path.lexically_relative(home).string());
         },
         {}, strategy));
@@ -64,7 +64,7 @@ TEST(ContentWalk, AHomeBelowAFolderNamedCacheIsWalkedAndOnlyCacheFoldersBelowCon
       std::vector<std::string> visited;
       EXPECT_TRUE(ContentWalk::forEachContentFile(
           platform::systemFileSystem(), home,
-          [&](const std::filesystem::path& path, const platform::FileStatus&) {
+          [&](const std::filesystem::path& path, const platform::FileStatus&, const ContentWalk::ContentRoot&) {
             visited.push_back(path.lexically_relative(home).string());
           },
           {}, strategy));

@@ -226,7 +226,10 @@ TEST_F(DuplicateFinderTest, HardLinksSymlinksAndSpecialFilesAreNeverCopies) {
   EXPECT_TRUE(reports.empty()) << "later names of a file are not counted as candidates";
   const auto classes = finder.sizeCandidates(nullptr, {});
   ASSERT_TRUE(classes);
-  EXPECT_EQ(*classes, (std::vector<DuplicateFinder::LengthClass>{{700, {home / "Documents/a", home / "Documents/c-real-copy"}}}));
+  ASSERT_EQ(classes->size(), 1u);
+  EXPECT_EQ(classes->front().length, 700);
+  EXPECT_EQ(classes->front().files, (CompactPathList{home / "Documents/a", home / "Documents/c-real-copy"}));
+  ASSERT_EQ(classes->front().sightings.size(), 2u);
 
   // Opening a FIFO for hashing neither blocks nor yields a digest.
   std::vector<std::byte> buffer(64);

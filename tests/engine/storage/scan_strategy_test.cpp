@@ -229,7 +229,7 @@ TEST(ContentWalkCancellation, FoldersMetBeforeTheNextCheckpointAreVisitedInFullI
     auto& files = visited.emplace_back();
     ContentWalk::forEachContentFile(
         fs, home,
-        [&](const std::filesystem::path& path, const platform::FileStatus&) {
+        [&](const std::filesystem::path& path, const platform::FileStatus&, const ContentWalk::ContentRoot&) {
           if (files.empty()) {
             listingAtZ.wait();
             stop.request_stop();

@@ -17,9 +17,11 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/change_since_listed.h"
 #include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
+#include "support/shown_item.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 
@@ -348,17 +350,22 @@ TEST_F(StorageScannerTest, TrashMovesOnlyWhatLiesInsideHomeAndLogsEachItem) {
       home / "Documents/gone.txt",   home,                      home / "Documents/../../outside.txt",
       home / "Documents/folder",     home / "link/../victim.txt",
   };
-  const auto notMoved = scanner.trash(urls, "Large File Finder");
-  EXPECT_EQ(notMoved, (std::vector<std::filesystem::path>{dir / "outside.txt", dir / "home2/sibling.txt",
-                                                          home / "Documents/gone.txt", home,
-                                                          home / "Documents/../../outside.txt"}));
+  std::vector<LargeFile> files;
+  for (const auto& url : urls) {
+    files.push_back(morvantide::testing::shownFile(url));
+    files.back().url = url;
+  }
+  using enum CleanOutcome;
+  EXPECT_EQ(scanner.trash(files, "Large File Finder"),
+            (std::vector<CleanOutcome>{trashed, blocked, blocked, skipped, blocked, blocked, trashed, trashed}));
   const std::string h = home.string();
   const std::string d = dir.path().string();
   EXPECT_EQ(log.messages(), (std::vector<std::string>{
                                 "[Large File Finder] trashed " + h + "/Documents/report.pdf (5 B)",
                                 "[Large File Finder] blocked " + d + "/outside.txt (0 B)",
                                 "[Large File Finder] blocked " + d + "/home2/sibling.txt (0 B)",
-                                "[Large File Finder] failed " + h + "/Documents/gone.txt (0 B)",
+                                // Gone since it was listed: no longer the file shown.
+                                "[Large File Finder] skipped " + h + "/Documents/gone.txt (0 B)",
                                 "[Large File Finder] blocked " + h + " (0 B)",
                                 "[Large File Finder] blocked " + h + "/Documents/../../outside.txt (0 B)",
                                 "[Large File Finder] trashed " + h + "/Documents/folder (0 B)",
@@ -374,11 +381,96 @@ TEST_F(StorageScannerTest, TrashMovesOnlyWhatLiesInsideHomeAndLogsEachItem) {
   }
 }
 
+// What a move may find in place of a file a walk listed an hour after it was last written: the
+// file replaced under its name by another with the same content and date, or the file itself
+// written to since.
+const auto listedAnHourAgo = std::chrono::system_clock::now() - 1h;
+const struct ChangeSinceListed {
+  const char* name;
+  std::function<void(const std::filesystem::path&, const std::string&)> change;
+} changesSinceListed[] = {
+    {"replaced",
+     [](const std::filesystem::path& path, const std::string& content) {
+       morvantide::testing::replaceFile(path, content, listedAnHourAgo);
+     }},
+    {"modified", [](const std::filesystem::path& path, const std::string& content) { writeFile(path, content + "!"); }},
+};
+
+TEST_F(StorageScannerTest, ALargeFileThatChangedSinceItWasListedStaysAndIsLoggedAsSkipped) {
+  for (const auto& c : changesSinceListed) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"changed.iso", "listed.iso"}) {
+      writeFile(home / "Downloads" / name, "a disk image");
+      morvantide::testing::setModificationTime(home / "Downloads" / name, listedAnHourAgo);
+    }
+    const auto listed = scanner.largestFiles(1);
+    ASSERT_EQ(listed.size(), 2u);
+    c.change(home / "Downloads/changed.iso", "a disk image");
+    std::vector<std::size_t> moved;
+    const auto outcomes = scanner.trash(listed, "Large File Finder", [&](std::size_t index) { moved.push_back(index); });
+    EXPECT_EQ(outcomes, (std::vector<CleanOutcome>{CleanOutcome::skipped, CleanOutcome::trashed}));
+    EXPECT_EQ(moved, std::vector<std::size_t>{1});
+    EXPECT_TRUE(std::filesystem::exists(home / "Downloads/changed.iso"));
+    EXPECT_FALSE(std::filesystem::exists(home / "Downloads/listed.iso"));
+    EXPECT_EQ(log.messages().back(), "[Large File Finder] trashed " + (home / "Downloads/listed.iso").string() + " (12 B)");
+    EXPECT_EQ(log.messages().end()[-2], "[Large File Finder] skipped " + (home / "Downloads/changed.iso").string() + " (0 B)");
+  }
+}
+
+// A copy that is no longer the file the search hashed may no longer be a copy: it never goes,
+// though a copy that stays still holds the content.
+TEST_F(StorageScannerTest, ACopyThatChangedSinceTheSearchHashedItNeverGoes) {
+  for (const auto& c : changesSinceListed) {
+    SCOPED_TRACE(c.name);
+    const std::string content = "a copy of the report";
+    for (const char* path : {"Documents/report.txt", "Desktop/changed.txt", "Downloads/copy.txt"}) {
+      writeFile(home / path, content);
+      morvantide::testing::setModificationTime(home / path, listedAnHourAgo);
+    }
+    const auto groups = scanner.findDuplicates(StorageScanner::defaultMaxGroups, nullptr);
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(relativeNames(groups[0].files),
+              (std::vector<std::string>{"Desktop/changed.txt", "Documents/report.txt", "Downloads/copy.txt"}));
+    // As the Duplicate Finder plans it: the report stays, the others go.
+    DuplicateMoveGroup plan;
+    plan.length = groups[0].files[0].sizeBytes;
+    plan.digest = groups[0].digest;
+    plan.kept.push_back(groups[0].files[1].url);
+    for (const auto i : {0, 2}) {
+      plan.copies.push_back(groups[0].files[i].url);
+      plan.shown.push_back(groups[0].shown[i]);
+    }
+    c.change(home / "Desktop/changed.txt", content);
+    EXPECT_EQ(scanner.trashDuplicates({plan}, "Duplicate Finder"),
+              (std::vector<CopyFate>{CopyFate::changed, CopyFate::moved}));
+    EXPECT_TRUE(std::filesystem::exists(home / "Desktop/changed.txt"));
+    EXPECT_FALSE(std::filesystem::exists(home / "Downloads/copy.txt"));
+    EXPECT_EQ(log.messages().end()[-2], "[Duplicate Finder] skipped " + (home / "Desktop/changed.txt").string() + " (0 B)");
+  }
+}
+
+// A content folder that is a link to a folder of home is walked where it leads: what it lists
+// moves from there, the name it showed in the log and the history.
+TEST_F(StorageScannerTest, AFileListedThroughALinkedContentFolderMovesFromWhereItLies) {
+  writeFile(home / "Media/Music/song.flac", "a song");
+  makeSymlink(home / "Media/Music", home / "Music");
+  const auto listed = scanner.largestFiles(1);
+  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_TRUE(listed[0].shown);
+  EXPECT_EQ(listed[0].shown->base, home / "Media/Music");
+  EXPECT_EQ(scanner.trash(listed, "Large File Finder"), std::vector<CleanOutcome>{CleanOutcome::trashed});
+  EXPECT_FALSE(std::filesystem::exists(home / "Media/Music/song.flac"));
+  EXPECT_EQ(log.messages().back(), "[Large File Finder] trashed " + (home / "Music/song.flac").string() + " (6 B)");
+}
+
 TEST_F(StorageScannerTest, TrashRefusesAPathThatALinkLeadsOutOfHome) {
   writeFileOfSize(dir / "other-disk/film.mov", 1000);
   makeSymlink(dir / "other-disk", home / "Movies");
-  EXPECT_EQ(scanner.trash({home / "Movies/film.mov"}, "Large File Finder"),
-            (std::vector<std::filesystem::path>{home / "Movies/film.mov"}));
+  // Listed as the walk lists it (where it really lies, outside home), or shown by its name.
+  const auto listed = scanner.largestFiles(1);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(scanner.trash({listed[0], morvantide::testing::shownFile(home / "Movies/film.mov")}, "Large File Finder"),
+            (std::vector<CleanOutcome>{CleanOutcome::blocked, CleanOutcome::blocked}));
   EXPECT_TRUE(std::filesystem::exists(dir / "other-disk/film.mov"));
 }
 
@@ -388,10 +480,15 @@ TEST_F(StorageScannerTest, TrashRefusesAPathThatIsNotAbsolute) {
   writeFile(home / "Documents/keep.txt", "keep");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(home / "Documents");
-  const std::vector<std::filesystem::path> urls{"", ".", "keep.txt"};
-  const auto notMoved = scanner.trash(urls, "Duplicate Finder");
+  // Each shown by a name that is not absolute, though the walk found the file itself.
+  std::vector<LargeFile> files;
+  for (const char* url : {"", ".", "keep.txt"}) {
+    files.push_back(morvantide::testing::shownFile(home / "Documents/keep.txt"));
+    files.back().url = url;
+  }
+  const auto outcomes = scanner.trash(files, "Duplicate Finder");
   std::filesystem::current_path(previous);
-  EXPECT_EQ(notMoved, urls);
+  EXPECT_EQ(outcomes, std::vector<CleanOutcome>(3, CleanOutcome::blocked));
   EXPECT_TRUE(std::filesystem::exists(home / "Documents/keep.txt"));
   for (const auto& message : log.messages()) EXPECT_TRUE(message.starts_with("[Duplicate Finder] blocked")) << message;
 }
@@ -400,8 +497,8 @@ TEST_F(StorageScannerTest, TrashReportsAFailedMoveAndGoesOnWithTheRest) {
   writeFile(home / "Music/a", "a");
   writeFile(home / "Music/b", "bb");
   fs.fail(FsOperation::move, home / "Music/a");
-  EXPECT_EQ(scanner.trash({home / "Music/a", home / "Music/b"}, "Duplicate Finder"),
-            (std::vector<std::filesystem::path>{home / "Music/a"}));
+  EXPECT_EQ(scanner.trash(morvantide::testing::shownFiles({home / "Music/a", home / "Music/b"}), "Duplicate Finder"),
+            (std::vector<CleanOutcome>{CleanOutcome::failed, CleanOutcome::trashed}));
   EXPECT_EQ(log.messages(), (std::vector<std::string>{"[Duplicate Finder] failed " + home.string() + "/Music/a (0 B)",
                                                       "[Duplicate Finder] trashed " + home.string() + "/Music/b (2 B)"}));
   EXPECT_TRUE(std::filesystem::exists(home / "Music/a"));
@@ -428,7 +525,10 @@ DuplicateMoveGroup moveGroup(const std::string& content, const std::vector<std::
   group.length = static_cast<std::int64_t>(content.size());
   group.digest = Sha256().digestOf(std::as_bytes(std::span(content)));
   for (const auto& path : kept) group.kept.push_back(path);
-  for (const auto& path : copies) group.copies.push_back(path);
+  for (const auto& path : copies) {
+    group.copies.push_back(path);
+    group.shown.push_back(morvantide::testing::shownEntry(path));
+  }
   return group;
 }
 

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/recording_audit_log.h"
 #include "platform/testing/scripted_command_runner.h"
 #include "services/property_list_fixtures.h"
+#include "support/change_since_listed.h"
+#include "support/shown_item.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 
@@ -213,8 +218,15 @@ class AppUninstallTest : public AppInventoryTest {
     writeFile(prefs, "prefs");
   }
 
+  // The app at `url` and traces as a listing would show them at this moment.
   AppInventory::InstalledApp listed(const fs::path& url) const {
-    return AppInventory::InstalledApp(url, "com.example.app", 0, std::nullopt, Arch::unknown);
+    AppInventory::InstalledApp app(url, "com.example.app", 0, std::nullopt, Arch::unknown);
+    app.shown = morvantide::testing::shownEntry(url);
+    return app;
+  }
+  static std::vector<AppInventory::LeftoverTrace> listed(std::vector<AppInventory::LeftoverTrace> traces) {
+    for (auto& trace : traces) trace.shown = morvantide::testing::shownEntry(trace.url);
+    return traces;
   }
 
   std::string line(std::string_view outcome, const fs::path& target) const {
@@ -237,10 +249,62 @@ TEST_F(AppUninstallTest, MovesTheAppAndItsTracesToTheTrashLoggingEach) {
   EXPECT_EQ(log.lines()[0].category, "clean");
 }
 
+// An application re-created by an update since the listing, or a leftover replaced since, is
+// not what the user was shown; neither is one modified since. Each stays, logged as skipped and
+// told as changed, and what is unchanged still goes.
+TEST_F(AppUninstallTest, WhatChangedSinceTheListingStaysAndIsToldAsChanged) {
+  const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const morvantide::testing::ChangeSinceListed cases[] = {
+      {"replaced",
+       [&] {
+         // Made before the old one goes, so that it is another folder whatever the disk reuses.
+         writeFile(dir / "Example.app/Contents/Info.plist", "the update's");
+         morvantide::testing::setModificationTime(dir / "Example.app", anHourAgo);
+         fs::remove_all(app);
+         fs::rename(dir / "Example.app", app);
+         morvantide::testing::replaceFile(prefs, "prefs", anHourAgo);
+       }},
+      {"modified",
+       [&] {
+         writeFile(app / "update.log", "written since");
+         writeFile(prefs, "prefs, changed");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bundle("Example.app", "com.example.app", "Example");
+    writeFile(cache / "c", "cache");
+    writeFile(prefs, "prefs");
+    for (const auto& path : {app, prefs}) morvantide::testing::setModificationTime(path, anHourAgo);
+    const auto apps = inventory.installedApps();
+    ASSERT_EQ(apps.size(), 1u);
+    const auto traces = inventory.leftoverTraces(*apps[0].bundleIdentifier);
+    ASSERT_EQ(traces.size(), 2u);
+    c.change();
+    std::vector<std::size_t> moved;
+    std::vector<std::size_t> changed;
+    EXPECT_EQ(inventory.uninstall(
+                  apps[0], traces, [&](std::size_t target) { moved.push_back(target); },
+                  [&](std::size_t target) { changed.push_back(target); }),
+              (std::vector<fs::path>{app, prefs}));
+    EXPECT_EQ(moved, std::vector<std::size_t>{1});
+    EXPECT_EQ(changed, (std::vector<std::size_t>{0, 2}));
+    EXPECT_TRUE(fs::exists(app / "Contents/Info.plist"));
+    EXPECT_TRUE(fs::exists(prefs));
+    EXPECT_FALSE(fs::exists(cache));
+    const auto messages = log.messages();
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(Lines(messages.end() - 3, messages.end()),
+              (Lines{line("skipped", app), line("trashed", cache), line("skipped", prefs)}));
+    fs::remove_all(app);
+    fs::remove(prefs);
+  }
+}
+
 TEST_F(AppUninstallTest, AnAppOutsideTheAllowedFoldersIsRefusedWhileItsTracesStillMove) {
   const fs::path outside = dir / "Elsewhere/Example.app";
   writeFile(outside / "Contents/Info.plist", "x");
-  const std::vector<AppInventory::LeftoverTrace> traces{{cache, "Cache", 0}, {prefs, "Preferences", 0}};
+  const auto traces = listed({{cache, "Cache", 0}, {prefs, "Preferences", 0}});
 
   EXPECT_EQ(inventory.uninstall(listed(outside), traces), std::vector<fs::path>{outside});
   EXPECT_TRUE(fs::exists(outside));
@@ -285,7 +349,7 @@ TEST_F(AppUninstallTest, NeverMovesTheLibraryItsLocationFoldersOrAnythingOutside
     expectedLines.push_back(line(c.outcome, c.target));
     if (std::string_view(c.outcome) != "trashed") expectedResult.push_back(c.target);
   }
-  EXPECT_EQ(inventory.uninstall(listed(app), traces), expectedResult);
+  EXPECT_EQ(inventory.uninstall(listed(app), listed(traces)), expectedResult);
   EXPECT_EQ(log.messages(), expectedLines);
   EXPECT_TRUE(fs::exists(disk / "com.example.app/log"));
   EXPECT_TRUE(fs::exists(library / "Caches"));
@@ -304,8 +368,8 @@ TEST_F(AppUninstallTest, WhatJunkCleaningNeverTouchesIsNeverATrace) {
   EXPECT_EQ(labels(inventory.leftoverTraces("com.apple.TCC")), Lines{});
   EXPECT_EQ(labels(inventory.leftoverTraces("LaunchAgents")), Lines{});
 
-  const std::vector<AppInventory::LeftoverTrace> traces{
-      {privacy, "Application Support Data", 0}, {agents, "Cache", 0}, {inBundle, "Cache", 0}, {cache, "Cache", 0}};
+  const auto traces = listed(
+      {{privacy, "Application Support Data", 0}, {agents, "Cache", 0}, {inBundle, "Cache", 0}, {cache, "Cache", 0}});
   EXPECT_EQ(inventory.uninstall(listed(dir / "Elsewhere.app"), traces),
             (std::vector<fs::path>{dir / "Elsewhere.app", privacy, agents, inBundle}));
   EXPECT_TRUE(fs::exists(privacy / "TCC.db"));

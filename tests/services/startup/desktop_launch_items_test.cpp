@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "platform/paths.h"
 #include "platform/linux/extended_attribute_quarantine_probe.h"
 #include "platform/testing/fake_environment.h"
@@ -13,6 +16,7 @@
 #include "services/startup/malware_scanner.h"
 #include "services/startup/user_units.h"
 #include "services/desktop_services_fixture.h"
+#include "support/change_since_listed.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::services {
@@ -119,6 +123,51 @@ TEST_F(DesktopLaunchItemsTest, TheUsersOwnEntryIsSwitchedInPlaceKeepingItsOtherK
             "[Desktop Entry]\nType=Application\nName=Sync Client\nExec=sync\nX-GNOME-Autostart-enabled=true\n"
             "Hidden=false\n");
   EXPECT_TRUE(trashed.empty());
+}
+
+// An entry replaced under its name since the list was shown (a program that wrote its entry
+// anew), or written to since, is not the entry the user chose: neither a removal nor the switch
+// that moves an override takes it, and both say it changed.
+TEST_F(DesktopLaunchItemsTest, AnEntryThatChangedSinceTheListingStaysWhereItIs) {
+  const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const auto reminder = override("backup-reminder.desktop");
+  const auto indexer = override("file-indexer.desktop");
+  const morvantide::testing::ChangeSinceListed cases[] = {
+      {"replaced",
+       [&] {
+         for (const auto& entry : {reminder, indexer}) morvantide::testing::replaceFile(entry, readFile(entry), anHourAgo);
+       }},
+      {"modified",
+       [&] {
+         for (const auto& entry : {reminder, indexer}) writeFile(entry, readFile(entry) + "Comment=changed\n");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : {reminder, indexer}) morvantide::testing::setModificationTime(entry, anHourAgo);
+    const Item listedReminder = item("Backup Reminder");
+    const Item listedIndexer = item("File Indexer");
+    c.change();
+
+    const auto removal = manager.remove(listedReminder);
+    EXPECT_FALSE(removal.removed);
+    EXPECT_TRUE(removal.changed);
+    const auto switched = manager.setDisabled(listedIndexer, false);
+    EXPECT_FALSE(switched.done);
+    EXPECT_TRUE(switched.changed);
+    EXPECT_TRUE(fs::exists(reminder));
+    EXPECT_TRUE(fs::exists(indexer));
+    EXPECT_TRUE(trashed.empty());
+    // Listed again, they go.
+    EXPECT_TRUE(manager.remove(item("Backup Reminder")));
+    EXPECT_TRUE(manager.setDisabled(item("File Indexer"), false));
+    ASSERT_EQ(trashed.size(), 2u);
+    trashed.clear();
+    for (const char* name : {"backup-reminder.desktop", "file-indexer.desktop"}) {
+      fs::rename(home / ".local/share/Trash/files" / name, override(name));
+      fs::remove(home / ".local/share/Trash/info" / (std::string(name) + ".trashinfo"));
+    }
+  }
 }
 
 TEST_F(DesktopLaunchItemsTest, OnlyTheUsersOwnEntryIsRemovedAndToTheTrash) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/scripted_command_runner.h"
 #include "services/property_list_fixtures.h"
+#include "support/change_since_listed.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 
@@ -144,6 +148,30 @@ TEST_F(LaunchItemManagerTest, RemovingUnloadsByThePathAsItLiesAndTrashesTheFile)
   fileSystem.fail(FsOperation::move, kept);
   EXPECT_FALSE(manager.remove(only()));
   EXPECT_TRUE(fs::exists(kept));
+}
+
+// An agent replaced under its name since the listing (an installer that wrote it anew), or
+// written to since, is neither unloaded nor moved, and the removal says it changed.
+TEST_F(LaunchItemManagerTest, AnAgentThatChangedSinceTheListingStaysWhereItIs) {
+  const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const auto file = agents / "x.plist";
+  const morvantide::testing::ChangeSinceListed cases[] = {
+      {"replaced", [&] { morvantide::testing::replaceFile(file, readFile(file), anHourAgo); }},
+      {"modified", [&] { writeFile(file, xmlPlist("<key>Label</key><string>com.example.y</string>")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    agent("x.plist", "com.example.x");
+    morvantide::testing::setModificationTime(file, anHourAgo);
+    const Item item = only();
+    c.change();
+    const auto removal = manager.remove(item);
+    EXPECT_FALSE(removal.removed);
+    EXPECT_TRUE(removal.changed);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(runner.commandLines().empty());
+    fs::remove(file);
+  }
 }
 
 TEST_F(LaunchItemManagerTest, ChangesOnlyAnAgentFileDirectlyInTheAgentsFolderAsItReallyLies) {

@@ -9,8 +9,11 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
 #include "support/app_fixture.h"
+#include "support/change_since_listed.h"
 #include "support/hook_file_system.h"
 #include "ui/storage/lazy_row_list.h"
 #include "ui/storage/screen_test_support.h"
@@ -47,17 +51,22 @@ class TestTrash final : public platform::Trash {
   TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr, Gate* secondMove = nullptr)
       : trash_(trash), refused_(std::move(refused)), gate_(gate), secondMove_(secondMove) {}
   Result<fs::path> moveToTrash(const fs::path& path) override {
-    if (gate_ != nullptr) gate_->arriveAndWait();
-    if (++moves_ == 2 && secondMove_ != nullptr) secondMove_->arriveAndWait();
-    if (path == refused_) return Error{EBUSY, "refused by the test"};
+    if (const auto refused = arrive(path)) return *refused;
     return trash_.moveToTrash(path);
   }
   Result<fs::path> moveToTrash(const platform::ShownEntry& entry) override {
-    if (entry.path() == refused_) return Error{EBUSY, "refused by the test"};
+    if (const auto refused = arrive(entry.path())) return *refused;
     return trash_.moveToTrash(entry);
   }
 
  private:
+  std::optional<Error> arrive(const fs::path& path) {
+    if (gate_ != nullptr) gate_->arriveAndWait();
+    if (++moves_ == 2 && secondMove_ != nullptr) secondMove_->arriveAndWait();
+    if (path == refused_) return Error{EBUSY, "refused by the test"};
+    return std::nullopt;
+  }
+
   platform::Trash& trash_;
   fs::path refused_;
   Gate* gate_;
@@ -365,6 +374,61 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.txt"}));
   EXPECT_EQ(entries[0].totalBytes, 8000);
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+}
+
+// A copy replaced under its name since the search, or written to since it was hashed, may no
+// longer be a copy: it stays, listed with why, out of the history, and the screen says so.
+TEST_F(DuplicateFinderViewTest, ACopyThatChangedSinceTheSearchStaysAndTheScreenSaysSo) {
+  const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const auto changed = home / "Desktop/a.jpg";
+  const morvantide::testing::ChangeSinceListed cases[] = {
+      {"replaced", [&] { morvantide::testing::replaceFile(changed, std::string(5000, 'a'), anHourAgo); }},
+      {"modified", [&] { writeFileOfSize(changed, 5000, 'z'); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeCopies();
+    for (const auto* copy : copiesOfA) morvantide::testing::setModificationTime(home / copy, anHourAgo);
+    DuplicateFinderView view(services);
+    view.show();
+    ASSERT_TRUE(settled(view));
+    ASSERT_EQ(selected(view), 3u);
+    auto* note = view.findChild<app::StyledLabel*>(QStringLiteral("changedSinceScanNote"));
+    EXPECT_FALSE(note->isVisible());
+
+    c.change();
+    QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
+    processEvents();
+    EXPECT_TRUE(fs::exists(changed));
+    EXPECT_FALSE(fs::exists(home / "Downloads/b.jpg"));
+    EXPECT_FALSE(fs::exists(home / "Downloads/c.jpg"));
+    EXPECT_EQ(pathsOf(view.list()), (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Pictures/a.jpg"}}));
+    EXPECT_EQ(notes(view), QStringList{QStringLiteral("Not moved: changed since the scan")});
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Skipped 1 item (changed since the scan)"));
+    ASSERT_FALSE(history().empty());
+    EXPECT_EQ(history()[0].itemNames, (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    fs::remove(changed);
+  }
+}
+
+TEST_F(DuplicateFinderViewTest, WhatAnyCleanMovedLeavesTheList) {
+  writeCopies();
+  writeFileOfSize(home / "Documents/b.txt", 3000, 'b');
+  writeFileOfSize(home / "Downloads/Old/b.txt", 3000, 'b');
+  DuplicateFinderView view(services);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  ASSERT_EQ(view.list().groupCount(), 2u);
+  // Another screen moves a copy of the first group, and the folder that holds one of the
+  // second's two files: that group has nothing left to clean.
+  ASSERT_TRUE(services.trashMoves.moveToTrash(home / "Downloads/Old"));
+  ASSERT_TRUE(services.trashMoves.moveToTrash(home / "Desktop/a.jpg"));
+  ASSERT_TRUE(waitUntil([&] { return view.list().groupCount() == 1 && view.list().fileCount() == 3; }));
+  EXPECT_EQ(pathsOf(view.list()),
+            (std::vector<std::vector<std::string>>{{"Downloads/b.jpg", "Downloads/c.jpg", "Pictures/a.jpg"}}));
+  EXPECT_EQ(selected(view), 2u);
 }
 
 TEST_F(DuplicateFinderViewTest, AMoveGoesOnAfterTheScreenIsLeftAndRecordsWhatMoved) {

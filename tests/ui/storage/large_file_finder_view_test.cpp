@@ -10,13 +10,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "app/kit/busy_view.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
 #include "support/app_fixture.h"
+#include "support/change_since_listed.h"
 #include "support/temp_dir.h"
 #include "ui/storage/storage_screen_fixture.h"
 
@@ -154,6 +157,71 @@ TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsOnlyThem
   EXPECT_EQ(listedPaths(view), (std::vector<std::string>{backup.string(), image.string()}));
   EXPECT_NE(row(view, 1)->findChild<QWidget*>(QStringLiteral("moveFailure")), nullptr);
   EXPECT_EQ(fixture.app().services().cleanupHistory().recentEntries().size(), 1u);
+}
+
+// A file replaced under its name since the scan (a new download), or written to since, is not
+// the file the user ticked: it stays where it is, listed and marked, out of the history, and the
+// screen says so.
+TEST_F(LargeFileFinderTest, AFileThatChangedSinceTheScanStaysAndTheScreenSaysSo) {
+  const auto home = fixture.home();
+  const auto film = home / "Movies" / "film.mov";
+  const auto image = home / "Downloads" / "disk.img";
+  const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const morvantide::testing::ChangeSinceListed cases[] = {
+      {"replaced",
+       [&] {
+         sparseFile(home / "Movies/.partial", 150'000'000);
+         morvantide::testing::setModificationTime(home / "Movies/.partial", anHourAgo);
+         std::filesystem::rename(home / "Movies/.partial", film);
+       }},
+      {"modified", [&] { std::filesystem::resize_file(film, 160'000'000); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sparseFile(film, 150'000'000);
+    sparseFile(image, 100'000'000);
+    for (const auto& path : {film, image}) morvantide::testing::setModificationTime(path, anHourAgo);
+    LargeFileFinderView view(fixture.services());
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(finished(view));
+    processEvents();
+    ASSERT_EQ(listedPaths(view), (std::vector<std::string>{film.string(), image.string()}));
+    auto* note = view.findChild<QLabel*>(QStringLiteral("changedSinceScanNote"));
+    EXPECT_FALSE(note->isVisible());
+
+    c.change();
+    tick(view, 0);
+    tick(view, 1);
+    QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view.files().size() == 1 && view.notMoved().size() == 1; }));
+    processEvents();
+    EXPECT_TRUE(std::filesystem::exists(film));
+    EXPECT_FALSE(std::filesystem::exists(image));
+    EXPECT_EQ(listedPaths(view), std::vector<std::string>{film.string()});
+    EXPECT_NE(row(view, 0)->findChild<QWidget*>(QStringLiteral("moveFailure")), nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Skipped 1 item (changed since the scan)"));
+    const auto entries = fixture.app().services().cleanupHistory().recentEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"disk.img"});
+    std::filesystem::remove(film);
+  }
+}
+
+TEST_F(LargeFileFinderTest, WhatAnyCleanMovedLeavesTheList) {
+  const auto home = fixture.home();
+  sparseFile(home / "Movies/film.mov", 150'000'000);
+  sparseFile(home / "Downloads/Old/disk.img", 100'000'000);
+  LargeFileFinderView view(fixture.services());
+  view.show();
+  ASSERT_TRUE(finished(view));
+  ASSERT_EQ(view.files().size(), 2u);
+  // Another screen moves the folder that holds one of them.
+  ASSERT_TRUE(fixture.services().trashMoves.moveToTrash(home / "Downloads/Old"));
+  ASSERT_TRUE(waitUntil([&] { return view.files().size() == 1; }));
+  processEvents();
+  EXPECT_EQ(listedPaths(view), std::vector<std::string>{(home / "Movies/film.mov").string()});
 }
 
 TEST_F(LargeFileFinderTest, AStoppedScanListsWhatItFoundSoFar) {

@@ -333,6 +333,33 @@ TEST_F(AppUninstallerViewTest, UninstallingMovesTheAppAndItsLeftoversToTheTrashA
   EXPECT_EQ(entries[0].totalBytes, total);
 }
 
+// A leftover replaced while the sheet showed it is not what the user agreed to move.
+TEST_F(AppUninstallerViewTest, ALeftoverReplacedWhileTheSheetShowedItStaysAndTheScreenSaysSo) {
+  bundle("Editor", "com.example.editor", 3);
+  const auto prefs = home / "Library/Preferences/com.example.editor.plist";
+  writeFileOfSize(home / "Library/Caches/com.example.editor/Cache.db", 6'000);
+  writeFileOfSize(prefs, 300);
+
+  AppUninstallerView view(fixture.screenServices(), false);
+  auto* sheet = openSheet(view, "Editor");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->traces().size(), 2u);
+  auto* note = view.findChild<app::StyledLabel*>(QStringLiteral("changedSinceScanNote"));
+  EXPECT_FALSE(note->isVisible());
+  writeFileOfSize(home / "Library/Preferences/new.plist", 300);
+  fs::rename(home / "Library/Preferences/new.plist", prefs);
+
+  QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+  ASSERT_TRUE(sheetClosed(view));
+  EXPECT_EQ(trashed(), (Names{"Editor.app", "com.example.editor"}));
+  EXPECT_TRUE(fs::exists(prefs));
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), QStringLiteral("Skipped 1 item (changed since the scan)"));
+  const auto entries = fixture.services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].itemNames, (Names{"Editor", "Cache"}));
+}
+
 TEST_F(AppUninstallerViewTest, WhileTheMoveRunsTheSheetCannotBeClosedAndItClosesWhenTheMoveEnds) {
   bundle("Editor", "com.example.editor", 3);
   writeFileOfSize(home / "Library/Logs/com.example.editor/editor.log", 500);

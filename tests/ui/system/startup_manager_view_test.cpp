@@ -238,6 +238,26 @@ TEST_F(StartupManagerViewTest, RemovingMovesTheFileToTheTrashRecordsItAndDropsOn
   EXPECT_EQ(entries[0].totalBytes, alphaBytes);
 }
 
+// An agent an installer wrote anew since the list was read is not the one the user removed.
+TEST_F(StartupManagerViewTest, AnAgentReplacedSinceTheListWasReadStaysAndTheScreenSaysSo) {
+  const auto file = agent("helper.plist", "beta helper");
+  StartupManagerView view(fixture.screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* note = view.findChild<app::StyledLabel*>(QStringLiteral("changedSinceScanNote"));
+  EXPECT_FALSE(note->isVisible());
+  agent("new.plist", "beta helper");
+  fs::rename(agents / "new.plist", file);
+
+  QTest::mouseClick(row(view, "beta helper")->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), QStringLiteral("Skipped 1 item (changed since the scan)"));
+  EXPECT_EQ(shown(view), (std::vector<Shown>{{"beta helper", "power", true}}));
+  EXPECT_TRUE(fixture.services().cleanupHistory().recentEntries().empty());
+}
+
 // The Startup Manager on a Linux desktop: the fixture's autostart entries and user units.
 class DesktopStartupManagerViewTest : public StartupManagerViewTest {
  protected:

@@ -25,16 +25,28 @@ DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::si
                        const Sha256::Digest& digest) {
   std::vector<LargeFile> files;
   files.reserve(members.size());
+  // As text, as ContentWalk::shownEntry makes it: the walk names a file by its content folder's
+  // path and the names below it.
+  const auto sighted = [&](std::size_t i) { return i < lengthClass.sightings.size() && lengthClass.roots; };
+  const auto rootOf = [&](std::size_t i) -> const ContentWalk::ContentRoot& {
+    return (*lengthClass.roots)[lengthClass.sightings[i].root];
+  };
+  // A search keeps thousands of small groups: each list takes the room its texts need, no more.
+  std::size_t baseBytes = 0;
+  std::size_t relativeBytes = 0;
+  for (std::size_t i : members) {
+    if (!sighted(i)) continue;
+    baseBytes += rootOf(i).location.native().size();
+    relativeBytes += lengthClass.files[i].size() - rootOf(i).path.native().size() - 1;
+  }
   ShownEntryList shown;
+  shown.reserve(members.size(), baseBytes, relativeBytes);
   for (std::size_t i : members) {
     files.emplace_back(lengthClass.files.path(i), lengthClass.length);
-    if (i < lengthClass.sightings.size() && lengthClass.roots) {
-      // As text, as ContentWalk::shownEntry makes it: the walk names a file by its content
-      // folder's path and the names below it.
-      const auto& seen = lengthClass.sightings[i];
-      const auto& root = (*lengthClass.roots)[seen.root];
-      shown.push_back(root.location.native(), lengthClass.files[i].substr(root.path.native().size() + 1), seen.identity);
-    }
+    if (!sighted(i)) continue;
+    const auto& root = rootOf(i);
+    shown.push_back(root.location.native(), lengthClass.files[i].substr(root.path.native().size() + 1),
+                    lengthClass.sightings[i].identity);
   }
   DuplicateGroup group(std::move(files), digest);
   if (shown.size() == group.files.size()) group.shown = std::move(shown);

@@ -21,6 +21,12 @@ void ShownEntryList::push_back(const ShownEntryList& from, std::size_t index) {
   identities_.push_back(from.identities_[index]);
 }
 
+void ShownEntryList::reserve(std::size_t count, std::size_t baseBytes, std::size_t relativeBytes) {
+  bases_.reserve(count, baseBytes);
+  relatives_.reserve(count, relativeBytes);
+  identities_.reserve(count);
+}
+
 std::optional<platform::ShownEntry> ShownEntryList::operator[](std::size_t index) const {
   // A shown entry's relative path is never empty.
   if (relatives_[index].empty()) return std::nullopt;

@@ -22,6 +22,10 @@ class ShownEntryList {
   // Adds the entry of file `index` of `from`, as it is kept there.
   void push_back(const ShownEntryList& from, std::size_t index);
 
+  // Room for `count` entries whose bases and relative paths take `baseBytes` and `relativeBytes`
+  // of text in all.
+  void reserve(std::size_t count, std::size_t baseBytes, std::size_t relativeBytes);
+
   std::size_t size() const { return identities_.size(); }
   // The entry of file `index`, or none when it has none.
   std::optional<platform::ShownEntry> operator[](std::size_t index) const;

@@ -28,7 +28,7 @@ void TrashMoves::tell(const std::filesystem::path& place) {
 
 namespace {
 
-bool liesAtOrBelow(const std::filesystem::path& url, const std::optional<platform::ShownEntry>& shown,
+bool liesAtOrBelow(const std::filesystem::path& url, const platform::ShownEntry* shown,
                    const std::filesystem::path& place) {
   return platform::isSameOrInside(url, place) || (shown && platform::isSameOrInside(shown->path(), place));
 }
@@ -36,11 +36,11 @@ bool liesAtOrBelow(const std::filesystem::path& url, const std::optional<platfor
 }  // namespace
 
 bool wasMovedWith(const engine::CleanableItem& item, const std::filesystem::path& place) {
-  return liesAtOrBelow(item.url, item.shown, place);
+  return liesAtOrBelow(item.url, item.shown ? &*item.shown : nullptr, place);
 }
 
 bool wasMovedWith(const engine::LargeFile& file, const std::filesystem::path& place) {
-  return liesAtOrBelow(file.url, file.shown, place);
+  return liesAtOrBelow(file.url, file.shown.get(), place);
 }
 
 std::vector<engine::CleanableItem> withoutMoved(std::vector<engine::CleanableItem> items,

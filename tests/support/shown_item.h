@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/common/cleanable_item.h"
@@ -32,7 +33,7 @@ inline engine::CleanableItem shownItem(const std::filesystem::path& path, engine
 // A file at `path` as a walk would list it at this moment (see shownEntry).
 inline engine::LargeFile shownFile(const std::filesystem::path& path, std::int64_t sizeBytes = 0) {
   engine::LargeFile file(path, sizeBytes);
-  file.shown = shownEntry(path);
+  file.shown = std::make_shared<const platform::ShownEntry>(shownEntry(path));
   return file;
 }
 

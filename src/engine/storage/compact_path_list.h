@@ -71,8 +71,10 @@ class CompactPathList {
     std::uint32_t block = 0;
     std::uint32_t offset = 0;
   };
-  // The first block's and the largest block's size; a longer path gets a block of its length.
-  static constexpr std::size_t firstBlockBytes = 4 * 1024;
+  // The first block's and the largest block's size; a longer path gets a block of its length. The
+  // first is small: a search and a move keep a few lists for each of thousands of groups, most of
+  // them a few paths long.
+  static constexpr std::size_t firstBlockBytes = 256;
   static constexpr std::size_t largestBlockBytes = 1024 * 1024;
 
   // Makes the last block one with room for `bytes` more.

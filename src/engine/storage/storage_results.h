@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +52,9 @@ struct LargeFile {
   std::int64_t sizeBytes = 0;    // logical length
   // Where the walk found the file and what it was then: a move takes that very file, reached
   // from its content folder down, or nothing. None for a file no walk found; it never moves.
-  std::optional<platform::ShownEntry> shown;
+  // Shared, and none in a duplicate group (whose `shown` keeps its files'): a search holds a
+  // hundred thousand of these, some of them in more than one list.
+  std::shared_ptr<const platform::ShownEntry> shown;
 
   // A fresh random id for every value.
   LargeFile(std::filesystem::path url, std::int64_t sizeBytes);

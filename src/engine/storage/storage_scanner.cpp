@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/saturating_sum.h"
@@ -213,8 +215,8 @@ std::vector<LargeFile> StorageScanner::largestFiles(std::int64_t minSizeBytes, s
       fs_, contentFolders(),
       [&](const std::filesystem::path& path, const platform::FileStatus& status, const ContentWalk::ContentRoot& root) {
         if (status.size < minSizeBytes) return;
-        found.emplace_back(path, status.size).shown =
-            ContentWalk::shownEntry(root, path, platform::EntryIdentity::of(status));
+        found.emplace_back(path, status.size).shown = std::make_shared<const platform::ShownEntry>(
+            ContentWalk::shownEntry(root, path, platform::EntryIdentity::of(status)));
       },
       stop, strategy_);
   sortLargestFirstAndCut(found, limit);
@@ -241,7 +243,8 @@ std::vector<CleanOutcome> StorageScanner::trash(const std::vector<LargeFile>& fi
   if (files.empty()) return outcomes;
   const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
   for (std::size_t index = 0; index < files.size(); ++index) {
-    outcomes.push_back(trashOne(files[index].url, files[index].shown, source, neverTouch));
+    const auto& shown = files[index].shown;
+    outcomes.push_back(trashOne(files[index].url, shown ? std::optional(*shown) : std::nullopt, source, neverTouch));
     if (outcomes.back() == CleanOutcome::trashed && onMoved) onMoved(index);
   }
   return outcomes;

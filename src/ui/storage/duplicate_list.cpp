@@ -51,7 +51,8 @@ DuplicateList::DuplicateList(const std::vector<engine::DuplicateGroup>& groups) 
       if (i < group.shown.size()) {
         shown_.push_back(group.shown, i);
       } else {
-        shown_.push_back(group.files[i].shown);
+        const auto& shown = group.files[i].shown;
+        shown_.push_back(shown ? std::optional(*shown) : std::nullopt);
       }
     }
     totalWasted_ = saturatingAdd(totalWasted_, wastedBytes(groups_.size() - 1));

@@ -81,6 +81,10 @@ Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const ShownEntry& sh
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     const std::string name = trashName(entry->name, attempt);
     const std::string infoName = name + std::string(kInfoSuffix);
+    // A name already taken is passed over before anything is written for it: a Trash holding many
+    // entries of one name would otherwise have an info file written and flushed for each name
+    // tried. The link below still claims the name, should another mover take it meanwhile.
+    if (fs_.statusIn(*info, infoName) || fs_.statusIn(*files, name)) continue;
     const auto note = journal_.begin(trash->infoFile(name), source, contents);
     // The info file claims the name first, so two movers never pick the same one. It is linked
     // in only once written, so that no program ever reads half of one, even after a kill.

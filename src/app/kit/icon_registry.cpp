@@ -242,7 +242,7 @@ bool isColourful(const QImage& picture) {
 }
 
 // The icon of this name from the small-size folders searched after the theme, drawn at `size`.
-QPixmap smallDesign(const QString& name, int size, qreal devicePixelRatio) {
+QPixmap smallDrawing(const QString& name, int size, qreal devicePixelRatio) {
   for (const auto& folder : QIcon::fallbackSearchPaths()) {
     if (!folder.endsWith(QLatin1Char('/') + QString::number(kSymbolSize))) continue;
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
@@ -320,20 +320,20 @@ double coverage(const QImage& picture) {
   return image.isNull() ? 0 : alpha / (255.0 * image.width() * image.height());
 }
 
-// Whether `drawn`, brought down to the size of `design`, is the same picture: as much of it
+// Whether `drawn`, brought down to the size of `drawing`, is the same picture: as much of it
 // covered (a filled silhouette covers far more than the outline it stands for), and in one colour
 // or in colours alike.
-bool isSameDesign(const QPixmap& drawn, const QPixmap& design) {
+bool isSameDrawing(const QPixmap& drawn, const QPixmap& drawing) {
   if (drawn.isNull()) return false;
-  const QImage small = drawn.toImage().scaled(design.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const QImage plain = design.toImage();
+  const QImage small = drawn.toImage().scaled(drawing.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage plain = drawing.toImage();
   constexpr double kCoverageTolerance = 0.05;
   return isColourful(small) == isColourful(plain) && std::abs(coverage(small) - coverage(plain)) <= kCoverageTolerance;
 }
 
-// The size of the theme's design nearest to `size` among those it lists, as the theme's lookup
-// picks it at a scale of 1; `size` for an icon whose one picture serves every size.
-int designSize(const QIcon& themed, int size) {
+// The size of the theme's drawing nearest to `size` among those it lists, as the theme's lookup
+// picks it without scaling; `size` for an icon whose one picture serves every size.
+int drawingSize(const QIcon& themed, int size) {
   int nearest = size;
   int distance = std::numeric_limits<int>::max();
   for (const auto& listed : themed.availableSizes()) {
@@ -345,21 +345,21 @@ int designSize(const QIcon& themed, int size) {
   return nearest;
 }
 
-// The theme's design of `themed` for `size` logical pixels, drawn at `devicePixelRatio`. A theme
-// picks its design by the pixels asked for, and its larger designs are other pictures (filled
+// The theme's drawing of `themed` for `size` logical pixels, drawn at `devicePixelRatio`. A theme
+// picks its drawing by the pixels asked for, and its larger drawings are other pictures (filled
 // silhouettes, or in full colour): asked for 27 pixels of an 18-pixel symbol at a ratio of 1.5,
-// it would draw its 24-pixel design. So the symbol keeps the design it has at a scale of 1: that
-// design is asked for at the whole ratio that gives enough pixels, where the theme's scaled
+// it would draw its 24-pixel one. So the symbol keeps the drawing it has without scaling: that
+// drawing is asked for at the whole ratio that gives enough pixels, where the theme's scaled
 // folders (16@2x) hold it, and brought to the device's pixels. A theme without such a folder
-// would answer with another design: the symbol is then the one drawn at a scale of 1, enlarged.
+// would answer with another drawing: the symbol is then the unscaled one, enlarged.
 QPixmap themedPixmap(const QIcon& themed, int size, qreal devicePixelRatio) {
   const QPixmap plain = themed.pixmap(QSize(size, size), 1.0);
   if (devicePixelRatio <= 1 || plain.isNull()) return plain;
   const int pixels = qRound(size * devicePixelRatio);
-  const int design = designSize(themed, size);
-  const int whole = std::max(1, (pixels + design - 1) / design);
-  const QPixmap sharp = themed.pixmap(QSize(design, design), whole);
-  QPixmap drawn = (isSameDesign(sharp, plain) ? sharp : plain)
+  const int drawing = drawingSize(themed, size);
+  const int whole = std::max(1, (pixels + drawing - 1) / drawing);
+  const QPixmap sharp = themed.pixmap(QSize(drawing, drawing), whole);
+  QPixmap drawn = (isSameDrawing(sharp, plain) ? sharp : plain)
                       .scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   drawn.setDevicePixelRatio(devicePixelRatio);
   return drawn;
@@ -372,9 +372,9 @@ QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qr
   if (source.isNull()) return source;
   if (isColourful(source.toImage())) {
     if (size <= kSymbolSize) return source;
-    // Themes often draw only their large sizes in colour: Breeze's small design, drawn larger
+    // Themes often draw only their large sizes in colour: Breeze's small drawing, drawn larger
     // from its vector file, keeps the look the symbol has elsewhere.
-    const QPixmap small = smallDesign(iconName(symbol), size, devicePixelRatio);
+    const QPixmap small = smallDrawing(iconName(symbol), size, devicePixelRatio);
     if (small.isNull() || isColourful(small.toImage())) return source;
     source = small;
   }

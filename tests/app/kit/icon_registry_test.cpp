@@ -107,9 +107,9 @@ double coverage(const QImage& image) {
 
 // Themes draw their larger sizes as other pictures (filled, or in full colour). At a fractional
 // scale, as a laptop with a scale of 1.5 runs the window, the sidebar's and the cards' symbols
-// keep the design they have at a scale of 1.
-TEST(IconRegistry, EverySectionSymbolKeepsItsOneDesignAtEveryScale) {
-  // A desktop whose icon theme is Breeze itself, with its designs for every size, found where the
+// keep the drawing they have without scaling.
+TEST(IconRegistry, EverySectionSymbolKeepsItsOneDrawingAtEveryScale) {
+  // A desktop whose icon theme is Breeze itself, with its drawings for every size, found where the
   // desktop's platform looks for themes (the offscreen platform looks in none).
   const QString theme = QIcon::themeName();
   const QStringList searchPaths = QIcon::themeSearchPaths();

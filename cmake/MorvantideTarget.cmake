@@ -1,6 +1,9 @@
 # Common compile settings for every target of the project.
 function(morvantide_configure_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(MORVANTIDE_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(MORVANTIDE_SANITIZE STREQUAL "thread")
     target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=thread)

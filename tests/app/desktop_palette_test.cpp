@@ -117,7 +117,7 @@ TEST_F(DesktopPaletteTest, AnOpenWindowFollowsThePortalFromDarkAtTheStartToLight
 
 TEST_F(DesktopPaletteTest, WithoutAPortalOrABusThePaletteIsTheToolkits) {
   // A dark palette set for an earlier answer goes with the portal's silence.
-  for (const std::string address : {bus_.address(), std::string("unix:path=/nonexistent/bus")}) {
+  for (const std::string& address : {bus_.address(), std::string("unix:path=/nonexistent/bus")}) {
     SCOPED_TRACE(address);
     followColorScheme(ColorScheme::dark);
     ASSERT_EQ(VeskPalette::appearance(), Appearance::dark);

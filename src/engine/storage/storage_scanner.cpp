@@ -80,7 +80,7 @@ StorageScanner::TopLevelFolders StorageScanner::largestTopLevelFolders(std::size
     auto url = home_ / child.name;
     if (!SafetyPolicy::isStorageContentPath(url, home_)) continue;
     const auto kind = platform::isHiddenName(child.name) ? HomeEntryKind::hidden : HomeEntryKind::visible;
-    entries.push_back({std::move(url), kind});
+    entries.push_back(HomeEntry{std::move(url), kind, std::nullopt, std::nullopt});
   }
   for (auto& place : namedPlaces()) {
     const auto top = home_ / *place.url.lexically_relative(home_).begin();
@@ -151,7 +151,7 @@ std::vector<StorageScanner::HomeEntry> StorageScanner::namedPlaces() const {
       const bool nested = std::any_of(places.begin(), places.end(), [&](const HomeEntry& other) {
         return platform::isSameOrInside(url, other.url) || platform::isSameOrInside(other.url, url);
       });
-      if (reached && !nested) places.push_back({std::move(url), kind});
+      if (reached && !nested) places.push_back(HomeEntry{std::move(url), kind, std::nullopt, std::nullopt});
     }
   };
   add(profile_.trashFolders, HomeEntryKind::trash);

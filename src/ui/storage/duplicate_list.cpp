@@ -87,7 +87,9 @@ std::size_t DuplicateList::movableCount(const Selection& selected) const {
 std::vector<engine::DuplicateMoveGroup> DuplicateList::movePlan(const Selection& selected) const {
   std::vector<engine::DuplicateMoveGroup> plan;
   for (const auto& group : groups_) {
-    engine::DuplicateMoveGroup move{.length = group.length, .digest = group.digest};
+    engine::DuplicateMoveGroup move;
+    move.length = group.length;
+    move.digest = group.digest;
     move.kept.push_back(paths_[group.best]);
     for (std::size_t file = group.first; file < group.first + group.count; ++file) {
       if (movable(selected, file)) {

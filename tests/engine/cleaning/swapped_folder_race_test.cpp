@@ -105,7 +105,9 @@ TEST_P(SwappedFolderRaceTest, NothingWhereTheLinkLeadsEverReachesTheTrash) {
     scanner_.clean(items);
     done = true;
     swapper.join();
-    if (swaps % 2 != 0) ASSERT_EQ(::renameat2(AT_FDCWD, folder().c_str(), AT_FDCWD, link().c_str(), RENAME_EXCHANGE), 0);
+    if (swaps % 2 != 0) {
+      ASSERT_EQ(::renameat2(AT_FDCWD, folder().c_str(), AT_FDCWD, link().c_str(), RENAME_EXCHANGE), 0);
+    }
 
     // Every entry in the Trash came from where the scan showed it.
     if (fs::exists(trash / "info")) moved += std::distance(fs::directory_iterator(trash / "info"), {});

@@ -66,7 +66,9 @@ TEST(ItemOwnersTest, AnItemsApplicationIsNamedAsTheMenusTheTableOrItsFolderNameI
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const auto& c = cases[i];
     EXPECT_EQ(found[i] ? std::optional(found[i]->application) : std::nullopt, c.application) << c.path;
-    if (found[i]) EXPECT_EQ(found[i]->kind, c.kind) << c.path;
+    if (found[i]) {
+      EXPECT_EQ(found[i]->kind, c.kind) << c.path;
+    }
   }
 }
 

@@ -106,7 +106,9 @@ TEST_F(LocationProfileTest, EachLocationOfTheMacLayoutHasItsLinuxCounterpartOrNo
   for (const auto& row : linuxLayout().junk) {
     EXPECT_NE(row.category, xcodeArchives);
     EXPECT_NE(row.scope, RowScope::systemWide);
-    if (row.category == xcodeDerivedData) EXPECT_EQ(row.scope, RowScope::deep) << row.location.path;
+    if (row.category == xcodeDerivedData) {
+      EXPECT_EQ(row.scope, RowScope::deep) << row.location.path;
+    }
   }
 
   // The user's folders: Movies is Videos, and each is where user-dirs.dirs puts it; Music is

@@ -69,7 +69,8 @@ class ParallelDuplicateHasherTest : public ::testing::Test {
   std::vector<LengthClass> classes;
 
   void addClass(std::int64_t length, const std::vector<std::pair<std::string, std::string>>& files) {
-    auto& lengthClass = classes.emplace_back(LengthClass{length, {}});
+    auto& lengthClass = classes.emplace_back();
+    lengthClass.length = length;
     for (const auto& [name, text] : files) {
       writeFile(dir / name, text);
       lengthClass.files.push_back(dir / name);
@@ -287,9 +288,11 @@ TEST(ParallelDuplicateHasherRounds, EverySetSizeAtEveryReadEdgeGivesTheSerialGro
       writeSpread(others.back(), length, static_cast<char>(k + 1));
     }
     for (const std::size_t n : *sizes) {
-      LengthClass allCopies{length, {}};
+      LengthClass allCopies;
+      allCopies.length = length;
       for (std::size_t k = 0; k < n; ++k) allCopies.files.push_back(copies[k]);
-      LengthClass copiesAtTheEnds{length, {}};
+      LengthClass copiesAtTheEnds;
+      copiesAtTheEnds.length = length;
       copiesAtTheEnds.files.push_back(copies[0]);
       for (std::size_t k = 0; k + 2 < n; ++k) copiesAtTheEnds.files.push_back(others[k]);
       copiesAtTheEnds.files.push_back(copies[1]);
@@ -327,8 +330,10 @@ TEST(ParallelDuplicateHasherEnd, ASearchEndedEarlyAbandonsEveryReadItNoLongerNee
   TempDir dir;
   morvantide::testing::HookFileSystem fs;
   const std::int64_t endless = std::int64_t{1} << 40;
-  LengthClass copies{3, {}};
-  LengthClass slow{endless, {}};
+  LengthClass copies;
+  copies.length = 3;
+  LengthClass slow;
+  slow.length = endless;
   for (const char* name : {"copy-1", "copy-2"}) {
     writeFile(dir / name, "abc");
     copies.files.push_back(dir / name);

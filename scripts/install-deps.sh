@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
   breeze-icon-theme xvfb xauth
+  adwaita-icon-theme  # a test draws the symbols under GNOME's icon theme as well as under Breeze
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0  # a test reads the real window as a screen reader does
   systemd  # systemd-analyze: the tests check the automation timer's units with it
   desktop-file-utils appstream  # the tests validate the installed desktop entry and metadata

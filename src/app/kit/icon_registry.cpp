@@ -1,15 +1,14 @@
 #include "app/kit/icon_registry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <array>
@@ -213,15 +212,46 @@ const SymbolIcon* find(std::string_view symbol) {
   return nullptr;
 }
 
-// Breeze's small icons are drawn in one colour, which suits tinting; the larger ones are not.
-constexpr std::array<std::string_view, 8> kBreezeContexts{"actions", "status", "devices", "places",
-                                                         "emblems", "mimetypes", "apps", "preferences"};
-// The size themes draw their plain symbols at.
-constexpr int kSymbolSize = 22;
-constexpr std::array<std::string_view, 4> kBreezeSizes{"22", "24", "32", "symbolic"};
+// The sizes, in pixels, that the symbols' drawings are made for; the drawings of each size are a
+// folder of their own.
+constexpr std::array<int, 3> kDrawingSizes{16, 22, 32};
 
-// Whether an icon is drawn in colours of its own (as some themes draw every icon): tinting it
-// would leave a blot of one colour, so it is drawn as it is.
+QString drawingFile(std::string_view name, int size) {
+  return QStringLiteral(":/morvantide/symbols/%1/%2.svg").arg(size).arg(toQString(name));
+}
+
+bool hasDrawing(std::string_view name) {
+  return std::any_of(kDrawingSizes.begin(), kDrawingSizes.end(),
+                     [name](int size) { return QFile::exists(drawingFile(name, size)); });
+}
+
+// The name of the symbol's drawings: the first of its names the program carries.
+std::optional<std::string_view> drawingName(const SymbolIcon& row) {
+  for (const auto name : row.iconNames) {
+    if (hasDrawing(name)) return name;
+  }
+  return std::nullopt;
+}
+
+// The file of the drawing that `name` has for `size` logical pixels: the one made for the nearest
+// size, the smaller of two as near. It is chosen by the size the symbol takes on the screen, never
+// by its pixels: at a scale of 1.5 an 18-pixel symbol is the 16-pixel drawing drawn sharper, not
+// the 32-pixel one, which is often another picture.
+QString drawingFor(std::string_view name, int size) {
+  QString nearest;
+  int distance = std::numeric_limits<int>::max();
+  for (const int drawn : kDrawingSizes) {
+    QString file = drawingFile(name, drawn);
+    if (std::abs(drawn - size) < distance && QFile::exists(file)) {
+      distance = std::abs(drawn - size);
+      nearest = std::move(file);
+    }
+  }
+  return nearest;
+}
+
+// Whether an icon is drawn in colours of its own: tinting it would leave a blot of one colour, so
+// it is drawn as it is.
 bool isColourful(const QImage& picture) {
   const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
   int opaque = 0;
@@ -241,14 +271,27 @@ bool isColourful(const QImage& picture) {
   return opaque > 0 && saturated * 4 > opaque;
 }
 
-// The icon of this name from the small-size folders searched after the theme, drawn at `size`.
-QPixmap smallDrawing(const QString& name, int size, qreal devicePixelRatio) {
-  for (const auto& folder : QIcon::fallbackSearchPaths()) {
-    if (!folder.endsWith(QLatin1Char('/') + QString::number(kSymbolSize))) continue;
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
-    if (QFileInfo::exists(file)) return QIcon(file).pixmap(QSize(size, size), devicePixelRatio);
-  }
-  return {};
+// The symbol's drawing, `size` logical pixels square at `devicePixelRatio`, in its own colours;
+// null for a symbol that is not in the table. Each is drawn once: the badges draw theirs at every
+// paint.
+QPixmap drawing(std::string_view symbol, int size, qreal devicePixelRatio) {
+  const auto* row = find(symbol);
+  const auto name = row != nullptr ? drawingName(*row) : std::nullopt;
+  if (!name || size <= 0) return {};
+  const int pixels = std::max(1, qRound(size * devicePixelRatio));
+  static QHash<QString, QPixmap> drawn;
+  const QString key = toQString(*name) + QStringLiteral("@%1/%2").arg(size).arg(pixels);
+  if (const auto found = drawn.constFind(key); found != drawn.constEnd()) return *found;
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QSvgRenderer renderer(drawingFor(*name, size));
+  QPainter painter(&image);
+  renderer.render(&painter);
+  painter.end();
+  QPixmap pixmap = QPixmap::fromImage(std::move(image));
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  drawn.insert(key, pixmap);
+  return pixmap;
 }
 
 }  // namespace
@@ -261,24 +304,6 @@ void installFallbacks() {
   // theme inherits from.
   if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
   QIcon::setFallbackThemeName(QStringLiteral("breeze"));
-  // A theme that inherits from another (most do) never reaches the fallback theme, so Breeze's
-  // folders are also searched by name once the theme has failed.
-  QStringList paths = QIcon::fallbackSearchPaths();
-  // The symbols the application draws itself, where no theme has a fitting one, searched once
-  // the themes have failed.
-  const QString ownSymbols = QStringLiteral(":/morvantide/symbols");
-  if (!paths.contains(ownSymbols)) paths.prepend(ownSymbols);
-  const auto themes = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons/breeze"),
-                                                QStandardPaths::LocateDirectory);
-  for (const auto& theme : themes) {
-    for (const auto size : kBreezeSizes) {
-      for (const auto context : kBreezeContexts) {
-        const QString folder = theme + QLatin1Char('/') + toQString(context) + QLatin1Char('/') + toQString(size);
-        if (QDir(folder).exists() && !paths.contains(folder)) paths.append(folder);
-      }
-    }
-  }
-  QIcon::setFallbackSearchPaths(paths);
 }
 
 QIcon applicationIcon(const QString& name, const QByteArray& data) {
@@ -294,90 +319,12 @@ QIcon applicationIcon(const QString& name, const QByteArray& data) {
 QString iconName(std::string_view symbol) {
   const auto* row = find(symbol);
   if (row == nullptr) return {};
-  for (const auto name : row->iconNames) {
-    if (QIcon::hasThemeIcon(toQString(name)) || !QIcon::fromTheme(toQString(name)).isNull()) return toQString(name);
-  }
-  return toQString(row->iconNames.front());
+  return toQString(drawingName(*row).value_or(row->iconNames.front()));
 }
-
-namespace {
-
-// The theme's own icon of the symbol; a null icon for a symbol that is not in the table.
-QIcon themeIcon(std::string_view symbol) {
-  const auto name = iconName(symbol);
-  if (name.isEmpty()) return {};
-  return QIcon::fromTheme(name);
-}
-
-// The share of a picture that is covered.
-double coverage(const QImage& picture) {
-  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-  double alpha = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) alpha += qAlpha(line[x]);
-  }
-  return image.isNull() ? 0 : alpha / (255.0 * image.width() * image.height());
-}
-
-// Whether `drawn`, brought down to the size of `drawing`, is the same picture: as much of it
-// covered (a filled silhouette covers far more than the outline it stands for), and in one colour
-// or in colours alike.
-bool isSameDrawing(const QPixmap& drawn, const QPixmap& drawing) {
-  if (drawn.isNull()) return false;
-  const QImage small = drawn.toImage().scaled(drawing.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const QImage plain = drawing.toImage();
-  constexpr double kCoverageTolerance = 0.05;
-  return isColourful(small) == isColourful(plain) && std::abs(coverage(small) - coverage(plain)) <= kCoverageTolerance;
-}
-
-// The size of the theme's drawing nearest to `size` among those it lists, as the theme's lookup
-// picks it without scaling; `size` for an icon whose one picture serves every size.
-int drawingSize(const QIcon& themed, int size) {
-  int nearest = size;
-  int distance = std::numeric_limits<int>::max();
-  for (const auto& listed : themed.availableSizes()) {
-    if (std::abs(listed.width() - size) < distance) {
-      distance = std::abs(listed.width() - size);
-      nearest = listed.width();
-    }
-  }
-  return nearest;
-}
-
-// The theme's drawing of `themed` for `size` logical pixels, drawn at `devicePixelRatio`. A theme
-// picks its drawing by the pixels asked for, and its larger drawings are other pictures (filled
-// silhouettes, or in full colour): asked for 27 pixels of an 18-pixel symbol at a ratio of 1.5,
-// it would draw its 24-pixel one. So the symbol keeps the drawing it has without scaling: that
-// drawing is asked for at the whole ratio that gives enough pixels, where the theme's scaled
-// folders (16@2x) hold it, and brought to the device's pixels. A theme without such a folder
-// would answer with another drawing: the symbol is then the unscaled one, enlarged.
-QPixmap themedPixmap(const QIcon& themed, int size, qreal devicePixelRatio) {
-  const QPixmap plain = themed.pixmap(QSize(size, size), 1.0);
-  if (devicePixelRatio <= 1 || plain.isNull()) return plain;
-  const int pixels = qRound(size * devicePixelRatio);
-  const int drawing = drawingSize(themed, size);
-  const int whole = std::max(1, (pixels + drawing - 1) / drawing);
-  const QPixmap sharp = themed.pixmap(QSize(drawing, drawing), whole);
-  QPixmap drawn = (isSameDrawing(sharp, plain) ? sharp : plain)
-                      .scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  drawn.setDevicePixelRatio(devicePixelRatio);
-  return drawn;
-}
-
-}  // namespace
 
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio) {
-  QPixmap source = themedPixmap(themeIcon(symbol), size, devicePixelRatio);
-  if (source.isNull()) return source;
-  if (isColourful(source.toImage())) {
-    if (size <= kSymbolSize) return source;
-    // Themes often draw only their large sizes in colour: Breeze's small drawing, drawn larger
-    // from its vector file, keeps the look the symbol has elsewhere.
-    const QPixmap small = smallDrawing(iconName(symbol), size, devicePixelRatio);
-    if (small.isNull() || isColourful(small.toImage())) return source;
-    source = small;
-  }
+  const QPixmap source = drawing(symbol, size, devicePixelRatio);
+  if (source.isNull() || isColourful(source.toImage())) return source;
   QPixmap tinted(source.size());
   tinted.setDevicePixelRatio(source.devicePixelRatio());
   tinted.fill(Qt::transparent);
@@ -390,9 +337,10 @@ QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qr
 
 namespace {
 
-// Draws a symbol, in one colour or as the theme draws it, at the sizes it is asked for, each
-// once, when it is first painted: a window shows each of its symbols at one or two sizes, and
-// drawing every size ahead would cost a start far more than the window itself.
+// Draws a symbol in one colour, at the sizes it is asked for, each once, when it is first
+// painted: a window shows each of its symbols at one or two sizes, and drawing every size ahead
+// would cost a start far more than the window itself. Without a colour of its own, a symbol takes
+// the text colour of the application's palette as it is when drawn.
 class SymbolIconEngine final : public QIconEngine {
  public:
   SymbolIconEngine(std::string symbol, std::optional<QColor> colour, std::optional<QColor> selectedColour)
@@ -400,10 +348,7 @@ class SymbolIconEngine final : public QIconEngine {
 
   QIconEngine* clone() const override { return new SymbolIconEngine(*this); }
   QString key() const override { return QStringLiteral("morvantide-symbol"); }
-  bool isNull() override {
-    if (!isNull_) isNull_ = themeIcon(symbol_).isNull();
-    return *isNull_;
-  }
+  bool isNull() override { return false; }
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
     const int side = std::min(size.width(), size.height());
     return {side, side};
@@ -418,10 +363,11 @@ class SymbolIconEngine final : public QIconEngine {
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
     const int side = std::max(1, qRound(std::min(size.width(), size.height()) / scale));
     const bool selected = mode == QIcon::Selected && selectedColour_;
-    const QString key = QStringLiteral("%1@%2/%3%4").arg(side).arg(scale).arg(selected).arg(mode == QIcon::Disabled);
+    const QColor colour = selected ? *selectedColour_ : colour_.value_or(QApplication::palette().color(QPalette::ButtonText));
+    const QString key =
+        QStringLiteral("%1@%2/%3%4").arg(side).arg(scale).arg(colour.rgba(), 0, 16).arg(mode == QIcon::Disabled);
     if (const auto found = pixmaps_.constFind(key); found != pixmaps_.constEnd()) return *found;
-    QPixmap pixmap = colour_ ? tintedPixmap(symbol_, selected ? *selectedColour_ : *colour_, side, scale)
-                             : themedPixmap(themeIcon(symbol_), side, scale);
+    QPixmap pixmap = tintedPixmap(symbol_, colour, side, scale);
     if (mode == QIcon::Disabled && !pixmap.isNull()) {
       QStyleOption option;
       option.palette = QApplication::palette();
@@ -439,21 +385,27 @@ class SymbolIconEngine final : public QIconEngine {
 
  private:
   std::string symbol_;
-  // None: as the theme draws it.
+  // None: the palette's text colour.
   std::optional<QColor> colour_;
   std::optional<QColor> selectedColour_;
-  std::optional<bool> isNull_;
   QHash<QString, QPixmap> pixmaps_;
 };
+
+// A symbol the program can draw: in the table, with a drawing.
+bool isDrawable(std::string_view symbol) {
+  const auto* row = find(symbol);
+  return row != nullptr && drawingName(*row).has_value();
+}
 
 }  // namespace
 
 QIcon icon(std::string_view symbol) {
-  if (find(symbol) == nullptr) return {};
+  if (!isDrawable(symbol)) return {};
   return QIcon(new SymbolIconEngine(std::string(symbol), std::nullopt, std::nullopt));
 }
 
 QIcon tintedIcon(std::string_view symbol, const QColor& colour, const std::optional<QColor>& selectedColour) {
+  if (!isDrawable(symbol)) return {};
   // One icon per symbol and colours (the colours come from a small palette), whose pixmaps are
   // shared by every copy of it.
   static QHash<QString, QIcon> cache;

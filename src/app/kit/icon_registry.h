@@ -11,28 +11,32 @@
 
 namespace morvantide::app {
 
-// One symbol name of the interface and the desktop icon names that draw it, best first.
+// One symbol name of the interface and the freedesktop icon names of the drawings that may draw
+// it, best first.
 struct SymbolIcon {
   std::string_view symbol;
   std::span<const std::string_view> iconNames;
 };
 
-// Symbols are drawn with icons of the user's icon theme, found by their freedesktop names, and
-// Breeze's where the theme has none. GUI thread only.
+// Symbols are drawn from the drawings the program carries, Breeze's and a few of its own: every
+// desktop shows the same design, whatever icon theme it sets. Other applications' icons come from
+// the desktop's theme, with Breeze's as the fallback. GUI thread only.
 namespace IconRegistry {
 
 // Every symbol the interface draws.
 std::span<const SymbolIcon> symbols();
-// Makes Breeze the fallback theme and its icon folders the last places searched, and the base
-// theme the theme where the platform names none. Call once, before the first icon is drawn.
+// Makes Breeze the fallback theme of other applications' icons, and the base theme the theme where
+// the platform names none. Call once, before the first icon is drawn.
 void installFallbacks();
-// The first icon name of the symbol that the current theme or its fallbacks can draw, else its
-// first icon name; empty for a symbol that is not in the table.
+// The first icon name of the symbol that the program has a drawing of, else its first icon name;
+// empty for a symbol that is not in the table.
 QString iconName(std::string_view symbol);
-// The icon of the symbol; a null icon for a symbol that is not in the table.
+// The icon of the symbol, drawn in the text colour of the application's palette as it is when
+// drawn (a drawing in colours of its own keeps them); a null icon for a symbol that is not in the
+// table.
 QIcon icon(std::string_view symbol);
-// The symbol drawn in one colour, as the sidebar and the cards show it; an icon that the theme
-// draws in colours of its own keeps them.
+// The symbol drawn in one colour, as the sidebar and the cards show it; a drawing in colours of
+// its own keeps them.
 // `selectedColour`, when given, draws it where it stands on a selection.
 QIcon tintedIcon(std::string_view symbol, const QColor& colour,
                  const std::optional<QColor>& selectedColour = std::nullopt);

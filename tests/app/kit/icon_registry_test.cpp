@@ -4,9 +4,12 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -73,7 +76,7 @@ TEST(IconRegistry, EverySymbolInUseResolvesToAnIconEvenFromAThemeWithoutIt) {
   for (const auto& symbol : symbolsInUse()) {
     const QString name = IconRegistry::iconName(symbol);
     EXPECT_FALSE(name.isEmpty()) << symbol << " is not in the registry";
-    EXPECT_FALSE(QIcon::fromTheme(name).isNull()) << symbol << " -> " << name.toStdString();
+    EXPECT_FALSE(IconRegistry::icon(symbol).isNull()) << symbol << " -> " << name.toStdString();
     EXPECT_TRUE(drawsSomething(IconRegistry::tintedPixmap(symbol, Qt::red, 22).toImage())) << symbol;
   }
   // One the theme draws in colours keeps them.
@@ -131,6 +134,39 @@ TEST(IconRegistry, EverySectionSymbolKeepsItsOneDrawingAtEveryScale) {
         EXPECT_FALSE(hasPixel(image, otherThanRed)) << symbol << " at " << size << "@" << scale << " keeps colours";
         const QImage logical = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_NEAR(coverage(logical), coverage(plain), 0.06) << symbol << " at " << size << "@" << scale;
+      }
+    }
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(theme);
+}
+
+// GNOME sets Adwaita as the icon theme, KDE Breeze, a bare session none: every symbol is the
+// same picture under each, at the sidebar's and the headers' sizes, at a scale of 1 and 1.5.
+TEST(IconRegistry, EverySymbolKeepsOneDesignOnEveryDesktop) {
+  const QStringList installed =
+      QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+  for (const auto* theme : {"Adwaita", "breeze"}) {
+    if (std::none_of(installed.begin(), installed.end(), [theme](const QString& folder) {
+          return QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(theme) + QStringLiteral("/index.theme"));
+        })) {
+      GTEST_SKIP() << "the " << theme << " icon theme is not installed (scripts/install-deps.sh installs it)";
+    }
+  }
+  const QString theme = QIcon::themeName();
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  QIcon::setThemeSearchPaths(searchPaths + installed);
+  std::map<std::string, QImage> bare;
+  for (const auto* desktopTheme : {"hicolor", "Adwaita", "breeze"}) {
+    QIcon::setThemeName(QLatin1String(desktopTheme));
+    for (const auto& symbol : symbolsInUse()) {
+      for (const int size : {18, 32}) {
+        for (const qreal scale : {1.0, 1.5}) {
+          const QImage image = IconRegistry::tintedPixmap(symbol, Qt::red, size, scale).toImage();
+          const std::string drawn = symbol + " at " + std::to_string(size) + "@" + std::to_string(scale);
+          if (bare.emplace(drawn, image).second) continue;
+          EXPECT_TRUE(image == bare.at(drawn)) << drawn << " changes its design under " << desktopTheme;
+        }
       }
     }
   }

@@ -1,13 +1,21 @@
 #include "app/single_instance_guard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace morvantide::app {
 namespace {
@@ -18,6 +26,37 @@ constexpr int kAnswerTimeoutMs = 3000;
 constexpr qint64 kLongestMessage = 16 * 1024;
 
 const QByteArray kActivateWord = QByteArrayLiteral("activate");
+
+constexpr std::chrono::seconds kLockWait{5};
+
+// The lock two starts at the same moment take turns on: an advisory lock of a file beside the
+// socket, which the system lets go of when its holder ends, however it ends. The file stays; it
+// holds nothing, and nothing is written or flushed to take the lock.
+class StartLock {
+ public:
+  explicit StartLock(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
+  ~StartLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Waits up to `wait` for the lock; false when it could not be had.
+  bool take(std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (fd_ >= 0) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno != EWOULDBLOCK && errno != EINTR) return false;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
 
 // The line a later start sends: the plain message without arguments, else the word and the
 // arguments as a JSON array.
@@ -60,9 +99,8 @@ SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 bool SingleInstanceGuard::handOverOrListen(HandOver request, const QStringList& arguments) {
   // Two starts at the same moment take turns, so only one of them ends up listening.
-  QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-  lock.setStaleLockTime(0);
-  if (!lock.tryLock(5000)) qWarning("Could not take the start-up lock; starting anyway.");
+  StartLock lock(socketPath_ + QStringLiteral(".lock"));
+  if (!lock.take(kLockWait)) qWarning("Could not take the start-up lock; starting anyway.");
   if (handOver(request, arguments)) return true;
   // Nobody answers: a socket file left by an instance that crashed is in the way.
   QLocalServer::removeServer(socketPath_);

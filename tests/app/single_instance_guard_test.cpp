@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 
 #include <future>
+#include <latch>
 
 #include "support/app_fixture.h"
 
@@ -88,6 +89,28 @@ TEST(SingleInstanceGuard, ASocketFileLeftByACrashedInstanceDoesNotStopTheNextSta
   SingleInstanceGuard guard(socketIn(dir));
   EXPECT_FALSE(guard.handOverOrListen());
   EXPECT_TRUE(guard.isListening());
+}
+
+// Without the start-up lock both would find no one listening, and the second would take the
+// socket from under the first.
+TEST(SingleInstanceGuard, TwoStartsAtTheSameMomentLeaveOneListening) {
+  for (int round = 0; round < 20; ++round) {
+    TempDir dir;
+    std::latch ready(2);
+    std::latch decided(2);
+    const auto start = [&] {
+      SingleInstanceGuard guard(socketIn(dir));
+      ready.arrive_and_wait();
+      const bool handedOver = guard.handOverOrListen(SingleInstanceGuard::HandOver::leaveAsIs);
+      const bool listening = guard.isListening();
+      // Each stays until both have decided, as a running instance would.
+      decided.arrive_and_wait();
+      return handedOver != listening && listening;
+    };
+    auto one = std::async(std::launch::async, start);
+    auto other = std::async(std::launch::async, start);
+    EXPECT_EQ(one.get() + other.get(), 1) << "round " << round;
+  }
 }
 
 TEST(SingleInstanceGuard, TheApplicationStartedTwiceHandsOverAndTheSecondExitsWithZero) {

@@ -109,6 +109,20 @@ MenuBarExtra::MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState
       updates_(updates),
       actions_(std::move(actions)),
       popupPanel_(useTray) {
+  if (!useTray) return;
+  trayMenu_.reset(buildMenu(nullptr, nullptr));
+  trayIcon_ = std::make_unique<QSystemTrayIcon>();
+  trayIcon_->setObjectName(QStringLiteral("trayIcon"));
+  QIcon icon = IconRegistry::icon("sparkles.square.filled.on.square");
+  trayIcon_->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
+  trayIcon_->setToolTip(QStringLiteral("Morvantide"));
+  trayIcon_->setContextMenu(trayMenu_.get());
+  connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
+}
+
+void MenuBarExtra::makePanel() {
+  if (panel_) return;
   // A popup that grows while open (the outcome row appears) keeps to the point it opened at, so
   // one opened upwards from a tray at the bottom does not run off the screen.
   const bool popup = popupPanel_;
@@ -140,20 +154,22 @@ MenuBarExtra::MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState
                                  },
                                  panel_.get());
   layout->addWidget(view_);
-
-  if (!useTray) return;
+  for (const auto& [menu, follow] : menuFollowers_) {
+    if (menu) connect(view_, &MenuBarMonitorView::quickCleanMessageChanged, menu, follow);
+  }
   // The confirmation is a window of its own, and a popup closes as soon as another window takes
   // the input: the panel steps aside for it. Its outcome shows in the panel and the menus.
-  connect(view_, &MenuBarMonitorView::quickCleanConfirmationOpened, this, &MenuBarExtra::hidePanel);
-  trayMenu_.reset(buildMenu(nullptr, nullptr));
-  trayIcon_ = std::make_unique<QSystemTrayIcon>();
-  trayIcon_->setObjectName(QStringLiteral("trayIcon"));
-  QIcon icon = IconRegistry::icon("sparkles.square.filled.on.square");
-  trayIcon_->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
-  trayIcon_->setToolTip(QStringLiteral("Morvantide"));
-  trayIcon_->setContextMenu(trayMenu_.get());
-  connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
-          [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
+  if (popup) connect(view_, &MenuBarMonitorView::quickCleanConfirmationOpened, this, &MenuBarExtra::hidePanel);
+}
+
+MenuBarMonitorView& MenuBarExtra::view() {
+  makePanel();
+  return *view_;
+}
+
+QFrame& MenuBarExtra::panel() {
+  makePanel();
+  return *panel_;
 }
 
 MenuBarExtra::~MenuBarExtra() = default;
@@ -168,6 +184,7 @@ void MenuBarExtra::addMenuTo(QMenuBar* menuBar, QWidget* window) {
 }
 
 void MenuBarExtra::showPanelAt(QPoint point) {
+  makePanel();
   anchor_ = point;
   panel_->adjustSize();
   panel_->move(panelPosition(point, panel_->size()));
@@ -183,6 +200,7 @@ void MenuBarExtra::showPanel() {
     showPanelAt(icon.isValid() ? QPoint(icon.center().x(), icon.bottom() + 1) : QCursor::pos());
     return;
   }
+  makePanel();
   if (!panelPlaced_) {
     panel_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -196,13 +214,15 @@ void MenuBarExtra::showPanel() {
   view_->appear();
 }
 
-void MenuBarExtra::hidePanel() { panel_->hide(); }
+void MenuBarExtra::hidePanel() {
+  if (panel_) panel_->hide();
+}
 
-bool MenuBarExtra::isPanelWindowOpen() const { return !popupPanel_ && panel_->isVisible(); }
+bool MenuBarExtra::isPanelWindowOpen() const { return !popupPanel_ && panel_ && panel_->isVisible(); }
 
 void MenuBarExtra::trayActivated(int reason) {
   if (reason != QSystemTrayIcon::Trigger) return;
-  if (panel_->isVisible()) {
+  if (panel_ && panel_->isVisible()) {
     hidePanel();
     return;
   }
@@ -216,25 +236,25 @@ QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
   menu->addAction(QStringLiteral("Show Status Panel"), this, &MenuBarExtra::showPanel)
       ->setObjectName(QStringLiteral("showPanelAction"));
   menu->addSeparator();
-  auto* smartScan = menu->addAction(QString(), view_, &MenuBarMonitorView::runSmartScan);
+  auto* smartScan = menu->addAction(QString(), this, [this] { view().runSmartScan(); });
   smartScan->setObjectName(QStringLiteral("smartScanAction"));
-  auto* quickClean = menu->addAction(QString(), view_, [this, over = QPointer<QWidget>(confirmOver)] {
-    view_->requestQuickClean(over);
+  auto* quickClean = menu->addAction(QString(), this, [this, over = QPointer<QWidget>(confirmOver)] {
+    view().requestQuickClean(over);
   });
   quickClean->setObjectName(QStringLiteral("quickCleanAction"));
   auto* outcome = menu->addAction(QString());
   outcome->setObjectName(QStringLiteral("quickCleanMessageAction"));
   outcome->setEnabled(false);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Check for Updates\u2026"), view_, &MenuBarMonitorView::checkForUpdates)
+  menu->addAction(QStringLiteral("Check for Updates\u2026"), this, [this] { view().checkForUpdates(); })
       ->setObjectName(QStringLiteral("checkForUpdatesAction"));
   auto* settings = menu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
     if (actions_.showSettings) actions_.showSettings();
   });
   settings->setObjectName(QStringLiteral("settingsAction"));
-  menu->addAction(QStringLiteral("Open Morvantide"), view_, &MenuBarMonitorView::openMainWindow)
+  menu->addAction(QStringLiteral("Open Morvantide"), this, [this] { view().openMainWindow(); })
       ->setObjectName(QStringLiteral("openMorvantideAction"));
-  auto* quit = menu->addAction(QStringLiteral("Quit"), view_, &MenuBarMonitorView::quit);
+  auto* quit = menu->addAction(QStringLiteral("Quit"), this, [this] { view().quit(); });
   quit->setObjectName(QStringLiteral("quitAction"));
   // Where the menu sits in a window's menu bar, the window's keys for these, shown beside them.
   if (confirmOver != nullptr) {
@@ -249,7 +269,8 @@ QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
     smartScan->setEnabled(states.smartScanEnabled);
     quickClean->setText(states.quickCleanTitle);
     quickClean->setEnabled(states.quickCleanEnabled);
-    const auto& message = view_->quickCleanMessage();
+    // The outcome is the panel's; there is none before the panel is first made.
+    const auto message = view_ != nullptr ? view_->quickCleanMessage() : std::nullopt;
     outcome->setText(message.value_or(QString()));
     outcome->setVisible(message.has_value());
   };
@@ -257,9 +278,13 @@ QMenu* MenuBarExtra::buildMenu(QWidget* parent, QWidget* confirmOver) {
   connect(&scanState_, &AppScanState::isSmartScanningChanged, menu, follow);
   connect(&scanState_, &AppScanState::isQuickCleaningChanged, menu, follow);
   connect(&scanState_, &AppScanState::menuBarJunkBytesChanged, menu, follow);
-  connect(view_, &MenuBarMonitorView::quickCleanMessageChanged, menu, follow);
+  if (view_ != nullptr) {
+    connect(view_, &MenuBarMonitorView::quickCleanMessageChanged, menu, follow);
+  } else {
+    menuFollowers_.emplace_back(menu, follow);
+  }
   // The menu stands in for the panel where a click never opens it: it refreshes as the panel does.
-  connect(menu, &QMenu::aboutToShow, view_, &MenuBarMonitorView::appear);
+  connect(menu, &QMenu::aboutToShow, this, [this] { view().appear(); });
   return menu;
 }
 

@@ -3,9 +3,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/app_scan_state.h"
 #include "app/system_health_monitor.h"
@@ -62,8 +65,10 @@ class MenuBarExtra final : public QObject {
   // Whether the panel is a window of its own (there is no tray) that is open now.
   bool isPanelWindowOpen() const;
 
-  MenuBarMonitorView& view() { return *view_; }
-  QFrame& panel() { return *panel_; }
+  // The panel and its view, made the first time they are asked for: a run that never opens the
+  // panel or acts from the menus never makes them.
+  MenuBarMonitorView& view();
+  QFrame& panel();
   QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
   // The tray icon's context menu; none without a tray.
   QMenu* trayMenu() const { return trayMenu_.get(); }
@@ -75,6 +80,8 @@ class MenuBarExtra final : public QObject {
  private:
   // The actions as a menu under `parent`; a quick clean is confirmed over `confirmOver`.
   QMenu* buildMenu(QWidget* parent, QWidget* confirmOver);
+  // Makes the panel and its view when there are none.
+  void makePanel();
   void trayActivated(int reason);
 
   SystemHealthMonitor& monitor_;
@@ -84,7 +91,9 @@ class MenuBarExtra final : public QObject {
   // Under a tray icon the panel is a popup; without a tray, a window of its own.
   const bool popupPanel_;
   std::unique_ptr<QFrame> panel_;
-  MenuBarMonitorView* view_;
+  MenuBarMonitorView* view_ = nullptr;
+  // The menus built before the panel, each with what refreshes it when the panel's outcome changes.
+  std::vector<std::pair<QPointer<QMenu>, std::function<void()>>> menuFollowers_;
   std::unique_ptr<QMenu> trayMenu_;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   // When the panel last closed: the click on the icon that closed it must not open it again.

@@ -1,5 +1,7 @@
 #include "platform/persistent_store.h"
 
+#include <utility>
+
 namespace morvantide::platform {
 
 std::int64_t storedTime(SystemTime time) {
@@ -17,6 +19,15 @@ std::int64_t integerFromStored(const SqlValue& value) {
 
 std::filesystem::path persistentStoreFile(const Environment& env, std::string_view name) {
   return env.dataHome() / "morvantide" / (std::string(name) + ".sqlite");
+}
+
+StoreOnFirstUse::StoreOnFirstUse(const FileSystem& fs, const Environment& env, std::filesystem::path file,
+                                 const StoreSchema& schema)
+    : fs_(fs), env_(env), file_(std::move(file)), schema_(schema) {}
+
+const OpenedStore& StoreOnFirstUse::opened() const {
+  std::call_once(once_, [this] { opened_ = openPersistentStore(fs_, env_, file_, schema_); });
+  return opened_;
 }
 
 }  // namespace morvantide::platform

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,5 +74,28 @@ struct OpenedStore {
 // nothing and lists nothing.
 OpenedStore openPersistentStore(const FileSystem& fs, const Environment& env, const std::filesystem::path& file,
                                 const StoreSchema& schema);
+
+// A store that opens its file (as openPersistentStore does) the first time it is used, not when
+// its owner is made: a run that never reads or writes the records never opens the file, and the
+// one that does opens it on the thread that asks first. Thread-safe.
+class StoreOnFirstUse {
+ public:
+  // `fs`, `env` and `schema` must outlive the object.
+  StoreOnFirstUse(const FileSystem& fs, const Environment& env, std::filesystem::path file, const StoreSchema& schema);
+
+  PersistentStore& store() const { return *opened().store; }
+  // Where the file went as the store opened; see OpenedStore.
+  const std::optional<std::filesystem::path>& setAsideTo() const { return opened().setAsideTo; }
+
+ private:
+  const OpenedStore& opened() const;
+
+  const FileSystem& fs_;
+  const Environment& env_;
+  std::filesystem::path file_;
+  const StoreSchema& schema_;
+  mutable std::once_flag once_;
+  mutable OpenedStore opened_;
+};
 
 }  // namespace morvantide::platform

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <limits>
+#include <vector>
 
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
@@ -157,6 +159,26 @@ TEST(PersistentStore, AFolderThatCannotBeMadeMeansMemory) {
   EXPECT_FALSE(store->isOnDisk());
   expectWorking(*store);
   EXPECT_FALSE(std::filesystem::exists(dir / "morvantide"));
+}
+
+// A history that the run never reads or writes is never opened; the first use opens it once,
+// whichever thread asks first, and a file moved aside as it opened is told of then.
+TEST(PersistentStore, AStoreOnFirstUseOpensItsFileOnceWhenFirstAsked) {
+  TempDir dir;
+  const auto file = dir / "morvantide/notes.sqlite";
+  writeFile(file, "these are the user's notes\n");
+  const StoreSchema schema = notesSchema();
+  StoreOnFirstUse lazy(systemFileSystem(), clock(), file, schema);
+  EXPECT_EQ(readFile(file), "these are the user's notes\n") << "opened before it was used";
+
+  std::vector<std::future<PersistentStore*>> askers;
+  for (int i = 0; i < 4; ++i) {
+    askers.push_back(std::async(std::launch::async, [&lazy] { return &lazy.store(); }));
+  }
+  PersistentStore* first = askers.front().get();
+  for (std::size_t i = 1; i < askers.size(); ++i) EXPECT_EQ(askers[i].get(), first);
+  expectWorking(*first);
+  EXPECT_EQ(lazy.setAsideTo(), std::optional((dir / "morvantide/notes.sqlite.broken-2026-03-01").string()));
 }
 
 }  // namespace

@@ -54,17 +54,14 @@ std::vector<std::string> decodeNames(const SqlBlob& blob) {
 }  // namespace
 
 CleanupHistoryStore::CleanupHistoryStore(const platform::FileSystem& fs, const platform::Environment& env)
-    : CleanupHistoryStore(env, platform::openPersistentStore(fs, env, platform::persistentStoreFile(env, "cleanup-history"), schema())) {}
-
-CleanupHistoryStore::CleanupHistoryStore(const platform::Environment& env, platform::OpenedStore opened)
-    : env_(env), store_(std::move(opened.store)), setAsideFile_(std::move(opened.setAsideTo)) {}
+    : env_(env), store_(fs, env, platform::persistentStoreFile(env, "cleanup-history"), schema()) {}
 
 std::optional<std::int64_t> CleanupHistoryStore::record(std::string_view source,
                                                         const std::vector<std::string>& itemNames,
                                                         std::int64_t totalBytes) {
   if (itemNames.empty()) return std::nullopt;
   const SqlValue values[] = {platform::storedTime(env_.now()), std::string(source), encodeNames(itemNames), totalBytes};
-  auto rows = store_->query(
+  auto rows = store_.store().query(
       "INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4) RETURNING id",
       values);
   if (!rows || rows->size() != 1 || rows->front().empty()) return std::nullopt;
@@ -76,7 +73,7 @@ void CleanupHistoryStore::extend(std::int64_t id, const std::vector<std::string>
   const SqlValue values[] = {encodeNames(itemNames), totalBytes, id};
   // Netstrings join by concatenation. SQLite joins blobs as text of the same bytes, so the cast
   // makes the column a blob again.
-  (void)store_->execute(
+  (void)store_.store().execute(
       "UPDATE cleanup_history SET itemNames = CAST(itemNames || ?1 AS BLOB), totalBytes = ?2 WHERE id = ?3", values);
 }
 
@@ -84,7 +81,7 @@ std::vector<CleanupHistoryEntry> CleanupHistoryStore::recentEntries(int limit) c
   if (limit <= 0) return {};
   const SqlValue values[] = {std::int64_t{limit}};
   // The id breaks ties of equal dates: ids only grow, so the later record comes first.
-  auto rows = store_->query(
+  auto rows = store_.store().query(
       "SELECT id, date, source, itemNames, totalBytes FROM cleanup_history ORDER BY date DESC, id DESC LIMIT ?1",
       values);
   if (!rows) return {};

@@ -27,9 +27,9 @@ class CleanupHistoryStore {
 
   // Where the file went when it could not be read and was moved aside for a new one as the
   // store opened; none when it was not moved.
-  const std::optional<std::filesystem::path>& setAsideFile() const { return setAsideFile_; }
+  const std::optional<std::filesystem::path>& setAsideFile() const { return store_.setAsideTo(); }
   // False when the records live in memory for this run (the file could not be used).
-  bool isOnDisk() const { return store_->isOnDisk(); }
+  bool isOnDisk() const { return store_.store().isOnDisk(); }
 
   // Records one action dated now, with the names in the caller's order, and returns the new
   // entry's id. An empty name list records nothing. A failed write is dropped (none): the
@@ -46,10 +46,9 @@ class CleanupHistoryStore {
   std::vector<CleanupHistoryEntry> recentEntries(int limit = defaultLimit) const;
 
  private:
-  CleanupHistoryStore(const platform::Environment& env, platform::OpenedStore opened);
   const platform::Environment& env_;
-  std::unique_ptr<platform::PersistentStore> store_;
-  std::optional<std::filesystem::path> setAsideFile_;
+  // Opened by the first call that reads or writes a record.
+  platform::StoreOnFirstUse store_;
 };
 
 }  // namespace morvantide::engine

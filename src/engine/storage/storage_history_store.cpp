@@ -29,10 +29,7 @@ const SystemTime kNoDate = std::chrono::system_clock::from_time_t(static_cast<st
 }  // namespace
 
 StorageHistoryStore::StorageHistoryStore(const platform::FileSystem& fs, const platform::Environment& env)
-    : StorageHistoryStore(env, platform::openPersistentStore(fs, env, platform::persistentStoreFile(env, "storage-history"), schema())) {}
-
-StorageHistoryStore::StorageHistoryStore(const platform::Environment& env, platform::OpenedStore opened)
-    : env_(env), store_(std::move(opened.store)), setAsideFile_(std::move(opened.setAsideTo)) {}
+    : env_(env), store_(fs, env, platform::persistentStoreFile(env, "storage-history"), schema()) {}
 
 void StorageHistoryStore::recordSnapshot(const StorageScanner::TopLevelFolders& measured) {
   if (!measured.complete) return;
@@ -45,14 +42,14 @@ void StorageHistoryStore::recordSnapshot(const StorageScanner::TopLevelFolders& 
   const SystemTime dayStart = env_.fromLocalTime(local);
   // One transaction: the look for today's measurement and the insert are one step for every
   // process that shares the file, and the batch reaches the disk once.
-  const bool inTransaction = store_->execute("BEGIN IMMEDIATE").ok();
+  const bool inTransaction = store_.store().execute("BEGIN IMMEDIATE").ok();
   for (const auto& folder : measured.folders) {
     const std::string name = folder.name();
     if (!snapshotsSince(name, dayStart).empty()) continue;
     const SqlValue values[] = {platform::storedTime(now), name, folder.sizeBytes};
-    (void)store_->execute("INSERT INTO folder_snapshot (date, folderName, sizeBytes) VALUES (?1, ?2, ?3)", values);
+    (void)store_.store().execute("INSERT INTO folder_snapshot (date, folderName, sizeBytes) VALUES (?1, ?2, ?3)", values);
   }
-  if (inTransaction && !store_->execute("COMMIT")) (void)store_->execute("ROLLBACK");
+  if (inTransaction && !store_.store().execute("COMMIT")) (void)store_.store().execute("ROLLBACK");
 }
 
 std::vector<StorageHistoryStore::TrendPoint> StorageHistoryStore::trend(std::string_view folderName, int days) const {
@@ -86,7 +83,7 @@ std::vector<GrowthInsight> StorageHistoryStore::growthInsights(const std::vector
 std::vector<FolderSnapshot> StorageHistoryStore::snapshotsSince(std::string_view folderName, SystemTime cutoff) const {
   const SqlValue values[] = {std::string(folderName), platform::storedTime(cutoff)};
   // The id orders measurements of the same date as they were recorded.
-  auto rows = store_->query(
+  auto rows = store_.store().query(
       "SELECT id, date, folderName, sizeBytes FROM folder_snapshot WHERE folderName = ?1 AND date >= ?2"
       " ORDER BY date, id",
       values);

@@ -69,9 +69,9 @@ class StorageHistoryStore {
 
   // Where the file went when it could not be read and was moved aside for a new one as the
   // store opened; none when it was not moved.
-  const std::optional<std::filesystem::path>& setAsideFile() const { return setAsideFile_; }
+  const std::optional<std::filesystem::path>& setAsideFile() const { return store_.setAsideTo(); }
   // False when the records live in memory for this run (the file could not be used).
-  bool isOnDisk() const { return store_->isOnDisk(); }
+  bool isOnDisk() const { return store_.store().isOnDisk(); }
 
   // Records each measured folder dated now, unless that folder name already has a measurement
   // since the start of today (local time): the first of the day wins, later ones are dropped. A
@@ -90,7 +90,6 @@ class StorageHistoryStore {
                                             int overDays = insightDays) const;
 
  private:
-  StorageHistoryStore(const platform::Environment& env, platform::OpenedStore opened);
   // The measurements of `folderName` dated at or after `cutoff`, oldest first; none when the
   // store cannot be read.
   std::vector<FolderSnapshot> snapshotsSince(std::string_view folderName, platform::SystemTime cutoff) const;
@@ -98,8 +97,8 @@ class StorageHistoryStore {
   platform::SystemTime daysAgo(int days) const;
 
   const platform::Environment& env_;
-  std::unique_ptr<platform::PersistentStore> store_;
-  std::optional<std::filesystem::path> setAsideFile_;
+  // Opened by the first call that reads or writes a record.
+  platform::StoreOnFirstUse store_;
   mutable std::mutex mutex_;
 };
 

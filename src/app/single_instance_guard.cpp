@@ -99,7 +99,9 @@ SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 bool SingleInstanceGuard::handOverOrListen(HandOver request, const QStringList& arguments) {
   // Two starts at the same moment take turns, so only one of them ends up listening.
-  StartLock lock(socketPath_ + QStringLiteral(".lock"));
+  // Not the ".lock" file earlier versions wrote with a process id in it: one of those would take
+  // this empty file for a lock held by a process it cannot name, and wait for it.
+  StartLock lock(socketPath_ + QStringLiteral(".start-lock"));
   if (!lock.take(kLockWait)) qWarning("Could not take the start-up lock; starting anyway.");
   if (handOver(request, arguments)) return true;
   // Nobody answers: a socket file left by an instance that crashed is in the way.

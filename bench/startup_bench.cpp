@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/font_configuration_warm_up.h"
 #include "app/single_instance_guard.h"
 #include "first_frame.h"
 #include "ui/screen_table.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     if (trace) std::fprintf(stderr, "%lld %s\n", bench::monotonicNanoseconds(), step);
   };
   mark("main");
+  morvantide::app::FontConfigurationWarmUp fonts;
   QApplication application(argc, argv);
   mark("QApplication");
   morvantide::app::configureApplication();
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   mark("SingleInstanceGuard");
   auto platform = morvantide::app::systemPlatformServices(arguments);
   mark("systemPlatformServices");
+  fonts.finish();
+  mark("FontConfigurationWarmUp");
   morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
   mark("App");
   app.start();

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
   qt6-wayland  # the window on a Wayland session with no X server beside it
-  libfmt-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsystemd-dev libplist-dev libicu-dev
+  libfmt-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsystemd-dev libplist-dev libicu-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus trash-cli
   breeze-icon-theme xvfb xauth

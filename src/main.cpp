@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/font_configuration_warm_up.h"
 #include "app/single_instance_guard.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "ui/screen_table.h"
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     return answer->exitStatus;
   }
 
+  // The fonts' configuration is read beside the toolkit's start rather than after it.
+  morvantide::app::FontConfigurationWarmUp fonts;
   QApplication application(argc, argv);
   morvantide::app::configureApplication();
 
@@ -38,7 +42,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
+  auto platform = morvantide::app::systemPlatformServices(arguments);
+  fonts.finish();
+  morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
   QObject::connect(&guard, &morvantide::app::SingleInstanceGuard::activationRequested, &app,
                    &morvantide::app::App::activate);
   app.start();

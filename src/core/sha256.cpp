@@ -1,17 +1,19 @@
 #include "core/sha256.h"
 
-#include <openssl/evp.h>
+#include "core/crypto_library.h"
 
 namespace morvantide {
 
 struct Sha256::Algorithm {
-  EVP_MD* digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  const CryptoLibrary* crypto = CryptoLibrary::get();
+  EVP_MD* digest = crypto != nullptr ? crypto->mdFetch(nullptr, "SHA256", nullptr) : nullptr;
+  EVP_MD_CTX* context = crypto != nullptr ? crypto->contextNew() : nullptr;
   bool failed = false;
 
   ~Algorithm() {
-    EVP_MD_CTX_free(context);
-    EVP_MD_free(digest);
+    if (crypto == nullptr) return;
+    crypto->contextFree(context);
+    crypto->mdFree(digest);
   }
 };
 
@@ -22,19 +24,19 @@ Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::begin() {
   auto& a = *algorithm_;
-  a.failed = a.digest == nullptr || a.context == nullptr || EVP_DigestInit_ex2(a.context, a.digest, nullptr) != 1;
+  a.failed = a.digest == nullptr || a.context == nullptr || a.crypto->digestInit(a.context, a.digest, nullptr) != 1;
 }
 
 void Sha256::add(std::span<const std::byte> bytes) {
   auto& a = *algorithm_;
-  if (!a.failed && EVP_DigestUpdate(a.context, bytes.data(), bytes.size()) != 1) a.failed = true;
+  if (!a.failed && a.crypto->digestUpdate(a.context, bytes.data(), bytes.size()) != 1) a.failed = true;
 }
 
 std::optional<Sha256::Digest> Sha256::end() {
   auto& a = *algorithm_;
   Digest value;
   unsigned int length = 0;
-  if (a.failed || EVP_DigestFinal_ex(a.context, value.data(), &length) != 1 || length != value.size()) {
+  if (a.failed || a.crypto->digestFinal(a.context, value.data(), &length) != 1 || length != value.size()) {
     return std::nullopt;
   }
   return value;

@@ -1,10 +1,10 @@
 #include "core/uuid.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <array>
 #include <random>
+
+#include "core/crypto_library.h"
 
 namespace morvantide {
 
@@ -17,7 +17,8 @@ Uuid Uuid::random() {
   thread_local std::size_t used = kPoolBytes;
   Uuid id;
   if (used + id.bytes_.size() > kPoolBytes) {
-    if (RAND_bytes(pool.data(), static_cast<int>(pool.size())) != 1) {
+    const auto* crypto = CryptoLibrary::get();
+    if (crypto == nullptr || crypto->randomBytes(pool.data(), static_cast<int>(pool.size())) != 1) {
       static thread_local std::mt19937_64 fallback{std::random_device{}()};
       for (auto& byte : pool) byte = static_cast<std::uint8_t>(fallback());
     }

@@ -1,10 +1,9 @@
 #include "engine/storage/file_shredder.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <climits>
 
+#include "core/crypto_library.h"
 #include "platform/paths.h"
 
 namespace morvantide::engine {
@@ -14,9 +13,11 @@ FileShredder::FileShredder(const platform::FileSystem& fs, RandomSource random, 
       chunkBytes_(std::max<std::size_t>(chunkBytes, 1)) {}
 
 bool FileShredder::systemRandomBytes(std::span<std::byte> buffer) {
+  const auto* crypto = CryptoLibrary::get();
+  if (crypto == nullptr) return false;
   while (!buffer.empty()) {
     const std::size_t n = std::min<std::size_t>(buffer.size(), INT_MAX);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(buffer.data()), static_cast<int>(n)) != 1) return false;
+    if (crypto->randomBytes(reinterpret_cast<unsigned char*>(buffer.data()), static_cast<int>(n)) != 1) return false;
     buffer = buffer.subspan(n);
   }
   return true;

@@ -9,7 +9,9 @@
 # print the monotonic clock once their first frame is drawn; the time counted is from just before
 # the process is started until then, so loading the program and its libraries counts too. The
 # two alternate (empty first in odd rounds, the app first in even ones), after two warm-up starts
-# of each; the medians and their ratio are printed with the load average before and after. The
+# of each; the medians and their ratio are printed with the load average before and after, and
+# beside them the processor time each had used by its first frame (its main thread, and the
+# whole process), which other programs' load stretches less. The
 # application starts with a home folder, runtime folder and session bus of its own, so it reads
 # and writes nothing of the user's; its stores are made by the warm-up starts.
 set -euo pipefail
@@ -38,10 +40,13 @@ programs = {"empty": folder + "/empty_window", "app": folder + "/startup_bench"}
 def load():
     return " ".join(open("/proc/loadavg").read().split()[:3])
 
+# Milliseconds from just before the start to the first frame, and the processor time the main
+# thread and the whole process had used by then.
 def start(mode):
     before = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
-    shown = subprocess.run([programs[mode]], check=True, capture_output=True, text=True).stdout.split()[-1]
-    return (int(shown) - before) / 1e6
+    shown, main_thread, process = map(int, subprocess.run([programs[mode]], check=True, capture_output=True,
+                                                          text=True).stdout.split()[-3:])
+    return (shown - before) / 1e6, main_thread / 1e6, process / 1e6
 
 print("load average before: %s" % load())
 for mode in ("empty", "app", "empty", "app"):
@@ -51,11 +56,15 @@ for round in range(runs):
     order = ("empty", "app") if round % 2 == 0 else ("app", "empty")
     for mode in order:
         times[mode].append(start(mode))
+    empty, app = times["empty"][-1][0], times["app"][-1][0]
     print("round %2d: empty window %7.1f ms, application %7.1f ms, ratio %.2f; load %s"
-          % (round + 1, times["empty"][-1], times["app"][-1], times["app"][-1] / times["empty"][-1], load()))
-empty, app = statistics.median(times["empty"]), statistics.median(times["app"])
+          % (round + 1, empty, app, app / empty, load()))
+medians = {mode: [statistics.median(run[i] for run in times[mode]) for i in range(3)] for mode in times}
+empty, app = medians["empty"], medians["app"]
 print("medians of %d starts: empty window %.1f ms, application %.1f ms: the application takes %.2fx the empty window"
-      % (runs, empty, app, app / empty))
+      % (runs, empty[0], app[0], app[0] / empty[0]))
+print("processor time until the first frame, main thread: empty window %.1f ms, application %.1f ms (%.2fx); "
+      "whole process: %.1f ms, %.1f ms (%.2fx)" % (empty[1], app[1], app[1] / empty[1], empty[2], app[2], app[2] / empty[2]))
 print("load average after: %s" % load())
 PY
 xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- python3 "$work/alternate.py" "$build/bench" "$runs"

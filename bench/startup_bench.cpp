@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/font_configuration_warm_up.h"
+#include "app/font_warm_up.h"
 #include "app/single_instance_guard.h"
 #include "first_frame.h"
 #include "ui/screen_table.h"
@@ -22,22 +22,25 @@ int main(int argc, char** argv) {
     if (trace) std::fprintf(stderr, "%lld %s\n", bench::monotonicNanoseconds(), step);
   };
   mark("main");
-  morvantide::app::FontConfigurationWarmUp fonts;
+  morvantide::app::FontWarmUp fonts;
   QApplication application(argc, argv);
+  fonts.toolkitStarted();
   mark("QApplication");
   morvantide::app::configureApplication();
   mark("configureApplication");
   morvantide::app::SingleInstanceGuard guard(morvantide::app::SingleInstanceGuard::defaultSocketPath());
-  if (guard.handOverOrListen()) return 1;
+  if (guard.handOverOrListen()) {
+    fonts.finish();
+    return 1;
+  }
   mark("SingleInstanceGuard");
   auto platform = morvantide::app::systemPlatformServices(arguments);
   mark("systemPlatformServices");
-  fonts.finish();
-  mark("FontConfigurationWarmUp");
   morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
   mark("App");
   app.start();
   mark("App::start");
+  fonts.finish();
   bench::FirstFrame frame(app.mainWindow());
   return QApplication::exec();
 }

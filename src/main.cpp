@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "app/font_configuration_warm_up.h"
+#include "app/font_warm_up.h"
 #include "app/single_instance_guard.h"
 #include "engine/cleaning/automation_scheduler.h"
 #include "ui/screen_table.h"
@@ -24,9 +23,10 @@ int main(int argc, char** argv) {
     return answer->exitStatus;
   }
 
-  // The fonts' configuration is read beside the toolkit's start rather than after it.
-  morvantide::app::FontConfigurationWarmUp fonts;
+  // The fonts are prepared beside the toolkit's start and the application's, not after them.
+  morvantide::app::FontWarmUp fonts;
   QApplication application(argc, argv);
+  fonts.toolkitStarted();
   morvantide::app::configureApplication();
 
   // A start by the automation schedule leaves a running instance as it is: the user may be at work
@@ -39,14 +39,15 @@ int main(int argc, char** argv) {
   if (guard.handOverOrListen(morvantide::engine::AutomationScheduler::isScheduledStart(arguments) ? HandOver::leaveAsIs
                                                                                                  : HandOver::showWindow,
                              handed)) {
+    fonts.finish();
     return 0;
   }
 
-  auto platform = morvantide::app::systemPlatformServices(arguments);
-  fonts.finish();
-  morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
+  morvantide::app::App app(morvantide::app::systemPlatformServices(arguments), morvantide::ui::screenTable());
   QObject::connect(&guard, &morvantide::app::SingleInstanceGuard::activationRequested, &app,
                    &morvantide::app::App::activate);
   app.start();
+  // The window's text needed the fonts: they are ready by now.
+  fonts.finish();
   return QApplication::exec();
 }

@@ -27,3 +27,13 @@ function(morvantide_layer_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   morvantide_configure_target(${target})
 endfunction()
+
+# Sets `out` to the file name a shared library is loaded by (its SONAME), for code that opens the
+# library itself when it first needs it (core/library_on_demand.h).
+function(morvantide_soname library out)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dump ERROR_QUIET)
+  if(NOT dump MATCHES "SONAME +([^\n ]+)")
+    message(FATAL_ERROR "${library} names no SONAME")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <link.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,20 +31,39 @@ std::vector<std::string> loadedObjects() {
   return names;
 }
 
+// Takes the list of loaded objects as the window's first frame is painted: before any work the
+// launch holds back until the window is up has run.
+class AtFirstPaint final : public QObject {
+ public:
+  explicit AtFirstPaint(const QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  const std::optional<std::vector<std::string>>& loaded() const { return loaded_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!loaded_ && event->type() == QEvent::Paint && widget != nullptr && widget->window() == window_) {
+      loaded_ = loadedObjects();
+    }
+    return false;
+  }
+
+ private:
+  const QWidget* window_;
+  std::optional<std::vector<std::string>> loaded_;
+};
+
 // What only other screens and later work use is opened when first needed: a start neither loads
 // nor relocates it before the window is on the screen.
 TEST(FirstWindow, ComesUpWithoutTheLibrariesOnlyLaterWorkUses) {
   morvantide::testing::TempDir home;
   app::App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screenTable());
+  std::unique_ptr<AtFirstPaint> firstPaint;
   app.start();
-  bool painted = false;
-  QObject::connect(app.mainWindow(), &app::MainWindow::firstFramePainted, [&] { painted = true; });
-  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return painted; }));
-  morvantide::testing::processEvents();
+  firstPaint = std::make_unique<AtFirstPaint>(app.mainWindow());
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return firstPaint->loaded().has_value(); }));
 
-  const auto loaded = loadedObjects();
-  for (const std::string_view library : {"libcrypto.so"}) {
-    for (const auto& object : loaded) {
+  for (const std::string_view library : {"libcrypto.so", "libsqlite3.so", "libplist", "libfmt.so"}) {
+    for (const auto& object : *firstPaint->loaded()) {
       EXPECT_EQ(object.find(library), std::string::npos) << object << " is loaded by the time the window shows";
     }
   }

@@ -1,8 +1,8 @@
 #include "platform/linux/sqlite_persistent_store.h"
 
-#include <sqlite3.h>
-
 #include <optional>
+
+#include "platform/linux/sqlite_library.h"
 
 namespace morvantide::platform {
 namespace {
@@ -11,9 +11,12 @@ namespace {
 // the file locked before it counts as failed.
 constexpr int kBusyTimeoutMilliseconds = 2000;
 
+// The library's functions; called only with a connection, which exists only where it opened.
+const SqliteLibrary& sqlite() { return *SqliteLibrary::get(); }
+
 Error sqliteError(sqlite3* db, std::string_view what) {
-  const int code = db != nullptr ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
-  const char* message = db != nullptr ? sqlite3_errmsg(db) : "no database";
+  const int code = db != nullptr ? sqlite().extendedErrcode(db) : SQLITE_CANTOPEN;
+  const char* message = db != nullptr ? sqlite().errmsg(db) : "no database";
   return Error{code, std::string(what) + ": " + message};
 }
 
@@ -22,16 +25,16 @@ Status bind(sqlite3* db, sqlite3_stmt* statement, std::span<const SqlValue> para
   for (const auto& value : parameters) {
     int rc = SQLITE_OK;
     if (std::holds_alternative<std::nullptr_t>(value)) {
-      rc = sqlite3_bind_null(statement, index);
+      rc = sqlite().bindNull(statement, index);
     } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-      rc = sqlite3_bind_int64(statement, index, *integer);
+      rc = sqlite().bindInt64(statement, index, *integer);
     } else if (const auto* real = std::get_if<double>(&value)) {
-      rc = sqlite3_bind_double(statement, index, *real);
+      rc = sqlite().bindDouble(statement, index, *real);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
-      rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc = sqlite().bindText64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     } else {
       const auto& blob = std::get<SqlBlob>(value);
-      rc = sqlite3_bind_blob64(statement, index, blob.data(), blob.size(), SQLITE_TRANSIENT);
+      rc = sqlite().bindBlob64(statement, index, blob.data(), blob.size(), SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) return sqliteError(db, "bind");
     ++index;
@@ -40,16 +43,16 @@ Status bind(sqlite3* db, sqlite3_stmt* statement, std::span<const SqlValue> para
 }
 
 SqlValue column(sqlite3_stmt* statement, int index) {
-  switch (sqlite3_column_type(statement, index)) {
-    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(statement, index)};
-    case SQLITE_FLOAT: return sqlite3_column_double(statement, index);
+  switch (sqlite().columnType(statement, index)) {
+    case SQLITE_INTEGER: return std::int64_t{sqlite().columnInt64(statement, index)};
+    case SQLITE_FLOAT: return sqlite().columnDouble(statement, index);
     case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+      const auto* text = reinterpret_cast<const char*>(sqlite().columnText(statement, index));
+      return std::string(text, static_cast<std::size_t>(sqlite().columnBytes(statement, index)));
     }
     case SQLITE_BLOB: {
-      const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
-      return SqlBlob(data, data + sqlite3_column_bytes(statement, index));
+      const auto* data = static_cast<const std::uint8_t*>(sqlite().columnBlob(statement, index));
+      return SqlBlob(data, data + sqlite().columnBytes(statement, index));
     }
     default: return nullptr;
   }
@@ -58,22 +61,22 @@ SqlValue column(sqlite3_stmt* statement, int index) {
 Result<std::vector<SqlRow>> runOn(sqlite3* db, std::string_view sql, std::span<const SqlValue> parameters) {
   if (db == nullptr) return sqliteError(db, "query");
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+  if (sqlite().prepareV2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
     return sqliteError(db, "prepare");
   }
   struct Finalizer {
     sqlite3_stmt* statement;
-    ~Finalizer() { sqlite3_finalize(statement); }
+    ~Finalizer() { sqlite().finalize(statement); }
   } finalizer{statement};
   if (statement == nullptr) return std::vector<SqlRow>{};  // only a comment or white space
   if (auto bound = bind(db, statement, parameters); !bound) return bound.error();
   std::vector<SqlRow> rows;
   for (;;) {
-    const int rc = sqlite3_step(statement);
+    const int rc = sqlite().step(statement);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return sqliteError(db, "step");
     SqlRow row;
-    const int columns = sqlite3_column_count(statement);
+    const int columns = sqlite().columnCount(statement);
     row.reserve(static_cast<std::size_t>(columns));
     for (int i = 0; i < columns; ++i) row.push_back(column(statement, i));
     rows.push_back(std::move(row));
@@ -119,18 +122,20 @@ bool isDamage(const Error& error) {
 
 // Opens `target` and readies its tables. Nothing is written to a target whose first query fails.
 Opened openDatabase(const std::string& target, const StoreSchema& schema) {
+  // Without the library there is no database, in the file or in memory: the store records nothing.
+  if (SqliteLibrary::get() == nullptr) return {};
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
+  if (sqlite().openV2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite().close(db);
     return {};
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+  sqlite().busyTimeout(db, kBusyTimeoutMilliseconds);
   // SQLite opens any file without complaint; only reading its header tells a database from
   // other data.
   auto version = runOn(db, "PRAGMA user_version", {});
   if (!version) {
-    sqlite3_close(db);
+    sqlite().close(db);
     return {nullptr, isDamage(version.error())};
   }
   std::optional<std::int64_t> found;
@@ -139,11 +144,11 @@ Opened openDatabase(const std::string& target, const StoreSchema& schema) {
   }
   // A newer layout is no damage: a newer version of the application wrote it and reads it.
   if (!found || *found < 0 || *found > schema.version) {
-    sqlite3_close(db);
+    sqlite().close(db);
     return {};
   }
   if (auto prepared = prepareTables(db, schema, static_cast<int>(*found)); !prepared) {
-    sqlite3_close(db);
+    sqlite().close(db);
     return {nullptr, isDamage(prepared.error())};
   }
   return {db, false};
@@ -170,7 +175,9 @@ std::optional<std::filesystem::path> setAside(const FileSystem& fs, const Enviro
 
 SqlitePersistentStore::SqlitePersistentStore(sqlite3* db, bool onDisk) : db_(db), onDisk_(onDisk) {}
 
-SqlitePersistentStore::~SqlitePersistentStore() { sqlite3_close(db_); }
+SqlitePersistentStore::~SqlitePersistentStore() {
+  if (db_ != nullptr) sqlite().close(db_);
+}
 
 Status SqlitePersistentStore::execute(std::string_view sql, std::span<const SqlValue> parameters) {
   auto rows = run(sql, parameters);

@@ -1,7 +1,5 @@
 #include "services/parsers/property_list.h"
 
-#include <plist/plist.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -9,9 +7,13 @@
 
 #include "platform/large_stack.h"
 #include "platform/paths.h"
+#include "services/parsers/plist_library.h"
 
 namespace morvantide::services {
 namespace {
+
+// The library's functions; called only once parse() has found it.
+const PlistLibrary& plist() { return *PlistLibrary::get(); }
 
 constexpr std::string_view kBinaryMagic = "bplist00";
 constexpr std::size_t kBinaryHeaderBytes = 8;
@@ -111,15 +113,15 @@ bool treeWithinLimits(plist_t root) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
     if (++values > PropertyList::maxValues || depth > PropertyList::maxDepth) return false;
-    const plist_type type = plist_get_node_type(node);
+    const plist_type type = plist().getNodeType(node);
     if (type == PLIST_ARRAY) {
-      const std::uint32_t size = plist_array_get_size(node);
-      for (std::uint32_t i = 0; i < size; ++i) pending.emplace_back(plist_array_get_item(node, i), depth + 1);
+      const std::uint32_t size = plist().arrayGetSize(node);
+      for (std::uint32_t i = 0; i < size; ++i) pending.emplace_back(plist().arrayGetItem(node, i), depth + 1);
     } else if (type == PLIST_DICT) {
       plist_dict_iter iter = nullptr;
-      plist_dict_new_iter(node, &iter);
+      plist().dictNewIter(node, &iter);
       for (plist_t value = nullptr;;) {
-        plist_dict_next_item(node, iter, nullptr, &value);
+        plist().dictNextItem(node, iter, nullptr, &value);
         if (!value) break;
         pending.emplace_back(value, depth + 1);
       }
@@ -133,9 +135,9 @@ bool treeWithinLimits(plist_t root) {
 plist_t parseXml(std::string_view bytes) {
   plist_t parsed = nullptr;
   const auto parse = [&] {
-    plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
+    plist().fromXml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
     if (parsed && !treeWithinLimits(parsed)) {
-      plist_free(parsed);
+      plist().free(parsed);
       parsed = nullptr;
     }
   };
@@ -148,7 +150,7 @@ plist_t parseXml(std::string_view bytes) {
 
 std::string stringOf(plist_t node) {
   std::uint64_t length = 0;
-  const char* text = plist_get_string_ptr(node, &length);
+  const char* text = plist().getStringPtr(node, &length);
   return text ? std::string(text, length) : std::string();
 }
 
@@ -156,16 +158,18 @@ std::string stringOf(plist_t node) {
 
 std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(maxFileBytes)) return std::nullopt;
+  // Without the library no list can be read.
+  if (PlistLibrary::get() == nullptr) return std::nullopt;
   plist_t parsed = nullptr;
   if (bytes.starts_with(kBinaryMagic)) {
     if (!binaryShapeWithinLimits(bytes)) return std::nullopt;
-    plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
+    plist().fromBin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
   } else {
     parsed = parseXml(bytes);
   }
   // Within the depth limit, the tree may be freed on any thread.
-  std::shared_ptr<void> root(parsed, [](void* node) { plist_free(node); });
-  if (!parsed || plist_get_node_type(parsed) != PLIST_DICT) return std::nullopt;
+  std::shared_ptr<void> root(parsed, [](void* node) { plist().free(node); });
+  if (!parsed || plist().getNodeType(parsed) != PLIST_DICT) return std::nullopt;
   return PropertyList(std::move(root));
 }
 
@@ -178,23 +182,23 @@ std::optional<PropertyList> PropertyList::read(const platform::FileSystem& fs, c
 }
 
 void* PropertyList::valueOf(std::string_view key) const {
-  return plist_dict_get_item(root_.get(), std::string(key).c_str());
+  return plist().dictGetItem(root_.get(), std::string(key).c_str());
 }
 
 std::optional<std::string> PropertyList::text(std::string_view key) const {
   plist_t value = valueOf(key);
-  if (!value || plist_get_node_type(value) != PLIST_STRING) return std::nullopt;
+  if (!value || plist().getNodeType(value) != PLIST_STRING) return std::nullopt;
   return stringOf(value);
 }
 
 std::optional<std::vector<std::string>> PropertyList::texts(std::string_view key) const {
   plist_t value = valueOf(key);
-  if (!value || plist_get_node_type(value) != PLIST_ARRAY) return std::nullopt;
+  if (!value || plist().getNodeType(value) != PLIST_ARRAY) return std::nullopt;
   std::vector<std::string> strings;
-  const std::uint32_t size = plist_array_get_size(value);
+  const std::uint32_t size = plist().arrayGetSize(value);
   for (std::uint32_t i = 0; i < size; ++i) {
-    plist_t item = plist_array_get_item(value, i);
-    if (plist_get_node_type(item) != PLIST_STRING) return std::nullopt;
+    plist_t item = plist().arrayGetItem(value, i);
+    if (plist().getNodeType(item) != PLIST_STRING) return std::nullopt;
     strings.push_back(stringOf(item));
   }
   return strings;

@@ -1,11 +1,60 @@
 #include "app/kit/application_style.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <optional>
+
 namespace morvantide::app {
 namespace {
+
+// A standard icon of a style, asked of the style the first time it is drawn or measured, with the
+// option it was asked with (a copy; what the style reads of it for an icon, the direction and the
+// palette, is in every option) and its widget while that lives; the application's current style
+// answers should that style be gone by then.
+class StandardIconOnFirstUse final : public QIconEngine {
+ public:
+  StandardIconOnFirstUse(QStyle* style, QStyle::StandardPixmap which, const QStyleOption* option,
+                         const QWidget* widget)
+      : style_(style),
+        which_(which),
+        option_(option != nullptr ? std::optional<QStyleOption>(*option) : std::nullopt),
+        widget_(const_cast<QWidget*>(widget)) {}
+
+  QIconEngine* clone() const override { return new StandardIconOnFirstUse(*this); }
+  QString key() const override { return QStringLiteral("morvantide-standard-icon"); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return loaded().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return loaded().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return loaded().availableSizes(mode, state);
+  }
+  bool isNull() override { return loaded().isNull(); }
+
+ private:
+  const QIcon& loaded() {
+    if (!icon_) {
+      const QStyle* style = style_ ? style_.data() : QApplication::style();
+      icon_ = style->standardIcon(which_, option_ ? &*option_ : nullptr, widget_.data());
+    }
+    return *icon_;
+  }
+
+  QPointer<QStyle> style_;
+  QStyle::StandardPixmap which_;
+  std::optional<QStyleOption> option_;
+  QPointer<QWidget> widget_;
+  std::optional<QIcon> icon_;
+};
 
 // Two fifths of the way from the field's background to its text: clear against a light window
 // and a dark one alike, and still apart from the tick drawn in the text colour.
@@ -34,6 +83,10 @@ void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
   QStyleOptionButton framed(*button);
   framed.palette.setColor(QPalette::Window, frameColour(button->palette).lighter(140));
   QProxyStyle::drawPrimitive(element, &framed, painter, widget);
+}
+
+QIcon ApplicationStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+  return QIcon(new StandardIconOnFirstUse(baseStyle(), icon, option, widget));
 }
 
 void installApplicationStyle() {

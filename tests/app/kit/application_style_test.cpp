@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 
 namespace morvantide::app {
 namespace {
@@ -50,6 +52,30 @@ TEST(ApplicationStyle, UncheckedBoxShowsItsFrameInBothAppearances) {
   for (const auto& [name, palette] : {std::pair{"light", style.standardPalette()}, std::pair{"dark", darkPalette()}}) {
     EXPECT_GT(frameContrast(style, palette), 0.25) << name;
   }
+}
+
+// Standard icons are loaded when first drawn: each is still the base style's picture, at every
+// size and for the option it was asked with, and one the base style has not stays null.
+TEST(ApplicationStyle, StandardIconsDrawAsTheBaseStyleDrawsThem) {
+  ApplicationStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+  std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+  QStyleOption rightToLeft;
+  rightToLeft.direction = Qt::RightToLeft;
+  for (const auto which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_MessageBoxWarning,
+                           QStyle::SP_DialogCloseButton, QStyle::SP_CustomBase}) {
+    // Asked for without an option, and with one whose direction turns an arrow round.
+    for (const QStyleOption* option : std::initializer_list<const QStyleOption*>{nullptr, &rightToLeft}) {
+      const QIcon icon = style.standardIcon(which, option);
+      const QIcon expected = base->standardIcon(which, option);
+      EXPECT_EQ(icon.isNull(), expected.isNull()) << which;
+      for (const int size : {16, 32, 48}) {
+        EXPECT_TRUE(icon.pixmap(size).toImage() == expected.pixmap(size).toImage()) << which << " at " << size;
+      }
+    }
+  }
+  // The arrow does turn round: the test would otherwise not tell the option was kept.
+  EXPECT_FALSE(base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage() ==
+               base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &rightToLeft).pixmap(16).toImage());
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ void configureApplication() {
   QApplication::setApplicationName(QStringLiteral("Morvantide"));
   QApplication::setApplicationVersion(applicationVersion());
   QApplication::setDesktopFileName(QStringLiteral("com.brellowfield.morvantide"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")));
   // The window is not the application: closing it decides for itself whether the run ends.
   QApplication::setQuitOnLastWindowClosed(false);
   installApplicationStyle();
@@ -113,6 +112,9 @@ void App::start() {
 void App::finishLaunching() {
   if (launched_) return;
   launched_ = true;
+  // The windows' icon, which the window manager shows beside the window, comes once the window is
+  // up: on X11 it is drawn at four sizes as the window is made, which would hold up the first frame.
+  QApplication::setWindowIcon(IconRegistry::brandIcon());
   delegate_.applicationDidFinishLaunching();
   jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
   menuBarExtra_->showIcon();

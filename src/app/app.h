@@ -30,8 +30,8 @@ namespace morvantide::app {
 QString applicationVersion();
 
 // What the process sets up before its first window, once the QApplication exists: the
-// application's names and icon, its style and the fallback icon theme; closing the last window
-// does not end the run by itself.
+// application's names, its style and the fallback icon theme (the windows' icon follows once the
+// first window is up); closing the last window does not end the run by itself.
 void configureApplication();
 
 // The window's launch sequence, in this order: ask for permission to notify (not waited for),
@@ -67,10 +67,10 @@ class App final : public QObject {
 
   // Finishes launching: shows the main window, which does not take the focus when the automation
   // schedule started the run, and once its first frame is on the display (at the latest
-  // firstFrameWait after) the delegate's launch step, the tidying up after earlier runs (off the
-  // GUI thread), the tray icon and every job started meanwhile: nothing that can wait runs before
-  // the window appears. Started with panelArgument, it finishes launching at once and shows the
-  // panel alone.
+  // firstFrameWait after) the windows' icon, the delegate's launch step, the tidying up after
+  // earlier runs (off the GUI thread), the tray icon and every job started meanwhile: nothing that
+  // can wait runs before the window appears. Started with panelArgument, it finishes launching at
+  // once and shows the panel alone.
   void start();
   // What a later start of the application, with `arguments`, asks of this one: the panel when
   // they hold panelArgument, else the main window.

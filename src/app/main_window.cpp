@@ -92,7 +92,7 @@ class BrandHeader final : public QAbstractButton {
     clip.addRoundedRect(frame, cornerRadius, cornerRadius);
     painter.setClipPath(clip);
     // Stretched to fill the frame, whatever the icon's own proportions.
-    const QPixmap pixmap = QApplication::windowIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
+    const QPixmap pixmap = IconRegistry::brandIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
     painter.drawPixmap(frame, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
   }
 };

@@ -114,7 +114,7 @@ MenuBarExtra::MenuBarExtra(SystemHealthMonitor& monitor, AppScanState& scanState
   trayIcon_ = std::make_unique<QSystemTrayIcon>();
   trayIcon_->setObjectName(QStringLiteral("trayIcon"));
   QIcon icon = IconRegistry::icon("sparkles.square.filled.on.square");
-  trayIcon_->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
+  trayIcon_->setIcon(icon.isNull() ? IconRegistry::brandIcon() : icon);
   trayIcon_->setToolTip(QStringLiteral("Morvantide"));
   trayIcon_->setContextMenu(trayMenu_.get());
   connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,

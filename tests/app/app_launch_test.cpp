@@ -150,8 +150,9 @@ TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
   EXPECT_FALSE(screenWorkRan);
   EXPECT_EQ(notifier.authorizationRequests(), 0);
   ASSERT_TRUE(morvantide::testing::waitUntil([&] { return screenWorkRan.load(); }));
-  // Once the frame is on the display, the delegate's launch step and the window's launch
-  // sequence both run.
+  // Once the frame is on the display the window carries the application's icon, and the
+  // delegate's launch step and the window's launch sequence both run.
+  EXPECT_FALSE(app.mainWindow()->windowIcon().isNull());
   ASSERT_TRUE(morvantide::testing::waitUntil([&] {
     return app.services().defaults().dateValue(platform::defaults_keys::trashDigestLastCheckDate).has_value();
   }));

@@ -316,6 +316,8 @@ QIcon applicationIcon(const QString& name, const QByteArray& data) {
   return QIcon::fromTheme(name);
 }
 
+QIcon brandIcon() { return QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")); }
+
 QString iconName(std::string_view symbol) {
   const auto* row = find(symbol);
   if (row == nullptr) return {};

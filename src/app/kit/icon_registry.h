@@ -43,6 +43,8 @@ QIcon tintedIcon(std::string_view symbol, const QColor& colour,
 // An application's own icon: the picture in `data` (the bytes of an icon file), else the theme
 // icon `name`; a null icon when neither draws anything.
 QIcon applicationIcon(const QString& name, const QByteArray& data);
+// The application's own icon, as its desktop entry names it.
+QIcon brandIcon();
 // One pixmap of the tinted symbol, `size` logical pixels square at the given pixel ratio.
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
 

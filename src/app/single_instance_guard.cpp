@@ -4,18 +4,26 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtDebug>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace morvantide::app {
 namespace {
@@ -81,6 +89,73 @@ std::optional<QStringList> activationArguments(const QByteArray& line) {
   return arguments;
 }
 
+// The address of the socket at `path`; none for a path too long for one.
+std::optional<sockaddr_un> addressOf(const QByteArray& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path)) return std::nullopt;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  return address;
+}
+
+// Waits up to `timeoutMs` for `events` on `fd`; false on a timeout or an error.
+bool waitFor(int fd, short events, int timeoutMs) {
+  pollfd watched{fd, events, 0};
+  int ready;
+  do {
+    ready = ::poll(&watched, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (watched.revents & events) != 0;
+}
+
+// One connection of a later start: reads its line and answers it, then closes.
+class Connection final : public QObject {
+ public:
+  Connection(int fd, std::function<void(const QStringList&)> activate, QObject* parent)
+      : QObject(parent), fd_(fd), activate_(std::move(activate)), notifier_(fd, QSocketNotifier::Read, this) {
+    connect(&notifier_, &QSocketNotifier::activated, this, &Connection::readAvailable);
+  }
+  ~Connection() override { ::close(fd_); }
+
+ private:
+  void readAvailable() {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n > 0) {
+        received_.append(chunk, n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // Nothing more for now (EAGAIN); the end or an error closes the connection below.
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      finish();
+      return;
+    }
+    const auto end = received_.indexOf('\n');
+    if (end < 0) {
+      // A peer that sends more than a line without ending it is not one of ours.
+      if (received_.size() > kLongestMessage) finish();
+      return;
+    }
+    if (const auto arguments = activationArguments(received_.left(end + 1))) {
+      static constexpr char kAnswer[] = "ok\n";
+      (void)::send(fd_, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      activate_(*arguments);
+    }
+    finish();
+  }
+  void finish() {
+    notifier_.setEnabled(false);
+    deleteLater();
+  }
+
+  int fd_;
+  std::function<void(const QStringList&)> activate_;
+  QSocketNotifier notifier_;
+  QByteArray received_;
+};
+
 }  // namespace
 
 QString SingleInstanceGuard::defaultSocketPath() {
@@ -90,12 +165,14 @@ QString SingleInstanceGuard::defaultSocketPath() {
 }
 
 SingleInstanceGuard::SingleInstanceGuard(QString socketPath, QObject* parent)
-    : QObject(parent), socketPath_(std::move(socketPath)) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::acceptConnections);
-}
+    : QObject(parent), socketPath_(std::move(socketPath)) {}
 
-SingleInstanceGuard::~SingleInstanceGuard() = default;
+SingleInstanceGuard::~SingleInstanceGuard() {
+  if (listening_ < 0) return;
+  ::close(listening_);
+  // The socket goes with the instance that listened on it.
+  ::unlink(QFile::encodeName(socketPath_).constData());
+}
 
 bool SingleInstanceGuard::handOverOrListen(HandOver request, const QStringList& arguments) {
   // Two starts at the same moment take turns, so only one of them ends up listening.
@@ -104,43 +181,73 @@ bool SingleInstanceGuard::handOverOrListen(HandOver request, const QStringList& 
   StartLock lock(socketPath_ + QStringLiteral(".start-lock"));
   if (!lock.take(kLockWait)) qWarning("Could not take the start-up lock; starting anyway.");
   if (handOver(request, arguments)) return true;
-  // Nobody answers: a socket file left by an instance that crashed is in the way.
-  QLocalServer::removeServer(socketPath_);
-  if (!server_.listen(socketPath_)) {
-    qWarning().noquote() << "A second start could not reach this instance:" << server_.errorString();
-  }
+  if (!listen()) qWarning("A second start could not reach this instance: %s", std::strerror(errno));
   return false;
 }
 
 bool SingleInstanceGuard::handOver(HandOver request, const QStringList& arguments) {
-  QLocalSocket socket;
-  socket.connectToServer(socketPath_);
-  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  const auto address = addressOf(QFile::encodeName(socketPath_));
+  if (!address) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  const auto closing = qScopeGuard([fd] { ::close(fd); });
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 &&
+      !(errno == EAGAIN && waitFor(fd, POLLOUT, kConnectTimeoutMs))) {
+    return false;
+  }
   // Once connected, an instance is running: even one that does not answer in time is not
   // replaced, since a second instance would only compete with it.
   if (request == HandOver::leaveAsIs) return true;
-  socket.write(activationMessage(arguments));
-  if (socket.waitForBytesWritten(kConnectTimeoutMs)) socket.waitForReadyRead(kAnswerTimeoutMs);
+  const QByteArray message = activationMessage(arguments);
+  qsizetype sent = 0;
+  while (sent < message.size() && waitFor(fd, POLLOUT, kConnectTimeoutMs)) {
+    const ssize_t n = ::send(fd, message.constData() + sent, static_cast<std::size_t>(message.size() - sent), MSG_NOSIGNAL);
+    if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+    if (n > 0) sent += n;
+  }
+  if (sent == message.size() && waitFor(fd, POLLIN, kAnswerTimeoutMs)) {
+    char answer[8];
+    (void)::read(fd, answer, sizeof answer);
+  }
+  return true;
+}
+
+bool SingleInstanceGuard::listen() {
+  const QByteArray path = QFile::encodeName(socketPath_);
+  // The socket is made under another name and renamed into place once only the user may reach
+  // it; a socket file left by an instance that crashed is replaced by the rename.
+  const QByteArray made = path + ".new-" + QByteArray::number(::getpid());
+  const auto address = addressOf(made);
+  if (!address || !addressOf(path)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  ::unlink(made.constData());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+      ::chmod(made.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0 ||
+      ::rename(made.constData(), path.constData()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(made.constData());
+    errno = error;
+    return false;
+  }
+  listening_ = fd;
+  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &SingleInstanceGuard::acceptConnections);
   return true;
 }
 
 void SingleInstanceGuard::acceptConnections() {
-  while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) {
-        // A peer that sends more than a line without ending it is not one of ours.
-        if (socket->bytesAvailable() > kLongestMessage) socket->abort();
-        return;
-      }
-      const QByteArray line = socket->readLine(kLongestMessage + 1);
-      if (const auto arguments = activationArguments(line)) {
-        socket->write("ok\n");
-        socket->flush();
-        emit activationRequested(*arguments);
-      }
-      socket->disconnectFromServer();
-    });
+  for (;;) {
+    const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    new Connection(fd, [this](const QStringList& arguments) { emit activationRequested(arguments); }, this);
   }
 }
 

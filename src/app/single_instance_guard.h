@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,7 +30,7 @@ class SingleInstanceGuard final : public QObject {
   // as `arguments`, this start's without the program, say): this one should end. Otherwise this
   // process listens from now on (or, should listening fail, runs unguarded).
   bool handOverOrListen(HandOver request = HandOver::showWindow, const QStringList& arguments = {});
-  bool isListening() const { return server_.isListening(); }
+  bool isListening() const { return listening_ >= 0; }
 
   // The message a later start without arguments sends; one with arguments follows the word with a
   // blank and the arguments as a JSON array of strings, on the same line.
@@ -43,10 +42,14 @@ class SingleInstanceGuard final : public QObject {
 
  private:
   bool handOver(HandOver request, const QStringList& arguments);
+  // Starts listening on the socket, replacing a file left in its place; false when it cannot.
+  bool listen();
   void acceptConnections();
 
   QString socketPath_;
-  QLocalServer server_;
+  // The listening socket, or -1. The socket is a plain local socket read through the event loop:
+  // the toolkit's network library would be loaded at every start for this alone.
+  int listening_ = -1;
 };
 
 }  // namespace morvantide::app

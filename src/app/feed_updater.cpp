@@ -2,8 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <algorithm>
@@ -53,8 +51,12 @@ int compareVersions(const std::vector<quint32>& a, const std::vector<quint32>& b
 }
 
 FeedUpdater::FeedUpdater(platform::DefaultsStore& defaults, QString currentVersion, UpdateUserDriver& userDriver,
-                         QObject* parent)
-    : QObject(parent), defaults_(defaults), currentVersion_(std::move(currentVersion)), userDriver_(userDriver) {}
+                         std::function<std::unique_ptr<FeedDownload>()> makeDownload, QObject* parent)
+    : QObject(parent),
+      defaults_(defaults),
+      currentVersion_(std::move(currentVersion)),
+      userDriver_(userDriver),
+      makeDownload_(std::move(makeDownload)) {}
 
 void FeedUpdater::start() {
   if (automaticallyChecksForUpdates()) check(false);
@@ -87,31 +89,27 @@ void FeedUpdater::check(bool userInitiated) {
   }
   // One check at a time: a second request while one is running waits for the same answer.
   if (pending_) {
-    if (userInitiated) pending_->setProperty("userInitiated", true);
+    pendingUserInitiated_ = pendingUserInitiated_ || userInitiated;
     return;
   }
-  QNetworkRequest request(url);
-  request.setTransferTimeout(30'000);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  QNetworkReply* reply = network_.get(request);
-  reply->setProperty("userInitiated", userInitiated);
-  pending_ = reply;
-  connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-    if (received <= maxFeedBytes) return;
-    reply->setProperty("tooLarge", true);
-    reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
-    reply->deleteLater();
-    pending_.clear();
-    const bool user = reply->property("userInitiated").toBool();
-    if (reply->property("tooLarge").toBool()) {
+  if (!download_ && makeDownload_) download_ = makeDownload_();
+  if (!download_) {
+    finish(failure(QStringLiteral("The update feed at %1 could not be reached: this installation cannot fetch it.")
+                       .arg(address)),
+           userInitiated);
+    return;
+  }
+  pending_ = true;
+  pendingUserInitiated_ = userInitiated;
+  download_->get(url, maxFeedBytes, [this, address](FeedDownload::Response response) {
+    pending_ = false;
+    const bool user = pendingUserInitiated_;
+    if (response.tooLarge) {
       finish(unreadableFeed(address), user);
-    } else if (reply->error() != QNetworkReply::NoError) {
-      finish(failure(QStringLiteral("The update feed at %1 could not be reached: %2").arg(address, reply->errorString())),
-             user);
+    } else if (!response.body) {
+      finish(failure(QStringLiteral("The update feed at %1 could not be reached: %2").arg(address, response.error)), user);
     } else {
-      finish(outcomeOfFeed(reply->read(maxFeedBytes + 1), address), user);
+      finish(outcomeOfFeed(*response.body, address), user);
     }
   });
 }

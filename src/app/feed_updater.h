@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "app/feed_download.h"
 #include "app/updater.h"
 #include "platform/defaults_store.h"
 
@@ -24,7 +25,10 @@ class FeedUpdater final : public QObject, public Updater {
   // A feed larger than this is not an update feed.
   static constexpr qint64 maxFeedBytes = 64 * 1024;
 
+  // `makeDownload` gives the way feeds are fetched, the first time one is (the network module,
+  // where the application runs).
   FeedUpdater(platform::DefaultsStore& defaults, QString currentVersion, UpdateUserDriver& userDriver,
+              std::function<std::unique_ptr<FeedDownload>()> makeDownload = makeNetworkFeedDownload,
               QObject* parent = nullptr);
 
   void start() override;
@@ -44,8 +48,11 @@ class FeedUpdater final : public QObject, public Updater {
   platform::DefaultsStore& defaults_;
   QString currentVersion_;
   UpdateUserDriver& userDriver_;
-  QNetworkAccessManager network_;
-  QPointer<QNetworkReply> pending_;
+  std::function<std::unique_ptr<FeedDownload>()> makeDownload_;
+  std::unique_ptr<FeedDownload> download_;
+  // A check is under way, and whether the user asked for one meanwhile.
+  bool pending_ = false;
+  bool pendingUserInitiated_ = false;
 };
 
 // The numeric components of a version such as "1.10.2"; none when any component is not a plain

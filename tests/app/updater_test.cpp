@@ -84,6 +84,8 @@ TEST_F(FeedUpdaterTest, TellsTheUserWhatTheFeedSays) {
       {"200 OK", R"({"version": "two"})", UpdateCheckOutcome::Kind::failed},
       {"200 OK", R"({"version": 2})", UpdateCheckOutcome::Kind::failed},
       {"404 Not Found", "", UpdateCheckOutcome::Kind::failed},
+      // A feed that grows past its limit is no feed, whatever it begins with.
+      {"200 OK", R"({"version": "0.2.0"})" + QByteArray(FeedUpdater::maxFeedBytes, ' '), UpdateCheckOutcome::Kind::failed},
   };
   for (const auto& c : cases) {
     server_.status = c.status;
@@ -106,6 +108,16 @@ TEST_F(FeedUpdaterTest, WithoutAnAddressNothingIsFetchedAndTheUserIsToldSo) {
   EXPECT_EQ(outcome.title, QStringLiteral("Updates are not configured."));
   ASSERT_TRUE(defaults_.set(keys::updateFeedURL, std::string("file:///etc/passwd")));
   EXPECT_EQ(checkByHand().kind, UpdateCheckOutcome::Kind::failed);
+  EXPECT_EQ(server_.requests, 0);
+}
+
+TEST_F(FeedUpdaterTest, WithoutAWayToFetchTheFeedTheUserIsToldSoAndNothingIsAsked) {
+  ASSERT_TRUE(defaults_.set(keys::updateFeedURL, server_.address()));
+  FeedUpdater unable(defaults_, QStringLiteral("0.1.0"), driver_, [] { return std::unique_ptr<FeedDownload>(); });
+  unable.checkForUpdates();
+  ASSERT_TRUE(waitUntil([&] { return !driver_.shown.empty(); }));
+  EXPECT_EQ(driver_.shown.back().kind, UpdateCheckOutcome::Kind::failed);
+  EXPECT_TRUE(driver_.shown.back().detail.contains(QString::fromStdString(server_.address())));
   EXPECT_EQ(server_.requests, 0);
 }
 

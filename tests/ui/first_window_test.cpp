@@ -62,7 +62,8 @@ TEST(FirstWindow, ComesUpWithoutTheLibrariesOnlyLaterWorkUses) {
   firstPaint = std::make_unique<AtFirstPaint>(app.mainWindow());
   ASSERT_TRUE(morvantide::testing::waitUntil([&] { return firstPaint->loaded().has_value(); }));
 
-  for (const std::string_view library : {"libcrypto.so", "libsqlite3.so", "libplist", "libfmt.so"}) {
+  for (const std::string_view library :
+       {"libcrypto.so", "libsqlite3.so", "libplist", "libfmt.so", "libQt6Network.so", "morvantide-network"}) {
     for (const auto& object : *firstPaint->loaded()) {
       EXPECT_EQ(object.find(library), std::string::npos) << object << " is loaded by the time the window shows";
     }

@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/kit/icon_registry.h"
 #include "app/kit/text_formats.h"
@@ -135,6 +137,11 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Morvantide"));
   setMinimumSize(smallestWidth, smallestHeight);
+  // The sidebar's symbols are drawn on another thread while the window is made, ready for its
+  // first frame.
+  std::vector<std::string_view> sidebarSymbols;
+  for (const auto section : allCases<SidebarSection>()) sidebarSymbols.push_back(systemImage(section));
+  IconRegistry::prepare(sidebarSymbols, kSidebarIconSize, devicePixelRatioF());
 
   auto* toolbar = new WindowToolBar(this);
   toolbar->setObjectName(QStringLiteral("mainToolBar"));

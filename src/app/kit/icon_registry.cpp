@@ -14,9 +14,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/kit/text_formats.h"
 
@@ -271,32 +276,109 @@ bool isColourful(const QImage& picture) {
   return opaque > 0 && saturated * 4 > opaque;
 }
 
+// The drawings of symbols, rendered once each: by the window's thread when it first needs one, or
+// ahead of that by a thread that prepare() starts. Each is an image, which any thread may make.
+class Drawings {
+ public:
+  // The drawing of `key`, made now by `make` unless it is made or being made (then waited for).
+  QImage get(const QString& key, const std::function<QImage()>& make) {
+    std::unique_lock lock(mutex_);
+    if (const auto found = made_.constFind(key); found != made_.constEnd()) {
+      const auto image = *found;
+      lock.unlock();
+      return image.get();
+    }
+    std::promise<QImage> promise;
+    made_.insert(key, promise.get_future().share());
+    lock.unlock();
+    QImage image = make();
+    promise.set_value(image);
+    return image;
+  }
+
+  // Makes the drawings of `work` that are not made yet, in order, on a thread of its own.
+  void prepare(std::vector<std::pair<QString, std::function<QImage()>>> work) {
+    std::vector<std::pair<std::promise<QImage>, std::function<QImage()>>> taken;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& [key, make] : work) {
+        if (made_.contains(key)) continue;
+        std::promise<QImage> promise;
+        made_.insert(key, promise.get_future().share());
+        taken.emplace_back(std::move(promise), std::move(make));
+      }
+    }
+    if (taken.empty()) return;
+    // Waited for as the process ends, when it has long finished.
+    static std::vector<std::jthread> threads;
+    threads.emplace_back([taken = std::move(taken)]() mutable {
+      for (auto& [promise, make] : taken) promise.set_value(make());
+    });
+  }
+
+ private:
+  std::mutex mutex_;
+  QHash<QString, std::shared_future<QImage>> made_;
+};
+
+Drawings& drawings() {
+  static Drawings shared;
+  return shared;
+}
+
+// What identifies one drawing of a symbol: its drawing's name, the size it takes and its pixels.
+struct DrawingKey {
+  QString key;
+  QString file;
+  int pixels = 0;
+};
+
+std::optional<DrawingKey> drawingKey(std::string_view symbol, int size, qreal devicePixelRatio) {
+  const auto* row = find(symbol);
+  const auto name = row != nullptr ? drawingName(*row) : std::nullopt;
+  if (!name || size <= 0) return std::nullopt;
+  const int pixels = std::max(1, qRound(size * devicePixelRatio));
+  return DrawingKey{toQString(*name) + QStringLiteral("@%1/%2").arg(size).arg(pixels), drawingFor(*name, size), pixels};
+}
+
+// Renders the drawing in `file` into an image `pixels` square.
+QImage render(const QString& file, int pixels) {
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QSvgRenderer renderer(file);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
 // The symbol's drawing, `size` logical pixels square at `devicePixelRatio`, in its own colours;
 // null for a symbol that is not in the table. Each is drawn once: the badges draw theirs at every
 // paint.
 QPixmap drawing(std::string_view symbol, int size, qreal devicePixelRatio) {
-  const auto* row = find(symbol);
-  const auto name = row != nullptr ? drawingName(*row) : std::nullopt;
-  if (!name || size <= 0) return {};
-  const int pixels = std::max(1, qRound(size * devicePixelRatio));
-  static QHash<QString, QPixmap> drawn;
-  const QString key = toQString(*name) + QStringLiteral("@%1/%2").arg(size).arg(pixels);
-  if (const auto found = drawn.constFind(key); found != drawn.constEnd()) return *found;
-  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QSvgRenderer renderer(drawingFor(*name, size));
-  QPainter painter(&image);
-  renderer.render(&painter);
-  painter.end();
-  QPixmap pixmap = QPixmap::fromImage(std::move(image));
+  const auto drawn = drawingKey(symbol, size, devicePixelRatio);
+  if (!drawn) return {};
+  static QHash<QString, QPixmap> pixmaps;
+  if (const auto found = pixmaps.constFind(drawn->key); found != pixmaps.constEnd()) return *found;
+  QPixmap pixmap = QPixmap::fromImage(
+      drawings().get(drawn->key, [&drawn] { return render(drawn->file, drawn->pixels); }));
   pixmap.setDevicePixelRatio(devicePixelRatio);
-  drawn.insert(key, pixmap);
+  pixmaps.insert(drawn->key, pixmap);
   return pixmap;
 }
 
 }  // namespace
 
 std::span<const SymbolIcon> symbols() { return kSymbols; }
+
+void prepare(std::span<const std::string_view> symbols, int size, qreal devicePixelRatio) {
+  std::vector<std::pair<QString, std::function<QImage()>>> work;
+  for (const auto symbol : symbols) {
+    if (auto drawn = drawingKey(symbol, size, devicePixelRatio)) {
+      work.emplace_back(drawn->key, [file = drawn->file, pixels = drawn->pixels] { return render(file, pixels); });
+    }
+  }
+  drawings().prepare(std::move(work));
+}
 
 void installFallbacks() {
   // Without a theme name no theme is searched at all, not even the fallback: a platform that
@@ -316,7 +398,12 @@ QIcon applicationIcon(const QString& name, const QByteArray& data) {
   return QIcon::fromTheme(name);
 }
 
-QIcon brandIcon() { return QIcon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg")); }
+QIcon brandIcon() {
+  // One icon, whose drawings at each size are shared by every copy: reading the picture again at
+  // every paint would cost more than drawing it.
+  static const QIcon icon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg"));
+  return icon;
+}
 
 QString iconName(std::string_view symbol) {
   const auto* row = find(symbol);

@@ -25,6 +25,10 @@ namespace IconRegistry {
 
 // Every symbol the interface draws.
 std::span<const SymbolIcon> symbols();
+// Draws the symbols at `size` logical pixels and `devicePixelRatio` on a thread of its own, ahead
+// of their first paint, for a window that knows what its first frame shows; a paint that comes
+// first waits for the drawing under way instead of making it again.
+void prepare(std::span<const std::string_view> symbols, int size, qreal devicePixelRatio);
 // Makes Breeze the fallback theme of other applications' icons, and the base theme the theme where
 // the platform names none. Call once, before the first icon is drawn.
 void installFallbacks();

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/sidebar_section.h"
 #include "engine/common/clean_category.h"
@@ -172,6 +174,21 @@ TEST(IconRegistry, EverySymbolKeepsOneDesignOnEveryDesktop) {
   }
   QIcon::setThemeSearchPaths(searchPaths);
   QIcon::setThemeName(theme);
+}
+
+// Drawn ahead on another thread, a symbol is the picture it is when drawn on demand: the sidebar's
+// symbols prepared at 18 pixels, each asked for at once (racing the thread), against each drawn
+// at 9 pixels of ratio 2, which takes the same drawing at the same 18 device pixels.
+TEST(IconRegistry, SymbolsDrawnAheadAreTheOnesDrawnOnDemand) {
+  std::vector<std::string_view> sidebar;
+  for (const auto section : allCases<SidebarSection>()) sidebar.push_back(systemImage(section));
+  IconRegistry::prepare(sidebar, 18, 1.0);
+  for (const auto symbol : sidebar) {
+    const QImage ahead = IconRegistry::tintedPixmap(symbol, Qt::red, 18, 1.0).toImage();
+    const QImage onDemand = IconRegistry::tintedPixmap(symbol, Qt::red, 9, 2.0).toImage();
+    EXPECT_TRUE(drawsSomething(ahead)) << symbol;
+    EXPECT_TRUE(ahead == onDemand) << symbol;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -10,6 +11,7 @@
 #include "app/feed_updater.h"
 #include "platform/defaults_keys.h"
 #include "support/app_fixture.h"
+#include "support/temp_dir.h"
 
 namespace morvantide::app {
 namespace {
@@ -119,6 +121,27 @@ TEST_F(FeedUpdaterTest, WithoutAWayToFetchTheFeedTheUserIsToldSoAndNothingIsAske
   EXPECT_EQ(driver_.shown.back().kind, UpdateCheckOutcome::Kind::failed);
   EXPECT_TRUE(driver_.shown.back().detail.contains(QString::fromStdString(server_.address())));
   EXPECT_EQ(server_.requests, 0);
+}
+
+TEST_F(FeedUpdaterTest, AnInstallUnderAnyPrefixFetchesThroughTheModuleBesideItsProgram) {
+  // The prefix given at install, not the configured one, as `cmake --install build --prefix
+  // ~/.local` does: the program finds the module from its own folder.
+  morvantide::testing::TempDir prefix;
+  QProcess install;
+  install.start(QStringLiteral(MORVANTIDE_CMAKE),
+                {QStringLiteral("--install"), QStringLiteral(MORVANTIDE_BUILD_DIR), QStringLiteral("--component"),
+                 QStringLiteral("network"), QStringLiteral("--prefix"), QString::fromStdString(prefix.path())});
+  ASSERT_TRUE(install.waitForFinished(30000) && install.exitCode() == 0) << install.readAllStandardError().toStdString();
+
+  ASSERT_TRUE(defaults_.set(keys::updateFeedURL, server_.address()));
+  const QString program = QString::fromStdString(prefix / MORVANTIDE_INSTALL_BINDIR);
+  FeedUpdater installed(defaults_, QStringLiteral("0.1.0"), driver_,
+                        [&] { return makeNetworkFeedDownloadFrom(installedModuleFolder(program)); });
+  server_.body = R"({"version": "0.2.0"})";
+  installed.checkForUpdates();
+  ASSERT_TRUE(waitUntil([&] { return !driver_.shown.empty(); }));
+  EXPECT_EQ(driver_.shown.back().kind, UpdateCheckOutcome::Kind::available) << driver_.shown.back().detail.toStdString();
+  EXPECT_EQ(server_.requests, 1);
 }
 
 TEST_F(FeedUpdaterTest, TheAutomaticCheckSpeaksOnlyOfANewerVersion) {

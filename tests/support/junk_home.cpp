@@ -281,15 +281,14 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
 
   // Caches no row names, by their shape: a folder named as caches are named beside a file of an
   // application's own, in its hidden folder in the home or its folder in the settings or data
-  // folder. A feed reader, a game, a cluster tool beside its keys, a viewer, a media player, and
-  // a chat program beside its history.
+  // folder. A game, a cluster tool beside its keys, a viewer, a media player, and a chat program
+  // beside its history.
   const struct {
     std::string application;
     std::string cache;
     std::string inside;
     std::vector<std::string> own;
   } shaped[] = {
-      {".liferea_1.8", "cache", "favicons/planet.example.org.png", {"liferea.db", "feedlist.opml"}},
       {".minetest", "cache", "media/0a1b2c3d.png", {"minetest.conf", "worlds/island/map.sqlite"}},
       {".kube", "cache", "discovery/api.example.org_6443/v1/serverresources.json", {"config"}},
       {".config/viewer", "icon-cache", "thumb-1.png", {"viewer.conf"}},
@@ -312,6 +311,29 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(".config/google-chrome/caches/state.bin");
   keep(".local/share/notes/cache/notes.db");
   keep(".config/cache/settings.conf");
+  // Nor where anything in it or beside it is what a user keeps: a notes application's caches
+  // holding a draft and a spreadsheet, a feed reader's and a notes application's beside their
+  // databases, a wallet's beside its key store, a thesis's beside its text, and caches in working
+  // trees (a repository, and a checkout whose .git is a file), whose tracked files would leave the
+  // checkout.
+  keep(".local/share/notes/notes.conf");
+  keep(".local/share/notes/Cache/thesis-draft.pdf");
+  keep(".local/share/notes/CachedData/results.xlsx");
+  keep(".liferea_1.8/liferea.db");
+  keep(".liferea_1.8/feedlist.opml");
+  keep(".liferea_1.8/cache/favicons/planet.example.org.png");
+  keep(".local/share/notes-app/notes.db");
+  keep(".local/share/notes-app/cache/index.bin");
+  keep(".wallet/wallet.kdbx");
+  keep(".wallet/cache/rates.bin");
+  keep(".thesis/thesis.tex");
+  keep(".thesis/CachedData/figure-1.bin");
+  keep(".dotfiles/.git/HEAD");
+  keep(".dotfiles/bashrc");
+  keep(".dotfiles/cache/prompt.zsh");
+  keep(".myscripts/.git");
+  keep(".myscripts/backup.sh");
+  keep(".myscripts/cache/last-run");
 
   // Keys, key rings and passwords.
   keep(".ssh/id_ed25519");

@@ -175,6 +175,13 @@ LocationProfile makeLinuxLayout() {
   // cache folder of its own.
   junk.push_back({{cache, ""}, unclaimedChildren, userCaches});
   for (const auto& inner : kInnerHomes) junk.push_back({inner.cache, unclaimedChildren, userCaches});
+  // The caches every Linux desktop has, by name, so that they are known wherever the cache folder
+  // lies: thumbnails, the font cache, Mesa's compiled shaders (in either of the folders Mesa keeps
+  // them in), the search index, and what GNOME Software and Evolution keep to show things sooner.
+  for (const auto* name : {"thumbnails", "fontconfig", "mesa_shader_cache", "mesa_shader_cache_db", "tracker3",
+                           "gnome-software", "evolution"}) {
+    junk.push_back({{cache, name}, whole, userCaches});
+  }
   // Logs by name in the state folder, and the X session's own.
   for (const auto* pattern : {"*.log", "*/*.log", "*/log", "*/logs"}) junk.push_back({{state, pattern}, whole, userLogs});
   junk.push_back({{home, ".xsession-errors"}, whole, userLogs});

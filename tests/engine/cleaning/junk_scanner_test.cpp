@@ -574,5 +574,45 @@ TEST_F(LinuxJunkScannerTest, ABrowserProfileAmongTheCachesIsNeverMoved) {
             CleanOutcome::trashed);
 }
 
+// A cache found by its shape alone lies in a working tree wherever a folder holding it, up to the
+// home folder itself, is a repository's top: its files may be tracked there. A tree of any of the
+// version-control systems counts; a home with none offers the cache.
+TEST_F(LinuxJunkScannerTest, ACacheFoundByItsShapeInAWorkingTreeIsNotOffered) {
+  const auto& h = home_;
+  const fs::path viewer = h.home / ".viewer";
+  const fs::path tool = h.config / "tool";
+  const fs::path player = h.data / "player";
+  h.file(viewer / "viewer.conf");
+  h.file(viewer / "cache/thumb-1.png");
+  h.file(tool / "tool.ini");
+  h.file(tool / "cache/index");
+  h.file(player / "player.conf");
+  h.file(player / "Cache/covers/album.png");
+  const auto offered = [&] {
+    std::set<fs::path> found;
+    for (const auto& item : scanner_.scan()) found.insert(item.url);
+    return found;
+  };
+  ASSERT_EQ(offered(), (std::set<fs::path>{viewer / "cache", tool / "cache", player / "Cache"}));
+  const struct {
+    fs::path marker;  // the working tree's own entry, made as a folder when `inside` is set
+    const char* inside;
+    std::set<fs::path> offered;
+  } cases[] = {
+      {h.home / ".git", "HEAD", {}},
+      {h.config / ".git", nullptr, {viewer / "cache", player / "Cache"}},
+      {h.data / ".hg", "store", {viewer / "cache", tool / "cache"}},
+      {h.home / ".local/.svn", "wc.db", {viewer / "cache", tool / "cache"}},
+      {viewer / ".bzr", "branch-format", {tool / "cache", player / "Cache"}},
+      {tool / "_FOSSIL_", nullptr, {viewer / "cache", player / "Cache"}},
+      {player / ".fslckout", nullptr, {viewer / "cache", tool / "cache"}},
+  };
+  for (const auto& c : cases) {
+    testing::writeFile(c.inside ? c.marker / c.inside : c.marker, "");
+    EXPECT_EQ(offered(), c.offered) << c.marker;
+    fs::remove_all(c.marker);
+  }
+}
+
 }  // namespace
 }  // namespace morvantide::engine

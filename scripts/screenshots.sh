@@ -206,7 +206,7 @@ fi
 mkdir -p "$fixture/bin" "$home/.local/share/applications"
 printf '#!/bin/sh\nexit 0\n' >"$fixture/bin/gnome-control-center"
 chmod +x "$fixture/bin/gnome-control-center"
-for panel in camera microphone applications; do
+for panel in camera microphone location notifications applications; do
   printf '[Desktop Entry]\nType=Application\nName=%s\nExec=gnome-control-center %s\nNoDisplay=true\nOnlyShowIn=GNOME;\n' \
     "$panel" "$panel" >"$home/.local/share/applications/gnome-$panel-panel.desktop"
 done

@@ -160,6 +160,9 @@ class AppServices {
   // Whose the items of the cleaning lists are, for one list or a few at a time (reads the user's
   // folders; asks the desktop's entries as it names).
   std::unique_ptr<engine::ItemOwners> makeItemOwners() const;
+  // The folders the junk clean cleans outside the home folder, as the environment and the links
+  // to them are now (reads the file system).
+  std::vector<engine::ElsewhereFolder> foldersElsewhere() const;
   // Where "Restore to Desktop" puts things back as the user's folders are now (reads
   // user-dirs.dirs; may make ~/Desktop), or why there is no such folder.
   Result<std::filesystem::path> desktopFolder() const;

@@ -40,6 +40,7 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .makeStorageScanner = [&services] { return services.makeStorageScanner(); },
       .makeTrashBrowser = [&services] { return services.makeTrashBrowser(); },
       .makeItemOwners = [&services] { return services.makeItemOwners(); },
+      .foldersElsewhere = [&services] { return services.foldersElsewhere(); },
       .desktopFolder = [&services] { return services.desktopFolder(); },
       .makeAppInventory = [&services] { return services.makeAppInventory(); },
       .makeLaunchItemManager = [&services] { return services.makeLaunchItemManager(); },

@@ -12,10 +12,15 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   // Caches no row names: the cache folder's catch-all offers each whole. The menus name one's
   // application.
   plant(".cache/fontconfig", "a1b2-le64.cache-9", userCaches);
+  application(".cache/fontconfig", "Font cache");
   plant(".cache/gstreamer-1.0", "registry.x86_64.bin", userCaches);
   plant(".cache/vlc", "art/artistalbum/x/art.jpg", userCaches);
   desktopEntry("vlc.desktop", "VLC media player");
   application(".cache/vlc", "VLC media player");
+  // An application whose entry's id ends in its folder's name.
+  plant(".cache/evolution", "mail/1/folders.db", userCaches);
+  desktopEntry("org.gnome.Evolution.desktop", "Evolution");
+  application(".cache/evolution", "Evolution");
 
   // Chromium-family browsers. Google Chrome, known by name: its cache folder's profiles, and in
   // its settings the caches of each profile and those beside the profiles.
@@ -74,10 +79,18 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep("snap/chromium/common/chromium/Default/Cookies");
   keep("snap/chromium/common/chromium/Default/History");
   plant("snap/chromium/common/chromium/Default/GPUCache", "data_0", browserData);
-  plant("snap/chromium/common/.cache/chromium/Default/Cache", "Cache_Data/data_3", browserData, false, 2);
+  plant("snap/chromium/common/.cache/chromium/Default", "Cache/Cache_Data/data_3", browserData, false, 2);
   application("snap/chromium", "Chromium");
+  // Firefox as a Snap: its profile beside its cache folder in common.
+  keep("snap/firefox/common/.mozilla/firefox/s9n4.default/places.sqlite");
+  keep("snap/firefox/common/.mozilla/firefox/s9n4.default/prefs.js");
+  plant("snap/firefox/common/.cache/mozilla/firefox/s9n4.default/cache2", "entries/5E6F", browserData, false, 2);
+  plant("snap/firefox/common/.cache/mozilla/firefox/s9n4.default/startupCache", "scriptCache.bin", browserData);
+  application("snap/firefox", "Firefox");
   // An application's Flatpak: its cache's entries.
   plant(".var/app/org.gnome.Maps/cache/tiles", "14/8800", userCaches);
+  desktopEntry("org.gnome.Maps.desktop", "Maps");
+  application(".var/app/org.gnome.Maps", "Maps");
   plant(".var/app/org.gnome.Maps/cache/org.gnome.Maps", "maps.db", userCaches);
   keep(".var/app/org.gnome.Maps/config/glib-2.0/settings/keyfile");
 
@@ -184,6 +197,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
 
   // Folders older programs still write, Wine's temporary folders and winetricks' downloads.
   plant(".thumbnails", "normal/0a1b.png", userCaches);
+  application(".thumbnails", "Thumbnails");
   plant(".java/deployment/cache", "6.0/12/3c4d-5e6f", userCaches);
   application(".java", "Java");
   keep(".java/deployment/deployment.properties");
@@ -257,6 +271,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(".nvm/versions/node/v20.11.1/bin/node");
   plant(".npm/_logs", "2024-03-01T10_10_10_000Z-debug-0.log", userLogs, true);
   plant(".npm/_cacache", "content-v2/sha512/ab/cd/ef01", packageManagerCaches);
+  application(".npm/_cacache", "npm cache");
   keep(".npmrc");
   plant(".cargo/registry/index", "index.crates.io-6f17d22bba15001f/.cache/se/rd/serde", packageManagerCaches, true);
   keep(".cargo/registry/src/index.crates.io-6f17d22bba15001f/serde-1.0.197/src/lib.rs");

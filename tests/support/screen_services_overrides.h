@@ -62,6 +62,7 @@ inline app::ScreenServices withOverrides(const app::ScreenServices& base, const 
       .makeStorageScanner = base.makeStorageScanner,
       .makeTrashBrowser = base.makeTrashBrowser,
       .makeItemOwners = with.makeItemOwners ? with.makeItemOwners : base.makeItemOwners,
+      .foldersElsewhere = base.foldersElsewhere,
       .desktopFolder = base.desktopFolder,
       .makeAppInventory = base.makeAppInventory,
       .makeLaunchItemManager = base.makeLaunchItemManager,

@@ -166,6 +166,13 @@ JunkCleanScreen::JunkCleanScreen(const app::ScreenServices& services, app::AppNa
     list_->setItems(app::withoutMoved(list_->items(), place));
     refresh();
   });
+  // Where the clean reaches outside the home folder, for the header.
+  services_.jobs.run(
+      this, [read = services_.foldersElsewhere](std::stop_token) { return read(); },
+      [this](std::vector<engine::ElsewhereFolder> elsewhere) {
+        elsewhere_ = std::move(elsewhere);
+        refresh();
+      });
   startScan(false);
 }
 
@@ -487,7 +494,7 @@ void JunkCleanScreen::refresh() {
     states_->setCurrentWidget(results_);
   }
 
-  subtitle_->setText(variant_.subtitle());
+  subtitle_->setText(variant_.subtitle(elsewhere_));
   totalBytes_->setText(texts::bytes(app::totalBytes(items)));
   itemsFound_->setText(texts::itemsFoundText(items.size()));
   for (auto* toggle : {safeMode_, emptySafeMode_}) {

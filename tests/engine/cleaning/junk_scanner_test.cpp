@@ -482,7 +482,9 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
   const auto firefox = h.file(h.cache / "mozilla/firefox/abc.default-release/cache2/entries/E1", 4);
   const auto startupCache = h.file(h.cache / "mozilla/firefox/abc.default-release/startupCache/s", 1);
   const auto chrome = h.file(h.cache / "google-chrome/Default/Cache/Cache_Data/d", 5);
-  const auto serviceWorker = h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/abc/x", 2);
+  // One profile's service workers' storage is one item, however many origins it holds.
+  auto serviceWorker = h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/abc/x", 2);
+  serviceWorker += h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/def/y", 1);
   h.file(h.config / "google-chrome/Default/Cookies", 6);
   const auto maps = h.file(h.home / ".var/app/org.gnome.Maps/cache/tiles/t", 3);
   const auto chromeFlatpak = h.file(h.home / ".var/app/com.google.Chrome/cache/google-chrome/Default/Cache/c", 2);
@@ -515,7 +517,7 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
       {".cache/mozilla/firefox/abc.default-release/startupCache", browserData, startupCache},
       {".cache/google-chrome/Default", browserData, chrome},
       {".var/app/com.google.Chrome/cache/google-chrome/Default", browserData, chromeFlatpak},
-      {".config/google-chrome/Default/Service Worker/CacheStorage/abc", browserData, serviceWorker},
+      {".config/google-chrome/Default/Service Worker/CacheStorage", browserData, serviceWorker},
   };
   EXPECT_THAT(seen(scanner_.scan()), ::testing::UnorderedElementsAreArray(everyScan));
   auto deep = everyScan;

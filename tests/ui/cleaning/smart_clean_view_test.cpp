@@ -101,6 +101,24 @@ TEST_F(SmartCleanViewTest, TheScopeAndTheScanFollowTheSettingOnlyWhileAccessIsGr
   }
 }
 
+// The header said "your home folder only" while the scan cleaned a cache folder on another disk.
+TEST_F(SmartCleanViewTest, TheHeaderNamesTheFoldersItCleansOutsideTheHomeFolder) {
+  fixture.junk().setItems({item("Cache.db", 6'000'000)});
+  auto services = fixture.services();
+  services.foldersElsewhere = [] {
+    return std::vector<engine::ElsewhereFolder>{
+        {engine::BaseFolder::cache, "/home/bob/.cache", "/mnt/fast/cache"}};
+  };
+  SmartCleanView view(services, fixture.navigator());
+  JunkCleanProbe screen(view);
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_TRUE(waitUntil([&] {
+    return screen.text("screenSubtitle") ==
+           QStringLiteral("Scanning your home folder and your cache folder /home/bob/.cache (at /mnt/fast/cache) "
+                          "\u2014 caches, logs, and developer build artifacts.");
+  })) << screen.text("screenSubtitle").toStdString();
+}
+
 TEST_F(SmartCleanViewTest, AScanYoungerThanFiveMinutesIsListedAtOnceAndRescanScansAfresh) {
   fixture.junk().setItems({item("Cache.db", 6'000'000)});
   (void)fixture.coordinator().junkScan({.includeSystemWide = false, .includeDeep = false, .forceRefresh = false});

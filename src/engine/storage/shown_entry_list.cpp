@@ -25,6 +25,8 @@ std::uint32_t ShownEntryList::baseIndex(std::string_view base) {
   for (std::size_t i = bases.size(); i-- > 0;) {
     if (bases[i] == base) return static_cast<std::uint32_t>(i);
   }
+  // Most lists lie below one folder or two: each takes the room of its text, not a first block.
+  bases.reserve(bases.size() + 1, base.size());
   bases.push_back(base);
   return static_cast<std::uint32_t>(bases.size() - 1);
 }

@@ -1,6 +1,6 @@
 // The Dashboard before a scan, with a smart scan's result, its confirmation and after the clean;
 // Smart Clean and Deep Clean with their results, an open "Why is this here?" popup, and each
-// after moving everything it listed; Smart Clean with everything held back by safe mode. The cleans run in that order (Smart Clean, Deep Clean, the
+// after moving everything it listed but one item changed since the scan; Smart Clean with everything held back by safe mode. The cleans run in that order (Smart Clean, Deep Clean, the
 // Dashboard), so that each still finds something in the fixture home.
 #include <QMessageBox>
 #include <QScrollBar>

@@ -124,6 +124,8 @@ class AppServices {
   // The Trash every feature moves through, which tells the screens of each move.
   TrashMoves& trash() { return trashMoves_; }
   engine::FullDiskAccessChecker& fullDiskAccess() { return fullDiskAccess_; }
+  // Where this platform keeps junk, mail, the user's folders and what is never touched.
+  const engine::LocationProfile& locations() const { return *platform_.locations; }
   engine::ScanCoordinator& scanCoordinator() { return scanCoordinator_; }
   engine::CleanupHistoryStore& cleanupHistory() { return cleanupHistory_; }
   engine::TrashDigestChecker& trashDigest() { return trashDigest_; }

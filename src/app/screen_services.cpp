@@ -23,6 +23,7 @@ ScreenServices makeScreenServices(AppServices& services, JobRunner& jobs, Update
       .scanCoordinator = services.scanCoordinator(),
       .cleanupHistory = services.cleanupHistory(),
       .fullDiskAccess = services.fullDiskAccess(),
+      .locations = services.locations(),
       .automation = services.automation(),
       .storageHistory = services.storageHistory(),
       .fileShredder = services.fileShredder(),

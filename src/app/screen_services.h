@@ -13,6 +13,7 @@
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/common/item_owners.h"
+#include "engine/common/location_profile.h"
 #include "engine/common/locations.h"
 #include "engine/storage/file_shredder.h"
 #include "engine/storage/storage_history_store.h"
@@ -68,6 +69,9 @@ struct ScreenServices {
   engine::ScanCoordinator& scanCoordinator;
   engine::CleanupHistoryStore& cleanupHistory;
   const engine::FullDiskAccessChecker& fullDiskAccess;
+  // Where this platform keeps junk, mail and the user's folders: what it has no place for, a
+  // screen does not offer.
+  const engine::LocationProfile& locations;
   const engine::AutomationScheduler& automation;
   engine::StorageHistoryStore& storageHistory;
   const engine::FileShredder& fileShredder;

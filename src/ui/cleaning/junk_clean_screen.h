@@ -171,6 +171,7 @@ class JunkCleanScreen : public QWidget {
   app::StyledLabel* heldBackText_;
   QCheckBox* emptySafeMode_ = nullptr;
   app::StyledLabel* freedText_;
+  app::StyledLabel* skippedText_;
   app::StyledLabel* subtitle_;
   app::StyledLabel* totalBytes_;
   app::StyledLabel* itemsFound_;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "app/kit/accessible_role.h"
+
 namespace morvantide::ui {
 
 LazyRowList::LazyRowList(QAbstractItemModel& model, RowMaker& maker, QWidget* parent)
@@ -13,6 +15,8 @@ LazyRowList::LazyRowList(QAbstractItemModel& model, RowMaker& maker, QWidget* pa
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The window's background shows through, as in the screen's header and footer.
   viewport()->setAutoFillBackground(false);
+  // Its rows are widgets of their own: without the role a screen reader would find no list in them.
+  app::setAccessibleRole(this, QAccessible::List);
   verticalScrollBar()->setSingleStep(24);
   connect(&model_, &QAbstractItemModel::modelReset, this, &LazyRowList::recount);
   connect(&model_, &QAbstractItemModel::layoutChanged, this, &LazyRowList::recount);

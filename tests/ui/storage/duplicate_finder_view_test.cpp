@@ -23,6 +23,7 @@
 #include "engine/cleaning/cleanup_recording.h"
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 #include "support/change_since_listed.h"
 #include "support/hook_file_system.h"
@@ -374,6 +375,46 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.txt"}));
   EXPECT_EQ(entries[0].totalBytes, 8000);
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+}
+
+// A screen reader finds the list under the screen's name and reads each row as its file's name,
+// then its size, its folder, and that it is the copy kept or why a move left it; each copy's tick
+// box says its state.
+TEST_F(DuplicateFinderViewTest, AScreenReaderReadsEachRowAsItsFileSizeFolderAndFate) {
+  writeCopies();
+  TestTrash refusing(fixture.services().trash(), home / "Desktop/a.jpg");
+  useScanner(platform::systemFileSystem(), refusing);
+  DuplicateFinderView view(services);
+  view.resize(860, 640);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  processEvents();
+
+  auto* list = view.findChild<LazyRowList*>(QStringLiteral("duplicateList"));
+  EXPECT_EQ(morvantide::testing::listName(list), QStringLiteral("Duplicate Finder"));
+  // Each row as "name | description", with its tick box's state where it has one.
+  const auto read = [&] {
+    QStringList rows;
+    for (const auto& row : morvantide::testing::readRows(list)) {
+      QString line = row.name + QStringLiteral(" | ") + row.description;
+      if (const auto box = morvantide::testing::tickBoxIn(row); box.accessible != nullptr) {
+        line += box.state.checked ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+      }
+      rows << line;
+    }
+    return rows;
+  };
+  const QString kept = QStringLiteral("a.jpg | 5 KB, ~/Pictures, Kept — best-organized location in this group");
+  EXPECT_EQ(read(), (QStringList{QStringLiteral("a.jpg | 5 KB, ~/Desktop [x]"),
+                                 QStringLiteral("b.jpg | 5 KB, ~/Downloads [x]"),
+                                 QStringLiteral("c.jpg | 5 KB, ~/Downloads [x]"), kept}));
+  EXPECT_EQ(morvantide::testing::unnamedControls(&view), QStringList());
+
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !view.isMoving() && view.model().rowCount() == 2; }));
+  processEvents();
+  EXPECT_EQ(read(),
+            (QStringList{QStringLiteral("a.jpg | 5 KB, ~/Desktop, Could not be moved to the Trash [ ]"), kept}));
 }
 
 // A copy replaced under its name since the search, or written to since it was hashed, may no

@@ -225,6 +225,9 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   changedNote_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, this);
   changedNote_->setObjectName(QStringLiteral("changedSinceScanNote"));
   changedNote_->hide();
+  // The notes wrap rather than widen the footer: a footer wider than the window at its smallest
+  // would make the window grow, and lay out and paint all of it again, the moment the list fills.
+  for (auto* note : {wastedLabel_, limitNote_, changedNote_}) note->setWordWrap(true);
   searchOnButton_ = new QPushButton(fixed("Find All Groups"), this);
   searchOnButton_->setObjectName(QStringLiteral("searchOnButton"));
   searchOnButton_->setToolTip(fixed("Searches again without stopping at %1 groups").arg(maxGroups));

@@ -20,6 +20,7 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/symbol_view.h"
+#include "app/main_window.h"
 #include "engine/cleaning/cleanup_recording.h"
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
@@ -128,8 +129,16 @@ class DuplicateFinderViewTest : public ::testing::Test {
   }
   static std::size_t selected(DuplicateFinderView& view) { return view.model().selectedCount(); }
 
+  // The list, once the rows in view are made (they are made a slice at a time).
+  static LazyRowList* filledList(DuplicateFinderView& view) {
+    auto* list = view.findChild<LazyRowList*>(QStringLiteral("duplicateList"));
+    EXPECT_TRUE(waitUntil([&] { return !list->isFilling(); }));
+    return list;
+  }
+
   // The paths of the rows that show a star, and of those with a check box, with its state.
   static std::vector<std::string> starred(DuplicateFinderView& view) {
+    filledList(view);
     std::vector<std::string> paths;
     for (auto* star : view.findChildren<app::SymbolView*>(QStringLiteral("keptStar"))) {
       paths.push_back(star->accessibleName().toStdString());
@@ -138,11 +147,13 @@ class DuplicateFinderViewTest : public ::testing::Test {
   }
   // What the rows in view say about copies a move left where they were.
   static QStringList notes(DuplicateFinderView& view) {
+    filledList(view);
     QStringList texts;
     for (auto* note : view.findChildren<QLabel*>(QStringLiteral("stayedNote"))) texts << note->text();
     return texts;
   }
   static QList<QCheckBox*> boxes(DuplicateFinderView& view) {
+    filledList(view);
     return view.findChildren<QCheckBox*>(QStringLiteral("copyCheckBox"));
   }
   static QPushButton* button(DuplicateFinderView& view, const char* name) {
@@ -236,7 +247,13 @@ TEST_F(DuplicateFinderViewTest, SaysWhenTheSearchStoppedAtItsLimitAndSearchesOnF
     }
   }
   DuplicateFinderView view(services);
+  view.show();
   ASSERT_TRUE(settled(view));
+  // With its note, its two buttons and its summary the footer still fits the window at its
+  // smallest, the sidebar at its widest: the window neither widens nor scrolls sideways, and is
+  // not laid out and painted whole again, as the list fills.
+  constexpr int kWidestSidebar = 320;
+  EXPECT_LE(view.minimumSizeHint().width(), app::MainWindow::smallestWidth - kWidestSidebar);
   auto* note = view.findChild<QLabel*>(QStringLiteral("stoppedAtLimitNote"));
   auto* searchOn = button(view, "searchOnButton");
   EXPECT_TRUE(view.stoppedAtLimit());
@@ -394,6 +411,7 @@ TEST_F(DuplicateFinderViewTest, AScreenReaderReadsEachRowAsItsFileSizeFolderAndF
   EXPECT_EQ(morvantide::testing::listName(list), QStringLiteral("Duplicate Finder"));
   // Each row as "name | description", with its tick box's state where it has one.
   const auto read = [&] {
+    filledList(view);
     QStringList rows;
     for (const auto& row : morvantide::testing::readRows(list)) {
       QString line = row.name + QStringLiteral(" | ") + row.description;
@@ -562,6 +580,7 @@ TEST_F(DuplicateFinderViewTest, RowsAreMadeOnlyAsTheyComeIntoView) {
 
   auto* list = view.findChild<LazyRowList*>(QStringLiteral("duplicateList"));
   ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !list->isFilling(); }));
   const auto rows = [&] { return view.findChildren<QWidget*>(QStringLiteral("duplicateRow")); };
   // Each row is at least a line of text tall: the view cannot show more than its height holds.
   const int inView = list->viewport()->height() / 16 + 2 * LazyRowList::rowsBeyondView;

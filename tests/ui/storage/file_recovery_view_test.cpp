@@ -23,6 +23,7 @@
 #include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
+#include "ui/storage/lazy_row_list.h"
 #include "ui/storage/screen_test_support.h"
 
 namespace morvantide::ui {
@@ -77,11 +78,16 @@ class FileRecoveryViewTest : public ::testing::Test {
               platform::FreedesktopTrash::infoFileContents(home / "Documents" / name, deleted));
   }
 
-  static bool loaded(FileRecoveryView& view) {
-    return waitUntil([&] { return !view.isLoading(); });
+  // The rows in view are made (they are made a slice at a time).
+  static bool filled(FileRecoveryView& view) {
+    auto* list = view.findChild<LazyRowList*>(QStringLiteral("trashList"));
+    return waitUntil([&] { return !list->isFilling(); });
   }
+  // The Trash has been read and its rows in view are made.
+  static bool loaded(FileRecoveryView& view) { return waitUntil([&] { return !view.isLoading(); }) && filled(view); }
 
   static std::vector<std::string> rowNames(FileRecoveryView& view) {
+    filled(view);
     std::vector<std::string> names;
     for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
       names.push_back(label->fullText().toStdString());
@@ -90,6 +96,7 @@ class FileRecoveryViewTest : public ::testing::Test {
   }
 
   static QPushButton* rowButton(FileRecoveryView& view, const QString& name, const char* button) {
+    filled(view);
     for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
       if (label->fullText() == name) {
         return label->parentWidget()->findChild<QPushButton*>(QString::fromLatin1(button));

@@ -96,7 +96,8 @@ StartupManagerView::~StartupManagerView() { load_.requestStop(); }
 void StartupManagerView::switchItem(const LaunchItem& item, bool enabled) {
   services_.jobs.run(
       this, [manager = manager_, item, enabled](std::stop_token) { return manager->setDisabled(item, !enabled); },
-      [this, label = item.label, enabled](services::LaunchItemManager::SwitchOutcome outcome) {
+      [this, label = item.description.empty() ? item.label : item.description,
+       enabled](services::LaunchItemManager::SwitchOutcome outcome) {
         tellOutcome(label, enabled, outcome);
         reread();
       },
@@ -186,12 +187,18 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
   line->addWidget(symbol);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* label = new app::StyledLabel(app::toQString(item.label), app::TextStyle::body, app::Foreground::primary, row);
+  // A unit that says what it is shows that, with its file's name beneath.
+  const bool described = !item.description.empty();
+  auto* label = new app::StyledLabel(app::toQString(described ? item.description : item.label), app::TextStyle::body,
+                                     app::Foreground::primary, row);
   label->setObjectName(QStringLiteral("agentLabel"));
   label->setTextFormat(Qt::PlainText);
   texts->addWidget(label);
-  if (const QString kind = kindText(item); !kind.isEmpty()) {
+  QString kind = kindText(item);
+  if (described) kind = app::toQString(item.label) + QStringLiteral(" \u00b7 ") + kind;
+  if (!kind.isEmpty()) {
     auto* caption = new app::StyledLabel(kind, app::TextStyle::caption, app::Foreground::secondary, row);
+    caption->setTextFormat(Qt::PlainText);
     caption->setObjectName(QStringLiteral("itemKind"));
     texts->addWidget(caption);
   }

@@ -292,7 +292,16 @@ TEST_F(DesktopStartupManagerViewTest, ASystemEntryIsSwitchedOffAndOnButNeverRemo
             QStringLiteral("System autostart entry \u2014 can only be switched off"));
   EXPECT_FALSE(applet->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
   EXPECT_TRUE(row(view, "Sync Client")->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
-  EXPECT_FALSE(row(view, "pipewire.service")->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
+  // A unit shows what it says it is, with its file's name beneath; one that says nothing, its name.
+  auto* pipewire = row(view, "PipeWire Multimedia Service");
+  ASSERT_NE(pipewire, nullptr);
+  EXPECT_EQ(pipewire->findChild<app::StyledLabel*>(QStringLiteral("itemKind"))->text(),
+            QStringLiteral("pipewire.service \u00b7 systemd user service"));
+  EXPECT_FALSE(pipewire->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
+  auto* oldSync = row(view, "old-sync.service");
+  ASSERT_NE(oldSync, nullptr);
+  EXPECT_EQ(oldSync->findChild<app::StyledLabel*>(QStringLiteral("itemKind"))->text(),
+            QStringLiteral("systemd user service"));
 
   flip(view, "Print Queue Applet");
   settleDesktop();

@@ -218,11 +218,11 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
   remove->setEnabled(item.isRemovable());
   connect(remove, &QPushButton::clicked, this, [this, item] { this->remove(item); });
   line->addWidget(remove);
-  // A screen reader reads the row as the item's label, then what starts it and where its file lies.
+  // A screen reader reads the row as it shows the item, then what starts it and where its file lies.
   const auto& file = item.url.empty() ? item.systemFile : item.url;
   const QString place =
       file.empty() ? QString() : storage_texts::trashedFromText(file, services_.environment.homeDirectory());
-  app::setAccessibleRow(row, app::toQString(item.label), {kindText(item), place});
+  app::setAccessibleRow(row, label->text(), {kind, place});
   return row;
 }
 

@@ -340,9 +340,11 @@ TEST_F(DesktopStartupManagerViewTest, AScreenReaderReadsEachRowAsItsNameKindAndF
   EXPECT_EQ(read[QStringLiteral("Print Queue Applet")],
             QStringLiteral("System autostart entry \u2014 can only be switched off, ") +
                 QString::fromStdString((desktop.systemAutostart() / "print-applet.desktop").string()));
-  EXPECT_EQ(read[QStringLiteral("fetch-news.timer")],
-            QStringLiteral("systemd user timer, ~/.config/systemd/user/fetch-news.timer"));
-  EXPECT_EQ(read[QStringLiteral("pipewire.service")], QStringLiteral("systemd user service"));
+  // A unit that says what it is is read as it is shown: by what it says, with its file's name after.
+  EXPECT_EQ(read[QStringLiteral("Fetch the news every hour")],
+            QStringLiteral("fetch-news.timer \u00b7 systemd user timer, ~/.config/systemd/user/fetch-news.timer"));
+  EXPECT_EQ(read[QStringLiteral("PipeWire Multimedia Service")],
+            QStringLiteral("pipewire.service \u00b7 systemd user service"));
   EXPECT_EQ(switchedOn.size(), read.size());
   EXPECT_TRUE(switchedOn[QStringLiteral("Sync Client")]);
   EXPECT_FALSE(switchedOn[QStringLiteral("Backup Reminder")]);

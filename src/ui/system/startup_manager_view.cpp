@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/platform_terms.h"
 #include "app/kit/styled_label.h"
@@ -18,6 +19,7 @@
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
 #include "ui/storage/row_list.h"
+#include "ui/storage/storage_screen_texts.h"
 
 namespace morvantide::ui {
 namespace {
@@ -71,6 +73,8 @@ StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWid
   header()->addWidget(changedNote_);
   list_ = new RowList(this);
   list_->setObjectName(QStringLiteral("launchAgentList"));
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(title()->text());
   list_->hide();
 
   loading_ = true;
@@ -214,6 +218,11 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
   remove->setEnabled(item.isRemovable());
   connect(remove, &QPushButton::clicked, this, [this, item] { this->remove(item); });
   line->addWidget(remove);
+  // A screen reader reads the row as it shows the item, then what starts it and where its file lies.
+  const auto& file = item.url.empty() ? item.systemFile : item.url;
+  const QString place =
+      file.empty() ? QString() : storage_texts::trashedFromText(file, services_.environment.homeDirectory());
+  app::setAccessibleRow(row, label->text(), {kind, place});
   return row;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/program_module.h"
+
 namespace morvantide::app {
 
 // One way of fetching an update feed from the web. GUI thread only.
@@ -35,11 +37,9 @@ class FeedDownload {
 // brings are loaded by no start that checks for no update. None, with a line on the standard
 // error, when the module cannot be opened.
 std::unique_ptr<FeedDownload> makeNetworkFeedDownload();
-// The same through the module in `moduleFolder` alone; none when it cannot be opened there.
+// The same through the module in `moduleFolder` alone (installedModuleFolder() names the one an
+// install lays out); none when it cannot be opened there.
 std::unique_ptr<FeedDownload> makeNetworkFeedDownloadFrom(const QString& moduleFolder);
-// Where the install puts the module for a program installed in `programFolder`: the two keep
-// their places relative to each other under whatever prefix the install is given.
-QString installedModuleFolder(const QString& programFolder);
 
 // The module's one entry point: a new fetch through the network library.
 using MakeFeedDownload = FeedDownload* (*)();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -11,6 +10,7 @@
 #include "app/feed_updater.h"
 #include "platform/defaults_keys.h"
 #include "support/app_fixture.h"
+#include "support/install_component.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::app {
@@ -127,11 +127,7 @@ TEST_F(FeedUpdaterTest, AnInstallUnderAnyPrefixFetchesThroughTheModuleBesideItsP
   // The prefix given at install, not the configured one, as `cmake --install build --prefix
   // ~/.local` does: the program finds the module from its own folder.
   morvantide::testing::TempDir prefix;
-  QProcess install;
-  install.start(QStringLiteral(MORVANTIDE_CMAKE),
-                {QStringLiteral("--install"), QStringLiteral(MORVANTIDE_BUILD_DIR), QStringLiteral("--component"),
-                 QStringLiteral("network"), QStringLiteral("--prefix"), QString::fromStdString(prefix.path())});
-  ASSERT_TRUE(install.waitForFinished(30000) && install.exitCode() == 0) << install.readAllStandardError().toStdString();
+  ASSERT_EQ(morvantide::testing::installComponent("network", prefix.path()), "");
 
   ASSERT_TRUE(defaults_.set(keys::updateFeedURL, server_.address()));
   const QString program = QString::fromStdString(prefix / MORVANTIDE_INSTALL_BINDIR);

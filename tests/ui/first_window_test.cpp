@@ -63,7 +63,8 @@ TEST(FirstWindow, ComesUpWithoutTheLibrariesOnlyLaterWorkUses) {
   ASSERT_TRUE(morvantide::testing::waitUntil([&] { return firstPaint->loaded().has_value(); }));
 
   for (const std::string_view library :
-       {"libcrypto.so", "libsqlite3.so", "libplist", "libfmt.so", "libQt6Network.so", "morvantide-network"}) {
+       {"libcrypto.so", "libsqlite3.so", "libplist", "libfmt.so", "libQt6Network.so", "morvantide-network",
+        "libQt6Charts.so", "libQt6OpenGL", "morvantide-charts"}) {
     for (const auto& object : *firstPaint->loaded()) {
       EXPECT_EQ(object.find(library), std::string::npos) << object << " is loaded by the time the window shows";
     }

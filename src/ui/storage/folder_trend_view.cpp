@@ -1,17 +1,10 @@
 #include "ui/storage/folder_trend_view.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLineSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 #include "app/kit/styled_label.h"
 #include "app/kit/text_formats.h"
@@ -23,13 +16,23 @@ namespace {
 
 constexpr int kPadding = 24;
 constexpr int kSpacing = 16;
-constexpr int kChartHeight = 200;
 constexpr int kNoHistoryHeight = 160;
+
+// A text in the chart's place.
+QWidget* inPlaceOfTheChart(const QString& text, const QString& name) {
+  auto* label = new app::StyledLabel(text, app::TextStyle::body, app::Foreground::secondary);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignCenter);
+  label->setMinimumHeight(kNoHistoryHeight);
+  return label;
+}
 
 }  // namespace
 
-FolderTrendView::FolderTrendView(const app::ScreenServices& services, std::string folderName, QWidget* parent)
-    : QDialog(parent), folderName_(std::move(folderName)) {
+FolderTrendView::FolderTrendView(const app::ScreenServices& services, std::string folderName, QWidget* parent,
+                                 std::function<MakeTrendChart()> openChartModule)
+    : QDialog(parent), folderName_(std::move(folderName)), openChartModule_(std::move(openChartModule)) {
   setObjectName(QStringLiteral("folderTrend"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(app::toQString(folderName_));
@@ -64,19 +67,11 @@ FolderTrendView::~FolderTrendView() { load_.requestStop(); }
 void FolderTrendView::showPoints(std::vector<engine::StorageHistoryStore::TrendPoint> points) {
   points_ = std::move(points);
   loaded_ = true;
-  QWidget* shown = nullptr;
-  if (points_.size() > 1) {
-    shown = makeChart();
-  } else {
-    auto* text = new app::StyledLabel(QStringLiteral("Not enough history yet — check back after Morvantide has "
-                                                     "been opened on a few different days."),
-                                      app::TextStyle::body, app::Foreground::secondary);
-    text->setObjectName(QStringLiteral("notEnoughHistory"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    text->setMinimumHeight(kNoHistoryHeight);
-    shown = text;
-  }
+  QWidget* shown = points_.size() > 1
+                       ? makeChart()
+                       : inPlaceOfTheChart(QStringLiteral("Not enough history yet — check back after Morvantide has "
+                                                          "been opened on a few different days."),
+                                           QStringLiteral("notEnoughHistory"));
   // The layout hands back the place holder's item, which is ours to delete.
   delete column_->replaceWidget(pending_, shown);
   delete pending_;
@@ -85,99 +80,37 @@ void FolderTrendView::showPoints(std::vector<engine::StorageHistoryStore::TrendP
 }
 
 QWidget* FolderTrendView::makeChart() {
-  const QList<QPointF> plotted = TrendCurve::plotted(points_);
-  auto* chart = new QChart;
-  chart->legend()->hide();
-  chart->setBackgroundVisible(false);
-  chart->setMargins(QMargins(0, 0, 0, 0));
-  chart->setBackgroundRoundness(0);
-
-  // The area under the measurements, drawn straight from point to point down to zero.
-  auto* top = new QLineSeries(chart);
-  top->setObjectName(QStringLiteral("trendAreaTop"));
-  top->append(plotted);
-  auto* bottom = new QLineSeries(chart);
-  for (const auto& point : plotted) bottom->append(point.x(), 0);
-  auto* area = new QAreaSeries(top, bottom);
-  area->setObjectName(QStringLiteral("trendArea"));
-  // The line through them, smoothed.
-  auto* line = new QLineSeries;
-  line->setObjectName(QStringLiteral("trendLine"));
-  line->append(TrendCurve::smoothed(plotted));
-  chart->addSeries(area);
-  chart->addSeries(line);
-
-  auto* dates = new QDateTimeAxis;
-  dates->setObjectName(QStringLiteral("trendDateAxis"));
-  dates->setFormat(QStringLiteral("MMM d"));
-  dates->setTickCount(static_cast<int>(std::min<std::size_t>(points_.size(), 5)));
-  dates->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(plotted.front().x())),
-                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(plotted.back().x())));
-  auto* sizes = new QValueAxis;
-  sizes->setObjectName(QStringLiteral("trendSizeAxis"));
-  sizes->setTitleText(QStringLiteral("GB"));
-  sizes->setLabelFormat(QStringLiteral("%g"));
-  double highest = 0;
-  for (const auto& point : plotted) highest = std::max(highest, point.y());
-  sizes->setRange(0, highest > 0 ? highest * 1.1 : 1);
-  sizes->applyNiceNumbers();
-  QFont labels = app::Typography::font(app::TextStyle::caption);
-  QFont title = labels;
-  title.setWeight(QFont::DemiBold);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(dates), static_cast<QAbstractAxis*>(sizes)}) {
-    axis->setLabelsFont(labels);
-    axis->setTitleFont(title);
+  if (const MakeTrendChart make = openChartModule_()) {
+    const QList<QPointF> plotted = TrendCurve::plotted(points_);
+    chart_.reset(make({plotted, TrendCurve::smoothed(plotted)}, chartLook()));
+    return chart_->widget();
   }
-  chart->addAxis(dates, Qt::AlignBottom);
-  chart->addAxis(sizes, Qt::AlignLeft);
-  for (auto* series : chart->series()) {
-    series->attachAxis(dates);
-    series->attachAxis(sizes);
-  }
-
-  chart_ = new QChartView(chart);
-  chart_->setObjectName(QStringLiteral("trendChart"));
-  chart_->setRenderHint(QPainter::Antialiasing);
-  chart_->setFixedHeight(kChartHeight);
-  chart_->setFrameShape(QFrame::NoFrame);
-  chart_->setBackgroundBrush(Qt::NoBrush);
-  chart_->setStyleSheet(QStringLiteral("background: transparent"));
-  applyChartColours();
-  return chart_;
+  return inPlaceOfTheChart(QStringLiteral("The chart cannot be drawn: Morvantide's chart module "
+                                          "(morvantide-charts) is missing from its installation."),
+                          QStringLiteral("chartModuleMissing"));
 }
 
-void FolderTrendView::applyChartColours() {
-  if (chart_ == nullptr) return;
-  QChart* chart = chart_->chart();
+TrendChart::Look FolderTrendView::chartLook() {
   const QPalette palette = QGuiApplication::palette();
-  const QColor text = app::Typography::foreground(app::Foreground::secondary, palette);
-  QColor grid = palette.color(QPalette::WindowText);
-  grid.setAlphaF(0.12f);
-  QColor axisLine = palette.color(QPalette::WindowText);
-  axisLine.setAlphaF(0.3f);
-  for (auto* axis : chart->axes()) {
-    axis->setLabelsBrush(text);
-    axis->setTitleBrush(text);
-    axis->setGridLineColor(grid);
-    axis->setLinePenColor(axisLine);
-  }
-  const QColor sapphire = app::VeskPalette::sapphire();
-  for (auto* series : chart->series()) {
-    if (auto* area = qobject_cast<QAreaSeries*>(series)) {
-      QColor fill = sapphire;
-      fill.setAlphaF(0.12f);
-      area->setBrush(fill);
-      area->setPen(Qt::NoPen);
-    } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
-      line->setPen(QPen(sapphire, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
-  }
+  TrendChart::Look look;
+  look.labels = app::Typography::font(app::TextStyle::caption);
+  look.titles = look.labels;
+  look.titles.setWeight(QFont::DemiBold);
+  look.text = app::Typography::foreground(app::Foreground::secondary, palette);
+  look.grid = palette.color(QPalette::WindowText);
+  look.grid.setAlphaF(0.12f);
+  look.axisLine = palette.color(QPalette::WindowText);
+  look.axisLine.setAlphaF(0.3f);
+  look.line = app::VeskPalette::sapphire();
+  look.fill = look.line;
+  look.fill.setAlphaF(0.12f);
+  return look;
 }
 
 void FolderTrendView::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
-    applyChartColours();
+    if (chart_ != nullptr) chart_->setLook(chartLook());
   }
 }
 

@@ -2,14 +2,16 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/job_runner.h"
 #include "app/screen_services.h"
 #include "engine/storage/storage_history_store.h"
+#include "ui/storage/trend_chart.h"
 
-class QChartView;
 class QVBoxLayout;
 
 namespace morvantide::ui {
@@ -18,7 +20,8 @@ namespace morvantide::ui {
 // in gigabytes with the area under it, shown as a sheet over the Storage Analyzer. With fewer
 // than two measurements it says that there is not enough history yet. It reads the history once
 // when it opens and changes nothing; it closes by the window's own means (Escape or its title
-// bar), and goes away when closed.
+// bar), and goes away when closed. Where the chart module cannot be opened it says so in place of
+// the chart.
 class FolderTrendView final : public QDialog {
   Q_OBJECT
 
@@ -26,7 +29,9 @@ class FolderTrendView final : public QDialog {
   static constexpr int days = 30;
   static constexpr int sheetWidth = 480;
 
-  FolderTrendView(const app::ScreenServices& services, std::string folderName, QWidget* parent = nullptr);
+  // `openChartModule` opens the module that draws the chart, the first time there is one to draw.
+  FolderTrendView(const app::ScreenServices& services, std::string folderName, QWidget* parent = nullptr,
+                  std::function<MakeTrendChart()> openChartModule = openTrendChartModule);
   ~FolderTrendView() override;
 
   const std::string& folderName() const { return folderName_; }
@@ -40,7 +45,7 @@ class FolderTrendView final : public QDialog {
  private:
   void showPoints(std::vector<engine::StorageHistoryStore::TrendPoint> points);
   QWidget* makeChart();
-  void applyChartColours();
+  static TrendChart::Look chartLook();
 
   std::string folderName_;
   std::vector<engine::StorageHistoryStore::TrendPoint> points_;
@@ -48,7 +53,8 @@ class FolderTrendView final : public QDialog {
   QVBoxLayout* column_;
   // Holds the place of the chart or the text until the history has been read.
   QWidget* pending_;
-  QChartView* chart_ = nullptr;
+  std::function<MakeTrendChart()> openChartModule_;
+  std::unique_ptr<TrendChart> chart_;
   app::JobHandle load_;
 };
 

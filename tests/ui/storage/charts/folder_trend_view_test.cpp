@@ -9,7 +9,10 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
+#include "app/program_module.h"
 #include "support/app_fixture.h"
+#include "support/install_component.h"
+#include "support/temp_dir.h"
 #include "ui/storage/trend_curve.h"
 
 namespace morvantide::ui {
@@ -84,6 +87,52 @@ TEST(FolderTrendView, ChartsTwoOrMoreMeasurementsOfTheLastMonthInDecimalGigabyte
     EXPECT_EQ(axis->titleText(), QStringLiteral("GB"));
     EXPECT_LE(axis->min(), 0);
     EXPECT_GE(axis->max(), c.plotted.back());
+  }
+}
+
+TEST(FolderTrendView, DrawsThroughTheChartModuleBesideAnInstalledProgramAndSaysSoWhereItIsMissing) {
+  // The prefix given at install, not the configured one, as `cmake --install build --prefix
+  // ~/.local` does: the program finds the module from its own folder.
+  morvantide::testing::TempDir prefix;
+  ASSERT_EQ(morvantide::testing::installComponent("charts", prefix.path()), "");
+  const QString installed =
+      app::installedModuleFolder(QString::fromStdString(prefix / MORVANTIDE_INSTALL_BINDIR));
+  // A program installed without its modules, under a prefix of its own.
+  morvantide::testing::TempDir bare;
+  const QString missing = app::installedModuleFolder(QString::fromStdString(bare / MORVANTIDE_INSTALL_BINDIR));
+
+  for (const bool moduleThere : {true, false}) {
+    SCOPED_TRACE(moduleThere ? "module installed" : "module missing");
+    morvantide::testing::AppFixture fixture;
+    auto& environment = fixture.environment();
+    const auto now = environment.now();
+    for (const int daysAgo : {2, 0}) {
+      environment.setNow(now - 24h * daysAgo);
+      engine::StorageScanner::TopLevelFolders measured;
+      measured.folders.emplace_back(fixture.home().path() / "Movies", 1'000'000'000);
+      fixture.screenServices().storageHistory.recordSnapshot(measured);
+    }
+    environment.setNow(now);
+
+    QWidget screen;
+    auto* sheet = new FolderTrendView(fixture.screenServices(), "Movies", &screen,
+                                      [&] { return openTrendChartModuleFrom(moduleThere ? installed : missing); });
+    sheet->open();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isLoaded(); }));
+    processEvents();
+    auto* chart = sheet->findChild<QChartView*>(QStringLiteral("trendChart"));
+    auto* text = sheet->findChild<QLabel*>(QStringLiteral("chartModuleMissing"));
+    if (moduleThere) {
+      ASSERT_NE(chart, nullptr);
+      EXPECT_TRUE(chart->isVisible());
+      EXPECT_EQ(chart->chart()->findChild<QAreaSeries*>(QStringLiteral("trendArea"))->upperSeries()->count(), 2);
+      EXPECT_EQ(text, nullptr);
+    } else {
+      EXPECT_EQ(chart, nullptr);
+      ASSERT_NE(text, nullptr);
+      EXPECT_TRUE(text->isVisible());
+      EXPECT_TRUE(text->text().contains(QStringLiteral("morvantide-charts"))) << text->text().toStdString();
+    }
   }
 }
 

@@ -252,12 +252,26 @@ class FileSystem {
   // exactly `mode`, whatever the process's umask.
   virtual Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                        std::uint32_t mode, Durability durability = Durability::onDisk) const = 0;
-  // createFileExclusiveIn (always flushed to the disk), but the file is written without a name
-  // and linked in as `name` only once whole: a process killed on the way leaves nothing in the
-  // folder. EEXIST when the name is taken; EOPNOTSUPP, having made nothing, where the folder's file
-  // system cannot make a file without a name.
+  // createFileExclusiveIn, but the file is written without a name and linked in as `name` only
+  // once whole: a process killed on the way leaves nothing in the folder. EEXIST when the name is
+  // taken; EOPNOTSUPP, having made nothing, where the folder's file system cannot make a file
+  // without a name.
   virtual Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
-                                    std::uint32_t mode) const = 0;
+                                    std::uint32_t mode, Durability durability = Durability::onDisk) const = 0;
+  // What fstat says of the open folder itself: the very folder the handle holds, wherever its path
+  // leads by now.
+  virtual Result<FileStatus> statusOf(const FolderHandle& folder) const = 0;
+  // Makes the new folder `name` in `folder`, mode 0700 (EEXIST when the name is taken).
+  virtual Status createFolderIn(const FolderHandle& folder, const std::string& name) const = 0;
+  // Sets the permission bits of the open folder itself to exactly `mode`.
+  virtual Status setModeOf(const FolderHandle& folder, std::uint32_t mode) const = 0;
+  // Returns once everything written to the file system that holds `folder` is on the storage
+  // device (syncfs): one flush for many new files, where a flush of each would wait for the
+  // device once per file.
+  virtual Status flushFileSystemOf(const FolderHandle& folder) const = 0;
+  // Returns once the names in `folder` (entries made, moved in or out, removed) are on the
+  // storage device (fsync of the folder).
+  virtual Status flushFolder(const FolderHandle& folder) const = 0;
   // removeTree for the entry `name` in `folder` when it is still the entry `expected`: when the
   // name has been given to another entry meanwhile, or this one changed, removes nothing and
   // fails with ESTALE.

@@ -290,9 +290,9 @@ class FileSystem {
   // rewriting a file whose new contents were just written under `from`.
   virtual Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const = 0;
   // Moves the entry `name` of `from` (a file, a link as the link, or a folder) to the new name
-  // `newName` in `to` when it is still the entry `expected` (same device and inode): ESTALE when
-  // the name has been given to another entry meanwhile, EEXIST rather than replace anything,
-  // EXDEV across file systems (never copies).
+  // `newName` in `to` when it is still the entry `expected`, unchanged (EntryIdentity): ESTALE
+  // when the name has been given to another entry meanwhile or the entry changed, EEXIST rather
+  // than replace anything, EXDEV across file systems (never copies).
   virtual Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
                                  const FolderHandle& to, const std::string& newName) const = 0;
 };
@@ -309,6 +309,10 @@ struct ReachedEntry {
 // and the entry itself still the one shown (ESTALE when the name leads to another entry or to it
 // changed; ENOENT when it is gone).
 Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown);
+
+// What the entry `shown` is now, in the open `folder` that holds it (reached for another entry of
+// that folder): fails as reachShownEntry does when the name leads to another entry or to it changed.
+Result<FileStatus> shownEntryStatusIn(const FileSystem& fs, const FolderHandle& folder, const ShownEntry& shown);
 
 // True when reaching or moving a shown entry failed because it is no longer the entry shown:
 // replaced, modified or gone since (ESTALE or ENOENT). Such an entry is skipped, never retried.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <stop_token>
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -33,13 +34,17 @@ class Trash {
   // stayed where it was.
   using MovedCallback = std::function<void(std::size_t index, const Result<std::filesystem::path>& moved)>;
   // Moves each of `entries` into the Trash as moveToTrash(const ShownEntry&) does, and tells
-  // `told` of each, in order, on the calling thread. A Trash may move them in groups, so that
-  // their info files and their moves reach the disk together rather than one flush each; an entry
-  // is told moved once its move is done, and at no moment, a kill or a power cut included, is
-  // an entry in the Trash without its info file. An entry that lies in an earlier one is moved
-  // after it, as one by one (it went along: ENOENT).
-  virtual void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told) {
-    for (std::size_t index = 0; index < entries.size(); ++index) told(index, moveToTrash(entries[index]));
+  // `told` of each, in order, on the calling thread, right after its move. A Trash may move them in
+  // groups, so that their info files and their moves reach the disk together rather than one flush
+  // each; at no moment, a kill or a power cut included, is an entry in the Trash without its info
+  // file. An entry that lies in an earlier one is moved after it, as one by one (it went along:
+  // ENOENT). Once `stop` is requested, no further entry moves: each is told ECANCELED.
+  virtual void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
+                               std::stop_token stop = {}) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+      told(index, stop.stop_requested() ? Result<std::filesystem::path>(systemError(ECANCELED, "stopped"))
+                                        : moveToTrash(entries[index]));
+    }
   }
 };
 

@@ -1,6 +1,9 @@
 #include "platform/freedesktop/freedesktop_trash.h"
 
+#include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/paths.h"
@@ -30,11 +33,12 @@ std::size_t cutPoint(std::string_view text, std::size_t bytes) {
 }
 
 // True when `path` is one of `paths` or lies in one of them.
-bool liesInAny(const std::filesystem::path& path, const std::set<std::filesystem::path>& paths) {
-  for (auto at = path;; at = at.parent_path()) {
-    if (paths.contains(at)) return true;
-    if (at == at.parent_path()) return false;
+// True when the standard path `path` is one of `paths` (standard too) or lies in one of them.
+bool liesInAny(std::string_view path, const std::unordered_set<std::string_view>& paths) {
+  for (auto end = path.size(); end != std::string_view::npos && end > 0; end = path.rfind('/', end - 1)) {
+    if (paths.contains(path.substr(0, end))) return true;
   }
+  return paths.contains("/");
 }
 
 }  // namespace
@@ -75,37 +79,68 @@ Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const std::filesyste
 
 Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const ShownEntry& shown) {
   OpenTrashes trashes;
-  return std::move(moveGroup(std::span(&shown, 1), trashes).front());
+  std::optional<Result<std::filesystem::path>> moved;
+  moveGroup(std::span(&shown, 1), trashes, [&moved](std::size_t, const Result<std::filesystem::path>& result) {
+    moved = result;
+  }, {});
+  return std::move(*moved);
 }
 
-void FreedesktopTrash::moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told) {
+void FreedesktopTrash::moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
+                                       std::stop_token stop) {
   OpenTrashes trashes;
   for (std::size_t first = 0; first < entries.size();) {
+    if (stop.stop_requested()) {
+      for (; first < entries.size(); ++first) told(first, systemError(ECANCELED, "stopped before " + entries[first].path().string()));
+      return;
+    }
     // A group ends before an entry that lies in one of its own: moved together, it would be taken
     // out of the other after that went into the Trash, where one by one it goes along with it.
-    std::set<std::filesystem::path> inGroup;
+    std::vector<std::string> paths;
+    paths.reserve(std::min(kGroupSize, entries.size() - first));
+    std::unordered_set<std::string_view> inGroup;
     std::size_t end = first;
     for (; end < entries.size() && end - first < kGroupSize; ++end) {
-      const auto path = standardPath(entries[end].path());
+      const auto& path = paths.emplace_back(standardPathText(entries[end].path()));
       if (liesInAny(path, inGroup)) break;
       inGroup.insert(path);
     }
-    auto results = moveGroup(entries.subspan(first, end - first), trashes);
-    for (std::size_t i = 0; i < results.size(); ++i) told(first + i, results[i]);
+    moveGroup(entries.subspan(first, end - first), trashes,
+              [&](std::size_t index, const Result<std::filesystem::path>& moved) { told(first + index, moved); }, stop);
     first = end;
   }
 }
+
+// What became of each entry of a group, told in order as soon as it is known: an entry is told
+// once every entry before it has been.
+class FreedesktopTrash::InOrder {
+ public:
+  InOrder(std::size_t count, const MovedCallback& told) : results_(count), told_(told) {}
+  void settle(std::size_t index, Result<std::filesystem::path> result) {
+    results_[index] = std::move(result);
+    for (; next_ < results_.size() && results_[next_]; ++next_) told_(next_, *results_[next_]);
+  }
+
+ private:
+  std::vector<std::optional<Result<std::filesystem::path>>> results_;
+  const MovedCallback& told_;
+  std::size_t next_ = 0;
+};
 
 // An entry of a group on its way into the Trash.
 struct FreedesktopTrash::Pending {
   // Its place in the group.
   std::size_t index;
-  ReachedEntry entry;
+  // The folder that holds it as it was reached, shared by the entries of that folder.
+  std::shared_ptr<const FolderHandle> folder;
+  std::string entryName;
+  FileStatus status;
   OpenTrash* trash;
   std::filesystem::path source;
   std::string contents;
-  // Its name in the Trash, once chosen.
-  std::string name;
+  // Its name in the Trash, once chosen, and the try that gives the next.
+  std::string name = {};
+  int attempt = 1;
 };
 
 Result<OpenTrash*> FreedesktopTrash::trashFor(OpenTrashes& trashes, const std::filesystem::path& source,
@@ -116,67 +151,66 @@ Result<OpenTrash*> FreedesktopTrash::trashFor(OpenTrashes& trashes, const std::f
   return &*found->second;
 }
 
-std::vector<Result<std::filesystem::path>> FreedesktopTrash::moveGroup(std::span<const ShownEntry> entries,
-                                                                       OpenTrashes& trashes) const {
-  std::vector<std::optional<Result<std::filesystem::path>>> results(entries.size());
+void FreedesktopTrash::moveGroup(std::span<const ShownEntry> entries, OpenTrashes& trashes, const MovedCallback& told,
+                                 std::stop_token stop) const {
+  InOrder results(entries.size(), told);
   std::vector<Pending> group;
   const auto deletedAt = env_.toLocalTime(env_.now());
+  // The folder the last entry was reached in: the entries of one folder follow each other, and
+  // the folder is reached once for them.
+  std::shared_ptr<const FolderHandle> folder;
+  const ShownEntry* folderOf = nullptr;
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const auto& shown = entries[index];
     const auto source = standardPath(shown.path());
     // Every later step names the entry in this folder, reached from the base folder down; the
     // entry is the one shown or nothing moves.
-    auto entry = reachShownEntry(fs_, shown);
-    if (!entry) {
-      results[index] = entry.error();
-      continue;
+    const bool sameFolder = folderOf && folderOf->base == shown.base &&
+                            folderOf->relative.parent_path() == shown.relative.parent_path();
+    std::optional<FileStatus> status;
+    if (sameFolder) {
+      auto now = shownEntryStatusIn(fs_, *folder, shown);
+      if (now) status = *now;
+      if (!now) results.settle(index, now.error());
+    } else if (auto reached = reachShownEntry(fs_, shown)) {
+      folder = std::make_shared<const FolderHandle>(std::move(reached->folder));
+      folderOf = &shown;
+      status = reached->status;
+    } else {
+      results.settle(index, reached.error());
     }
-    const auto trash = trashFor(trashes, source, entry->status.device);
+    if (!status) continue;
+    const auto trash = trashFor(trashes, source, status->device);
     if (!trash) {
-      results[index] = trash.error();
+      results.settle(index, trash.error());
       continue;
     }
     const auto& root = (*trash)->folder.root;
     const auto& place = (*trash)->place;
     if (isSameOrInside(source, place) || isSameOrInside(place, source) || isSameOrInside(source, root)) {
-      results[index] = systemError(EINVAL, "cannot move into the Trash " + source.string());
+      results.settle(index, systemError(EINVAL, "cannot move into the Trash " + source.string()));
       continue;
     }
     // The home Trash names where an entry came from in full; a Trash at the top of a file system
     // names it from there, so that it still holds when the file system is mounted elsewhere.
     const auto& topdir = (*trash)->folder.topdir;
     const auto original = topdir ? source.lexically_relative(*topdir) : source;
-    group.push_back({index, std::move(*entry), *trash, source, infoFileContents(original, deletedAt), {}});
+    group.push_back({index, folder, shown.relative.filename().string(), *status, *trash, source,
+                     infoFileContents(original, deletedAt)});
   }
   for (int round = 0; !group.empty(); ++round) {
     if (round == kMaxNameRaces) {
       for (const auto& pending : group) {
-        results[pending.index] = systemError(EEXIST, "no free name in the Trash for " + pending.source.string());
+        results.settle(pending.index, systemError(EEXIST, "no free name in the Trash for " + pending.source.string()));
       }
       break;
     }
-    group = moveTogether(std::move(group), results);
+    group = moveTogether(std::move(group), results, stop);
   }
-  std::vector<Result<std::filesystem::path>> told;
-  told.reserve(results.size());
-  for (auto& result : results) told.push_back(std::move(*result));
-  return told;
 }
 
-Status FreedesktopTrash::moveIfUnchanged(const Pending& pending) const {
-  // Time has passed since the entry was reached: it moves only while its name still names the
-  // entry shown, unchanged.
-  const auto& entry = pending.entry;
-  const auto now = fs_.statusIn(entry.folder, entry.name);
-  if (!now) return now.error();
-  if (!EntryIdentity::of(entry.status).matches(*now)) {
-    return systemError(ESTALE, "changed since it was shown: " + pending.source.string());
-  }
-  return fs_.moveNoReplaceIn(entry.folder, entry.name, *now, pending.trash->files, pending.name);
-}
-
-std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(
-    std::vector<Pending> group, std::vector<std::optional<Result<std::filesystem::path>>>& results) const {
+std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(std::vector<Pending> group, InOrder& results,
+                                                                      std::stop_token stop) const {
   std::vector<Pending> again;
   // Names are chosen for all first, each passing over one already taken before anything is
   // written for it; names given in this group count as taken.
@@ -185,17 +219,16 @@ std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(
   std::vector<Pending> named;
   for (auto& pending : group) {
     const auto& trash = *pending.trash;
-    for (int attempt = 1; attempt <= kMaxNameAttempts && pending.name.empty(); ++attempt) {
-      std::string name = trashName(pending.entry.name, attempt);
-      if (chosen.contains({&trash, name}) || fs_.statusIn(trash.info, name + std::string(kInfoSuffix)) ||
-          fs_.statusIn(trash.files, name)) {
-        continue;
-      }
+    for (; pending.attempt <= kMaxNameAttempts && pending.name.empty(); ++pending.attempt) {
+      std::string name = trashName(pending.entryName, pending.attempt);
+      // An entry in files/ without an info file under this name is met by the move, which then
+      // tries the entry again under another name.
+      if (chosen.contains({&trash, name}) || fs_.statusIn(trash.info, name + std::string(kInfoSuffix))) continue;
       chosen.insert({&trash, name});
       pending.name = std::move(name);
     }
     if (pending.name.empty()) {
-      results[pending.index] = systemError(EEXIST, "no free name in the Trash for " + pending.source.string());
+      results.settle(pending.index, systemError(EEXIST, "no free name in the Trash for " + pending.source.string()));
       continue;
     }
     noted.push_back({trash.folder.infoFile(pending.name), pending.source, pending.contents});
@@ -223,7 +256,7 @@ std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(
       pending.name.clear();
       again.push_back(std::move(pending));
     } else {
-      results[pending.index] = created.error();
+      results.settle(pending.index, created.error());
     }
   }
   const auto removeInfoFile = [this](const Pending& pending) {
@@ -244,16 +277,21 @@ std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(
       const auto& status = flushed.at(pending.trash);
       if (status) return false;
       removeInfoFile(pending);
-      results[pending.index] = status.error();
+      results.settle(pending.index, status.error());
       return true;
     });
   }
 
   std::set<const OpenTrash*> movedInto;
   for (auto& pending : written) {
-    const auto moved = moveIfUnchanged(pending);
+    // Time has passed since the entry was reached: it moves only while its name still names the
+    // entry shown, unchanged.
+    const auto moved = stop.stop_requested()
+                           ? Status(systemError(ECANCELED, "stopped before " + pending.source.string()))
+                           : fs_.moveNoReplaceIn(*pending.folder, pending.entryName, pending.status,
+                                                 pending.trash->files, pending.name);
     if (moved) {
-      results[pending.index] = pending.trash->folder.files() / pending.name;
+      results.settle(pending.index, pending.trash->folder.files() / pending.name);
       movedInto.insert(pending.trash);
       continue;
     }
@@ -262,7 +300,7 @@ std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(
       pending.name.clear();
       again.push_back(std::move(pending));
     } else {
-      results[pending.index] = moved.error();
+      results.settle(pending.index, moved.error());
     }
   }
   // The moves reach the disk together. They are done whether or not this flush succeeds, and

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ class FreedesktopTrash final : public Trash {
                    std::filesystem::path mountInfo = std::filesystem::path(kMountInfoFile));
   Result<std::filesystem::path> moveToTrash(const std::filesystem::path& path) override;
   Result<std::filesystem::path> moveToTrash(const ShownEntry& entry) override;
-  void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told) override;
+  void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
+                       std::stop_token stop = {}) override;
 
   // Removes the info files whose entries never moved because a run of ours ended mid-move
   // (TrashMoveJournal::removeUnfinishedMoves); for the start of a run. Returns how many.
@@ -54,20 +56,19 @@ class FreedesktopTrash final : public Trash {
   static std::string infoFileContents(const std::filesystem::path& originalPath, const std::tm& deletedAt);
 
  private:
+  class InOrder;
   struct Pending;
   // The Trashes a call has opened, by the device of the file system each serves, or why there is
   // none there.
   using OpenTrashes = std::map<std::uint64_t, Result<OpenTrash>>;
 
-  // Moves a group of entries, none of which lies in another: what became of each, in order.
-  std::vector<Result<std::filesystem::path>> moveGroup(std::span<const ShownEntry> entries,
-                                                       OpenTrashes& trashes) const;
+  // Moves a group of entries, none of which lies in another, and tells `told` of each in order
+  // (by its place in the group) as soon as it is known.
+  void moveGroup(std::span<const ShownEntry> entries, OpenTrashes& trashes, const MovedCallback& told,
+                 std::stop_token stop) const;
   // Writes the info files of `group`, flushes them, moves the entries and flushes files/, telling
   // `results` of each; returns those whose name another mover took meanwhile, to go again.
-  std::vector<Pending> moveTogether(std::vector<Pending> group,
-                                    std::vector<std::optional<Result<std::filesystem::path>>>& results) const;
-  // Moves the entry of `pending` to its name in its Trash's files/, when it is still the entry shown.
-  Status moveIfUnchanged(const Pending& pending) const;
+  std::vector<Pending> moveTogether(std::vector<Pending> group, InOrder& results, std::stop_token stop) const;
   // The open Trash for an entry at `source` on the file system `device`, opened at its first use.
   Result<OpenTrash*> trashFor(OpenTrashes& trashes, const std::filesystem::path& source, std::uint64_t device) const;
 

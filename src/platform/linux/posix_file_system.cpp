@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -776,9 +777,14 @@ Status PosixFileSystem::createLinkedFileIn(const FolderHandle& folder, const std
   if (auto written = writeAll(fd, contents); !written) return written;
   if (::fchmod(fd, mode & 07777) != 0) return lastError("chmod", path);
   if (durability == Durability::onDisk && ::fsync(fd) != 0) return lastError("fsync", path);
-  // Linking the descriptor itself asks for a privilege; its name in /proc does not.
-  if (::linkat(fd, "", folder.descriptor(), name.c_str(), AT_EMPTY_PATH) == 0) return {};
-  if (errno != ENOENT) return lastError("link", path);
+  // Linking the descriptor itself asks for a privilege; its name in /proc does not. Once refused,
+  // a process goes by the name at once.
+  static std::atomic<bool> linksDescriptors = true;
+  if (linksDescriptors) {
+    if (::linkat(fd, "", folder.descriptor(), name.c_str(), AT_EMPTY_PATH) == 0) return {};
+    if (errno != ENOENT) return lastError("link", path);
+    linksDescriptors = false;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), folder.descriptor(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     return lastError("link", path);
@@ -887,8 +893,8 @@ Status PosixFileSystem::moveNoReplaceIn(const FolderHandle& from, const std::str
   if (auto valid = checkEntryName(newName, to.path()); !valid) return valid;
   auto current = statusIn(from, name);
   if (!current) return current.error();
-  if (current->device != expected.device || current->inode != expected.inode) {
-    return systemError(ESTALE, "names another entry now: " + (from.path() / name).string());
+  if (!EntryIdentity::of(expected).matches(*current)) {
+    return systemError(ESTALE, "names another entry now, or it changed: " + (from.path() / name).string());
   }
   if (::renameat2(from.descriptor(), name.c_str(), to.descriptor(), newName.c_str(), RENAME_NOREPLACE) != 0) {
     return lastError("move", from.path() / name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -331,6 +332,31 @@ TEST_F(TrashTest, ABatchFlushesItsInfoFilesTogetherBeforeAnyEntryMoves) {
   writeFile(dir / "alone", "x");
   ASSERT_TRUE(batchTrash.moveToTrash(dir / "alone"));
   EXPECT_EQ(recording.steps, (std::vector<std::string>{"write and flush", "move", "flush files/"}));
+}
+
+// Time passes between reaching a batch's entries and moving them: one changed meanwhile stays.
+TEST_F(TrashTest, AnEntryChangedWhileItsBatchIsUnderWayStaysWhereItIs) {
+  class Changing final : public testing::ForwardingFileSystem {
+   public:
+    std::filesystem::path changed;
+    Status flushFileSystemOf(const FolderHandle& folder) const override {
+      morvantide::testing::setModificationTime(changed, std::chrono::system_clock::now() - std::chrono::hours(1));
+      return ForwardingFileSystem::flushFileSystemOf(folder);
+    }
+  } changing;
+  changing.changed = dir / "b";
+  FreedesktopTrash batchTrash(changing, env);
+  std::vector<ShownEntry> entries;
+  for (const char* name : {"a", "b"}) {
+    writeFile(dir / name, name);
+    entries.push_back(*entryAsItIsNow(fs, dir / name));
+  }
+  const auto told = moveEach(batchTrash, entries);
+  EXPECT_TRUE(told.at(0));
+  ASSERT_FALSE(told.at(1));
+  EXPECT_EQ(told.at(1).error().code, ESTALE);
+  EXPECT_EQ(readFile(dir / "b"), "b");
+  EXPECT_EQ(infoCount(), 1u);
 }
 
 TEST_F(TrashTest, ABatchWhoseInfoFilesCannotReachTheDiskMovesNothingAndLeavesNoInfoFile) {

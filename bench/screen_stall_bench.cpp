@@ -4,6 +4,9 @@
 // parallel strategy), and a 1 ms timer on the GUI thread notes every time the event loop comes
 // round. The longest gap between two rounds is the longest stall the user could feel; it covers
 // building the screen, its work, its results being laid out and painted, and the 300 ms after.
+// Beside it the bench gives the processor time the GUI thread spent in that gap (the rest of the
+// gap it waited for a core), the most it spent in any gap, and the window's width where the screen
+// made it grow.
 //
 //   screen_stall_bench HOME [RUNS] [SCREEN...]
 //
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -120,10 +124,20 @@ void makeHistory(const fs::path& home, const fs::path& dataHome) {
   }
 }
 
+// The processor time the calling thread has used, in milliseconds.
+double threadProcessorMs() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
 struct Run {
   double fillMs = 0;          // from building the screen until it has filled itself
   double longestStallMs = 0;  // the longest gap between two rounds of the event loop
   double longestStallEndMs = 0;
+  double longestStallWorkMs = 0;  // the GUI thread's processor time within that gap
+  double mostWorkInAGapMs = 0;    // the most processor time the GUI thread used within any gap
+  int windowWidth = 0;            // the window's width once the screen has filled itself
   double p99GapMs = 0;
   int rounds = 0;
   bool filled = false;
@@ -139,17 +153,22 @@ Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& sc
   QElapsedTimer clock;
   std::vector<double> gaps;
   double last = 0;
+  double lastWork = threadProcessorMs();
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double work = threadProcessorMs();
     gaps.push_back(now - last);
     if (now - last > run.longestStallMs) {
       run.longestStallMs = now - last;
       run.longestStallEndMs = now;
+      run.longestStallWorkMs = work - lastWork;
     }
+    run.mostWorkInAGapMs = std::max(run.mostWorkInAGapMs, work - lastWork);
     last = now;
+    lastWork = work;
   });
   const auto elapsedMs = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
 
@@ -162,6 +181,7 @@ Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& sc
     view->show();
     while (!screen.filled(view.get()) && elapsedMs() < 120'000) bench::runEventLoop(20);
     run.filled = screen.filled(view.get());
+    run.windowWidth = view->width();
     run.fillMs = elapsedMs();
     bench::runEventLoop(300);
   }
@@ -212,22 +232,27 @@ int main(int argc, char** argv) {
   (void)measureOnce(home, data.path(), *chosen.front());
   std::printf("home %s, %d runs of each screen, load average before: %s\n", home.c_str(), runs, bench::loadAverage().c_str());
   std::map<std::string, std::vector<double>> stalls;
+  std::map<std::string, double> mostWork;
   for (int i = 1; i <= runs; ++i) {
     for (const auto* screen : chosen) {
       const Run run = measureOnce(home, data.path(), *screen);
       stalls[screen->name].push_back(run.longestStallMs);
-      std::printf("run %d %-10s: %s in %.0f ms; longest stall %.1f ms (ending at %.0f ms), 99th percentile gap "
-                  "%.1f ms, %d rounds; load %s\n",
+      mostWork[screen->name] = std::max(mostWork[screen->name], run.mostWorkInAGapMs);
+      std::printf("run %d %-10s: %s in %.0f ms; longest stall %.1f ms (ending at %.0f ms, %.1f ms of it at work), "
+                  "most work in one gap %.1f ms, 99th percentile gap %.1f ms, %d rounds%s; load %s\n",
                   i, screen->name, run.filled ? "filled" : "NOT FILLED", run.fillMs, run.longestStallMs,
-                  run.longestStallEndMs, run.p99GapMs, run.rounds, bench::loadAverage().c_str());
+                  run.longestStallEndMs, run.longestStallWorkMs, run.mostWorkInAGapMs, run.p99GapMs, run.rounds,
+                  run.windowWidth > kPaneWidth ? (", window grown to " + std::to_string(run.windowWidth) + " px").c_str()
+                                               : "",
+                  bench::loadAverage().c_str());
       std::fflush(stdout);
     }
   }
   for (const auto* screen : chosen) {
     auto& values = stalls[screen->name];
     std::sort(values.begin(), values.end());
-    std::printf("%-10s longest stall: median %.1f ms, worst %.1f ms\n", screen->name, values[values.size() / 2],
-                values.back());
+    std::printf("%-10s longest stall: median %.1f ms, worst %.1f ms; most work in one gap %.1f ms\n", screen->name,
+                values[values.size() / 2], values.back(), mostWork[screen->name]);
   }
   std::printf("load average after: %s\n", bench::loadAverage().c_str());
   return 0;

@@ -180,8 +180,22 @@ file_of "$home/.cache/chromium/Default/Cache/Cache_Data/data_0" 4500000
 file_of "$home/.var/app/org.gnome.Weather/cache/forecast.json" 800000
 file_of "$home/.local/state/syncthing/logs/syncthing.log" 1200000
 file_of "$home/.local/state/gnome-builder/logs/build.log" 900000
+# Names the lists give by what a cache is: the caches every desktop has, an application named by
+# the last part of its entry's id, a Flatpak by its exported entry, and browsers' Snaps.
+file_of "$home/.cache/fontconfig/a1b2-le64.cache-9" 600000
+file_of "$home/.cache/mesa_shader_cache/index" 2200000
+file_of "$home/.cache/evolution/mail/1/folders.db" 1800000
+mkdir -p "$home/.local/share/applications"
+printf '[Desktop Entry]\nType=Application\nName=Evolution\nExec=evolution\n' \
+  >"$home/.local/share/applications/org.gnome.Evolution.desktop"
+mkdir -p "$home/.local/share/flatpak/exports/share/applications"
+printf '[Desktop Entry]\nType=Application\nName=Maps\nExec=/usr/bin/flatpak run org.gnome.Maps\n' \
+  >"$home/.local/share/flatpak/exports/share/applications/org.gnome.Maps.desktop"
+file_of "$home/snap/chromium/common/.cache/chromium/Default/Cache/Cache_Data/data_0" 3200000
+file_of "$home/snap/firefox/common/.cache/mozilla/firefox/s9n4.default/cache2/entries/5E6F" 2600000
+file_of "$home/snap/firefox/common/.mozilla/firefox/s9n4.default/prefs.js" 2000
 cleaning_aged() {
-  find "$home/.cache" "$home/.local/state" "$home/.var" -mindepth 1 -not -path "$home/.cache/chat-app*" \
+  find "$home/.cache" "$home/.local/state" "$home/.var" "$home/snap" -mindepth 1 -not -path "$home/.cache/chat-app*" \
     -exec touch -h -d "3 days ago" {} +
   touch -h "$home/.cache/chat-app" "$home/.cache/chat-app/Cache.db"
 }
@@ -206,7 +220,7 @@ fi
 mkdir -p "$fixture/bin" "$home/.local/share/applications"
 printf '#!/bin/sh\nexit 0\n' >"$fixture/bin/gnome-control-center"
 chmod +x "$fixture/bin/gnome-control-center"
-for panel in camera microphone applications; do
+for panel in camera microphone location notifications applications; do
   printf '[Desktop Entry]\nType=Application\nName=%s\nExec=gnome-control-center %s\nNoDisplay=true\nOnlyShowIn=GNOME;\n' \
     "$panel" "$panel" >"$home/.local/share/applications/gnome-$panel-panel.desktop"
 done

@@ -9,7 +9,7 @@
 namespace morvantide::app {
 
 // Which section a main window shows. Each window has its own, starting at the Dashboard; the
-// sidebar, the toolbar, the brand header and the screens write it, and the window follows.
+// sidebar, the back button, the brand header and the screens write it, and the window follows.
 // GUI thread only.
 class AppNavigator final : public QObject {
   Q_OBJECT

@@ -255,6 +255,11 @@ std::unique_ptr<engine::ItemOwners> AppServices::makeItemOwners() const {
       layout, engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, layout), *platform_.desktopSession);
 }
 
+std::vector<engine::ElsewhereFolder> AppServices::foldersElsewhere() const {
+  const auto& layout = *platform_.locations;
+  return engine::BaseFolders::of(*platform_.fileSystem, *platform_.environment, layout).elsewhere;
+}
+
 Result<std::filesystem::path> AppServices::desktopFolder() const {
   const auto& layout = *platform_.locations;
   const auto& fs = *platform_.fileSystem;

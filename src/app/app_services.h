@@ -124,6 +124,8 @@ class AppServices {
   // The Trash every feature moves through, which tells the screens of each move.
   TrashMoves& trash() { return trashMoves_; }
   engine::FullDiskAccessChecker& fullDiskAccess() { return fullDiskAccess_; }
+  // Where this platform keeps junk, mail, the user's folders and what is never touched.
+  const engine::LocationProfile& locations() const { return *platform_.locations; }
   engine::ScanCoordinator& scanCoordinator() { return scanCoordinator_; }
   engine::CleanupHistoryStore& cleanupHistory() { return cleanupHistory_; }
   engine::TrashDigestChecker& trashDigest() { return trashDigest_; }
@@ -160,6 +162,9 @@ class AppServices {
   // Whose the items of the cleaning lists are, for one list or a few at a time (reads the user's
   // folders; asks the desktop's entries as it names).
   std::unique_ptr<engine::ItemOwners> makeItemOwners() const;
+  // The folders the junk clean cleans outside the home folder, as the environment and the links
+  // to them are now (reads the file system).
+  std::vector<engine::ElsewhereFolder> foldersElsewhere() const;
   // Where "Restore to Desktop" puts things back as the user's folders are now (reads
   // user-dirs.dirs; may make ~/Desktop), or why there is no such folder.
   Result<std::filesystem::path> desktopFolder() const;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QFrame>
 #include <QListWidget>
 #include <QPainter>
@@ -10,7 +11,6 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyledItemDelegate>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,20 +48,6 @@ class BackgroundPane final : public QWidget {
 
  private:
   std::function<void()> onFirstPaint_;
-};
-
-// The window's toolbar, on the application background with a hairline below it.
-class WindowToolBar final : public QToolBar {
- public:
-  using QToolBar::QToolBar;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), VeskPalette::appBackground());
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawLine(0, height() - 1, width(), height() - 1);
-  }
 };
 
 // The sidebar's header: the application's icon, 60 pixels square with rounded corners, at the
@@ -136,24 +122,6 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   setWindowTitle(QStringLiteral("Morvantide"));
   setMinimumSize(smallestWidth, smallestHeight);
 
-  auto* toolbar = new WindowToolBar(this);
-  toolbar->setObjectName(QStringLiteral("mainToolBar"));
-  toolbar->setMovable(false);
-  toolbar->setFloatable(false);
-  toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-  toolbar->toggleViewAction()->setEnabled(false);
-  backButton_ = new QToolButton(toolbar);
-  backButton_->setObjectName(QStringLiteral("backToDashboardButton"));
-  backButton_->setToolTip(kBackToDashboard);
-  backButton_->setAccessibleName(kBackToDashboard);
-  backButton_->setAutoRaise(true);
-  backButton_->setIconSize(QSize(20, 20));
-  backAction_ = toolbar->addWidget(backButton_);
-  // The toolbar keeps its height whether or not it holds the button, so nothing below it jumps.
-  toolbar->setMinimumHeight(backButton_->sizeHint().height() + 2 * toolbar->layout()->contentsMargins().top() + 4);
-  addToolBar(Qt::TopToolBarArea, toolbar);
-  connect(backButton_, &QToolButton::clicked, this, [this] { navigator_.go(SidebarSection::dashboard); });
-
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   splitter->setObjectName(QStringLiteral("splitView"));
   splitter->setChildrenCollapsible(false);
@@ -208,6 +176,24 @@ void MainWindow::buildSidebar(QWidget* sidebar) {
   auto* header = new BrandHeader(sidebar);
   connect(header, &QAbstractButton::clicked, this, [this] { navigator_.go(SidebarSection::dashboard); });
   column->addWidget(header);
+  // The way back to the Dashboard from any other screen sits at the header's trailing edge, in the
+  // window's top corner beside the screens: the window keeps no toolbar, which would take a strip
+  // of every screen for one button. It names where it leads: the Dashboard's gauge alone, drawn
+  // this small, reads as a question mark.
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(BrandHeader::iconSize + BrandHeader::inset + 8, BrandHeader::inset,
+                                BrandHeader::inset, BrandHeader::inset);
+  headerRow->addStretch(1);
+  backButton_ = new QToolButton(header);
+  backButton_->setObjectName(QStringLiteral("backToDashboardButton"));
+  backButton_->setText(toQString(rawValue(SidebarSection::dashboard)));
+  backButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  backButton_->setToolTip(kBackToDashboard);
+  backButton_->setAccessibleName(kBackToDashboard);
+  backButton_->setAutoRaise(true);
+  backButton_->setIconSize(QSize(kSidebarIconSize, kSidebarIconSize));
+  connect(backButton_, &QToolButton::clicked, this, [this] { navigator_.go(SidebarSection::dashboard); });
+  headerRow->addWidget(backButton_, 0, Qt::AlignVCenter);
 
   auto* divider = new QFrame(sidebar);
   divider->setObjectName(QStringLiteral("sidebarDivider"));
@@ -255,7 +241,7 @@ void MainWindow::onListSelectionChanged() {
 }
 
 void MainWindow::followSelection(std::optional<SidebarSection> selection) {
-  backAction_->setVisible(selection != SidebarSection::dashboard);
+  backButton_->setVisible(selection != SidebarSection::dashboard);
   highlight(selection);
   const auto section = selection.value_or(SidebarSection::dashboard);
   if (section != shown_ || screen_ == nullptr) showScreen(section);

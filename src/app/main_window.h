@@ -21,7 +21,8 @@ class QToolButton;
 namespace morvantide::app {
 
 // The application's window: a sidebar of the sections in their six groups under the brand
-// header, and a detail pane that shows the screen of the selected section. The window's own
+// header, which holds the way back to the Dashboard while another section is shown, and a detail
+// pane that shows the screen of the selected section; no toolbar, and no menu. The window's own
 // navigator is the one source of what is shown; a screen is built afresh whenever the shown
 // section changes, and the one it replaces is destroyed.
 class MainWindow final : public QMainWindow {
@@ -81,7 +82,6 @@ class MainWindow final : public QMainWindow {
   QScrollArea* screenScroll_ = nullptr;
   QListWidget* sectionList_ = nullptr;
   QToolButton* backButton_ = nullptr;
-  QAction* backAction_ = nullptr;
   bool syncingList_ = false;
   bool started_ = false;
   std::vector<JobHandle> jobs_;

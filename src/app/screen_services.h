@@ -13,6 +13,8 @@
 #include "engine/cleaning/scan_coordinator.h"
 #include "engine/cleaning/trash_browser.h"
 #include "engine/common/item_owners.h"
+#include "engine/common/location_profile.h"
+#include "engine/common/locations.h"
 #include "engine/storage/file_shredder.h"
 #include "engine/storage/storage_history_store.h"
 #include "engine/storage/storage_scanner.h"
@@ -67,6 +69,9 @@ struct ScreenServices {
   engine::ScanCoordinator& scanCoordinator;
   engine::CleanupHistoryStore& cleanupHistory;
   const engine::FullDiskAccessChecker& fullDiskAccess;
+  // Where this platform keeps junk, mail and the user's folders: what it has no place for, a
+  // screen does not offer.
+  const engine::LocationProfile& locations;
   const engine::AutomationScheduler& automation;
   engine::StorageHistoryStore& storageHistory;
   const engine::FileShredder& fileShredder;
@@ -91,6 +96,9 @@ struct ScreenServices {
   // Whose the items of the cleaning lists are, and so the names the lists show (reads the user's
   // folders and the desktop's entries: through the job runner).
   std::function<std::unique_ptr<engine::ItemOwners>()> makeItemOwners;
+  // The folders the junk clean cleans outside the home folder (see engine::BaseFolders::elsewhere):
+  // a cache folder on another disk. Reads the file system: through the job runner.
+  std::function<std::vector<engine::ElsewhereFolder>()> foldersElsewhere;
   // Where "Restore to Desktop" puts things back (see engine::restoreFolder), as the user's folders
   // are now; may make ~/Desktop. Reads a file: through the job runner.
   std::function<Result<std::filesystem::path>()> desktopFolder;

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "app/kit/cleaned_places.h"
 #include "app/kit/platform_terms.h"
 #include "app/kit/text_formats.h"
 
@@ -25,6 +26,19 @@ std::optional<QString> builtVersion() {
 }
 
 }  // namespace
+
+QString scopeText(const std::vector<engine::ElsewhereFolder>& elsewhere) {
+  const QString never = QStringLiteral(
+      "It never modifies system files, other user accounts, or anything requiring administrator rights.");
+  if (elsewhere.empty()) {
+    return QStringLiteral("Morvantide only reads and cleans inside this home folder by default. ") + never;
+  }
+  return QStringLiteral("Morvantide reads and cleans inside this home folder and in ") +
+         foldersElsewhereText(elsewhere) +
+         QStringLiteral(", which lies outside it: what it moves from there goes to the Trash of the disk it lies "
+                        "on. ") +
+         never;
+}
 
 QString versionLine(const std::optional<QString>& shortVersion, const std::optional<QString>& build) {
   return shortVersion.value_or(QStringLiteral("1.1")) + QStringLiteral(" (") + build.value_or(QStringLiteral("2")) +

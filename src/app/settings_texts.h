@@ -7,6 +7,9 @@
 #include <span>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
+
+#include "engine/common/locations.h"
 
 namespace morvantide::app {
 
@@ -18,6 +21,10 @@ QString applicationVersionLine();
 // The About section's caption: what this release brings, headed by this program's version
 // ("v0.1.0: unified Smart Scan, ...").
 QString aboutCaption();
+
+// What the Scope section says of where Morvantide reads and cleans: inside the home folder, and
+// in `elsewhere` (the folders it cleans outside the home folder, into the Trash of their disk).
+QString scopeText(const std::vector<engine::ElsewhereFolder>& elsewhere);
 
 // The login name of user `uid`; its number where the user database has no entry for it. It may
 // ask a directory service, so it is read off the GUI thread.

@@ -237,10 +237,10 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
       instead->setObjectName(QStringLiteral("fullDiskAccessInstead"));
       rows->addWidget(instead);
     }
-    rows->addWidget(caption(QStringLiteral("Morvantide only reads and cleans inside this home folder by default. It "
-                                           "never modifies system files, other user accounts, or anything requiring "
-                                           "administrator rights."),
-                            form));
+    // Where it cleans outside the home folder is read off the window's thread.
+    scope_ = caption(scopeText({}), form);
+    scope_->setObjectName(QStringLiteral("scopeText"));
+    rows->addWidget(scope_);
   }
 
   {
@@ -300,6 +300,9 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
   accountJob_ = services_.jobs.run(
       this, [](std::stop_token) { return accountName(geteuid()); },
       [this](const QString& name) { account_->setFullText(name); });
+  scopeJob_ = services_.jobs.run(
+      this, [read = services_.foldersElsewhere](std::stop_token) { return read(); },
+      [this](const std::vector<engine::ElsewhereFolder>& elsewhere) { scope_->setText(scopeText(elsewhere)); });
 }
 
 SettingsView::~SettingsView() {
@@ -310,6 +313,7 @@ SettingsView::~SettingsView() {
   services_.defaults.unsubscribe(subscription_);
   accountJob_.requestStop();
   accessJob_.requestStop();
+  scopeJob_.requestStop();
 }
 
 void SettingsView::showEvent(QShowEvent* event) {

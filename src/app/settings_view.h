@@ -60,6 +60,7 @@ class SettingsView final : public QScrollArea {
   int subscription_ = 0;
   JobHandle accountJob_;
   JobHandle accessJob_;
+  JobHandle scopeJob_;
   std::uint64_t accessRequests_ = 0;
   bool accessGranted_ = false;
 
@@ -76,6 +77,8 @@ class SettingsView final : public QScrollArea {
   StyledLabel* accessText_;
   StyledLabel* accessNote_;
   ElidedLabel* account_;
+  // Where Morvantide reads and cleans, with the folders it cleans outside the home folder.
+  QLabel* scope_;
   QCheckBox* automaticUpdates_;
 };
 

@@ -57,6 +57,9 @@ class DesktopSession {
   // ("google-chrome.desktop": "Google Chrome"); none when no application folder has it or it is
   // no application the menus show (hidden, or kept out of menus as helpers and handlers are).
   virtual std::optional<std::string> applicationName(std::string_view desktopFileId) const = 0;
+  // The desktop file id of every entry of the application folders, each once, in the order the
+  // folders are searched.
+  virtual std::vector<std::string> desktopFileIds() const = 0;
   // The executable file of this name in the first folder of $PATH that has one; none for a name
   // with a "/" or when no folder has it.
   virtual std::optional<std::filesystem::path> findProgram(std::string_view name) const = 0;

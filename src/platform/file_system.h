@@ -42,15 +42,19 @@ struct FileStatus {
 
 // What makes an entry the very one a user was shown: the same object (device and inode), of the
 // same kind, not modified since. A name that now leads to another entry, or to this one changed,
-// fails the comparison; so does one re-created under the same name.
+// fails the comparison; so does one re-created under the same name, even where it got the old
+// inode back. Any program may set a modification date back after an edit; the change time is set
+// by the kernel alone, at every edit, rename, new link or date set, so it is compared too. A move
+// of the entry itself changes it: an identity is taken again after every move of our own.
 struct EntryIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   FileType type = FileType::other;
   SystemTime modified{};
+  SystemTime changed{};
 
   static EntryIdentity of(const FileStatus& status) {
-    return {status.device, status.inode, status.type, status.modified};
+    return {status.device, status.inode, status.type, status.modified, status.changed};
   }
   // True when `status` describes this entry, unchanged.
   bool matches(const FileStatus& status) const { return *this == of(status); }

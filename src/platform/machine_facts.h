@@ -13,6 +13,9 @@ struct VolumeCapacity {
   std::int64_t totalBytes = 0;
   // What an ordinary user may still write (the blocks reserved for root are not counted).
   std::int64_t availableBytes = 0;
+  // Every free block, those reserved for root included; never less than `availableBytes` on a
+  // real volume (a reading that says less is taken as `availableBytes`).
+  std::int64_t freeBytes = 0;
 
   bool operator==(const VolumeCapacity&) const = default;
 };

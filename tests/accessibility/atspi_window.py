@@ -128,6 +128,7 @@ class Session:
             display = pipe.readline().strip()
         if not display:
             raise AssertionError("Xvfb did not start")
+        self.display = f":{display}"
 
         folders = {
             "XDG_CONFIG_HOME": ".config", "XDG_DATA_HOME": ".local/share", "XDG_CACHE_HOME": ".cache",
@@ -142,7 +143,7 @@ class Session:
             os.makedirs(env[key], mode=0o700, exist_ok=True)
         for folder in folders.values():
             os.makedirs(os.path.join(self.home, folder), exist_ok=True)
-        env.update(HOME=self.home, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb",
+        env.update(HOME=self.home, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         app = self._spawn([self._binary], env=env, cwd=self.home)
 
@@ -178,6 +179,38 @@ class Session:
             button = named(within or self.app, pyatspi.ROLE_PUSH_BUTTON, name)
             return button if button is not None and button.getState().contains(pyatspi.STATE_ENABLED) else None
         act(wait_for(enabled, f"an enabled button {name!r}"), "Press")
+
+    def press_key(self, keysym, over=None):
+        """Presses and releases the key `keysym` ("Right", "Return") on the virtual display, as a
+        keyboard does, with the pointer over the accessible `over` first where one is given (with
+        no window manager, the keyboard goes to the window under the pointer)."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        xtest = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                               ctypes.c_ulong]
+        connection = x11.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise AssertionError(f"the display {self.display} could not be opened")
+        try:
+            if over is not None:
+                extents = over.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                xtest.XTestFakeMotionEvent(connection, -1, extents.x + extents.width // 2,
+                                           extents.y + extents.height // 2, 0)
+            keycode = x11.XKeysymToKeycode(connection, x11.XStringToKeysym(keysym.encode()))
+            xtest.XTestFakeKeyEvent(connection, keycode, 1, 0)
+            xtest.XTestFakeKeyEvent(connection, keycode, 0, 0)
+            x11.XFlush(connection)
+        finally:
+            x11.XCloseDisplay(connection)
 
     def go(self, section):
         """Chooses `section` in the sidebar, as a reader chooses a row of a list."""

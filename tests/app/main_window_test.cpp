@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -50,7 +51,7 @@ class MainWindowTest : public ::testing::Test {
   QListWidget* list() { return window_->findChild<QListWidget*>(QStringLiteral("sectionList")); }
   QToolButton* backButton() { return window_->findChild<QToolButton*>(QStringLiteral("backToDashboardButton")); }
   bool backButtonShown() {
-    processEvents();  // the toolbar lays its buttons out on the next turn of the event loop
+    processEvents();
     return backButton()->isVisibleTo(window_.get());
   }
   QListWidgetItem* row(std::string_view title) {
@@ -120,6 +121,7 @@ TEST_F(MainWindowTest, ChoosingASectionShowsItsScreenAndTheBackButtonAndBothWays
   EXPECT_EQ(window_->currentScreen()->objectName(), QStringLiteral("Battery"));
   EXPECT_TRUE(backButtonShown());
   EXPECT_EQ(backButton()->toolTip(), QStringLiteral("Back to Dashboard"));
+  EXPECT_EQ(backButton()->text(), QStringLiteral("Dashboard")) << "it says where it leads";
 
   QTest::mouseClick(backButton(), Qt::LeftButton);
   EXPECT_EQ(window_->navigator().selection(), SidebarSection::dashboard);
@@ -139,6 +141,20 @@ TEST_F(MainWindowTest, ChoosingASectionShowsItsScreenAndTheBackButtonAndBothWays
   const auto builds = screens_.built.size();
   QTest::mouseClick(header, Qt::LeftButton);
   EXPECT_EQ(screens_.built.size(), builds);
+}
+
+// A toolbar 43 pixels high ran across every screen to hold one button, and a right click on it
+// offered the window's menu of bars, whose one entry was the toolbar's: an unnamed tick box.
+TEST_F(MainWindowTest, NoStripRunsAboveTheScreensAndTheWindowHasNoMenuToOffer) {
+  window_->show();
+  auto* pane = window_->findChild<QWidget*>(QStringLiteral("detailPane"));
+  for (const auto section : {SidebarSection::dashboard, SidebarSection::battery}) {
+    window_->navigator().go(section);
+    processEvents();
+    EXPECT_EQ(pane->mapTo(window_.get(), QPoint(0, 0)).y(), 0) << "the screen starts at the window's top";
+    const std::unique_ptr<QMenu> menu(window_->createPopupMenu());
+    EXPECT_EQ(menu.get(), nullptr);
+  }
 }
 
 TEST_F(MainWindowTest, AClearedSelectionKeepsTheDashboardAndOffersTheWayBack) {

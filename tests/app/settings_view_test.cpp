@@ -18,6 +18,7 @@
 
 #include "app/app.h"
 #include "app/kit/elided_label.h"
+#include "engine/common/location_profile.h"
 #include "platform/defaults_keys.h"
 #include "platform/testing/fake_full_disk_access_probe.h"
 #include "platform/testing/faulty_file_system.h"
@@ -242,6 +243,31 @@ TEST_F(SettingsViewTest, TheScopeNamesTheAccountAndTheHomeFolder) {
   EXPECT_EQ(account->fullText(), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
   EXPECT_EQ(find<ElidedLabel>(*form, "homeFolderValue")->fullText(),
             QString::fromStdString(fixture_.home().path().string()));
+}
+
+// A cache folder kept on another disk is cleaned where it lies: the scope said Morvantide read and
+// cleaned only inside the home folder, and only a notification told otherwise.
+TEST(SettingsScope, NamesTheCacheFolderItCleansOutsideTheHomeFolder) {
+  morvantide::testing::TempDir disk;
+  std::filesystem::create_directories(disk / "cache");
+  morvantide::testing::AppFixture fixture({"morvantide"}, [&](PlatformServices& platform) {
+    platform.locations = &engine::linuxLayout();
+    auto& env = static_cast<platform::testing::FakeEnvironment&>(*platform.environment);
+    env.setUserId(::getuid());
+    env.setCacheHome(disk / "cache");
+  });
+  SettingsView form(fixture.screenServices());
+  auto* scope = form.findChild<QLabel*>(QStringLiteral("scopeText"));
+  ASSERT_NE(scope, nullptr);
+  EXPECT_TRUE(scope->text().startsWith("Morvantide only reads and cleans inside this home folder")) << "until read";
+  const QString expected = QStringLiteral("Morvantide reads and cleans inside this home folder and in your cache "
+                                          "folder ") +
+                           QString::fromStdString((disk / "cache").string()) +
+                           QStringLiteral(", which lies outside it: what it moves from there goes to the Trash of the "
+                                          "disk it lies on. It never modifies system files, other user accounts, or "
+                                          "anything requiring administrator rights.");
+  EXPECT_TRUE(waitUntil([&] { return scope->text() == expected; })) << scope->text().toStdString();
+  fixture.jobs().waitForIdle();
 }
 
 TEST_F(SettingsViewTest, AboutNamesTheVersionThisProgramReports) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/freedesktop/desktop_entry.h"
+#include "platform/freedesktop/desktop_files.h"
+#include "platform/testing/fake_environment.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -129,6 +133,24 @@ TEST_F(LinuxDesktopSessionTest, NamesAnApplicationAsItsMenuEntryDoes) {
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(french.applicationName(id), name) << id;
   EXPECT_EQ(session().applicationName("vlc.desktop"), "VLC media player");
+}
+
+// A Flatpak's exported entry names it even where $XDG_DATA_DIRS leaves the exports out (a session
+// started without Flatpak's profile script), and is not searched twice where it lists them.
+TEST_F(LinuxDesktopSessionTest, ReadsFlatpaksExportedEntriesWhereverTheEnvironmentLeavesThemOut) {
+  const fs::path home = root / "home";
+  const fs::path exports = home / ".local/share/flatpak/exports/share";
+  writeFile(exports / "applications/org.example.App.desktop", entry("Example", "/usr/bin/flatpak run org.example.App"));
+  platform::testing::FakeEnvironment env(home);
+  env.setDataDirectories({root / "usr/share"});
+  const auto found = systemDesktopSession(systemFileSystem(), env);
+  EXPECT_EQ(found->applicationName("org.example.App.desktop"), "Example");
+  const auto ids = found->desktopFileIds();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "org.example.App.desktop"), ids.end());
+
+  env.setDataDirectories({root / "usr/share", exports});
+  const auto folders = applicationFolders(env);
+  EXPECT_EQ(std::count(folders.begin(), folders.end(), exports / "applications"), 1);
 }
 
 // The user's own application folder is written by any program the user runs: what lies there

@@ -1,6 +1,6 @@
 // The Dashboard before a scan, with a smart scan's result, its confirmation and after the clean;
 // Smart Clean and Deep Clean with their results, an open "Why is this here?" popup, and each
-// after moving everything it listed; Smart Clean with everything held back by safe mode. The cleans run in that order (Smart Clean, Deep Clean, the
+// after moving everything it listed but one item changed since the scan; Smart Clean with everything held back by safe mode. The cleans run in that order (Smart Clean, Deep Clean, the
 // Dashboard), so that each still finds something in the fixture home.
 #include <QMessageBox>
 #include <QScrollBar>
@@ -135,12 +135,21 @@ bool deepCleanResults(Tour& tour) {
 }
 
 // Scans afresh (earlier scenes may have moved what a kept scan lists), moves everything the
-// screen lists and shows what was freed.
+// screen lists but the last item, which is written to after the scan (the move leaves it, and the
+// screen says so), and shows what was freed.
 bool moveEverything(Tour& tour, app::SidebarSection section, const QString& picture) {
   const QString results = QStringLiteral("resultsView");
-  return showState(tour, section, results) && tour.click(QStringLiteral("rescanButton")) &&
-         waitForState(tour, results) && tour.click(QStringLiteral("moveToTrashButton")) &&
-         waitForState(tour, QStringLiteral("successState")) && tour.capture(picture);
+  if (!showState(tour, section, results) || !tour.click(QStringLiteral("rescanButton")) ||
+      !waitForState(tour, results)) {
+    return false;
+  }
+  const auto& listed = tour.screen()->findChild<app::CleanListView*>()->items();
+  if (!listed.empty()) {
+    const timespec now[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    ::utimensat(AT_FDCWD, listed.back().url.c_str(), now, AT_SYMLINK_NOFOLLOW);
+  }
+  return tour.click(QStringLiteral("moveToTrashButton")) && waitForState(tour, QStringLiteral("successState")) &&
+         tour.capture(picture);
 }
 
 bool smartCleanMoved(Tour& tour) {

@@ -1,6 +1,4 @@
 // The Large File Finder with its results, a row ticked, and after moving it to the Trash.
-#include <QListWidget>
-
 #include "screenshots/scene_tour.h"
 
 namespace morvantide::screenshots {
@@ -18,10 +16,11 @@ bool results(Tour& tour) {
 
 bool moved(Tour& tour) {
   if (!showTicked(tour)) return false;
-  auto* list = tour.find<QListWidget>(QStringLiteral("largeFileList"));
-  const int before = list->count();
+  auto* list = tour.find(QStringLiteral("largeFileList"));
+  const auto rows = [list] { return list->findChildren<QWidget*>(QStringLiteral("largeFileRow")).size(); };
+  const auto before = rows();
   if (!tour.click(QStringLiteral("moveToTrashButton")) ||
-      !tour.waitUntil([&] { return list->count() == before - 1; }, QStringLiteral("the moved row to leave"))) {
+      !tour.waitUntil([&] { return rows() == before - 1; }, QStringLiteral("the moved row to leave"))) {
     return false;
   }
   return tour.capture(QStringLiteral("large-file-finder-moved"));

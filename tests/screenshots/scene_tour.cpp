@@ -13,6 +13,7 @@
 #include <map>
 
 #include "app/kit/desktop_palette.h"
+#include "ui/screen_table.h"
 
 namespace morvantide::screenshots {
 namespace {
@@ -109,6 +110,16 @@ void Tour::settle(int milliseconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
+}
+
+std::unique_ptr<app::MainWindow> windowWith(Tour& tour, const app::ScreenServices& services,
+                                            app::SidebarSection section) {
+  auto window = std::make_unique<app::MainWindow>(services, ui::screenTable(), app::MainWindow::Tasks{});
+  window->resize(tour.window().size());
+  window->show();
+  window->navigator().go(section);
+  tour.settle();
+  return window;
 }
 
 bool Tour::capture(const QString& name, QWidget* target) {

@@ -34,9 +34,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/app.h"
+#include "app/main_window.h"
+#include "app/screen_services.h"
 #include "app/sidebar_section.h"
 
 namespace morvantide::screenshots {
@@ -88,6 +91,11 @@ class Tour {
   app::App& app_;
   QString outFolder_;
 };
+
+// A main window of its own over `services` (the tour's with some replaced), the size of the
+// tour's, showing `section`.
+std::unique_ptr<app::MainWindow> windowWith(Tour& tour, const app::ScreenServices& services,
+                                            app::SidebarSection section);
 
 // What a scene does to the fixture home.
 enum class SceneEffect { keepsHome, changesHome };

@@ -1,6 +1,7 @@
 // The system screens in states this machine does not show by itself: SSD Health with a SMART state
 // (a scripted reading, since the virtual display's machine has no disk service), Privacy as a GNOME
-// session sees it, and the tray's panel in the window that stands in for it without a tray.
+// session sees it (and one of its pages not opening), and the tray's panel in the window that stands
+// in for it without a tray.
 #include <QAbstractButton>
 #include <QAction>
 #include <QFrame>
@@ -14,10 +15,10 @@
 
 #include "app/main_window.h"
 #include "platform/linux/linux_desktop_session.h"
+#include "platform/testing/scripted_command_runner.h"
 #include "screenshots/scene_tour.h"
 #include "services/health/hardware_status_reader.h"
 #include "support/screen_services_overrides.h"
-#include "ui/screen_table.h"
 
 namespace morvantide::screenshots {
 namespace {
@@ -45,17 +46,6 @@ class ScriptedDisk final : public services::HardwareStatusReader {
   bool failing_;
 };
 
-// A main window of its own over `services`, showing `section`.
-std::unique_ptr<app::MainWindow> windowWith(Tour& tour, const app::ScreenServices& services,
-                                            app::SidebarSection section) {
-  auto window = std::make_unique<app::MainWindow>(services, ui::screenTable(), app::MainWindow::Tasks{});
-  window->resize(tour.window().size());
-  window->show();
-  window->navigator().go(section);
-  tour.settle();
-  return window;
-}
-
 bool ssdWithSmart(Tour& tour, bool failing, const QString& name) {
   const ScriptedDisk disk(failing);
   const auto services = testing::withOverrides(tour.app().screenServices(), {.hardwareStatus = &disk});
@@ -72,11 +62,11 @@ bool ssdWithSmart(Tour& tour, bool failing, const QString& name) {
 bool ssdVerified(Tour& tour) { return ssdWithSmart(tour, false, QStringLiteral("system-ssd-health-smart")); }
 bool ssdFailing(Tour& tour) { return ssdWithSmart(tour, true, QStringLiteral("system-ssd-health-smart-failing")); }
 
-bool privacyOnGnome(Tour& tour) {
-  // A GNOME session, whose Settings pages the fixture installs beside the home
-  // (scripts/screenshots.sh): the program in the fixture's bin folder, the pages' entries in the
-  // home's applications folder. The environment is read once at the start, so the session is
-  // made with these facts rather than from changed variables.
+// A GNOME session, whose Settings pages the fixture installs beside the home
+// (scripts/screenshots.sh): the program in the fixture's bin folder, the pages' entries in the
+// home's applications folder. The environment is read once at the start, so the session is made
+// with these facts rather than from changed variables.
+platform::LinuxDesktopSession gnomeSession(Tour& tour) {
   auto& app = tour.app().services();
   const auto home = app.environment().homeDirectory();
   platform::LinuxDesktopSession::Layout layout;
@@ -86,8 +76,11 @@ bool privacyOnGnome(Tour& tour) {
   layout.currentDesktops = {"GNOME"};
   layout.userId = ::getuid();
   layout.ownProcessId = ::getpid();
-  const platform::LinuxDesktopSession session(app.fileSystem(), std::move(layout));
-  const auto services = testing::withOverrides(tour.app().screenServices(), {.desktopSession = &session});
+  return platform::LinuxDesktopSession(app.fileSystem(), std::move(layout));
+}
+
+// The Privacy screen of the GNOME session over `services`, once its shortcuts are shown.
+std::unique_ptr<app::MainWindow> privacyWindow(Tour& tour, const app::ScreenServices& services) {
   auto window = windowWith(tour, services, app::SidebarSection::privacy);
   if (!tour.waitUntil(
           [&] {
@@ -95,10 +88,40 @@ bool privacyOnGnome(Tour& tour) {
             return cell != nullptr && cell->isVisible();
           },
           QStringLiteral("the GNOME Settings pages"))) {
+    return nullptr;
+  }
+  tour.settle();
+  return window;
+}
+
+bool privacyOnGnome(Tour& tour) {
+  const auto session = gnomeSession(tour);
+  const auto services = testing::withOverrides(tour.app().screenServices(), {.desktopSession = &session});
+  auto window = privacyWindow(tour, services);
+  return window != nullptr && tour.capture(QStringLiteral("system-privacy-gnome"), window.get());
+}
+
+// A shortcut whose page did not open: systemd-run answers as it does where no user service
+// manager runs.
+bool privacyPageNotOpened(Tour& tour) {
+  const auto session = gnomeSession(tour);
+  platform::testing::ScriptedCommandRunner systemdRun;
+  systemdRun.setDefaultOutcome(platform::ProcessOutcome{1, "Failed to connect to bus: No medium found\n"});
+  const auto services = testing::withOverrides(tour.app().screenServices(),
+                                               {.commandRunner = &systemdRun, .desktopSession = &session});
+  auto window = privacyWindow(tour, services);
+  if (window == nullptr) return false;
+  window->currentScreen()->findChild<QAbstractButton*>(QStringLiteral("privacyCell"))->click();
+  if (!tour.waitUntil(
+          [&] {
+            auto* note = window->currentScreen()->findChild<QWidget*>(QStringLiteral("openFailure"));
+            return note != nullptr && note->isVisible();
+          },
+          QStringLiteral("the note of the page that did not open"))) {
     return false;
   }
   tour.settle();
-  return tour.capture(QStringLiteral("system-privacy-gnome"), window.get());
+  return tour.capture(QStringLiteral("system-privacy-gnome-page-not-opened"), window.get());
 }
 
 bool panelWindow(Tour& tour) {
@@ -128,6 +151,7 @@ bool panelWindow(Tour& tour) {
 const bool registeredSsdVerified = registerScene("system-ssd-health-smart", ssdVerified);
 const bool registeredSsdFailing = registerScene("system-ssd-health-smart-failing", ssdFailing);
 const bool registeredPrivacyGnome = registerScene("system-privacy-gnome", privacyOnGnome);
+const bool registeredPrivacyNotOpened = registerScene("system-privacy-gnome-page-not-opened", privacyPageNotOpened);
 const bool registeredPanelWindow = registerScene("tray-less-panel-window", panelWindow);
 
 }  // namespace

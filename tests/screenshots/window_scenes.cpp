@@ -1,4 +1,5 @@
-// The window itself: back on the Dashboard through the toolbar's button.
+// The window itself: a section with the way back to the Dashboard in the sidebar's header, and
+// back on the Dashboard through it.
 #include "screenshots/scene_tour.h"
 
 namespace morvantide::screenshots {
@@ -6,7 +7,9 @@ namespace {
 
 bool backToDashboard(Tour& tour) {
   tour.show(app::SidebarSection::settings);
-  if (!tour.click(QStringLiteral("backToDashboardButton"))) return false;
+  if (!tour.capture(QStringLiteral("window-section")) || !tour.click(QStringLiteral("backToDashboardButton"))) {
+    return false;
+  }
   if (!tour.waitUntil([&] { return tour.window().shownSection() == app::SidebarSection::dashboard; },
                       QStringLiteral("the Dashboard"), 5000)) {
     return false;

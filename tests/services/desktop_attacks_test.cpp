@@ -655,6 +655,32 @@ TEST_F(DesktopAttackTest, AFolderNamedLikeAUserFolderOrHoldingTheUsersWorkAtAnyD
   }
 }
 
+// What an application ships (a manual in help/, icons, libraries, a read-me and install notes at
+// its top) leaves its unpacked folder the application's, and it moves whole; the user's documents,
+// texts, tables and talks beside its program make the folder more than the application, and only
+// the program moves.
+TEST_F(DesktopAttackTest, DocumentsBesideAProgramKeepItsFolderButWhatAnApplicationShipsDoesNot) {
+  const fs::path docsonly = home / "opt/docsonly";
+  addLauncher("docsonly", docsonly / "bin/docsonly");
+  for (const char* name : {"thesis.pdf", "screen.png", "todo.md", "main.tex", "talk.mp4", "results.csv"}) {
+    writeFile(docsonly / "bin" / name, "the user's own");
+  }
+  const fs::path ide = home / "opt/idea";
+  addLauncher("idea", ide / "bin/idea");
+  for (const char* name : {"bin/idea.png", "bin/idea.svg", "lib/app.jar", "lib/util-8.jar", "help/ReferenceCard.pdf",
+                           "help/ReferenceCardForMac.pdf", "Install-Linux-tar.txt", "build.txt", "LICENSE.txt",
+                           "license/third-party-libraries.json", "jbr/lib/src.zip", "jbr/legal/java.base/aes.md",
+                           "plugins/git4idea/lib/git4idea.jar", "share/icons/idea.png"}) {
+    writeFile(ide / name, "shipped");
+  }
+  const App app = named("docsonly");
+  EXPECT_EQ(app.url, docsonly / "bin/docsonly");
+  (void)inventory.uninstall(app, {});
+  EXPECT_EQ(readFile(docsonly / "bin/thesis.pdf"), "the user's own");
+  EXPECT_FALSE(fs::exists(docsonly / "bin/docsonly"));
+  EXPECT_EQ(named("idea").url, ide);
+}
+
 // What a folder holds may change between the listing and the move: the uninstall judges the folder
 // again and moves nothing of it once it holds more than the application.
 TEST_F(DesktopAttackTest, TheUninstallMovesAnApplicationsFolderOnlyWhileItHoldsTheApplicationAlone) {

@@ -174,6 +174,9 @@ void DesktopFixture::buildStartup() {
            {"old-sync.service", "disabled"},
            {"pipewire.service", "enabled"},
            {"vendor-updates.timer", "disabled"}};
+  unitDescriptions = {{"fetch-news.service", "Fetch the news"},
+                      {"fetch-news.timer", "Fetch the news every hour"},
+                      {"pipewire.service", "PipeWire Multimedia Service"}};
 }
 
 void DesktopFixture::configure(platform::testing::FakeEnvironment& env) const {
@@ -255,6 +258,12 @@ std::optional<platform::ProcessOutcome> DesktopToolRunner::answer(const platform
     }
   } else if (command.program == locations_.systemctl && arguments.size() > 1 && arguments[1] == "list-unit-files") {
     for (const auto& [unit, state] : fixture_.units) output += unit + " " + state + " enabled\n";
+  } else if (command.program == locations_.systemctl && arguments.size() > 3 && arguments[1] == "show") {
+    for (std::size_t i = 4; i < arguments.size(); ++i) {
+      const auto described = fixture_.unitDescriptions.find(arguments[i]);
+      output += "Id=" + arguments[i] + "\nDescription=" +
+                (described == fixture_.unitDescriptions.end() ? arguments[i] : described->second) + "\n\n";
+    }
   } else if (command.program == locations_.systemctl && arguments.size() == 5 && arguments[3] == "--") {
     status = 1;
     for (auto& [unit, state] : fixture_.units) {

@@ -70,6 +70,9 @@ class DesktopFixture {
   std::vector<Flatpak> flatpaks;
   // The user units systemctl lists, and their state.
   std::vector<std::pair<std::string, std::string>> units;
+  // What `systemctl show` says each describes itself as; a unit without one is described by its
+  // name, as systemd does.
+  std::map<std::string, std::string> unitDescriptions;
   // What `file -b` says of each program.
   std::map<std::filesystem::path, std::string> descriptions;
 

@@ -12,10 +12,15 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   // Caches no row names: the cache folder's catch-all offers each whole. The menus name one's
   // application.
   plant(".cache/fontconfig", "a1b2-le64.cache-9", userCaches);
+  application(".cache/fontconfig", "Font cache");
   plant(".cache/gstreamer-1.0", "registry.x86_64.bin", userCaches);
   plant(".cache/vlc", "art/artistalbum/x/art.jpg", userCaches);
   desktopEntry("vlc.desktop", "VLC media player");
   application(".cache/vlc", "VLC media player");
+  // An application whose entry's id ends in its folder's name.
+  plant(".cache/evolution", "mail/1/folders.db", userCaches);
+  desktopEntry("org.gnome.Evolution.desktop", "Evolution");
+  application(".cache/evolution", "Evolution");
 
   // Chromium-family browsers. Google Chrome, known by name: its cache folder's profiles, and in
   // its settings the caches of each profile and those beside the profiles.
@@ -74,10 +79,18 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep("snap/chromium/common/chromium/Default/Cookies");
   keep("snap/chromium/common/chromium/Default/History");
   plant("snap/chromium/common/chromium/Default/GPUCache", "data_0", browserData);
-  plant("snap/chromium/common/.cache/chromium/Default/Cache", "Cache_Data/data_3", browserData, false, 2);
+  plant("snap/chromium/common/.cache/chromium/Default", "Cache/Cache_Data/data_3", browserData, false, 2);
   application("snap/chromium", "Chromium");
+  // Firefox as a Snap: its profile beside its cache folder in common.
+  keep("snap/firefox/common/.mozilla/firefox/s9n4.default/places.sqlite");
+  keep("snap/firefox/common/.mozilla/firefox/s9n4.default/prefs.js");
+  plant("snap/firefox/common/.cache/mozilla/firefox/s9n4.default/cache2", "entries/5E6F", browserData, false, 2);
+  plant("snap/firefox/common/.cache/mozilla/firefox/s9n4.default/startupCache", "scriptCache.bin", browserData);
+  application("snap/firefox", "Firefox");
   // An application's Flatpak: its cache's entries.
   plant(".var/app/org.gnome.Maps/cache/tiles", "14/8800", userCaches);
+  desktopEntry("org.gnome.Maps.desktop", "Maps");
+  application(".var/app/org.gnome.Maps", "Maps");
   plant(".var/app/org.gnome.Maps/cache/org.gnome.Maps", "maps.db", userCaches);
   keep(".var/app/org.gnome.Maps/config/glib-2.0/settings/keyfile");
 
@@ -184,6 +197,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
 
   // Folders older programs still write, Wine's temporary folders and winetricks' downloads.
   plant(".thumbnails", "normal/0a1b.png", userCaches);
+  application(".thumbnails", "Thumbnails");
   plant(".java/deployment/cache", "6.0/12/3c4d-5e6f", userCaches);
   application(".java", "Java");
   keep(".java/deployment/deployment.properties");
@@ -257,6 +271,7 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(".nvm/versions/node/v20.11.1/bin/node");
   plant(".npm/_logs", "2024-03-01T10_10_10_000Z-debug-0.log", userLogs, true);
   plant(".npm/_cacache", "content-v2/sha512/ab/cd/ef01", packageManagerCaches);
+  application(".npm/_cacache", "npm cache");
   keep(".npmrc");
   plant(".cargo/registry/index", "index.crates.io-6f17d22bba15001f/.cache/se/rd/serde", packageManagerCaches, true);
   keep(".cargo/registry/src/index.crates.io-6f17d22bba15001f/serde-1.0.197/src/lib.rs");
@@ -281,15 +296,14 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
 
   // Caches no row names, by their shape: a folder named as caches are named beside a file of an
   // application's own, in its hidden folder in the home or its folder in the settings or data
-  // folder. A feed reader, a game, a cluster tool beside its keys, a viewer, a media player, and
-  // a chat program beside its history.
+  // folder. A game, a cluster tool beside its keys, a viewer, a media player, and a chat program
+  // beside its history.
   const struct {
     std::string application;
     std::string cache;
     std::string inside;
     std::vector<std::string> own;
   } shaped[] = {
-      {".liferea_1.8", "cache", "favicons/planet.example.org.png", {"liferea.db", "feedlist.opml"}},
       {".minetest", "cache", "media/0a1b2c3d.png", {"minetest.conf", "worlds/island/map.sqlite"}},
       {".kube", "cache", "discovery/api.example.org_6443/v1/serverresources.json", {"config"}},
       {".config/viewer", "icon-cache", "thumb-1.png", {"viewer.conf"}},
@@ -312,6 +326,29 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   keep(".config/google-chrome/caches/state.bin");
   keep(".local/share/notes/cache/notes.db");
   keep(".config/cache/settings.conf");
+  // Nor where anything in it or beside it is what a user keeps: a notes application's caches
+  // holding a draft and a spreadsheet, a feed reader's and a notes application's beside their
+  // databases, a wallet's beside its key store, a thesis's beside its text, and caches in working
+  // trees (a repository, and a checkout whose .git is a file), whose tracked files would leave the
+  // checkout.
+  keep(".local/share/notes/notes.conf");
+  keep(".local/share/notes/Cache/thesis-draft.pdf");
+  keep(".local/share/notes/CachedData/results.xlsx");
+  keep(".liferea_1.8/liferea.db");
+  keep(".liferea_1.8/feedlist.opml");
+  keep(".liferea_1.8/cache/favicons/planet.example.org.png");
+  keep(".local/share/notes-app/notes.db");
+  keep(".local/share/notes-app/cache/index.bin");
+  keep(".wallet/wallet.kdbx");
+  keep(".wallet/cache/rates.bin");
+  keep(".thesis/thesis.tex");
+  keep(".thesis/CachedData/figure-1.bin");
+  keep(".dotfiles/.git/HEAD");
+  keep(".dotfiles/bashrc");
+  keep(".dotfiles/cache/prompt.zsh");
+  keep(".myscripts/.git");
+  keep(".myscripts/backup.sh");
+  keep(".myscripts/cache/last-run");
 
   // Keys, key rings and passwords.
   keep(".ssh/id_ed25519");

@@ -11,6 +11,7 @@ struct ScreenServicesOverrides {
   app::JobRunner* jobs = nullptr;
   engine::ScanCoordinator* scanCoordinator = nullptr;
   const engine::FullDiskAccessChecker* fullDiskAccess = nullptr;
+  const engine::LocationProfile* locations = nullptr;
   app::SystemHealthMonitor* healthMonitor = nullptr;
   app::AppScanState* scanState = nullptr;
   const services::HardwareStatusReader* hardwareStatus = nullptr;
@@ -45,6 +46,7 @@ inline app::ScreenServices withOverrides(const app::ScreenServices& base, const 
       .scanCoordinator = pick(with.scanCoordinator, base.scanCoordinator),
       .cleanupHistory = base.cleanupHistory,
       .fullDiskAccess = pick(with.fullDiskAccess, base.fullDiskAccess),
+      .locations = pick(with.locations, base.locations),
       .automation = base.automation,
       .storageHistory = base.storageHistory,
       .fileShredder = base.fileShredder,
@@ -62,6 +64,7 @@ inline app::ScreenServices withOverrides(const app::ScreenServices& base, const 
       .makeStorageScanner = base.makeStorageScanner,
       .makeTrashBrowser = base.makeTrashBrowser,
       .makeItemOwners = with.makeItemOwners ? with.makeItemOwners : base.makeItemOwners,
+      .foldersElsewhere = base.foldersElsewhere,
       .desktopFolder = base.desktopFolder,
       .makeAppInventory = base.makeAppInventory,
       .makeLaunchItemManager = base.makeLaunchItemManager,

@@ -42,6 +42,7 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
     changed_.notify_all();
     changed_.wait(lock, [this] { return !movesHeld_; });
     if (blocked_.contains(item.url)) return engine::CleanOutcome::blocked;
+    if (changedSinceScan_.contains(item.url)) return engine::CleanOutcome::skipped;
     moved_.push_back(item);
     return engine::CleanOutcome::trashed;
   }
@@ -54,6 +55,11 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
   void block(std::filesystem::path url) {
     std::lock_guard lock(mutex_);
     blocked_.insert(std::move(url));
+  }
+  // The move finds these no longer what the scan listed, and leaves them.
+  void changeSinceScan(std::filesystem::path url) {
+    std::lock_guard lock(mutex_);
+    changedSinceScan_.insert(std::move(url));
   }
   // Every later scan throws `message` (none: scans find the items again).
   void failScans(std::optional<std::string> message) {
@@ -94,6 +100,7 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
   std::condition_variable changed_;
   std::vector<engine::CleanableItem> items_;
   std::set<std::filesystem::path> blocked_;
+  std::set<std::filesystem::path> changedSinceScan_;
   std::optional<std::string> scanFailure_;
   bool scansHeld_ = false;
   bool movesHeld_ = false;

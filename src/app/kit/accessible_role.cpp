@@ -30,4 +30,18 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
   widget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
+QString accessibleDetails(const QStringList& parts) {
+  QStringList said;
+  for (const auto& part : parts) {
+    if (!part.isEmpty()) said.append(part);
+  }
+  return said.join(QStringLiteral(", "));
+}
+
+void setAccessibleRow(QWidget* row, const QString& name, const QStringList& parts) {
+  setAccessibleRole(row, QAccessible::ListItem);
+  row->setAccessibleName(name);
+  row->setAccessibleDescription(accessibleDetails(parts));
+}
+
 }  // namespace morvantide::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QStringList>
 
 class QWidget;
 
@@ -11,5 +12,14 @@ namespace morvantide::app {
 // that list or row, under the widget's accessible name, where it would find only unnamed panels.
 // Set before the widget is first shown; the role stays for the widget's life.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// What a screen reader says of a row after its name: `parts` (its size, where it lies, ...) in
+// their order, the empty ones left out: "6 MB, ~/Documents".
+QString accessibleDetails(const QStringList& parts);
+
+// Makes `row` a row of a list for a screen reader: a list item named `name`, the item it shows,
+// and described by `parts` as accessibleDetails joins them; its tick box and buttons are read as
+// its children. Set before the row is first shown.
+void setAccessibleRow(QWidget* row, const QString& name, const QStringList& parts);
 
 }  // namespace morvantide::app

@@ -61,13 +61,13 @@ class CategoryHeader final : public QAbstractButton {
 };
 
 // One item's row. A click anywhere on it but its buttons ticks or unticks it, as a click on the
-// label of a tick box does. A screen reader reads it as a row of the list, under its item's name.
+// label of a tick box does. A screen reader reads it as a row of the list, under its item's name,
+// and then its size and path.
 class ItemRow final : public QWidget {
  public:
-  ItemRow(QCheckBox* toggle, const QString& name) : toggle_(toggle) {
+  ItemRow(QCheckBox* toggle, const QString& name, const QString& size, const QString& path) : toggle_(toggle) {
     setObjectName(QStringLiteral("itemRow"));
-    setAccessibleRole(this, QAccessible::ListItem);
-    setAccessibleName(name);
+    setAccessibleRow(this, name, {size, path});
   }
 
  protected:
@@ -246,7 +246,7 @@ QWidget* CleanListView::makeRow(const CleanableItem& item, const QString& name) 
   connect(toggle, &QCheckBox::toggled, this, [this, id = item.id](bool on) { setSelected(id, on); });
   toggles_[item.id] = toggle;
 
-  auto* row = new ItemRow(toggle, name);
+  auto* row = new ItemRow(toggle, name, size, path);
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->addWidget(toggle);

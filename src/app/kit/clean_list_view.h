@@ -30,7 +30,7 @@ class SymbolView;
 // ItemOwners) and which no other row shares; its full path is the name's tooltip and is said in
 // the button's popup. The list holds the items; a tick changes the item's `isSelected` and is announced.
 // A screen reader reads it as a list (under the accessible name its screen gives it) whose rows
-// are named by their items' names.
+// are named by their items' names and described by their sizes and paths.
 class CleanListView final : public QScrollArea {
   Q_OBJECT
 

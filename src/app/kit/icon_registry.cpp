@@ -117,9 +117,11 @@ constexpr Names<2> kGears{"configure", "preferences-system"};
 constexpr Names<2> kPerson{"user-identity", "im-user"};
 constexpr Names<2> kCalendar{"view-calendar", "office-calendar"};
 constexpr Names<2> kLockedFiles{"document-encrypted", "object-locked"};
+constexpr Names<2> kLocation{"find-location", "mark-location"};
+constexpr Names<2> kBell{"notifications", "preferences-desktop-notification-bell"};
 constexpr Names<2> kOpenOutside{"window-new", "link"};
 
-constexpr std::array<SymbolIcon, 84> kSymbols{{
+constexpr std::array<SymbolIcon, 86> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -203,6 +205,8 @@ constexpr std::array<SymbolIcon, 84> kSymbols{{
     {"person.crop.circle.fill", kPerson},
     {"calendar", kCalendar},
     {"lock.rectangle.on.rectangle.fill", kLockedFiles},
+    {"location.fill", kLocation},
+    {"bell.fill", kBell},
     {"arrow.up.forward.square", kOpenOutside},
 }};
 

@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 57> kTerms{{
+constexpr std::array<PlatformTerm, 59> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -123,6 +123,10 @@ constexpr std::array<PlatformTerm, 57> kTerms{{
     {"the Dock", "the tray"},
     {"the menu bar", "the tray"},
     {"a real LaunchAgent in ~/Library/LaunchAgents", "a real systemd user timer in ~/.config/systemd/user"},
+    // File Recovery lists the Trash of every disk, where moves from that disk went.
+    {"Browses your own Trash (~/.Trash).",
+     "Browses your own Trash (~/.local/share/Trash) and your Trash at the top of each other disk."},
+    {"Reading ~/.Trash\u2026", "Reading the Trash of each disk\u2026"},
     {"~/.Trash", "~/.local/share/Trash"},
 }};
 

@@ -19,6 +19,11 @@ inline constexpr std::string_view kFullDiskAccessNote =
     "Linux has no Full Disk Access setting to open. Morvantide reads only what your user account may "
     "read, and its scans leave the shared system caches out.";
 
+// What the Privacy screen says of what Morvantide itself reads.
+inline constexpr std::string_view kOwnAccessNote =
+    "Morvantide asks for no permission of its own: it reads only what your user account may read, and its "
+    "scans leave the shared system caches out.";
+
 // What Settings says of its scope where the system has no Full Disk Access to grant, in place of
 // that section.
 inline constexpr std::string_view kFullDiskAccessOnLinux =

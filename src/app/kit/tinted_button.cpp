@@ -10,6 +10,9 @@ namespace morvantide::app {
 namespace {
 
 constexpr qreal kCornerRadius = 4.0;
+// What a filled face adds around its text, on each side, to the style's margins.
+constexpr int kFilledPaddingX = 12;
+constexpr int kFilledPaddingY = 4;
 
 }  // namespace
 
@@ -24,6 +27,12 @@ QColor TintedButton::fill() const {
 }
 
 QColor TintedButton::textColour() const { return look_ == Look::filled ? VeskPalette::textOn(fill()) : tint(); }
+
+QSize TintedButton::sizeHint() const {
+  const QSize styled = QPushButton::sizeHint();
+  if (look_ != Look::filled) return styled;
+  return styled + QSize(2 * kFilledPaddingX, 2 * kFilledPaddingY);
+}
 
 void TintedButton::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);

@@ -28,6 +28,10 @@ class TintedButton final : public QPushButton {
   QColor fill() const;
   QColor textColour() const;
 
+  // A filled button asks for room around its text beyond the style's own margins, which are
+  // drawn as a frame's inside on an ordinary button but leave a coloured face tight on its text.
+  QSize sizeHint() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/cleaning/temporary_entry_rule.h"
+#include "engine/common/kept_files.h"
 #include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "platform/freedesktop/mount_table.h"
@@ -196,8 +197,14 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
       }
       auto claimed = row.mode == ItemMode::unclaimedChildren ? claims(row, directory, bases, users)
                                                              : std::vector<fs::path>{};
+      // Outside the home a cache folder's entries are caches only where they say so: the folder is
+      // only what the user set, and an application's own folder there may be anything.
+      const bool markedOnly = row.mode == ItemMode::unclaimedChildren &&
+                              std::any_of(bases.elsewhere.begin(), bases.elsewhere.end(),
+                                          [&](const ElsewhereFolder& elsewhere) { return elsewhere.path == directory; });
+      const bool guessed = markedOnly || row.location.base == BaseFolder::applicationCaches;
       roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed),
-                       row.mode == ItemMode::olderVersions, platform::standardPath(*base)});
+                       row.mode == ItemMode::olderVersions, platform::standardPath(*base), guessed, markedOnly});
     }
   }
   return roots;
@@ -247,6 +254,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   std::vector<Finding> findings;
   const auto offer = [&](const fs::path& path, const CategoryRoot& root, std::size_t depth, bool inTemporary) {
     if (!area.allowsWhole(path) || holdsMountPoint(fs_, mounts, path) || (inTemporary && !isIdle(path))) return;
+    if (root.guessed && mayHoldKept(fs_, path, kNoCacheHolds, stop)) return;
     // What the item is as it is shown: a clean moves this very entry or nothing.
     const auto status = fs_.status(path, platform::FollowLinks::no);
     if (!status) return;
@@ -313,6 +321,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
             continue;
           }
         }
+        if (root.markedOnly && !isMarkedCache(fs_, path)) continue;
         offer(path, root, depth, temporaryEntries);
       }
     };

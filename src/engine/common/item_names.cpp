@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
-#include <map>
+#include <set>
 #include <unordered_map>
 
 namespace morvantide::engine {
@@ -42,13 +42,6 @@ std::vector<std::string> componentsOf(const std::filesystem::path& path) {
   }
   return parts;
 }
-
-// How far a place of an application is told apart from the application's other places.
-struct Qualifier {
-  enum class Level { none, kind, place };
-  Level level = Level::none;
-  std::string text;
-};
 
 // One path as its name is being chosen: its components, and the first of those the name shows.
 struct Naming {
@@ -94,17 +87,19 @@ struct Naming {
     return true;
   }
 
-  std::string name(const std::filesystem::path& path, const std::map<std::string, Qualifier>& qualifiers) const {
+  // The name, where the places in `placed` say where they lie.
+  std::string name(const std::filesystem::path& path, const std::set<std::string>& placed) const {
     if (fullPath || parts.empty()) return path.string();
     std::string out;
     std::size_t from = top;
     if (owner) {
       out = owner->application;
-      if (const auto found = qualifiers.find(owner->place);
-          found != qualifiers.end() && found->second.level != Qualifier::Level::none) {
-        out += " (" + found->second.text + ")";
+      if (placed.contains(owner->place)) {
+        out += " (" + owner->place + ")";
+      } else if (!owner->kind.empty()) {
+        out += " (" + owner->kind + ")";
       }
-      if (top >= parts.size()) return out;
+      if (top >= parts.size()) return owner->what.empty() ? out : out + std::string(kSeparator) + owner->what;
     } else {
       if (top + 1 == parts.size()) return parts.back();
       out = withoutLeadingDot(parts[top]);
@@ -139,30 +134,21 @@ std::vector<std::string> distinctItemNames(const std::vector<std::filesystem::pa
   for (std::size_t i = 0; i < paths.size(); ++i) {
     namings.emplace_back(paths[i], i < owners.size() ? owners[i] : std::nullopt);
   }
-  std::map<std::string, Qualifier> qualifiers;
-  // Tells the places in `sharing` apart one step further: by kind where their kinds differ, then
-  // by where they lie. Their items start again from their shortest names, which may now do.
+  std::set<std::string> placed;
+  // Tells the places in `sharing` apart by where they lie. Their items start again from their
+  // shortest names, which may now do.
   const auto qualify = [&](const std::vector<std::size_t>& sharing) {
-    std::map<std::string, std::string> kinds;
+    std::set<std::string> places;
     for (const auto i : sharing) {
-      if (namings[i].owner) kinds.emplace(namings[i].owner->place, namings[i].owner->kind);
+      if (namings[i].owner) places.insert(namings[i].owner->place);
     }
-    if (kinds.size() < 2) return false;
-    const bool kindsDiffer = std::any_of(kinds.begin(), kinds.end(),
-                                         [&](const auto& kind) { return kind.second != kinds.begin()->second; });
-    std::vector<std::string> told;
-    for (const auto& [place, kind] : kinds) {
-      auto& qualifier = qualifiers[place];
-      if (kindsDiffer && qualifier.level == Qualifier::Level::none && !kind.empty()) {
-        qualifier = {Qualifier::Level::kind, kind};
-        told.push_back(place);
-      } else if (!kindsDiffer && qualifier.level != Qualifier::Level::place) {
-        qualifier = {Qualifier::Level::place, place};
-        told.push_back(place);
-      }
+    if (places.size() < 2) return false;
+    std::set<std::string> told;
+    for (const auto& place : places) {
+      if (placed.insert(place).second) told.insert(place);
     }
     for (auto& naming : namings) {
-      if (naming.owner && std::find(told.begin(), told.end(), naming.owner->place) != told.end()) naming.start();
+      if (naming.owner && told.contains(naming.owner->place)) naming.start();
     }
     return !told.empty();
   };
@@ -172,7 +158,7 @@ std::vector<std::string> distinctItemNames(const std::vector<std::filesystem::pa
     // Names that differ only in case read alike.
     std::unordered_map<std::string, std::vector<std::size_t>> byName;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      names[i] = namings[i].name(paths[i], qualifiers);
+      names[i] = namings[i].name(paths[i], placed);
       byName[lowered(names[i])].push_back(i);
     }
     bool changed = false;

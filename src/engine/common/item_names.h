@@ -31,6 +31,9 @@ struct ItemOwner {
   // The folder whose entries a row offers one by one, when the item is one of them and the folder
   // lies below `folder`: the name says it before the entry ("tmp gimp-swap-1").
   std::optional<std::filesystem::path> listing;
+  // What the item is where its place is one every desktop has ("Font cache"): the name says it
+  // in place of the path below `folder`, which is then the item itself. Empty otherwise.
+  std::string what = {};
 
   bool operator==(const ItemOwner&) const = default;
 };
@@ -41,10 +44,11 @@ struct ItemOwner {
 // An owned path is named as its application, " › " and the end of the path below the owner's
 // folder that says what it is: its last component, the listed folder before it for an entry of a
 // listing, and the components above while they say nothing by themselves (a number, "Default",
-// "current"): "Firefox › cache2", "GIMP › tmp gimp-swap-1". Where two names would agree
-// (whatever the case), places of one application are told apart first, a Flatpak's or a Snap's
-// by its kind ("Chromium (Flatpak) › Default") and then, where that is not enough, every place by
-// where it lies ("Thunderbird (~/.thunderbird) › cache2"); then the names show more of their paths.
+// "current"): "Firefox › cache2", "GIMP › tmp gimp-swap-1"; or what it is, where the owner says
+// ("Maps › Font cache"). A place in a Flatpak's or a Snap's own home says so by its kind
+// ("Chromium (Flatpak) › Default"). Where two names would agree (whatever the case), places of
+// one application are told apart by where they lie ("Thunderbird (~/.thunderbird) › cache2");
+// then the names show more of their paths.
 //
 // Any other path is named by its last component, unless that is a generic word or another path
 // of the list would show the same name; then it is the shortest end of the path that says where,

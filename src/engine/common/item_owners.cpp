@@ -94,6 +94,9 @@ ItemOwners::ItemOwners(const LocationProfile& profile, const BaseFolders& bases,
     if (row.mode == ItemMode::whole) continue;
     for (const auto& pattern : locateAll(bases, row.location)) listings_.push_back(partsOf(pattern));
   }
+  for (const auto& named : profile.naming.placeNames) {
+    for (const auto& pattern : locateAll(bases, named.location)) placeNames_.emplace_back(partsOf(pattern), named.name);
+  }
 }
 
 std::vector<std::optional<ItemOwner>> ItemOwners::of(const std::vector<fs::path>& paths) const {
@@ -137,6 +140,7 @@ std::optional<ItemOwner> ItemOwners::ownerOf(const fs::path& path) const {
     if (parentDepth <= folderDepth || !isListing(parts, parentDepth)) return std::nullopt;
     return pathOf(parts, parentDepth);
   };
+  const auto* what = placeName(parts);
 
   if (home) {
     // Whatever lies in an application's own home is that application's. Below it the name says
@@ -148,6 +152,10 @@ std::optional<ItemOwner> ItemOwners::ownerOf(const fs::path& path) const {
     auto application = desktopName(filledIn(home->home->desktopFileId, name));
     if (!application) application = tableName(homeParts);
     if (!application) application = name;
+    if (what) {
+      return ItemOwner{*application, pathOf(parts, parts.size()), home->home->kind, place(homeDepth), std::nullopt,
+                       *what};
+    }
     auto below = homeDepth;
     if (depth > 0) {
       const Parts folder(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
@@ -157,6 +165,8 @@ std::optional<ItemOwner> ItemOwners::ownerOf(const fs::path& path) const {
     }
     return ItemOwner{*application, pathOf(parts, below), home->home->kind, place(homeDepth), listing(below)};
   }
+  // A cache every desktop has is what it is, whoever wrote it.
+  if (what) return ItemOwner{*what, pathOf(parts, parts.size()), "", place(parts.size()), std::nullopt};
   if (depth == 0) return std::nullopt;
   const Parts folder(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
   auto application = knownName(folder);
@@ -174,6 +184,8 @@ std::optional<std::string> ItemOwners::knownName(const Parts& folder) const {
   const auto name = nameOf(folder);
   auto known = desktopName(name + ".desktop");
   if (!known && lowered(name) != name) known = desktopName(lowered(name) + ".desktop");
+  // A generic word is no application's name, whatever entry ends in it ("org.gnome.Logs").
+  if (!known && !isGenericName(name)) known = lastPartName(name);
   if (!known) known = tableName(folder);
   found->second = known;
   return known;
@@ -195,6 +207,31 @@ std::optional<std::string> ItemOwners::desktopName(const std::string& desktopFil
   const auto [found, added] = desktopNames_.try_emplace(desktopFileId);
   if (added) found->second = printable(desktop_.applicationName(desktopFileId));
   return found->second;
+}
+
+std::optional<std::string> ItemOwners::lastPartName(const std::string& name) const {
+  if (!idsByLastPart_) {
+    auto& ids = idsByLastPart_.emplace();
+    constexpr std::string_view suffix = ".desktop";
+    for (const auto& id : desktop_.desktopFileIds()) {
+      if (!id.ends_with(suffix)) continue;
+      const auto stem = std::string_view(id).substr(0, id.size() - suffix.size());
+      // Only a reverse-domain id has parts; a plain one is asked for by its whole name.
+      const auto dot = stem.rfind('.');
+      if (dot == std::string_view::npos || dot + 1 == stem.size()) continue;
+      ids.emplace(lowered(stem.substr(dot + 1)), id);
+    }
+  }
+  const auto key = lowered(name);
+  if (idsByLastPart_->count(key) != 1) return std::nullopt;
+  return desktopName(idsByLastPart_->find(key)->second);
+}
+
+const std::string* ItemOwners::placeName(const Parts& parts) const {
+  for (const auto& [pattern, name] : placeNames_) {
+    if (pattern.size() == parts.size() && startsWith(parts, pattern)) return &name;
+  }
+  return nullptr;
 }
 
 bool ItemOwners::isListing(const Parts& parts, std::size_t depth) const {

@@ -40,10 +40,12 @@ struct InnerHome {
   Location cache;
 };
 
+constexpr const char* kSnapCommonCache = "snap/*/common/.cache";
+
 const InnerHome kInnerHomes[] = {
     {{BaseFolder::home, ".var/app/*/config"}, {BaseFolder::home, ".var/app/*/cache"}},
     {{BaseFolder::home, "snap/*/[0-9x]*/.config"}, {BaseFolder::home, "snap/*/[0-9x]*/.cache"}},
-    {{BaseFolder::home, "snap/*/common"}, {BaseFolder::home, "snap/*/common/.cache"}},
+    {{BaseFolder::home, "snap/*/common"}, {BaseFolder::home, kSnapCommonCache}},
 };
 
 // Where the Mozilla family keeps its profiles, each beside its crash reports, and the names users
@@ -114,7 +116,28 @@ ItemNaming linuxItemNaming() {
                              {"cargo", "Cargo"},
                              {"steam", "Steam"},
                              {"zoom", "Zoom"},
-                             {"code", "Visual Studio Code"}});
+                             {"code", "Visual Studio Code"},
+                             {"evolution", "Evolution"},
+                             {"gnome-software", "GNOME Software"}});
+  // The caches every desktop has, called as what they are wherever they lie: in the cache folder
+  // and in the cache folder of a home inside the home, where they are the application's.
+  const std::pair<const char*, const char*> desktopCaches[] = {
+      {"thumbnails", "Thumbnails"},
+      {"mesa_shader_cache", "Mesa shader cache"},
+      {"mesa_shader_cache_db", "Mesa shader cache"},
+      {"fontconfig", "Font cache"},
+      {"tracker3", "Tracker search index"},
+      {"tracker", "Tracker search index"},
+      {"go-build", "Go build cache"},
+  };
+  for (const auto& [folder, name] : desktopCaches) {
+    naming.placeNames.push_back({{cache, folder}, name});
+    for (const auto& inner : kInnerHomes) {
+      naming.placeNames.push_back({{inner.cache.base, inner.cache.path + "/" + folder}, name});
+    }
+  }
+  naming.placeNames.push_back({{home, ".thumbnails"}, "Thumbnails"});
+  naming.placeNames.push_back({{home, ".npm/_cacache"}, "npm cache"});
   return naming;
 }
 
@@ -175,6 +198,13 @@ LocationProfile makeLinuxLayout() {
   // cache folder of its own.
   junk.push_back({{cache, ""}, unclaimedChildren, userCaches});
   for (const auto& inner : kInnerHomes) junk.push_back({inner.cache, unclaimedChildren, userCaches});
+  // The caches every Linux desktop has, by name, so that they are known wherever the cache folder
+  // lies: thumbnails, the font cache, Mesa's compiled shaders (in either of the folders Mesa keeps
+  // them in), the search index, and what GNOME Software and Evolution keep to show things sooner.
+  for (const auto* name : {"thumbnails", "fontconfig", "mesa_shader_cache", "mesa_shader_cache_db", "tracker3",
+                           "gnome-software", "evolution"}) {
+    junk.push_back({{cache, name}, whole, userCaches});
+  }
   // Logs by name in the state folder, and the X session's own.
   for (const auto* pattern : {"*.log", "*/*.log", "*/log", "*/logs"}) junk.push_back({{state, pattern}, whole, userLogs});
   junk.push_back({{home, ".xsession-errors"}, whole, userLogs});
@@ -206,19 +236,26 @@ LocationProfile makeLinuxLayout() {
   junk.push_back({{home, ".npm/_cacache"}, whole, packageManagerCaches});
   junk.push_back({{cache, "pip"}, whole, packageManagerCaches});
   junk.push_back({{temporary, ""}, children, tempFiles});
-  // Browser caches, and the same in the browsers' Flatpaks.
-  junk.push_back({{cache, "mozilla/firefox/*/cache2"}, whole, browserData});
+  // Browser caches, in the cache folder and in a Snap's (the browsers' Snaps keep theirs in
+  // common), and the same in the browsers' Flatpaks.
+  const Location browserCaches[] = {{cache, ""}, {home, kSnapCommonCache}};
+  const auto inBrowserCaches = [&](const std::string& path) {
+    for (const auto& caches : browserCaches) {
+      junk.push_back({{caches.base, caches.path.empty() ? path : caches.path + "/" + path}, whole, browserData});
+    }
+  };
+  inBrowserCaches("mozilla/firefox/*/cache2");
   junk.push_back({{home, flatpakFolder("org.mozilla.firefox", "cache/mozilla/firefox/*/cache2")}, whole, browserData});
   // The Mozilla family: the caches each profile keeps in the cache folder or, for older ones, in
   // the profile itself, and the crash reports beside the profiles.
   for (const auto* caches : {"mozilla/*", "thunderbird", "librewolf", "waterfox"}) {
     for (const auto* name : {"startupCache", "thumbnails", "jumpListCache"}) {
-      junk.push_back({{cache, std::string(caches) + "/*/" + name}, whole, browserData});
+      inBrowserCaches(std::string(caches) + "/*/" + name);
     }
   }
-  junk.push_back({{cache, "thunderbird/*/cache2"}, whole, browserData});
-  junk.push_back({{cache, "librewolf/*/cache2"}, whole, browserData});
-  junk.push_back({{cache, "waterfox/*/cache2"}, whole, browserData});
+  inBrowserCaches("thunderbird/*/cache2");
+  inBrowserCaches("librewolf/*/cache2");
+  inBrowserCaches("waterfox/*/cache2");
   for (const auto& application : kMozillaFamily) {
     const std::string profiles(application.profiles);
     // Firefox keeps its profiles' caches in the cache folder: what lies in a profile is the
@@ -233,10 +270,15 @@ LocationProfile makeLinuxLayout() {
   // Pale Moon keeps its crash reports beside its profiles in its vendor's folder, and its caches
   // in the cache folder.
   junk.push_back({{home, ".moonchild productions/pale moon/Crash Reports"}, whole, userLogs});
+  // Each profile's caches of one kind are one item: a profile's cache folder, its service
+  // workers' storage.
   for (const auto& browser : kChromiumBrowsers) {
-    junk.push_back({{cache, std::string(browser.folder)}, children, browserData});
+    for (const auto& caches : browserCaches) {
+      const std::string folder(browser.folder);
+      junk.push_back({{caches.base, caches.path.empty() ? folder : caches.path + "/" + folder}, children, browserData});
+    }
     junk.push_back({{home, flatpakFolder(browser.flatpak, "cache/" + std::string(browser.folder))}, children, browserData});
-    junk.push_back({{config, std::string(browser.folder) + "/*/Service Worker/CacheStorage"}, children, browserData});
+    junk.push_back({{config, std::string(browser.folder) + "/*/Service Worker/CacheStorage"}, whole, browserData});
   }
   const std::vector<JunkRow> deep{
       {{cache, "yarn"}, whole, packageManagerCaches},

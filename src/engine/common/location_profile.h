@@ -154,6 +154,13 @@ struct ApplicationName {
   std::string name;
 };
 
+// What users call a place every desktop of the layout has, whoever writes it: "Font cache" for
+// fontconfig's folder in a cache folder.
+struct PlaceName {
+  Location location;
+  std::string name;
+};
+
 // How the lists tell whose an item is (see ItemOwners).
 struct ItemNaming {
   // Where applications keep folders of their own: each folder a location names is one
@@ -162,6 +169,8 @@ struct ItemNaming {
   std::vector<ApplicationHome> applicationHomes;
   // The first that matches a folder names its application, where the desktop has no entry for it.
   std::vector<ApplicationName> applicationNames;
+  // An item at one of these places is named as what it is rather than by its folder's name.
+  std::vector<PlaceName> placeNames;
 };
 
 // Where one platform keeps what the engines look at: junk, the user's folders, what is never

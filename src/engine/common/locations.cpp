@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/common/kept_files.h"
 #include "engine/common/never_touch_list.h"
 #include "engine/common/safety_policy.h"
 #include "platform/paths.h"
@@ -144,7 +145,9 @@ std::vector<fs::path> namedFolders(const BaseFolders& bases) {
 
 // The folders with a cache's name in the application's folder `folder`, in name order, where it
 // holds a file of its own (its settings, its data) beside them: a folder holding nothing but
-// folders may keep all its data in the one named as a cache. None in a browser's profile.
+// folders may keep all its data in the one named as a cache. None in a browser's profile, nor
+// beside anything a user keeps (a key store, a database, a document, a working tree's folder):
+// there the folder is the user's as much as the application's.
 std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const fs::path& folder,
                                            const CacheShape& shape, const std::vector<std::string>& profileMarkers) {
   auto entries = fs.list(folder);
@@ -157,6 +160,7 @@ std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const
   std::vector<fs::path> caches;
   for (const auto& entry : *entries) {
     if (among(profileMarkers, entry.name)) return {};
+    if (const auto kind = keptKind(entry.name); kind && kNoCacheHolds.contains(*kind)) return {};
     auto type = entry.type;
     if (!type) {
       if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
@@ -172,7 +176,8 @@ std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const
 
 // The caches of the applications' folders: those of each real folder a location of the shape
 // names. A folder the environment names is no application's, and neither is one that holds or
-// lies in one, but for the folder it is looked for in. A cache another row names is that row's.
+// lies in one, but for the folder it is looked for in, nor one in a working tree. A cache another
+// row names is that row's.
 std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const BaseFolders& bases,
                                           const LocationProfile& profile) {
   const auto& shape = *profile.applicationCaches;
@@ -193,7 +198,10 @@ std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const 
         return other != searched && (platform::isSameOrInside(folder, other) || platform::isSameOrInside(other, folder));
       });
       if (overlaps || reachedThroughLink(fs, searched, folder)) continue;
-      for (auto& cache : cachesBesideOwnFiles(fs, folder, shape, profile.browserProfileMarkers)) {
+      auto caches = cachesBesideOwnFiles(fs, folder, shape, profile.browserProfileMarkers);
+      // In a working tree the cache may be tracked, and the application's folder the user's project.
+      if (caches.empty() || liesInWorkingTree(fs, folder, bases.home)) continue;
+      for (auto& cache : caches) {
         const bool isClaimed = std::any_of(claimed.begin(), claimed.end(),
                                            [&](const fs::path& claim) { return isSameOrInsidePattern(cache, claim); });
         if (!isClaimed) found.push_back(std::move(cache));
@@ -207,6 +215,46 @@ std::vector<fs::path> applicationCachesIn(const platform::FileSystem& fs, const 
 void findShapedFolders(const platform::FileSystem& fs, const LocationProfile& profile, BaseFolders& bases) {
   if (profile.chromiumFamily) bases.chromiumFamily = shapedFolders(fs, bases, *profile.chromiumFamily);
   if (profile.applicationCaches) bases.applicationCaches = applicationCachesIn(fs, bases, profile);
+}
+
+// Why the cache folder `folder`, which lies outside the home folder, is not one, or none: most of
+// its entries must be recognisably cache, named by a row of the layout or found in it by a shape
+// (a Chromium-family browser's counterpart), or marked as caches (see isMarkedCache). The disk's
+// own entries (its Trash, lost+found) and our own folder are not counted.
+std::optional<std::string> whyNotMostlyCache(const platform::FileSystem& fs, const LocationProfile& profile,
+                                             const BaseFolders& bases, const ElsewhereFolder& folder,
+                                             std::uint32_t userId) {
+  auto entries = fs.list(folder.located);
+  if (!entries) return "it lies outside the home folder and cannot be listed";
+  std::vector<std::string> named;
+  const auto firstComponent = [](const fs::path& path) { return path.begin()->string(); };
+  for (const auto& row : profile.junk) {
+    if (row.location.base == BaseFolder::cache && !row.location.path.empty()) {
+      named.push_back(firstComponent(row.location.path));
+    }
+  }
+  for (const auto& shaped : bases.chromiumFamily) {
+    if (platform::isStrictlyInside(shaped, folder.path)) named.push_back(firstComponent(shaped.lexically_relative(folder.path)));
+  }
+  std::vector<std::string> disregarded{"lost+found", ".Trash", ".Trash-" + std::to_string(userId)};
+  for (const auto& own : profile.ownFolders) {
+    if (own.base == BaseFolder::cache) disregarded.push_back(firstComponent(own.path));
+  }
+  const auto among = [](const std::vector<std::string>& patterns, const std::string& name) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const std::string& pattern) { return componentMatches(name, pattern); });
+  };
+  std::size_t counted = 0;
+  std::size_t recognised = 0;
+  for (const auto& entry : *entries) {
+    if (among(disregarded, entry.name)) continue;
+    ++counted;
+    if (among(named, entry.name) || isMarkedCache(fs, folder.located / entry.name)) ++recognised;
+  }
+  if (recognised * 2 < counted) {
+    return "it lies outside the home folder and most of what it holds is not recognisably cache";
+  }
+  return std::nullopt;
 }
 
 // Where `path` really lies: the links of its longest existing part resolved, the rest appended.
@@ -383,9 +431,24 @@ BaseFolders BaseFolders::of(const platform::FileSystem& fs, const platform::Envi
       bases.elsewhere.push_back({base, **folder, located});
     }
   }
+  findShapedFolders(fs, profile, bases);
+  // Outside the home a folder is only what the user said it is: a mistaken setting (a data disk
+  // named as the cache folder) must never cost them their files.
+  for (auto at = bases.elsewhere.begin(); at != bases.elsewhere.end();) {
+    auto reason = whyNotMostlyCache(fs, profile, bases, *at, env.userId());
+    if (!reason) {
+      ++at;
+      continue;
+    }
+    refuse(at->base, at->path, std::move(*reason));
+    std::erase_if(bases.chromiumFamily, [&](const fs::path& shaped) {
+      return platform::isStrictlyInside(shaped, at->path) || platform::isStrictlyInside(shaped, at->located);
+    });
+    bases.cache.reset();
+    at = bases.elsewhere.erase(at);
+  }
   std::stable_sort(bases.unused.begin(), bases.unused.end(),
                    [](const UnusedFolder& a, const UnusedFolder& b) { return a.base < b.base; });
-  findShapedFolders(fs, profile, bases);
   return bases;
 }
 
@@ -439,6 +502,15 @@ bool reachedThroughLink(const platform::FileSystem& fs, const fs::path& folder, 
     if (status->type == platform::FileType::symlink) return true;
   }
   return false;
+}
+
+bool isMarkedCache(const platform::FileSystem& fs, const fs::path& folder) {
+  // The mark of the Cache Directory Tagging convention: a file of this name that starts so.
+  constexpr std::string_view kSignature = "Signature: 8a477f597d28d172789f06886806bc55";
+  const auto status = fs.status(folder, platform::FollowLinks::no);
+  if (!status || status->type != platform::FileType::directory) return false;
+  const auto tag = platform::readSmallFile(fs, folder / "CACHEDIR.TAG", 64 * 1024);
+  return tag && tag->starts_with(kSignature);
 }
 
 bool isPattern(std::string_view component) { return component.find_first_of("*?[") != std::string_view::npos; }

@@ -62,8 +62,10 @@ struct BaseFolders {
   // and listed in `unused`. The cache and state folders must besides neither be, hold nor lie
   // inside another XDG folder or a user folder (a cache folder set to the data folder is no
   // cache). A cache folder may really lie outside the home folder (a link or the environment puts
-  // it on another disk or a RAM disk) where whyUnusableElsewhere allows; it is then listed in
-  // `elsewhere`. The temporary folder is the environment's private one (see
+  // it on another disk or a RAM disk) where whyUnusableElsewhere allows and most of its entries
+  // are recognisably cache (named by a row of `profile`, found in it by a shape, or marked: see
+  // isMarkedCache), so that a mistaken setting naming a data disk is not used; it is then listed
+  // in `elsewhere`. The temporary folder is the environment's private one (see
   // SafetyPolicy::usableTemporaryFolder). The Chromium family's folders and the applications'
   // caches are those `fs` holds at the moment of the call, found in the folders that pass these
   // checks; no folder named here, used or not, is an application's.
@@ -121,6 +123,10 @@ Result<std::filesystem::path> restoreFolder(const platform::FileSystem& fs, cons
 // test with false: nothing lies behind it.
 bool reachedThroughLink(const platform::FileSystem& fs, const std::filesystem::path& folder,
                         const std::filesystem::path& path);
+
+// True when `folder` is a real folder that its program marked as a cache: it holds a CACHEDIR.TAG
+// file that starts with the convention's signature.
+bool isMarkedCache(const platform::FileSystem& fs, const std::filesystem::path& folder);
 
 // True when a path component is an fnmatch pattern rather than a name.
 bool isPattern(std::string_view component);

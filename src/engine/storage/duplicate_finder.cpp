@@ -27,11 +27,12 @@ DuplicateFinder::DuplicateFinder(const platform::FileSystem& fs, ContentWalk::Co
 std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCandidates(
     const DuplicateProgressHandler& onProgress, std::stop_token stop,
     const ContentWalk::LargeFileListedHandler& early) const {
-  // Every candidate in walk order, as text, with its length and what the walk saw of it. The
-  // roots are few: each is kept once, as the walk meets it.
+  // Every candidate in walk order, as text, with its length and the content folder it was found
+  // below. The roots are few: each is kept once, as the walk meets it. What a file was is taken
+  // when it is hashed, for the few that are: the search holds no status of every candidate.
   CompactPathList candidates;
   std::vector<std::int64_t> lengths;
-  std::vector<Sighting> sightings;
+  std::vector<std::uint32_t> foundBelow;
   auto roots = std::make_shared<std::vector<ContentWalk::ContentRoot>>();
   ContentWalk::forEachContentFile(
       fs_, content_,
@@ -40,7 +41,7 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
         if (roots->empty() || roots->back().path != root.path) roots->push_back(root);
         candidates.push_back(path);
         lengths.push_back(status.size);
-        sightings.push_back({static_cast<std::uint32_t>(roots->size() - 1), platform::EntryIdentity::of(status)});
+        foundBelow.push_back(static_cast<std::uint32_t>(roots->size() - 1));
         if (static_cast<std::int64_t>(lengths.size()) % sizingReportInterval == 0) {
           report(onProgress, Phase::sizing, static_cast<std::int64_t>(lengths.size()), 0);
         }
@@ -62,10 +63,10 @@ std::optional<std::vector<DuplicateFinder::LengthClass>> DuplicateFinder::sizeCa
     if (end - begin < 2) continue;
     auto& lengthClass = classes.emplace_back(LengthClass{length, {}, {}, roots});
     lengthClass.files.reserve(end - begin, textBytes);
-    lengthClass.sightings.reserve(end - begin);
+    lengthClass.foundBelow.reserve(end - begin);
     for (std::size_t k = begin; k < end; ++k) {
       lengthClass.files.push_back(candidates[order[k]]);
-      lengthClass.sightings.push_back(sightings[order[k]]);
+      lengthClass.foundBelow.push_back(foundBelow[order[k]]);
     }
   }
   classes.shrink_to_fit();
@@ -83,16 +84,16 @@ std::vector<DuplicateGroup> DuplicateFinder::hashClasses(std::vector<LengthClass
   std::int64_t hashed = 0;
   for (auto& lengthClass : classes) {
     if (stop.stop_requested() || static_cast<std::int64_t>(groups.size()) >= maxGroups) break;
-    std::vector<std::optional<Sha256::Digest>> digests(lengthClass.files.size());
+    std::vector<std::optional<HashedFile>> digests(lengthClass.files.size());
     for (std::size_t i = 0; i < lengthClass.files.size(); ++i) {
       if (++hashed % hashingReportInterval == 0) report(onProgress, Phase::hashing, hashed, total);
       if (auto file = fs_.openRegularFile(lengthClass.files.path(i))) {
-        digests[i] = digestOfFile(hasher, *file, buffer, stop);
+        digests[i] = hashOfFile(hasher, *file, buffer, stop);
       }
     }
     addGroupsByDigest(lengthClass, digests, digests.size(), groups);
     lengthClass.files = {};
-    lengthClass.sightings = {};
+    lengthClass.foundBelow = {};
   }
   return groups;
 }

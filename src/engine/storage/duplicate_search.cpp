@@ -21,50 +21,52 @@ std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFil
   return hasher.end();
 }
 
+std::optional<HashedFile> hashOfFile(Sha256& hasher, platform::ReadableFile& file, std::span<std::byte> buffer,
+                                     std::stop_token stop) {
+  return HashedFile::of(digestOfFile(hasher, file, buffer, std::move(stop)), file);
+}
+
 DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members,
-                       const Sha256::Digest& digest) {
+                       const std::vector<std::optional<HashedFile>>& hashed) {
   std::vector<LargeFile> files;
   files.reserve(members.size());
   // As text, as ContentWalk::shownEntry makes it: the walk names a file by its content folder's
   // path and the names below it.
-  const auto sighted = [&](std::size_t i) { return i < lengthClass.sightings.size() && lengthClass.roots; };
+  const auto sighted = [&](std::size_t i) { return i < lengthClass.foundBelow.size() && lengthClass.roots; };
   const auto rootOf = [&](std::size_t i) -> const ContentWalk::ContentRoot& {
-    return (*lengthClass.roots)[lengthClass.sightings[i].root];
+    return (*lengthClass.roots)[lengthClass.foundBelow[i]];
   };
   // A search keeps thousands of small groups: each list takes the room its texts need, no more.
-  std::size_t baseBytes = 0;
   std::size_t relativeBytes = 0;
   for (std::size_t i : members) {
-    if (!sighted(i)) continue;
-    baseBytes += rootOf(i).location.native().size();
-    relativeBytes += lengthClass.files[i].size() - rootOf(i).path.native().size() - 1;
+    if (sighted(i)) relativeBytes += lengthClass.files[i].size() - rootOf(i).path.native().size() - 1;
   }
   ShownEntryList shown;
-  shown.reserve(members.size(), baseBytes, relativeBytes);
+  if (lengthClass.roots) shown.reserve(members.size(), relativeBytes);
   for (std::size_t i : members) {
     files.emplace_back(lengthClass.files.path(i), lengthClass.length);
     if (!sighted(i)) continue;
     const auto& root = rootOf(i);
     shown.push_back(root.location.native(), lengthClass.files[i].substr(root.path.native().size() + 1),
-                    lengthClass.sightings[i].identity);
+                    hashed[i]->identity);
   }
-  DuplicateGroup group(std::move(files), digest);
+  DuplicateGroup group(std::move(files), hashed[members.front()]->digest);
   if (shown.size() == group.files.size()) group.shown = std::move(shown);
   return group;
 }
 
-void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Sha256::Digest>>& digests,
+void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<HashedFile>>& hashed,
                        std::size_t count, std::vector<DuplicateGroup>& groups) {
   std::vector<std::vector<std::size_t>> byDigest;
   std::map<Sha256::Digest, std::size_t> digestIndex;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!digests[i]) continue;
-    const auto [slot, isNew] = digestIndex.emplace(*digests[i], byDigest.size());
+    if (!hashed[i]) continue;
+    const auto [slot, isNew] = digestIndex.emplace(hashed[i]->digest, byDigest.size());
     if (isNew) byDigest.emplace_back();
     byDigest[slot->second].push_back(i);
   }
   for (const auto& members : byDigest) {
-    if (members.size() >= 2) groups.push_back(groupOf(lengthClass, members, *digests[members.front()]));
+    if (members.size() >= 2) groups.push_back(groupOf(lengthClass, members, hashed));
   }
 }
 
@@ -75,9 +77,28 @@ std::int64_t totalCandidates(const std::vector<LengthClass>& classes) {
 }
 
 void sortByWastedBytes(std::vector<DuplicateGroup>& groups) {
-  std::stable_sort(groups.begin(), groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
-    return a.wastedBytes() > b.wastedBytes();
-  });
+  // The positions are sorted, and the groups then moved along the cycles of the order: a stable
+  // sort of the groups themselves would hold a second copy of them all while it merges.
+  std::vector<std::int64_t> wasted(groups.size());
+  std::vector<std::size_t> order(groups.size());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    wasted[i] = groups[i].wastedBytes();
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wasted[a] > wasted[b]; });
+  std::vector<bool> placed(groups.size(), false);
+  for (std::size_t start = 0; start < groups.size(); ++start) {
+    if (placed[start]) continue;
+    DuplicateGroup first = std::move(groups[start]);
+    std::size_t at = start;
+    for (;;) {
+      placed[at] = true;
+      if (order[at] == start) break;
+      groups[at] = std::move(groups[order[at]]);
+      at = order[at];
+    }
+    groups[at] = std::move(first);
+  }
 }
 
 }  // namespace morvantide::engine::duplicate_search

@@ -18,24 +18,31 @@
 // parallel hashing and the hashes made while the walk goes on.
 namespace morvantide::engine::duplicate_search {
 
-// What the walk saw of one candidate: the content folder it was found below (its position in
-// the walk's roots) and the entry as it was then.
-struct Sighting {
-  std::uint32_t root = 0;
-  platform::EntryIdentity identity;
-
-  bool operator==(const Sighting&) const = default;
-};
-
-// One length shared by two or more candidates: the files in walk order, with what the walk saw
-// of each (none for a class made otherwise: its groups' files carry no shown entry).
+// One length shared by two or more candidates: the files in walk order, with the content folder
+// each was found below, as its position in `roots` (none for a class made otherwise: its groups'
+// files carry no shown entry).
 struct LengthClass {
   std::int64_t length = 0;
   CompactPathList files;
-  std::vector<Sighting> sightings;
+  std::vector<std::uint32_t> foundBelow;
   std::shared_ptr<const std::vector<ContentWalk::ContentRoot>> roots;
 
   bool operator==(const LengthClass&) const = default;
+};
+
+// What the hashing phase read of one file: the digest of its content, and the file as it was when
+// it was opened for that read (its status then). A move takes that very file, unchanged since, or
+// nothing: what the walk saw of it before does not count, and is not kept.
+struct HashedFile {
+  Sha256::Digest digest{};
+  platform::EntryIdentity identity;
+
+  // `digest` of what was read from `file`; none without a digest.
+  static std::optional<HashedFile> of(const std::optional<Sha256::Digest>& digest, const platform::ReadableFile& file) {
+    if (!digest) return std::nullopt;
+    return HashedFile{*digest, platform::EntryIdentity::of(file.status())};
+  }
+  bool operator==(const HashedFile&) const = default;
 };
 
 // The sizing phase reports after every this many candidates, the hashing phase before every
@@ -68,13 +75,17 @@ inline constexpr unsigned earlyThreads = 2;
 std::optional<Sha256::Digest> digestOfFile(Sha256& hasher, platform::ReadableFile& file, std::span<std::byte> buffer,
                                            std::stop_token stop = {});
 
-// The group of the class's files at `members` (indices in walk order), whose content has `digest`.
+// The SHA-256 of the whole file, as digestOfFile reads it, with the file as it was opened.
+std::optional<HashedFile> hashOfFile(Sha256& hasher, platform::ReadableFile& file, std::span<std::byte> buffer,
+                                     std::stop_token stop = {});
+
+// The group of the class's files at `members` (indices in walk order), as `hashed` read them.
 DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::size_t>& members,
-                       const Sha256::Digest& digest);
+                       const std::vector<std::optional<HashedFile>>& hashed);
 
 // Adds to `groups` the groups of the class's first `count` files by equal digest (none: the file
 // is in no group), in the walk order of each group's first file, as the search makes them.
-void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<Sha256::Digest>>& digests,
+void addGroupsByDigest(const LengthClass& lengthClass, const std::vector<std::optional<HashedFile>>& hashed,
                        std::size_t count, std::vector<DuplicateGroup>& groups);
 
 // The number of files in all the classes: the total of the hashing reports.

@@ -54,7 +54,7 @@ void EarlyHashes::fileListed(const std::filesystem::path& path, std::int64_t len
   submitLocked(known.batch);
 }
 
-std::optional<std::optional<Sha256::Digest>> EarlyHashes::waitFor(std::string_view path) {
+std::optional<std::optional<duplicate_search::HashedFile>> EarlyHashes::waitFor(std::string_view path) {
   std::unique_lock lock(mutex_);
   const auto found = results_.find(path);
   if (found == results_.end()) return std::nullopt;
@@ -144,8 +144,10 @@ EarlyHashes::Reading EarlyHashes::read(const Batch& batch, Sha256& hasher, std::
   }
   // Equal bytes, equal digests.
   const auto digest = hasher.end();
-  reading.settled.emplace_back(files.front(), digest);
-  for (const auto& member : alike) reading.settled.emplace_back(member.first, digest);
+  reading.settled.emplace_back(files.front(), duplicate_search::HashedFile::of(digest, *first));
+  for (const auto& member : alike) {
+    reading.settled.emplace_back(member.first, duplicate_search::HashedFile::of(digest, member.second));
+  }
   return reading;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/sha256.h"
+#include "engine/storage/duplicate_search.h"
 #include "platform/file_system.h"
 
 namespace morvantide::engine {
@@ -35,9 +36,10 @@ class EarlyHashes {
   // Reads a file from the moment a second file of its length is heard of.
   void fileListed(const std::filesystem::path& path, std::int64_t length);
 
-  // The digest of a submitted file once it is made (none inside when it could not be read);
-  // none at all when the file was never submitted or its digest was abandoned by stop().
-  std::optional<std::optional<Sha256::Digest>> waitFor(std::string_view path);
+  // The digest of a submitted file once it is made, with the file as it was opened for it (none
+  // inside when it could not be read); none at all when the file was never submitted or its
+  // digest was abandoned by stop().
+  std::optional<std::optional<duplicate_search::HashedFile>> waitFor(std::string_view path);
 
   // Abandons every digest not yet made and wakes whoever waits for one, without waiting for
   // anything itself: a thread that is reading ends after its current read. Files heard of later
@@ -50,7 +52,7 @@ class EarlyHashes {
  private:
   struct Outcome {
     bool done = false;
-    std::optional<Sha256::Digest> digest;
+    std::optional<duplicate_search::HashedFile> digest;
   };
   // Files read together, the first hashed; more join it until a thread takes it up.
   struct Batch {
@@ -63,7 +65,7 @@ class EarlyHashes {
   };
   // What a thread read: a digest for each file it settled, and the files left to hash alone.
   struct Reading {
-    std::vector<std::pair<std::filesystem::path, std::optional<Sha256::Digest>>> settled;
+    std::vector<std::pair<std::filesystem::path, std::optional<duplicate_search::HashedFile>>> settled;
     std::vector<std::filesystem::path> alone;
   };
 

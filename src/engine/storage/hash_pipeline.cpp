@@ -150,14 +150,14 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
       // The first bytes are the whole file: their digest is the file's. A file whose length
       // changed since it was sized is hashed as it reads now, as the serial search hashes it.
       work.digests[i] = *read == static_cast<std::size_t>(length)
-                            ? buffers.hasher.digestOf(head.first(*read))
-                            : digestOfFile(buffers.hasher, *file, buffer, stop_.get_token());
+                            ? HashedFile::of(buffers.hasher.digestOf(head.first(*read)), *file)
+                            : hashOfFile(buffers.hasher, *file, buffer, stop_.get_token());
       continue;
     }
     // A file that shrank since it was sized ends before the bytes read here: it is hashed as it
     // reads now, as the serial search hashes it (and as a read error leaves it, with no digest).
     const auto hashAsItIs = [&] {
-      work.digests[i] = digestOfFile(buffers.hasher, *file, buffer, stop_.get_token());
+      work.digests[i] = hashOfFile(buffers.hasher, *file, buffer, stop_.get_token());
     };
     if (!readFully(*file, 0, head)) {
       hashAsItIs();
@@ -210,7 +210,7 @@ void HashPipeline::splitClass(std::size_t classIndex, WorkerBuffers& buffers) {
 bool HashPipeline::takeEarlyDigests(ClassWork& work) {
   if (early_ == nullptr) return false;
   const auto& files = work.lengthClass->files;
-  std::vector<std::optional<Sha256::Digest>> digests;
+  std::vector<std::optional<HashedFile>> digests;
   for (std::size_t i = 0; i < files.size() && i < work.needed.load(); ++i) {
     auto digest = early_->waitFor(files[i]);
     if (!digest) return false;
@@ -290,8 +290,9 @@ void HashPipeline::resolveBucket(ClassWork& work, std::vector<std::size_t> membe
         if (atEnd) break;
       }
       if (read && digestNeeded) {
-        work.digests[first] = hasher.end();
-        for (const auto& member : alike) work.digests[member.first] = work.digests[first];
+        const auto digest = hasher.end();
+        work.digests[first] = HashedFile::of(digest, *firstFile);
+        for (const auto& member : alike) work.digests[member.first] = HashedFile::of(digest, member.second);
         const auto middle = unchecked.insert(unchecked.end(), deferred.begin(), deferred.end());
         std::inplace_merge(unchecked.begin(), middle, unchecked.end());
         unchecked.erase(std::unique(unchecked.begin(), unchecked.end()), unchecked.end());

@@ -22,9 +22,10 @@ class EarlyHashes;
 // The state of one length class while it is worked on.
 struct ClassWork {
   const duplicate_search::LengthClass* lengthClass = nullptr;
-  // Per file: its SHA-256 when it may belong to a group; none for a file that differs from
-  // every other file of the class, cannot be read, or lies past a cut.
-  std::vector<std::optional<Sha256::Digest>> digests;
+  // Per file: its SHA-256, with the file as it was opened for it, when it may belong to a group;
+  // none for a file that differs from every other file of the class, cannot be read, or lies past
+  // a cut.
+  std::vector<std::optional<duplicate_search::HashedFile>> digests;
   // Files from this index on are not needed any more (the caller saw a cancellation there).
   std::atomic<std::size_t> needed{std::numeric_limits<std::size_t>::max()};
   // Jobs of the class not yet finished: its split, then its full hashes.

@@ -77,9 +77,9 @@ std::vector<DuplicateGroup> ParallelDuplicateHasher::hashClasses(std::vector<Len
 
     addGroupsByDigest(lengthClass, work.digests, needed, groups);
     // No worker touches a finished class again.
-    std::vector<std::optional<Sha256::Digest>>().swap(work.digests);
+    std::vector<std::optional<HashedFile>>().swap(work.digests);
     lengthClass.files = {};
-    lengthClass.sightings = {};
+    lengthClass.foundBelow = {};
   }
   return groups;
 }

@@ -68,9 +68,9 @@ struct DuplicateGroup {
   std::vector<LargeFile> files;
   // The SHA-256 of the files' content, as the search read it; none for a group made otherwise.
   std::optional<Sha256::Digest> digest;
-  // What each file was when the search met it, in the files' order, kept compact as a hundred
-  // thousand copies need: a move takes that very file or nothing. Empty for a group made
-  // otherwise; its files' own `shown` counts then.
+  // What each file was when the search opened it to read its content, in the files' order, kept
+  // compact as a hundred thousand copies need: a move takes that very file, unchanged since, or
+  // nothing. Empty for a group made otherwise; its files' own `shown` counts then.
   ShownEntryList shown;
 
   // A fresh random id for every value.

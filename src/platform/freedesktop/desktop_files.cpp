@@ -1,5 +1,6 @@
 #include "platform/freedesktop/desktop_files.h"
 
+#include <algorithm>
 #include <map>
 
 namespace morvantide::platform {
@@ -76,6 +77,13 @@ std::optional<std::filesystem::path> findOnPath(const FileSystem& fs,
 std::vector<std::filesystem::path> applicationFolders(const Environment& env) {
   std::vector<std::filesystem::path> folders{env.dataHome() / "applications"};
   for (const auto& folder : env.dataDirectories()) folders.push_back(folder / "applications");
+  for (const auto& exports : {env.dataHome() / "flatpak/exports/share/applications",
+                              std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
+    const bool listed = std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& folder) {
+      return folder.lexically_normal() == exports;
+    });
+    if (!listed) folders.push_back(exports);
+  }
   return folders;
 }
 

@@ -44,7 +44,8 @@ std::optional<std::filesystem::path> findOnPath(const FileSystem& fs,
                                                 std::string_view name);
 
 // The application folders of the XDG rules, the one that wins first: $XDG_DATA_HOME/applications,
-// then each of $XDG_DATA_DIRS.
+// then each of $XDG_DATA_DIRS; then Flatpak's exported entries, the user's and the system's,
+// where $XDG_DATA_DIRS leaves them out (a session started without Flatpak's profile script).
 std::vector<std::filesystem::path> applicationFolders(const Environment& env);
 
 }  // namespace morvantide::platform

@@ -85,6 +85,12 @@ std::optional<std::string> LinuxDesktopSession::applicationName(std::string_view
   return entry->name;
 }
 
+std::vector<std::string> LinuxDesktopSession::desktopFileIds() const {
+  std::vector<std::string> ids;
+  for (auto& file : findDesktopFiles(fs_, layout_.applicationFolders, true)) ids.push_back(std::move(file.id));
+  return ids;
+}
+
 std::optional<std::filesystem::path> LinuxDesktopSession::findProgram(std::string_view name) const {
   return findOnPath(fs_, layout_.searchPath, name);
 }

@@ -38,6 +38,7 @@ class LinuxDesktopSession final : public DesktopSession {
   std::vector<DesktopApplication> desktopApplications() const override;
   bool hasDesktopEntry(std::string_view desktopFileId) const override;
   std::optional<std::string> applicationName(std::string_view desktopFileId) const override;
+  std::vector<std::string> desktopFileIds() const override;
   std::optional<std::filesystem::path> findProgram(std::string_view name) const override;
   std::vector<UserProcess> userProcesses() const override;
   std::int32_t ownProcessId() const override { return layout_.ownProcessId; }

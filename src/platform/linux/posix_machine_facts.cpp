@@ -23,7 +23,8 @@ std::optional<VolumeCapacity> PosixMachineFacts::volumeCapacity(const std::files
   struct ::statvfs info{};
   if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
   const unsigned long fragment = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-  return VolumeCapacity{bytesOf(info.f_blocks, fragment), bytesOf(info.f_bavail, fragment)};
+  return VolumeCapacity{bytesOf(info.f_blocks, fragment), bytesOf(info.f_bavail, fragment),
+                        bytesOf(info.f_bfree, fragment)};
 }
 
 std::optional<bool> PosixMachineFacts::recordsAccessTimes(const std::filesystem::path& path) const {

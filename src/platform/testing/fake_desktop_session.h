@@ -63,6 +63,10 @@ class FakeDesktopSession final : public DesktopSession {
     if (found == names_.end()) return std::nullopt;
     return found->second;
   }
+  std::vector<std::string> desktopFileIds() const override {
+    std::lock_guard lock(mutex_);
+    return {entries_.begin(), entries_.end()};
+  }
   std::optional<std::filesystem::path> findProgram(std::string_view name) const override {
     std::lock_guard lock(mutex_);
     const auto found = programs_.find(std::string(name));

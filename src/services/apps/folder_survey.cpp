@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/common/kept_files.h"
 #include "platform/tree_walker.h"
 #include "services/apps/installed_app.h"
 
@@ -15,28 +16,48 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What marks the user's own data, whichever program's folder it lies in: mailboxes (a Maildir's
-// "cur" beside "new", mbox files and their summaries, a mail client's index of local folders),
-// profiles, and key stores.
-constexpr std::string_view kPersonalDataNames[] = {"profiles.ini", "prefs.js",  "key4.db",    "key3.db",
-                                                   "cert9.db",     "cert8.db",  "pubring.kbx", "private-keys-v1.d",
-                                                   "folders.db",   "id_rsa",    "id_ecdsa",   "id_ed25519"};
-constexpr std::string_view kPersonalDataEndings[] = {".keyring", ".kdbx", ".kdb", ".p12", ".pfx", ".jks",
-                                                     ".keystore", ".mbox", ".msf", ".eml"};
-// What marks the user's own work, which an application unpacked into a folder never ships: a
-// project under version control built in place, office documents, photos off a camera or a phone,
-// and databases.
-constexpr std::string_view kWorkNames[] = {".git", ".hg", ".svn", ".bzr", "_darcs", ".fslckout"};
-constexpr std::string_view kWorkEndings[] = {
-    ".odt", ".ods", ".odp", ".odg", ".rtf",  ".doc",  ".docx", ".xls", ".xlsx", ".ppt", ".pptx",
-    ".jpg", ".jpeg", ".heic", ".heif", ".dng", ".cr2", ".cr3", ".nef", ".arw", ".raf", ".orf", ".rw2",
-    ".db",  ".sqlite", ".sqlite3", ".odb", ".mdb", ".accdb"};
+// Where an application keeps what it ships, which may be of any kind a user keeps too: its
+// manuals, help and licences, icons and pictures, shared data, resources and libraries.
+constexpr std::string_view kShippedFolders[] = {"doc",       "docs", "help",  "icons", "share",   "resources",
+                                                "lib",       "lib64", "legal", "license", "licenses"};
+// What an application leaves at its top beside its program: read-mes, licences, install and
+// release notes.
+constexpr std::string_view kShippedNotes[] = {"readme",  "read-me", "read_me", "license",     "licence",
+                                              "copying", "notice",  "install", "changelog",   "changes",
+                                              "news",    "authors", "credits", "third-party", "thirdparty",
+                                              "third_party", "build", "version", "release"};
 
-// Whether `name` (in lower case) is one of `names` or ends in one of `endings`: IMG_0001.JPG is a
-// photo as much as img_0001.jpg.
-bool isOneOf(std::string_view name, std::span<const std::string_view> names, std::span<const std::string_view> endings) {
-  return std::find(names.begin(), names.end(), name) != names.end() ||
-         std::any_of(endings.begin(), endings.end(), [&](std::string_view end) { return name.ends_with(end); });
+// True when the entry at `relative` below an application's folder lies where the application
+// keeps what it ships, or is one of the notes at its top.
+bool isShipped(const fs::path& relative) {
+  const auto among = [](std::span<const std::string_view> names, const std::string& name) {
+    // The note's word, then the end of the name or a separator: "install-linux-tar.txt", never
+    // "newsletter.pdf".
+    return std::any_of(names.begin(), names.end(), [&](std::string_view known) {
+      return name.starts_with(known) &&
+             (name.size() == known.size() || std::string_view(".-_ ").find(name[known.size()]) != std::string_view::npos);
+    });
+  };
+  const auto last = std::prev(relative.end());
+  if (last == relative.begin()) return among(kShippedNotes, lowerCase(last->string()));
+  return std::any_of(relative.begin(), last, [](const fs::path& part) {
+    const auto name = lowerCase(part.string());
+    return std::find(std::begin(kShippedFolders), std::end(kShippedFolders), name) != std::end(kShippedFolders);
+  });
+}
+
+// What the entry at `relative` below the folder is of what a user keeps: their mail, profiles or
+// key stores, or their work, which an application never ships: a project under version control,
+// documents and texts, databases, archives, photos (but what lies where an application keeps
+// what it ships).
+void judge(const fs::path& relative, FolderContents& met) {
+  const auto kind = engine::keptKind(relative.filename().native());
+  if (!kind) return;
+  if (*kind == engine::KeptKind::personalData) {
+    met.personalData = true;
+  } else if (*kind == engine::KeptKind::versionControl || !isShipped(relative)) {
+    met.work = true;
+  }
 }
 
 }  // namespace
@@ -65,8 +86,7 @@ FolderContents surveyFolder(const platform::FileSystem& fs, const fs::path& fold
       [&](const fs::path& path, const platform::FileStatus& status) {
         const auto name = lowerCase(path.filename().string());
         met.otherOwner = met.otherOwner || status.owner != user;
-        met.personalData = met.personalData || isOneOf(name, kPersonalDataNames, kPersonalDataEndings);
-        met.work = met.work || isOneOf(name, kWorkNames, kWorkEndings);
+        judge(path.lexically_relative(folder), met);
         auto action = platform::WalkAction::enter;
         if (status.type == platform::FileType::directory) {
           if (status.mountRoot) {

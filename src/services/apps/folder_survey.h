@@ -21,8 +21,10 @@ struct FolderContents {
   // folders), a profile, or a key store (key rings, password databases, NSS and GnuPG key stores,
   // ssh keys, certificates with their keys).
   bool personalData = false;
-  // The user's work, which an application never ships: version control, office documents, photos,
-  // databases.
+  // The user's work, which an application never ships: version control, documents and texts,
+  // databases, archives, photos, but for what lies where an application keeps what it ships (its
+  // doc/, help/, icons/, share/, resources/ and library folders, the read-mes and licences at its
+  // top).
   bool work = false;
 
   // True when it may hold the user's mail, a profile or a key store: it met one, or a part it

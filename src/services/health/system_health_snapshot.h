@@ -7,7 +7,8 @@ namespace morvantide::services {
 
 // One coherent set of live figures about the machine, as the health monitor publishes it.
 struct SystemHealthSnapshot {
-  // Used share of the home folder's volume, (total - available) / total; 0 when unreadable.
+  // Used share of the home folder's volume as df shows it, used / (used + available); 0 when
+  // unreadable.
   double storageUsedFraction = 0;
   // Bytes available on that volume; 0 when unreadable.
   std::int64_t storageFreeBytes = 0;

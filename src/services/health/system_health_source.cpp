@@ -1,11 +1,17 @@
 #include "services/health/system_health_source.h"
 
+#include <algorithm>
+
 namespace morvantide::services {
 
 StorageUsage storageUsage(const std::optional<platform::VolumeCapacity>& capacity) {
   if (!capacity || capacity->totalBytes < 1) return {};
-  const double total = static_cast<double>(capacity->totalBytes);
-  return {(total - static_cast<double>(capacity->availableBytes)) / total, capacity->availableBytes};
+  const auto available = std::clamp<std::int64_t>(capacity->availableBytes, 0, capacity->totalBytes);
+  const auto free = std::clamp(capacity->freeBytes, available, capacity->totalBytes);
+  const auto used = capacity->totalBytes - free;
+  // A volume whose every block is reserved has nothing the user may use or has used.
+  if (used + available == 0) return {0, available};
+  return {static_cast<double>(used) / static_cast<double>(used + available), available};
 }
 
 double memoryUsedFraction(const VmStatistics& statistics) {

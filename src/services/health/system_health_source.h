@@ -68,7 +68,9 @@ class SystemHealthSource {
   virtual std::optional<BatteryReading> readBattery() const = 0;
 };
 
-// The storage figures of a volume: (0, 0) when it cannot be read or reports a total below 1.
+// The storage figures of a volume, as df shows them: the used share is used / (used + available),
+// so the blocks reserved for root count neither as used nor as the user's; the free bytes are the
+// available ones. (0, 0) when it cannot be read or reports a total below 1.
 StorageUsage storageUsage(const std::optional<platform::VolumeCapacity>& capacity);
 
 // The memory figure of the Mach statistics: (active + wired + compressed) pages over those plus

@@ -80,4 +80,28 @@ std::vector<UnitFileState> parseUnitFiles(std::string_view output) {
   return units;
 }
 
+std::vector<UnitDescription> parseUnitDescriptions(std::string_view output) {
+  std::vector<UnitDescription> units;
+  bool inUnit = false;
+  // The empty lines count here: they end one unit's properties.
+  while (!output.empty()) {
+    const auto end = output.find('\n');
+    const auto trimmed = text::trim(output.substr(0, end), "\r");
+    output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+    if (trimmed.empty()) {
+      inUnit = false;
+      continue;
+    }
+    const auto equals = trimmed.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (!inUnit) units.emplace_back();
+    inUnit = true;
+    const auto key = trimmed.substr(0, equals);
+    const auto value = trimmed.substr(equals + 1);
+    if (key == "Id") units.back().id = value;
+    if (key == "Description") units.back().description = value;
+  }
+  return units;
+}
+
 }  // namespace morvantide::services::software_tool_output

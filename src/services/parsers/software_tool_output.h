@@ -48,4 +48,14 @@ struct UnitFileState {
 };
 std::vector<UnitFileState> parseUnitFiles(std::string_view output);
 
+// One unit as `systemctl show --property=Id,Description UNIT...` prints it: "KEY=VALUE" lines,
+// each unit's apart from the next by an empty line, in the order the units were named.
+struct UnitDescription {
+  std::string id;
+  std::string description;
+
+  bool operator==(const UnitDescription&) const = default;
+};
+std::vector<UnitDescription> parseUnitDescriptions(std::string_view output);
+
 }  // namespace morvantide::services::software_tool_output

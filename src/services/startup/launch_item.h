@@ -31,6 +31,9 @@ struct LaunchItem {
   // The property list's "Label" text, or the file name without ".plist" (and ".disabled"); an
   // entry's name in the user's language; a unit's name.
   std::string label;
+  // What a unit's Description= line says it is ("Nightly backup"); empty where it says nothing
+  // more than its name, and for every other kind.
+  std::string description;
   bool isDisabled = false;
   LaunchItemKind kind = LaunchItemKind::launchAgent;
   // A system entry's own file.

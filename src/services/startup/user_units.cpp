@@ -58,7 +58,29 @@ std::vector<LaunchItem> UserUnits::items() const {
     items.emplace_back(own ? file : std::filesystem::path(), unit, state == "disabled",
                        LaunchItemKind::userUnit);
   }
+  describe(items);
   return items;
+}
+
+void UserUnits::describe(std::vector<LaunchItem>& items) const {
+  if (items.empty()) return;
+  platform::CommandLine show{locations_.systemctl, {"--user", "show", "--property=Id,Description", "--"}};
+  for (const auto& item : items) show.arguments.push_back(item.label);
+  const auto output = runner_.run(show);
+  if (!output) return;
+  const auto units = software_tool_output::parseUnitDescriptions(*output);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto& item = items[i];
+    // The units come in the order they were named; an alias is shown under the unit it names.
+    const auto unit =
+        units.size() == items.size()
+            ? units.begin() + static_cast<std::ptrdiff_t>(i)
+            : std::find_if(units.begin(), units.end(), [&](const auto& each) { return each.id == item.label; });
+    // A unit without a description of its own is described by its name.
+    if (unit != units.end() && unit->description != item.label) {
+      item.description = unit->description;
+    }
+  }
 }
 
 LaunchItemSwitchOutcome UserUnits::setEnabled(const LaunchItem& item, bool enabled) const {

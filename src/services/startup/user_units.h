@@ -20,8 +20,9 @@ class UserUnits {
             const engine::DesktopLocations& locations)
       : fs_(fs), runner_(runner), locations_(locations) {}
 
-  // One item per unit, labelled with its name, in systemctl's order; none when systemctl cannot
-  // be asked.
+  // One item per unit, labelled with its name and described as its unit describes it (one
+  // `systemctl --user show` for all of them), in systemctl's order; none when systemctl cannot be
+  // asked.
   std::vector<LaunchItem> items() const;
 
   // `systemctl --user enable --now UNIT` or `disable --now`. Where that fails, systemctl is asked
@@ -35,6 +36,9 @@ class UserUnits {
   static bool isUnitName(std::string_view name);
 
  private:
+  // Sets each unit's description, where systemctl gives it.
+  void describe(std::vector<LaunchItem>& items) const;
+
   const platform::FileSystem& fs_;
   const platform::CommandRunner& runner_;
   const engine::DesktopLocations& locations_;

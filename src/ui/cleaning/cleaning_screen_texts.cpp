@@ -40,21 +40,24 @@ QString heldBackText(std::size_t count, std::int64_t heldBytes) {
   return QStringLiteral("Safe mode held back %1 (%2) modified in the last 24 hours.").arg(items(count), bytes(heldBytes));
 }
 
-std::array<SummaryTile, 5> summaryTiles(const app::SmartScanResult& result) {
+std::vector<SummaryTile> summaryTiles(const app::SmartScanResult& result, bool looksForMail) {
   std::vector<engine::CleanableItem> browser;
   std::copy_if(result.junkItems.begin(), result.junkItems.end(), std::back_inserter(browser),
                [](const engine::CleanableItem& item) { return item.category == engine::CleanCategory::browserData; });
   const auto count = [](const auto& items) { return static_cast<std::int64_t>(items.size()); };
-  return {{
+  std::vector<SummaryTile> tiles{
       {QStringLiteral("Junk & caches"), count(result.junkItems), result.junkBytes(), "trash", PaletteColor::emerald},
       {QStringLiteral("Browser caches"), count(browser), app::totalBytes(browser), "globe", PaletteColor::sapphire},
-      {QStringLiteral("Mail attachments"), count(result.mailItems), result.mailBytes(), "envelope",
-       PaletteColor::amethyst},
-      {QStringLiteral("Old Downloads"), count(result.downloadItems), result.downloadBytes(), "arrow.down.circle",
-       PaletteColor::amber},
-      {QStringLiteral("Large files"), result.largeFileCount, result.largeFileBytes, "doc.badge.gearshape",
-       PaletteColor::slate, false},
-  }};
+  };
+  if (looksForMail) {
+    tiles.push_back({QStringLiteral("Mail attachments"), count(result.mailItems), result.mailBytes(), "envelope",
+                     PaletteColor::amethyst});
+  }
+  tiles.push_back({QStringLiteral("Old Downloads"), count(result.downloadItems), result.downloadBytes(),
+                   "arrow.down.circle", PaletteColor::amber});
+  tiles.push_back({QStringLiteral("Large files"), result.largeFileCount, result.largeFileBytes, "doc.badge.gearshape",
+                   PaletteColor::slate, false});
+  return tiles;
 }
 
 QString tileDetail(const SummaryTile& tile) {

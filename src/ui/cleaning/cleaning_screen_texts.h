@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <QString>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,9 +49,10 @@ struct SummaryTile {
   bool operator==(const SummaryTile&) const = default;
 };
 
-// The five tiles, always in this order: all junk (browser caches included), the browser caches
-// again on their own, Mail attachments, old Downloads, large files.
-std::array<SummaryTile, 5> summaryTiles(const app::SmartScanResult& result);
+// The tiles, always in this order: all junk (browser caches included), the browser caches again
+// on their own, Mail attachments (only where `looksForMail`: a platform whose mail keeps no files
+// of its own never finds any), old Downloads, large files.
+std::vector<SummaryTile> summaryTiles(const app::SmartScanResult& result, bool looksForMail);
 // "3 items · 6 MB", or for the large files "2 files · review in Large File Finder".
 QString tileDetail(const SummaryTile& tile);
 // "No suspicious launch items found" or "2 suspicious launch item(s) — review in Malware Scan".

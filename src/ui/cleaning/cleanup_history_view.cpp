@@ -156,6 +156,8 @@ CleanupHistoryView::CleanupHistoryView(const app::ScreenServices& services, QWid
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("historyList"));
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(title()->text());
   // Out of sight until the content area takes it.
   list_->hide();
   list_->setHeaderHidden(true);
@@ -232,7 +234,11 @@ void CleanupHistoryView::addNames(QTreeWidgetItem* item) {
   for (std::size_t i = 0; i < stored.size(); ++i) {
     auto* child = new QTreeWidgetItem(QStringList{app::toQString(shown[i])});
     child->setFlags(Qt::ItemIsEnabled);
-    if (shown[i] != stored[i]) child->setToolTip(0, app::toQString(stored[i]));
+    if (shown[i] != stored[i]) {
+      // Said by a screen reader after the name, as the tooltip shows it.
+      child->setToolTip(0, app::toQString(stored[i]));
+      child->setData(0, Qt::AccessibleDescriptionRole, app::toQString(stored[i]));
+    }
     names.push_back(child);
   }
   item->addChildren(names);

@@ -133,6 +133,15 @@ DashboardView::DashboardView(const app::ScreenServices& services, app::AppNaviga
                              &app::AppScanState::smartScanPhaseChanged, &app::AppScanState::isQuickCleaningChanged}) {
     connect(&state, changed, this, &DashboardView::refreshCard);
   }
+  // A clean of the shared state (this screen's, or the tray's quick clean) has moved junk the
+  // figures still count: once it has ended, and the junk total it refreshed is the coordinator's
+  // latest scan, the figures are read again.
+  cleaning_ = state.isQuickCleaning();
+  connect(&state, &app::AppScanState::isQuickCleaningChanged, this, [this] {
+    const bool ended = cleaning_ && !services_.scanState.isQuickCleaning();
+    cleaning_ = services_.scanState.isQuickCleaning();
+    if (ended) services_.healthMonitor.refresh();
+  });
   connect(&state, &app::AppScanState::menuBarJunkBytesChanged, this, &DashboardView::refreshHealth);
   connect(&services_.healthMonitor, &app::SystemHealthMonitor::snapshotChanged, this, &DashboardView::refreshHealth);
   connect(&services_.healthMonitor, &app::SystemHealthMonitor::isRefreshingChanged, this,
@@ -278,7 +287,9 @@ QWidget* DashboardView::makeResults() {
   tiles->setObjectName(QStringLiteral("summaryTiles"));
   auto* grid = new app::AdaptiveGridLayout(kTileMinimumWidth, kTileSpacing, tiles);
   grid->setContentsMargins(0, 0, 0, 0);
-  for (const auto& tile : texts::summaryTiles(result)) grid->addWidget(makeTile(tile));
+  for (const auto& tile : texts::summaryTiles(result, services_.locations.mail.has_value())) {
+    grid->addWidget(makeTile(tile));
+  }
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   tiles->setSizePolicy(policy);

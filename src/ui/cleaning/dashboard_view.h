@@ -67,6 +67,8 @@ class DashboardView final : public QScrollArea {
   std::optional<std::int64_t> lastCleanedBytes_;
   // How many items the last clean left because they were no longer what the scan showed.
   std::size_t lastSkipped_ = 0;
+  // Whether a clean of the shared state ran when last looked at.
+  bool cleaning_ = false;
 
   app::StyledLabel* headerTitle_;
   app::ActivityIndicator* scanIndicator_;

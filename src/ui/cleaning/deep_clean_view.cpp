@@ -13,7 +13,7 @@ JunkCleanScreen::Variant deepClean(const app::ScreenServices& services) {
       .scanningAccessibleName = {},
       .emptyText = QStringLiteral("No significant developer caches found."),
       .subtitle =
-          [] {
+          [](const std::vector<engine::ElsewhereFolder>&) {
             return cleaning_texts::fixed(
                 "Homebrew, Yarn, CocoaPods, Gradle, Swift Package, Xcode Simulator, Android, VS Code, and Cursor "
                 "caches.");

@@ -166,6 +166,13 @@ JunkCleanScreen::JunkCleanScreen(const app::ScreenServices& services, app::AppNa
     list_->setItems(app::withoutMoved(list_->items(), place));
     refresh();
   });
+  // Where the clean reaches outside the home folder, for the header.
+  services_.jobs.run(
+      this, [read = services_.foldersElsewhere](std::stop_token) { return read(); },
+      [this](std::vector<engine::ElsewhereFolder> elsewhere) {
+        elsewhere_ = std::move(elsewhere);
+        refresh();
+      });
   startScan(false);
 }
 
@@ -234,9 +241,17 @@ QWidget* JunkCleanScreen::makeSuccessState() {
   freedText_ = label(QString(), TextStyle::body, Foreground::primary, QStringLiteral("freedText"));
   freedText_->setFixedFont(28, QFont::Bold);
   freed->addWidget(freedText_, 0, Qt::AlignHCenter);
-  freed->addWidget(new StyledLabel(QStringLiteral("Moved to the Trash \u2014 fully recoverable until you empty it."),
-                                   TextStyle::body, Foreground::secondary),
-                   0, Qt::AlignHCenter);
+  // What the move left is said under the large figure, in the size of the text around it, on as
+  // many lines as the screen's width needs.
+  skippedText_ = label(QString(), TextStyle::body, Foreground::secondary, QStringLiteral("skippedText"));
+  auto* recoverable = new StyledLabel(
+      QStringLiteral("Moved to the Trash \u2014 fully recoverable until you empty it."), TextStyle::body,
+      Foreground::secondary);
+  for (auto* text : {skippedText_, recoverable}) {
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter);
+    freed->addWidget(text);
+  }
   column->addLayout(freed);
 
   auto* suggestions = new QWidget;
@@ -348,7 +363,11 @@ QWidget* JunkCleanScreen::makeFooter() {
   if (variant_.countsNotMoved) {
     notMoved_ = label(QString(), TextStyle::caption, Foreground::primary, QStringLiteral("notMovedText"));
     notMoved_->setTint(app::VeskPalette::garnet);
-    row->addWidget(notMoved_);
+    // It takes the room the buttons leave and wraps within it: the footer never grows wider than
+    // the screen.
+    notMoved_->setWordWrap(true);
+    notMoved_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(notMoved_, 1);
   }
   if (variant_.hasSafeModeToggle) row->addWidget(rescanButton_);
   moveButton_ = new app::TintedButton(QString(), app::TintedButton::Look::filled);
@@ -467,9 +486,9 @@ void JunkCleanScreen::refresh() {
   if (isScanning_) {
     states_->setCurrentWidget(scanning_);
   } else if (lastCleanedBytes_ && items.empty()) {
-    freedText_->setText(skippedCount_ > 0 ? texts::freedText(*lastCleanedBytes_) + QStringLiteral(" \u00b7 ") +
-                                                texts::skippedText(skippedCount_)
-                                          : texts::freedText(*lastCleanedBytes_));
+    freedText_->setText(texts::freedText(*lastCleanedBytes_));
+    skippedText_->setText(texts::skippedText(skippedCount_));
+    skippedText_->setVisible(skippedCount_ > 0);
     states_->setCurrentWidget(success_);
   } else if (items.empty()) {
     // A scan that did not finish, stopped or failed, shows no all-clear.
@@ -487,7 +506,7 @@ void JunkCleanScreen::refresh() {
     states_->setCurrentWidget(results_);
   }
 
-  subtitle_->setText(variant_.subtitle());
+  subtitle_->setText(variant_.subtitle(elsewhere_));
   totalBytes_->setText(texts::bytes(app::totalBytes(items)));
   itemsFound_->setText(texts::itemsFoundText(items.size()));
   for (auto* toggle : {safeMode_, emptySafeMode_}) {

@@ -15,6 +15,7 @@
 #include "app/screen_services.h"
 #include "app/sidebar_section.h"
 #include "engine/common/cleanable_item.h"
+#include "engine/common/locations.h"
 
 class QCheckBox;
 class QPushButton;
@@ -72,8 +73,9 @@ class JunkCleanScreen : public QWidget {
     // The name assistive technology reads for the scanning state; empty: the indicator's own.
     QString scanningAccessibleName;
     QString emptyText;
-    // The header's line under the title, asked again each time the header is shown.
-    std::function<QString()> subtitle;
+    // The header's line under the title, given the folders the clean reaches outside the home
+    // folder (none until they are read); asked again each time the header is shown.
+    std::function<QString(const std::vector<engine::ElsewhereFolder>& elsewhere)> subtitle;
     // The label of the moves in the cleaning log and the cleanup history.
     std::string source;
     Scan scan;
@@ -146,6 +148,8 @@ class JunkCleanScreen : public QWidget {
   std::optional<QString> scanFailure_;
   std::optional<std::int64_t> lastCleanedBytes_;
   std::vector<engine::CleanableItem> failedItems_;
+  // The folders the clean reaches outside the home folder, once read.
+  std::vector<engine::ElsewhereFolder> elsewhere_;
   // What safe mode held back from the last scan.
   std::size_t heldBackCount_ = 0;
   std::int64_t heldBackBytes_ = 0;
@@ -167,6 +171,7 @@ class JunkCleanScreen : public QWidget {
   app::StyledLabel* heldBackText_;
   QCheckBox* emptySafeMode_ = nullptr;
   app::StyledLabel* freedText_;
+  app::StyledLabel* skippedText_;
   app::StyledLabel* subtitle_;
   app::StyledLabel* totalBytes_;
   app::StyledLabel* itemsFound_;

@@ -1,5 +1,6 @@
 #include "ui/cleaning/smart_clean_view.h"
 
+#include "app/kit/cleaned_places.h"
 #include "app/kit/vesk_palette.h"
 #include "app/smart_scan_result.h"
 #include "engine/common/safety_policy.h"
@@ -16,11 +17,14 @@ JunkCleanScreen::Variant smartClean(const app::ScreenServices& services) {
       .scanningAccessibleName = QStringLiteral("Scanning your home folder for caches and logs"),
       .emptyText = QStringLiteral("Nothing significant found to clean right now."),
       .subtitle =
-          [&access] {
-            return access.isActiveForScanning()
-                       ? QStringLiteral("Home folder + shared system caches and logs.")
-                       : QStringLiteral(
-                             "Scanning your home folder only \u2014 caches, logs, and developer build artifacts.");
+          [&access](const std::vector<engine::ElsewhereFolder>& elsewhere) {
+            if (access.isActiveForScanning()) return QStringLiteral("Home folder + shared system caches and logs.");
+            if (elsewhere.empty()) {
+              return QStringLiteral(
+                  "Scanning your home folder only \u2014 caches, logs, and developer build artifacts.");
+            }
+            return QStringLiteral("Scanning your home folder and ") + app::foldersElsewhereText(elsewhere) +
+                   QStringLiteral(" \u2014 caches, logs, and developer build artifacts.");
           },
       .source = std::string(SmartCleanView::historySource),
       .scan =

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/elided_label.h"
@@ -26,6 +27,7 @@
 #include "app/kit/vesk_palette.h"
 #include "app/report_pacer.h"
 #include "app/trash_moves.h"
+#include "core/byte_count_format.h"
 #include "ui/storage/lazy_row_list.h"
 #include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
@@ -78,10 +80,12 @@ void setFraction(QProgressBar* bar, double fraction) {
 }  // namespace
 
 // The rows of the Duplicate Finder's list: each file's row, with its group's header above the
-// first file of a group; a row's widgets exist only while the row is in view.
+// first file of a group; a row's widgets exist only while the row is in view. A screen reader
+// reads a row as the file's name, then its size, its folder and whether it is the copy kept.
 class DuplicateRows final : public RowMaker {
  public:
-  DuplicateRows(DuplicateListModel& model, platform::Workspace& workspace) : model_(model), workspace_(workspace) {
+  DuplicateRows(DuplicateListModel& model, platform::Workspace& workspace, std::filesystem::path home)
+      : model_(model), workspace_(workspace), home_(std::move(home)) {
     // Every row is as tall as a sample of its kind.
     std::unique_ptr<QWidget> header(makeSectionHeader(QStringLiteral("2 copies")));
     std::unique_ptr<QWidget> line(makeLine(-1));
@@ -107,6 +111,14 @@ class DuplicateRows final : public RowMaker {
       column->addWidget(header);
     }
     column->addWidget(makeLine(row));
+    const auto file = static_cast<std::size_t>(row);
+    const std::filesystem::path path(list.path(file));
+    const auto note = list.note(file);
+    app::setAccessibleRow(widget, app::toQString(path.filename().string()),
+                          {app::toQString(formatByteCount(list.length(list.groupOf(file)))),
+                           storage_texts::trashedFromText(path.parent_path(), home_),
+                           list.isBestCopy(file) ? keptText() : QString(),
+                           note ? storage_texts::stayedNote(*note) : QString()});
     return widget;
   }
 
@@ -134,7 +146,7 @@ class DuplicateRows final : public RowMaker {
     if (!sample && model_.list().isBestCopy(file)) {
       auto* star = new app::SymbolView("star.fill", app::VeskPalette::gold, 16, line);
       star->setObjectName(QStringLiteral("keptStar"));
-      star->setToolTip(fixed("Kept — best-organized location in this group"));
+      star->setToolTip(keptText());
       star->setAccessibleName(path);
       layout->addWidget(star);
       layout->addSpacing(kMarkWidth - 16);
@@ -163,8 +175,11 @@ class DuplicateRows final : public RowMaker {
     return line;
   }
 
+  static QString keptText() { return fixed("Kept — best-organized location in this group"); }
+
   DuplicateListModel& model_;
   platform::Workspace& workspace_;
+  std::filesystem::path home_;
   int headerHeight_ = 0;
   int lineHeight_ = 0;
 };
@@ -174,7 +189,7 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
       services_(services),
       scanner_(services.makeStorageScanner()),
       model_(new DuplicateListModel(this)),
-      rows_(std::make_unique<DuplicateRows>(*model_, services.workspace)) {
+      rows_(std::make_unique<DuplicateRows>(*model_, services.workspace, services.environment.homeDirectory())) {
   setObjectName(QStringLiteral("duplicateFinder"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -190,6 +205,8 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   moveView_ = makeMoveView();
   list_ = new LazyRowList(*model_, *rows_, this);
   list_->setObjectName(QStringLiteral("duplicateList"));
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(frame_->title()->text());
   // Hidden until the frame shows them in its content: until then they would lie over the
   // screen's top corner.
   for (auto* view : {progressView_, moveView_, static_cast<QWidget*>(list_)}) view->hide();
@@ -208,6 +225,9 @@ DuplicateFinderView::DuplicateFinderView(const app::ScreenServices& services, QW
   changedNote_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::secondary, this);
   changedNote_->setObjectName(QStringLiteral("changedSinceScanNote"));
   changedNote_->hide();
+  // The notes wrap rather than widen the footer: a footer wider than the window at its smallest
+  // would make the window grow, and lay out and paint all of it again, the moment the list fills.
+  for (auto* note : {wastedLabel_, limitNote_, changedNote_}) note->setWordWrap(true);
   searchOnButton_ = new QPushButton(fixed("Find All Groups"), this);
   searchOnButton_->setObjectName(QStringLiteral("searchOnButton"));
   searchOnButton_->setToolTip(fixed("Searches again without stopping at %1 groups").arg(maxGroups));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/elided_label.h"
@@ -98,24 +99,29 @@ class TrashRows final : public RowMaker {
         new app::ElidedLabel(nameOf(item), app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
     name->setObjectName(QStringLiteral("itemName"));
     place->addWidget(name);
+    const QString folderText =
+        item.originalPath ? storage_texts::trashedFromText(item.originalPath->parent_path(),
+                                                           view_.services_.environment.homeDirectory())
+                          : QString();
     if (item.originalPath) {
-      auto* folder = new app::ElidedLabel(
-          storage_texts::trashedFromText(item.originalPath->parent_path(), view_.services_.environment.homeDirectory()),
-          app::TextStyle::caption, app::Foreground::secondary, Qt::ElideMiddle, row);
+      auto* folder = new app::ElidedLabel(folderText, app::TextStyle::caption, app::Foreground::secondary,
+                                          Qt::ElideMiddle, row);
       folder->setObjectName(QStringLiteral("itemFolder"));
       place->addWidget(folder);
     }
     layout->addLayout(place, 1);
+    const QString dateText = item.dateTrashed ? app::abbreviatedDateTimeText(*item.dateTrashed) : QString();
     if (item.dateTrashed) {
-      auto* date = new app::StyledLabel(app::abbreviatedDateTimeText(*item.dateTrashed), app::TextStyle::caption,
-                                        app::Foreground::secondary, row);
+      auto* date = new app::StyledLabel(dateText, app::TextStyle::caption, app::Foreground::secondary, row);
       date->setObjectName(QStringLiteral("itemDate"));
       layout->addWidget(date);
     }
-    auto* size = new app::StyledLabel(app::toQString(formatByteCount(item.sizeBytes)), app::TextStyle::body,
-                                      app::Foreground::secondary, row);
+    const QString sizeText = app::toQString(formatByteCount(item.sizeBytes));
+    auto* size = new app::StyledLabel(sizeText, app::TextStyle::body, app::Foreground::secondary, row);
     size->setObjectName(QStringLiteral("itemSize"));
     layout->addWidget(size);
+    // A screen reader reads the row as the entry's name, then its size, where it came from and when.
+    app::setAccessibleRow(row, nameOf(item), {sizeText, folderText, dateText});
     layout->addWidget(new app::RevealButton(view_.services_.workspace, item.url, row));
     auto* restoreButton = new QPushButton(fixed("Restore to Desktop"), row);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
@@ -193,6 +199,8 @@ FileRecoveryView::FileRecoveryView(const app::ScreenServices& services, QWidget*
   loading_->setObjectName(QStringLiteral("trashLoading"));
   list_ = new LazyRowList(*model_, *rows_, this);
   list_->setObjectName(QStringLiteral("trashList"));
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(frame_->title()->text());
 
   load();
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/job_runner.h"
+#include "app/kit/accessible_role.h"
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/file_chooser.h"
@@ -82,6 +83,8 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
 
   list_ = new RowList(files_);
   list_->setObjectName(QStringLiteral("shredList"));
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(frame_->title()->text());
   files_->addWidget(list_);
   column->addWidget(files_, 1);
 
@@ -174,6 +177,9 @@ void FileShredderView::rebuildList() {
         new app::ElidedLabel(pathText(url), app::TextStyle::body, app::Foreground::primary, Qt::ElideMiddle, row);
     path->setObjectName(QStringLiteral("shredPath"));
     row->layout()->addWidget(path);
+    // A screen reader reads the row as the file's name, then its folder.
+    app::setAccessibleRow(row, app::toQString(url.filename().string()),
+                          {storage_texts::trashedFromText(url.parent_path(), services_.environment.homeDirectory())});
     list_->addRow(row);
   }
   list_->showRows();

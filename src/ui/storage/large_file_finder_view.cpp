@@ -2,13 +2,13 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/reveal_button.h"
@@ -20,6 +20,7 @@
 #include "core/byte_count_format.h"
 #include "core/saturating_sum.h"
 #include "engine/cleaning/cleanup_recording.h"
+#include "ui/storage/row_list.h"
 #include "ui/storage/storage_screen_texts.h"
 
 namespace morvantide::ui {
@@ -59,14 +60,11 @@ LargeFileFinderView::LargeFileFinderView(const app::ScreenServices& services, QW
   busy_->hide();
   busy_->setObjectName(QStringLiteral("scanningView"));
 
-  list_ = new QListWidget(this);
+  list_ = new RowList(this);
   list_->hide();
   list_->setObjectName(QStringLiteral("largeFileList"));
-  list_->setSelectionMode(QAbstractItemView::NoSelection);
-  list_->setFocusPolicy(Qt::NoFocus);
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(title()->text());
 
   rescanButton_ = new QPushButton(QStringLiteral("Rescan"));
   rescanButton_->setObjectName(QStringLiteral("rescanButton"));
@@ -197,41 +195,47 @@ void LargeFileFinderView::refreshMoveButton() {
 
 void LargeFileFinderView::rebuildList() {
   list_->clear();
-  for (const auto& file : files_) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("largeFileRow"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(8, 4, 8, 4);
-    auto* toggle = new QCheckBox;
-    toggle->setObjectName(QStringLiteral("fileToggle"));
-    toggle->setAccessibleName(app::toQString(file.name()));
-    toggle->setChecked(selected_.contains(file.id));
-    connect(toggle, &QCheckBox::toggled, this, [this, id = file.id](bool on) { setTicked(id, on); });
-    line->addWidget(toggle);
-    auto* path = new app::ElidedLabel(app::toQString(file.url.string()), TextStyle::body);
-    path->setObjectName(QStringLiteral("filePath"));
-    path->setTextFormat(Qt::PlainText);
-    line->addWidget(path, 1);
-    if (notMoved_.contains(file.id)) {
-      auto* failure = new QWidget;
-      failure->setObjectName(QStringLiteral("moveFailure"));
-      auto* mark = new QHBoxLayout(failure);
-      mark->setContentsMargins(0, 0, 0, 0);
-      mark->setSpacing(4);
-      mark->addWidget(new app::SymbolView("exclamationmark.triangle.fill", app::VeskPalette::garnet, 14));
-      mark->addWidget(new StyledLabel(QStringLiteral("Not moved to the Trash"), TextStyle::callout,
-                                      Foreground::secondary));
-      line->addWidget(failure);
-    }
-    auto* size = new StyledLabel(app::toQString(formatByteCount(file.sizeBytes)), TextStyle::body,
-                                 Foreground::secondary);
-    size->setObjectName(QStringLiteral("fileSize"));
-    line->addWidget(size);
-    line->addWidget(new app::RevealButton(services_.workspace, file.url));
-    auto* item = new QListWidgetItem(list_);
-    item->setSizeHint(row->sizeHint());
-    list_->setItemWidget(item, row);
+  for (const auto& file : files_) list_->addRow(makeRow(file));
+  list_->showRows();
+}
+
+QWidget* LargeFileFinderView::makeRow(const engine::LargeFile& file) {
+  const QString name = app::toQString(file.name());
+  const QString size = app::toQString(formatByteCount(file.sizeBytes));
+  const bool notMoved = notMoved_.contains(file.id);
+  auto* row = makeListRow(QStringLiteral("largeFileRow"));
+  auto* line = static_cast<QHBoxLayout*>(row->layout());
+  auto* toggle = new QCheckBox(row);
+  toggle->setObjectName(QStringLiteral("fileToggle"));
+  toggle->setAccessibleName(name);
+  toggle->setChecked(selected_.contains(file.id));
+  connect(toggle, &QCheckBox::toggled, this, [this, id = file.id](bool on) { setTicked(id, on); });
+  line->addWidget(toggle);
+  auto* path = new app::ElidedLabel(app::toQString(file.url.string()), TextStyle::body, Foreground::primary,
+                                    Qt::ElideMiddle, row);
+  path->setObjectName(QStringLiteral("filePath"));
+  path->setTextFormat(Qt::PlainText);
+  line->addWidget(path, 1);
+  const QString failureText = QStringLiteral("Not moved to the Trash");
+  if (notMoved) {
+    auto* failure = new QWidget(row);
+    failure->setObjectName(QStringLiteral("moveFailure"));
+    auto* mark = new QHBoxLayout(failure);
+    mark->setContentsMargins(0, 0, 0, 0);
+    mark->setSpacing(4);
+    mark->addWidget(new app::SymbolView("exclamationmark.triangle.fill", app::VeskPalette::garnet, 14));
+    mark->addWidget(new StyledLabel(failureText, TextStyle::callout, Foreground::secondary));
+    line->addWidget(failure);
   }
+  auto* sizeLabel = new StyledLabel(size, TextStyle::body, Foreground::secondary, row);
+  sizeLabel->setObjectName(QStringLiteral("fileSize"));
+  line->addWidget(sizeLabel);
+  line->addWidget(new app::RevealButton(services_.workspace, file.url, row));
+  app::setAccessibleRow(
+      row, name,
+      {size, storage_texts::trashedFromText(file.url.parent_path(), services_.environment.homeDirectory()),
+       notMoved ? failureText : QString()});
+  return row;
 }
 
 }  // namespace morvantide::ui

@@ -15,7 +15,6 @@
 #include "core/uuid.h"
 #include "engine/storage/storage_scanner.h"
 
-class QListWidget;
 class QPushButton;
 
 namespace morvantide::app {
@@ -25,12 +24,15 @@ class StyledLabel;
 
 namespace morvantide::ui {
 
+class RowList;
+
 // The Large File Finder: the biggest files of the content folders (Desktop, Documents,
 // Downloads, Pictures, Movies and Music), every one of at least 100,000,000 bytes, largest
 // first, at most 50. The user ticks rows and moves the ticked files to the Trash at once (the
 // Trash is the safety net); what moved leaves the list and is recorded in the cleanup history
 // under "Large File Finder". A file that could not be moved stays listed and says so; so does one
-// that changed since the scan (replaced, or modified), which the move leaves where it is.
+// that changed since the scan (replaced, or modified), which the move leaves where it is. A screen
+// reader reads the list under the screen's name, each row as the file's name, size and folder.
 class LargeFileFinderView final : public app::ListScreenFrame {
   Q_OBJECT
 
@@ -69,6 +71,7 @@ class LargeFileFinderView final : public app::ListScreenFrame {
   // Shows the content that the state calls for.
   void refresh();
   void rebuildList();
+  QWidget* makeRow(const engine::LargeFile& file);
   void refreshMoveButton();
 
   const app::ScreenServices& services_;
@@ -85,7 +88,7 @@ class LargeFileFinderView final : public app::ListScreenFrame {
   std::uint64_t scanNumber_ = 0;
 
   app::BusyView* busy_;
-  QListWidget* list_;
+  RowList* list_;
   QPushButton* rescanButton_;
   // How many files the last move left because they changed since the scan.
   app::StyledLabel* changedNote_;

@@ -1,9 +1,13 @@
 #include "ui/storage/lazy_row_list.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
+
+#include "app/kit/accessible_role.h"
 
 namespace morvantide::ui {
 
@@ -13,6 +17,8 @@ LazyRowList::LazyRowList(QAbstractItemModel& model, RowMaker& maker, QWidget* pa
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The window's background shows through, as in the screen's header and footer.
   viewport()->setAutoFillBackground(false);
+  // Its rows are widgets of their own: without the role a screen reader would find no list in them.
+  app::setAccessibleRole(this, QAccessible::List);
   verticalScrollBar()->setSingleStep(24);
   connect(&model_, &QAbstractItemModel::modelReset, this, &LazyRowList::recount);
   connect(&model_, &QAbstractItemModel::layoutChanged, this, &LazyRowList::recount);
@@ -82,14 +88,45 @@ void LazyRowList::layoutRows() {
     it = made_.erase(it);
   }
   const int width = viewport()->width() - 2 * padding;
-  for (int row = first; row <= last; ++row) {
-    auto& widget = made_[row];
-    if (widget == nullptr) {
-      widget = maker_.makeRow(row);
-      widget->setParent(viewport());
-    }
+  const auto place = [&](QWidget* widget, int row) {
     widget->setGeometry(padding, tops_[row] - top, width, tops_[row + 1] - tops_[row]);
     widget->show();
+  };
+  for (const auto& [row, widget] : made_) place(widget, row);
+
+  // The rows in view first, then those beyond its lower edge and its upper one.
+  std::vector<int> missing;
+  if (rows > 0) {
+    const int shownFirst = std::max(first, rowAt(top));
+    const int shownLast = std::min(last, rowAt(top + viewHeight));
+    for (int row = shownFirst; row <= shownLast; ++row) missing.push_back(row);
+    for (int row = shownLast + 1; row <= last; ++row) missing.push_back(row);
+    for (int row = shownFirst - 1; row >= first; --row) missing.push_back(row);
+    std::erase_if(missing, [this](int row) { return made_.contains(row); });
+  }
+  // One slice a round: while one is asked for, what is missing waits for it.
+  if (missing.empty() || slicePending_) return;
+  QElapsedTimer slice;
+  slice.start();
+  std::size_t made = 0;
+  for (; made < missing.size(); ++made) {
+    if (made > 0 && slice.nsecsElapsed() >= std::chrono::nanoseconds(sliceTime).count()) break;
+    const int row = missing[made];
+    auto* widget = maker_.makeRow(row);
+    widget->setParent(viewport());
+    made_[row] = widget;
+    place(widget, row);
+  }
+  // The next round makes what this slice left, and until then nothing more is made.
+  if (made > 0) {
+    slicePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          slicePending_ = false;
+          layoutRows();
+        },
+        Qt::QueuedConnection);
   }
 }
 

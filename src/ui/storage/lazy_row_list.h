@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -27,7 +28,10 @@ class RowMaker {
 // another, scrolling vertically on the window's background, as RowList shows them; but a row's
 // widget is made only while the row is in view (or a few rows from its edges), and deleted once
 // it has scrolled away, so the list costs the same with a hundred thousand rows as with fifty.
-// Row heights come from the RowMaker; each row is as wide as the view.
+// Widgets are made in slices of about sliceTime, one slice a round of the event loop, the rows in
+// view first: a list that fills at once, or a jump to another part of it, never holds up the
+// window, and a row not made yet shows as blank for a round or two. Row heights come from the
+// RowMaker; each row is as wide as the view.
 class LazyRowList final : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -36,12 +40,17 @@ class LazyRowList final : public QAbstractScrollArea {
   static constexpr int topPadding = 8;
   // Rows made beyond each edge of the view, so that a small scroll finds them ready.
   static constexpr int rowsBeyondView = 4;
+  // How long one slice of row widgets takes at most, but for its first row.
+  static constexpr std::chrono::milliseconds sliceTime{3};
 
   // `model` and `maker` must outlive the list.
   LazyRowList(QAbstractItemModel& model, RowMaker& maker, QWidget* parent = nullptr);
 
   // The number of row widgets that exist now.
   int madeRowCount() const { return static_cast<int>(made_.size()); }
+  // Whether a slice of rows was made in this round of the event loop; the rows in view, or near
+  // it, that are still missing are made in the next.
+  bool isFilling() const { return slicePending_; }
   // The widget of `row`; none while the row is out of view.
   QWidget* rowWidget(int row) const;
   // Scrolls so that `row` is in view.
@@ -55,7 +64,8 @@ class LazyRowList final : public QAbstractScrollArea {
   // The model's rows changed: every height is asked afresh and every widget made again.
   void recount();
   void refreshRows(int first, int last);
-  // Makes the rows in view, drops those gone out of it, and puts each where it belongs.
+  // Drops the rows gone out of view, puts the others where they belong, and makes those missing
+  // in view, or near it, for as long as a slice lasts; the rest in the next round.
   void layoutRows();
   // The row at `y` pixels from the top of the list (the first or last beyond either end).
   int rowAt(int y) const;
@@ -65,6 +75,8 @@ class LazyRowList final : public QAbstractScrollArea {
   // Where each row starts from the top of the list, and where the last one ends.
   std::vector<int> tops_;
   std::map<int, QPointer<QWidget>> made_;
+  // A slice was made in this round; the next is asked to make what it left.
+  bool slicePending_ = false;
 };
 
 }  // namespace morvantide::ui

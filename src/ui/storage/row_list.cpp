@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/styled_label.h"
 
 namespace morvantide::ui {
@@ -13,6 +14,8 @@ RowList::RowList(QWidget* parent) : QScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The window's background shows through, as in the screen's header and footer.
   viewport()->setAutoFillBackground(false);
+  // Its rows are widgets of their own: without the role a screen reader would find no list in them.
+  app::setAccessibleRole(this, QAccessible::List);
   makeBody();
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/glass_card.h"
 #include "app/kit/icon_registry.h"
@@ -187,6 +188,7 @@ class FolderRowButton final : public QAbstractButton {
     const bool dimmed = folder.isHidden();
     setAccessibleName(dimmed ? name + QStringLiteral(", hidden") : name);
     setToolTip(storage_texts::folderPlaceText(folder));
+    setAccessibleDescription(app::accessibleDetails({byteCount(folder.sizeBytes), toolTip()}));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -338,6 +340,7 @@ StorageAnalyzerView::StorageAnalyzerView(const app::ScreenServices& services, QW
     if (folder != folders_.end()) reveal(*folder);
   });
   treemap_->setFixedHeight(spaceMapHeight);
+  treemap_->setAccessibleName(QStringLiteral("Space Map"));
   spaceMap->addWidget(treemap_);
   spaceMap->addWidget(makeCaption(platformText("Click any block to reveal that folder in Finder.")));
   sections->addWidget(spaceMapSection_);

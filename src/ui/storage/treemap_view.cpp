@@ -1,11 +1,14 @@
 #include "ui/storage/treemap_view.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -15,6 +18,7 @@
 #include "core/byte_count_format.h"
 #include "ui/storage/storage_screen_texts.h"
 #include "ui/storage/tile_label.h"
+#include "ui/storage/treemap_accessible.h"
 
 namespace morvantide::ui {
 namespace {
@@ -35,6 +39,7 @@ constexpr qreal kAreaRadius = 10;
 constexpr qreal kTileRadius = 6;
 constexpr qreal kLabelPadding = 6;
 constexpr qreal kLabelSpacing = 2;
+constexpr qreal kFocusRingWidth = 2;
 
 void drawLabel(QPainter& painter, const QRectF& frame, const engine::FolderSize& folder) {
   const QRectF text = frame.adjusted(kLabelPadding, kLabelPadding, -kLabelPadding, -kLabelPadding);
@@ -82,15 +87,32 @@ TreemapView::TreemapView(std::vector<engine::FolderSize> folders, SelectHandler 
   setObjectName(QStringLiteral("treemap"));
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  setFocusPolicy(Qt::StrongFocus);
+  installTreemapAccessibility();
 }
 
 void TreemapView::setFolders(std::vector<engine::FolderSize> folders) {
   folders_ = std::move(folders);
   pressed_.reset();
+  current_.reset();
   update();
 }
 
 std::vector<TreemapTile> TreemapView::tiles() const { return TreemapLayout::tiles(folders_, QSizeF(size())); }
+
+std::vector<std::size_t> TreemapView::drawnTiles() const {
+  const auto laid = tiles();
+  std::vector<std::size_t> drawn;
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    if (TreemapLayout::drawnFrame(laid[i])) drawn.push_back(i);
+  }
+  return drawn;
+}
+
+void TreemapView::selectTile(std::size_t position) {
+  const auto laid = tiles();
+  if (position < laid.size() && onSelect_) onSelect_(laid[position].folder.url);
+}
 
 QSize TreemapView::sizeHint() const { return {400, 300}; }
 
@@ -124,6 +146,15 @@ void TreemapView::paintEvent(QPaintEvent*) {
     painter.fillPath(tile, fill);
     drawLabel(painter, *frame, laid[i].folder);
   }
+  // The tile the keyboard is on is outlined as a focused control is.
+  if (hasFocus() && current_ && *current_ < laid.size()) {
+    if (const auto frame = TreemapLayout::drawnFrame(laid[*current_])) {
+      const qreal inset = kFocusRingWidth / 2;
+      painter.setPen(QPen(palette().color(QPalette::Highlight), kFocusRingWidth));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRoundedRect(frame->adjusted(inset, inset, -inset, -inset), kTileRadius, kTileRadius);
+    }
+  }
   painter.setClipping(false);
   QColor outline(Qt::white);
   outline.setAlphaF(0.08f);
@@ -143,8 +174,70 @@ void TreemapView::mouseReleaseEvent(QMouseEvent* event) {
   const auto pressed = std::exchange(pressed_, std::nullopt);
   update();
   if (!pressed || tileAt(event->position()) != pressed) return;
-  const auto laid = tiles();
-  if (*pressed < laid.size() && onSelect_) onSelect_(laid[*pressed].folder.url);
+  selectTile(*pressed);
+}
+
+void TreemapView::keyPressEvent(QKeyEvent* event) {
+  const auto drawn = drawnTiles();
+  if (drawn.empty()) return QWidget::keyPressEvent(event);
+  const auto found = current_ ? std::find(drawn.begin(), drawn.end(), *current_) : drawn.end();
+  const auto at = static_cast<std::ptrdiff_t>(found - drawn.begin());
+  const auto last = static_cast<std::ptrdiff_t>(drawn.size()) - 1;
+  const bool onTile = found != drawn.end();
+  std::ptrdiff_t next = 0;
+  switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      next = onTile ? std::min(at + 1, last) : 0;
+      break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      next = onTile ? std::max<std::ptrdiff_t>(at - 1, 0) : 0;
+      break;
+    case Qt::Key_Home:
+      next = 0;
+      break;
+    case Qt::Key_End:
+      next = last;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (onTile) selectTile(*current_);
+      return;
+    default:
+      return QWidget::keyPressEvent(event);
+  }
+  setCurrentTile(drawn[static_cast<std::size_t>(next)]);
+}
+
+void TreemapView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  // The keyboard starts on the largest tile, or goes back to the one it was on.
+  const auto drawn = drawnTiles();
+  if (current_ && std::find(drawn.begin(), drawn.end(), *current_) != drawn.end()) {
+    setCurrentTile(current_);
+  } else {
+    setCurrentTile(drawn.empty() ? std::nullopt : std::optional(drawn.front()));
+  }
+}
+
+void TreemapView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+}
+
+void TreemapView::setCurrentTile(std::optional<std::size_t> position) {
+  current_ = position;
+  update();
+  if (!current_ || !hasFocus()) return;
+  const auto drawn = drawnTiles();
+  const auto found = std::find(drawn.begin(), drawn.end(), *current_);
+  if (found == drawn.end()) return;
+  // A screen reader follows the focus from tile to tile: each is a child of the map.
+  QAccessibleEvent focus(this, QAccessible::Focus);
+  focus.setChild(static_cast<int>(found - drawn.begin()));
+  QAccessible::updateAccessibility(&focus);
 }
 
 bool TreemapView::event(QEvent* event) {

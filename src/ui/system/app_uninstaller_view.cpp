@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/icon_registry.h"
 #include "app/kit/platform_terms.h"
@@ -19,6 +20,7 @@
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
 #include "ui/storage/row_list.h"
+#include "ui/storage/storage_screen_texts.h"
 #include "ui/system/capsule_badge.h"
 #include "ui/system/uninstall_confirmation_view.h"
 
@@ -90,6 +92,8 @@ AppUninstallerView::AppUninstallerView(const app::ScreenServices& services, bool
   busy_->hide();
   list_ = new RowList(this);
   list_->setObjectName(QStringLiteral("appList"));
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(title()->text());
   list_->hide();
   changedNote_ = new StyledLabel(QString(), TextStyle::caption, Foreground::secondary, this);
   changedNote_->setObjectName(QStringLiteral("changedSinceScanNote"));
@@ -222,6 +226,12 @@ QWidget* AppUninstallerView::makeRow(const InstalledApp& app) {
   uninstall->setObjectName(QStringLiteral("uninstallButton"));
   connect(uninstall, &QPushButton::clicked, this, [this, app] { openUninstall(app); });
   line->addWidget(uninstall);
+  // A screen reader reads the row as the application's name, then its size (where it is known),
+  // who installed it and where it lies.
+  const auto kind = kindBadge(app);
+  app::setAccessibleRow(row, app::toQString(app.name()),
+                        {app.sizeBytes ? sizeText(app) : QString(), kind ? kind->text : QString(),
+                         storage_texts::trashedFromText(app.url, services_.environment.homeDirectory())});
   return row;
 }
 

@@ -3,42 +3,42 @@
 #include <QString>
 #include <array>
 
+#include "core/utf8.h"
+
 namespace morvantide::ui::privacy_panes {
 namespace {
 
-constexpr std::array<Category, 9> kCategories{{
-    {"Camera", "camera.fill", "Privacy_Camera"},
-    {"Microphone", "mic.fill", "Privacy_Microphone"},
-    {"Screen Recording", "rectangle.inset.filled.badge.record", "Privacy_ScreenCapture"},
-    {"Accessibility", "figure.wave", "Privacy_Accessibility"},
-    {"Automation", "gearshape.2.fill", "Privacy_Automation"},
-    {"Contacts", "person.crop.circle.fill", "Privacy_Contacts"},
-    {"Calendars", "calendar", "Privacy_Calendars"},
-    {"Files and Folders", "folder.fill", "Privacy_FilesAndFolders"},
-    {"Full Disk Access", "lock.rectangle.on.rectangle.fill", "Privacy_AllFiles"},
+constexpr std::array<Category, 7> kCategories{{
+    {"Camera", "camera.fill", "camera"},
+    {"Microphone", "mic.fill", "microphone"},
+    {"Screen Sharing", "rectangle.inset.filled.badge.record", "screen"},
+    {"Location", "location.fill", "location"},
+    {"Notifications", "bell.fill", "notifications"},
+    {"Background Apps", "gearshape.2.fill", "background"},
+    {"Files and Folders", "folder.fill", "files"},
 }};
 
 struct DesktopPage {
   std::string_view desktop;
-  std::string_view urlSuffix;
+  std::string_view permission;
   std::string_view program;
   std::string_view argument;
   std::string_view desktopFileId;
 };
 
-// The pages by desktop; a category that is not listed for a desktop has no page there. GNOME
-// Settings has privacy pages of their own for the camera and the microphone; its Applications page
-// holds each sandboxed app's permission to take screenshots and its built-in access to files.
-constexpr std::array<DesktopPage, 9> kPages{{
-    {"GNOME", "Privacy_Camera", "gnome-control-center", "camera", "gnome-camera-panel.desktop"},
-    {"GNOME", "Privacy_Microphone", "gnome-control-center", "microphone", "gnome-microphone-panel.desktop"},
-    {"GNOME", "Privacy_ScreenCapture", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
-    {"GNOME", "Privacy_FilesAndFolders", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
-    {"GNOME", "Privacy_AllFiles", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
-    {"KDE", "Privacy_Camera", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
-    {"KDE", "Privacy_Microphone", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
-    {"KDE", "Privacy_FilesAndFolders", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
-    {"KDE", "Privacy_AllFiles", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
+// The pages by desktop; a category that is not listed for a desktop has no page there.
+constexpr std::array<DesktopPage, 11> kPages{{
+    {"GNOME", "camera", "gnome-control-center", "camera", "gnome-camera-panel.desktop"},
+    {"GNOME", "microphone", "gnome-control-center", "microphone", "gnome-microphone-panel.desktop"},
+    {"GNOME", "screen", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
+    {"GNOME", "location", "gnome-control-center", "location", "gnome-location-panel.desktop"},
+    {"GNOME", "notifications", "gnome-control-center", "notifications", "gnome-notifications-panel.desktop"},
+    {"GNOME", "background", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
+    {"GNOME", "files", "gnome-control-center", "applications", "gnome-applications-panel.desktop"},
+    {"KDE", "camera", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
+    {"KDE", "microphone", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
+    {"KDE", "notifications", "systemsettings", "kcm_notifications", "kcm_notifications.desktop"},
+    {"KDE", "files", "systemsettings", "kcm_flatpak", "kcm_flatpak.desktop"},
 }};
 
 bool sameDesktop(std::string_view a, std::string_view b) {
@@ -53,7 +53,7 @@ std::span<const Category> categories() { return kCategories; }
 std::optional<SettingsPage> settingsPage(const Category& category, const std::vector<std::string>& desktops) {
   for (const auto& desktop : desktops) {
     for (const auto& page : kPages) {
-      if (sameDesktop(page.desktop, desktop) && page.urlSuffix == category.urlSuffix) {
+      if (sameDesktop(page.desktop, desktop) && page.permission == category.permission) {
         return SettingsPage{page.program, {page.argument}, page.desktopFileId};
       }
     }
@@ -81,6 +81,20 @@ std::string unavailableNote(const std::vector<std::string_view>& titles) {
     note += titles[i];
   }
   return note + ".";
+}
+
+std::string openFailureNote(std::string_view title, const std::optional<platform::ProcessOutcome>& outcome) {
+  std::string note = "The settings page for " + std::string(title) + " could not be opened";
+  if (!outcome) return note + ": systemd-run could not be started.";
+  // The last line that says something: systemd-run's reason ("Failed to connect to bus: ...").
+  std::string_view text = outcome->output;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
+    text.remove_suffix(1);
+  }
+  const auto start = text.rfind('\n');
+  const auto reason = text.substr(start == std::string_view::npos ? 0 : start + 1);
+  if (reason.empty() || !isValidUtf8(reason)) return note + ".";
+  return note + ": " + std::string(reason) + ".";
 }
 
 }  // namespace morvantide::ui::privacy_panes

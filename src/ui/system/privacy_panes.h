@@ -9,22 +9,24 @@
 #include "platform/command_runner.h"
 #include "platform/desktop_session.h"
 
-// The Privacy screen's shortcuts: its fixed nine categories, and for each the desktop's own
-// settings page for it where the desktop has one. GNOME Settings has pages for the camera and the
-// microphone, and its Applications page holds the permissions of sandboxed (Flatpak) apps:
-// screenshots and access to files. KDE's System Settings has the page of those permissions,
-// which covers the camera, the microphone and access to files. Accessibility, automation,
-// contacts and calendars have no page on a Linux desktop.
+// The Privacy screen's shortcuts: what a Linux desktop grants sandboxed (Flatpak) applications
+// through its portals, and for each the desktop's own settings page for it where the desktop has
+// one. GNOME Settings has pages for the camera, the microphone, location services and
+// notifications, and its Applications page holds each sandboxed app's other permissions: to take
+// screenshots, to run in the background, and its access to files. KDE's System Settings has a
+// page of the sandboxed apps' permissions, which covers the camera, the microphone and access to
+// files, and one of notifications.
 namespace morvantide::ui::privacy_panes {
 
 struct Category {
   std::string_view title;
   std::string_view systemImage;
-  // The name of the macOS settings pane of the category.
-  std::string_view urlSuffix;
+  // What the desktop grants, as the tables of the pages name it.
+  std::string_view permission;
 };
 
-// The nine categories in display order, Camera first and Full Disk Access last.
+// The seven categories in display order: camera, microphone, screen sharing, location,
+// notifications, running in the background, files.
 std::span<const Category> categories();
 
 // A settings page: the program that shows it, its arguments, and the desktop entry whose
@@ -48,7 +50,12 @@ std::optional<SettingsPage> settingsPage(const Category& category, const std::ve
 std::optional<platform::CommandLine> openCommand(const Category& category, const platform::DesktopSession& session);
 
 // What the screen says of the categories without a page, named by their titles in display order:
-// "Your desktop has no settings page for Contacts or Calendars."; empty for none.
+// "Your desktop has no settings page for Location or Screen Sharing."; empty for none.
 std::string unavailableNote(const std::vector<std::string_view>& titles);
+
+// What the screen says when the page of the category titled `title` did not open: the command
+// could not be started (none), or ended in failure with `outcome`'s last line of text (systemd-run
+// finds no user service manager to start it).
+std::string openFailureNote(std::string_view title, const std::optional<platform::ProcessOutcome>& outcome);
 
 }  // namespace morvantide::ui::privacy_panes

@@ -69,17 +69,12 @@ PrivacyView::PrivacyView(const app::ScreenServices& services, QWidget* parent)
   grid_ = new app::AdaptiveGridLayout(minimumCellWidth, cellSpacing, grid);
   grid_->setContentsMargins(0, 0, 0, 0);
   const auto categories = privacy_panes::categories();
-  // A permission the system does not have is nothing to review: Full Disk Access, the last
-  // category, is left out where there is none.
-  const bool hasFullDiskAccess = services_.fullDiskAccess.isAvailable();
   for (std::size_t i = 0; i < categories.size(); ++i) {
-    if (i + 1 == categories.size() && !hasFullDiskAccess) break;
     auto* cell = new PrivacyCell(categories[i]);
     cell->hide();
     connect(cell, &QAbstractButton::clicked, this, [this, i] { open(i); });
     grid_->addWidget(cell);
     cells_.push_back(cell);
-    cellCategories_.push_back(i);
   }
   addContent(grid);
 
@@ -89,11 +84,15 @@ PrivacyView::PrivacyView(const app::ScreenServices& services, QWidget* parent)
   noPagesText_ = noPages_->findChild<QLabel*>(QStringLiteral("noteText"));
   noPages_->hide();
   addContent(noPages_);
-  if (!hasFullDiskAccess) {
-    auto* instead = system_parts::makeNote("info.circle", quiet, app::toQString(app::kFullDiskAccessNote));
-    instead->setObjectName(QStringLiteral("fullDiskAccessNote"));
-    addContent(instead);
-  }
+  openFailure_ = system_parts::makeNote("exclamationmark.triangle.fill", app::VeskPalette::amber, QString());
+  openFailure_->setObjectName(QStringLiteral("openFailure"));
+  openFailureText_ = openFailure_->findChild<QLabel*>(QStringLiteral("noteText"));
+  openFailure_->hide();
+  addContent(openFailure_);
+  // Morvantide is granted nothing of its own: it reads what the user's account may read.
+  auto* own = system_parts::makeNote("info.circle", quiet, app::toQString(app::kOwnAccessNote));
+  own->setObjectName(QStringLiteral("ownAccessNote"));
+  addContent(own);
 
   // Which pages are installed: a few lookups on the disk, off the window's thread.
   services_.jobs.run(
@@ -111,10 +110,9 @@ PrivacyView::PrivacyView(const app::ScreenServices& services, QWidget* parent)
 void PrivacyView::showPages(std::vector<std::optional<platform::CommandLine>> commands) {
   commands_ = std::move(commands);
   std::vector<std::string_view> without;
-  for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
-    const auto category = cellCategories_[cell];
+  for (std::size_t category = 0; category < cells_.size(); ++category) {
     const bool hasPage = category < commands_.size() && commands_[category].has_value();
-    cells_[cell]->setVisible(hasPage);
+    cells_[category]->setVisible(hasPage);
     if (!hasPage) without.push_back(privacy_panes::categories()[category].title);
   }
   noPagesText_->setText(app::toQString(privacy_panes::unavailableNote(without)));
@@ -123,13 +121,21 @@ void PrivacyView::showPages(std::vector<std::optional<platform::CommandLine>> co
 
 void PrivacyView::open(std::size_t index) {
   if (index >= commands_.size() || !commands_[index]) return;
-  // Whether the page came up is not reported back: the screen stays as it was.
+  // The page opens as a service of the user's own service manager; where that cannot start it
+  // (no user manager runs), the screen says so.
   services_.jobs.run(
       this,
       [&runner = services_.commandRunner, command = *commands_[index]](std::stop_token) {
-        return runner.runForSuccess(command);
+        return runner.execute(command, platform::StandardError::mergeWithOutput);
       },
-      [](bool) {});
+      [this, index](const std::optional<platform::ProcessOutcome>& outcome) {
+        const bool opened = outcome && outcome->exitStatus == 0;
+        if (!opened) {
+          openFailureText_->setText(
+              app::toQString(privacy_panes::openFailureNote(privacy_panes::categories()[index].title, outcome)));
+        }
+        openFailure_->setVisible(!opened);
+      });
 }
 
 int PrivacyView::columnsFor(int width) const { return grid_->columnsFor(width); }

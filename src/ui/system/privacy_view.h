@@ -34,10 +34,10 @@ class PrivacyCell final : public QAbstractButton {
 
 // The Privacy screen: shortcuts into the desktop's privacy settings, in a grid of as many columns
 // of at least 220 pixels as fit. Only a category whose page this desktop has is a shortcut, which
-// opens the page; the others can never act here, so one note under the grid names them. Where
-// the system has no Full Disk Access to grant, that category is left out and a note says what
-// Morvantide reads instead. The screen itself reads no privacy data. Which pages are there is
-// looked up when the screen opens; until the answer comes no shortcut is shown.
+// opens the page; the others can never act here, so one note under the grid names them. A page
+// that does not open is told in a note under them. The screen itself reads no privacy data.
+// Which pages are there is looked up when the screen opens; until the answer comes no shortcut is
+// shown.
 class PrivacyView final : public app::ToolScreenFrame {
   Q_OBJECT
 
@@ -52,7 +52,7 @@ class PrivacyView final : public app::ToolScreenFrame {
 
   // The cells' grid and its number of columns at a width.
   int columnsFor(int width) const;
-  // The cells of the categories this system has, in display order; shown once their page is found.
+  // The cells of the categories, in display order; shown once their page is found.
   std::vector<PrivacyCell*> cells() const { return cells_; }
 
  private:
@@ -63,11 +63,11 @@ class PrivacyView final : public app::ToolScreenFrame {
   // The command of each category's page; empty until looked up.
   std::vector<std::optional<platform::CommandLine>> commands_;
   std::vector<PrivacyCell*> cells_;
-  // The category of each cell: its place in privacy_panes::categories().
-  std::vector<std::size_t> cellCategories_;
   app::AdaptiveGridLayout* grid_;
   QWidget* noPages_;
   QLabel* noPagesText_;
+  QWidget* openFailure_;
+  QLabel* openFailureText_;
 };
 
 }  // namespace morvantide::ui

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/platform_terms.h"
 #include "app/kit/styled_label.h"
@@ -18,6 +19,7 @@
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
 #include "ui/storage/row_list.h"
+#include "ui/storage/storage_screen_texts.h"
 
 namespace morvantide::ui {
 namespace {
@@ -71,6 +73,8 @@ StartupManagerView::StartupManagerView(const app::ScreenServices& services, QWid
   header()->addWidget(changedNote_);
   list_ = new RowList(this);
   list_->setObjectName(QStringLiteral("launchAgentList"));
+  // A screen reader finds the list under the screen's name.
+  list_->setAccessibleName(title()->text());
   list_->hide();
 
   loading_ = true;
@@ -92,7 +96,8 @@ StartupManagerView::~StartupManagerView() { load_.requestStop(); }
 void StartupManagerView::switchItem(const LaunchItem& item, bool enabled) {
   services_.jobs.run(
       this, [manager = manager_, item, enabled](std::stop_token) { return manager->setDisabled(item, !enabled); },
-      [this, label = item.label, enabled](services::LaunchItemManager::SwitchOutcome outcome) {
+      [this, label = item.description.empty() ? item.label : item.description,
+       enabled](services::LaunchItemManager::SwitchOutcome outcome) {
         tellOutcome(label, enabled, outcome);
         reread();
       },
@@ -182,12 +187,18 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
   line->addWidget(symbol);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* label = new app::StyledLabel(app::toQString(item.label), app::TextStyle::body, app::Foreground::primary, row);
+  // A unit that says what it is shows that, with its file's name beneath.
+  const bool described = !item.description.empty();
+  auto* label = new app::StyledLabel(app::toQString(described ? item.description : item.label), app::TextStyle::body,
+                                     app::Foreground::primary, row);
   label->setObjectName(QStringLiteral("agentLabel"));
   label->setTextFormat(Qt::PlainText);
   texts->addWidget(label);
-  if (const QString kind = kindText(item); !kind.isEmpty()) {
+  QString kind = kindText(item);
+  if (described) kind = app::toQString(item.label) + QStringLiteral(" \u00b7 ") + kind;
+  if (!kind.isEmpty()) {
     auto* caption = new app::StyledLabel(kind, app::TextStyle::caption, app::Foreground::secondary, row);
+    caption->setTextFormat(Qt::PlainText);
     caption->setObjectName(QStringLiteral("itemKind"));
     texts->addWidget(caption);
   }
@@ -207,6 +218,11 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
   remove->setEnabled(item.isRemovable());
   connect(remove, &QPushButton::clicked, this, [this, item] { this->remove(item); });
   line->addWidget(remove);
+  // A screen reader reads the row as it shows the item, then what starts it and where its file lies.
+  const auto& file = item.url.empty() ? item.systemFile : item.url;
+  const QString place =
+      file.empty() ? QString() : storage_texts::trashedFromText(file, services_.environment.homeDirectory());
+  app::setAccessibleRow(row, label->text(), {kind, place});
   return row;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/list_screen_frame.h"
@@ -47,6 +48,7 @@ QWidget* traceRow(const QString& label, const QString& path, const QString& size
   auto* sizeLabel = new StyledLabel(size, TextStyle::body, Foreground::secondary);
   sizeLabel->setObjectName(QStringLiteral("traceSize"));
   line->addWidget(sizeLabel);
+  app::setAccessibleRow(row, label, {size, path});
   return row;
 }
 
@@ -104,6 +106,8 @@ UninstallConfirmationView::UninstallConfirmationView(const app::ScreenServices& 
   busy->setObjectName(QStringLiteral("findingLeftovers"));
   list_ = new RowList(content_);
   list_->setObjectName(QStringLiteral("traceList"));
+  // A screen reader finds the list under the sheet's title.
+  list_->setAccessibleName(windowTitle());
   content_->addWidget(busy);
   content_->addWidget(list_);
   column->addWidget(content_, 1);

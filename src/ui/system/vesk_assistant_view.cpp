@@ -13,6 +13,7 @@
 #include "app/kit/styled_label.h"
 #include "app/kit/symbol_view.h"
 #include "app/kit/text_formats.h"
+#include "app/job_runner.h"
 #include "app/kit/vesk_palette.h"
 #include "app/system_health_monitor.h"
 #include "ui/system/vesk_answers.h"
@@ -98,11 +99,36 @@ void VeskAssistantView::send() {
   messages_.append(vesk_answers::questionPrefix() + question);
   addBubble(messages_.back());
   input_->clear();
-  messages_.append(vesk_answers::respond(question, services_.healthMonitor.snapshot()));
-  addBubble(messages_.back());
+  const auto reading = vesk_answers::readingFor(question);
+  if (reading == vesk_answers::Reading::none) {
+    messages_.append(vesk_answers::respond(question, services_.healthMonitor.snapshot()));
+    addBubble(messages_.back());
+    return;
+  }
+  // The answer takes its place in the transcript at once and is filled in once its reader has
+  // answered, off the window's thread.
+  messages_.append(vesk_answers::readingText(reading));
+  auto* bubble = addBubble(messages_.back());
+  const auto index = messages_.size() - 1;
+  services_.jobs.run(
+      this,
+      [reading, &security = services_.securityStatus, &hardware = services_.hardwareStatus](std::stop_token) {
+        vesk_answers::Readings readings;
+        if (reading == vesk_answers::Reading::security) readings.security = security.read();
+        if (reading == vesk_answers::Reading::disk) readings.disk = hardware.readDisk();
+        return readings;
+      },
+      [this, question, index, bubble](const vesk_answers::Readings& readings) {
+        messages_[index] = vesk_answers::respond(question, services_.healthMonitor.snapshot(), readings);
+        bubble->setText(messages_[index]);
+      },
+      [this, question, index, bubble](const QString&) {
+        messages_[index] = vesk_answers::respond(question, services_.healthMonitor.snapshot());
+        bubble->setText(messages_[index]);
+      });
 }
 
-void VeskAssistantView::addBubble(const QString& text) {
+QLabel* VeskAssistantView::addBubble(const QString& text) {
   auto* content = new QWidget;
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +144,7 @@ void VeskAssistantView::addBubble(const QString& text) {
   auto* bubble = new app::GlassCard(content);
   bubble->setObjectName(QStringLiteral("messageBubble"));
   bubbles_->addWidget(bubble);
+  return label;
 }
 
 }  // namespace morvantide::ui

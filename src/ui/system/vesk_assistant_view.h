@@ -5,6 +5,7 @@
 
 #include "app/screen_services.h"
 
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -13,8 +14,9 @@ namespace morvantide::ui {
 
 // "Vesk AI": an offline question-and-answer screen. Each question joins the transcript with its
 // answer at once, scrolled into sight, chosen by fixed rules from the knowledge base and the shared health snapshot
-// as it stands when the question is sent. Opening the screen asks the monitor to refresh once;
-// nothing is stored when the screen goes.
+// as it stands when the question is sent; a question about disk encryption, the firewall or the
+// disk's health is answered from its own reader, its answer filled in once the reading is made.
+// Opening the screen asks the monitor to refresh once; nothing is stored when the screen goes.
 class VeskAssistantView final : public QWidget {
   Q_OBJECT
 
@@ -29,7 +31,8 @@ class VeskAssistantView final : public QWidget {
   const QStringList& messages() const { return messages_; }
 
  private:
-  void addBubble(const QString& text);
+  // Adds a bubble showing `text`; returns the label that shows it.
+  QLabel* addBubble(const QString& text);
 
   const app::ScreenServices& services_;
   QStringList messages_;

@@ -14,6 +14,7 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/glass_card.h"
 #include "app/kit/platform_terms.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::app {
@@ -208,6 +209,8 @@ TEST_F(CleanListViewTest, AScreenReaderFindsAListUnderItsNameWithARowPerItemName
   EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Smart Clean"));
   EXPECT_EQ(accessibleRowNames(reader), (QStringList{QStringLiteral("artwork.cache"), QStringLiteral("Cache.db"),
                                                      QStringLiteral("data_1"), QStringLiteral("editor.log")}));
+  // After its name a row says its size and where the item lies.
+  EXPECT_EQ(morvantide::testing::readRows(&list).front().description, QStringLiteral("12 MB, /home/u/artwork.cache"));
   // The name is shortened on screen, never for the reader.
   auto* name = toggleOf(list, "artwork.cache")->parentWidget()->findChild<ElidedLabel*>(QStringLiteral("itemName"));
   ASSERT_NE(name->text(), name->fullText());

@@ -46,7 +46,8 @@ std::set<std::string> symbolsInUse() {
         "chart.pie.fill", "arrow.down", "arrow.up", "wifi", "cable.connector", "checkmark.shield.fill", "xmark.shield",
         "xmark.circle.fill", "arrow.up.doc", "arrow.down.doc", "camera.fill", "mic.fill",
         "rectangle.inset.filled.badge.record", "figure.wave", "gearshape.2.fill", "person.crop.circle.fill",
-        "calendar", "lock.rectangle.on.rectangle.fill", "arrow.up.forward.square", "info.circle"}) {
+        "calendar", "lock.rectangle.on.rectangle.fill", "arrow.up.forward.square", "info.circle", "location.fill",
+        "bell.fill"}) {
     symbols.emplace(kit);
   }
   return symbols;

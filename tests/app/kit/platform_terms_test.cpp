@@ -118,6 +118,9 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
       {"the Dock", "the tray"},
       {"the menu bar", "the tray"},
       {"a real LaunchAgent in ~/Library/LaunchAgents", "a real systemd user timer in ~/.config/systemd/user"},
+      {"Browses your own Trash (~/.Trash).",
+       "Browses your own Trash (~/.local/share/Trash) and your Trash at the top of each other disk."},
+      {"Reading ~/.Trash\u2026", "Reading the Trash of each disk\u2026"},
       {"~/.Trash", "~/.local/share/Trash"},
   };
   const auto terms = platformTerms();
@@ -166,8 +169,12 @@ TEST(PlatformTerms, TextsNameWhatStandsForTheTermHereAndKeepEverythingElse) {
        "keyring and in the browser's own password store are not touched."},
       // What the knowledge base says of the keychain files themselves names them as they are.
       {"Keychain files store saved passwords and credentials.", "Keychain files store saved passwords and credentials."},
-      {"Browses your own Trash (~/.Trash).", "Browses your own Trash (~/.local/share/Trash)."},
-      {"Reading ~/.Trash\u2026", "Reading ~/.local/share/Trash\u2026"},
+      // File Recovery lists the Trash of every disk, and says so.
+      {"Browses your own Trash (~/.Trash). This can restore anything still sitting in the Trash",
+       "Browses your own Trash (~/.local/share/Trash) and your Trash at the top of each other disk. This can restore "
+       "anything still sitting in the Trash"},
+      {"Reading ~/.Trash\u2026", "Reading the Trash of each disk\u2026"},
+      {"Empty ~/.Trash", "Empty ~/.local/share/Trash"},
       // Our own section names merely contain the word.
       {"%lld files \u00b7 review in Large File Finder", "%lld files \u00b7 review in Large File Finder"},
       {"Duplicate Finder", "Duplicate Finder"},

@@ -47,6 +47,40 @@ TEST(TintedButton, AFilledButtonsTextReadsWellOnEveryAccentInBothAppearances) {
   VeskPalette::setAppearanceOverride(std::nullopt);
 }
 
+// The text's ink on a filled face: the pixels nearer the text colour than the face's, the
+// antialiased corners left out.
+QRect inkOf(const QImage& image, const QColor& face, const QColor& text) {
+  const auto distance = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+  };
+  QRect ink;
+  for (int y = 2; y < image.height() - 2; ++y) {
+    for (int x = 2; x < image.width() - 2; ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (distance(pixel, text) < distance(pixel, face)) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+// A filled face hugged its text, a few pixels either side of "Scan Everything": it leaves room
+// around it as a primary button of the desktop does, the text's height at each end and half of
+// it above and below.
+TEST(TintedButton, AFilledFaceLeavesRoomAroundItsText) {
+  for (const auto* text : {"Scan Everything", "Move 155.8 MB to Trash", "OK"}) {
+    TintedButton button(QString::fromUtf8(text), TintedButton::Look::filled);
+    button.resize(button.sizeHint());
+    const QImage image = button.grab().toImage();
+    const QRect ink = inkOf(image, button.fill(), button.textColour());
+    ASSERT_FALSE(ink.isEmpty()) << text;
+    const int line = button.fontMetrics().height();
+    EXPECT_GE(ink.left(), line) << text;
+    EXPECT_GE(image.width() - 1 - ink.right(), line) << text;
+    EXPECT_GE(ink.top(), line / 2) << text;
+    EXPECT_GE(image.height() - 1 - ink.bottom(), line / 2) << text;
+  }
+}
+
 TEST(TintedButton, DrawsItsColourWhileEnabledAndReadsItWhenPainted) {
   QColor colour(200, 30, 40);
   TintedButton filled(QStringLiteral("Shred Permanently"), TintedButton::Look::filled,

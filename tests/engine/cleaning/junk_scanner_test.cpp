@@ -482,7 +482,9 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
   const auto firefox = h.file(h.cache / "mozilla/firefox/abc.default-release/cache2/entries/E1", 4);
   const auto startupCache = h.file(h.cache / "mozilla/firefox/abc.default-release/startupCache/s", 1);
   const auto chrome = h.file(h.cache / "google-chrome/Default/Cache/Cache_Data/d", 5);
-  const auto serviceWorker = h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/abc/x", 2);
+  // One profile's service workers' storage is one item, however many origins it holds.
+  auto serviceWorker = h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/abc/x", 2);
+  serviceWorker += h.file(h.config / "google-chrome/Default/Service Worker/CacheStorage/def/y", 1);
   h.file(h.config / "google-chrome/Default/Cookies", 6);
   const auto maps = h.file(h.home / ".var/app/org.gnome.Maps/cache/tiles/t", 3);
   const auto chromeFlatpak = h.file(h.home / ".var/app/com.google.Chrome/cache/google-chrome/Default/Cache/c", 2);
@@ -515,7 +517,7 @@ TEST_F(LinuxJunkScannerTest, OffersEachCacheUnderTheCategoryOfTheRowThatClaimsIt
       {".cache/mozilla/firefox/abc.default-release/startupCache", browserData, startupCache},
       {".cache/google-chrome/Default", browserData, chrome},
       {".var/app/com.google.Chrome/cache/google-chrome/Default", browserData, chromeFlatpak},
-      {".config/google-chrome/Default/Service Worker/CacheStorage/abc", browserData, serviceWorker},
+      {".config/google-chrome/Default/Service Worker/CacheStorage", browserData, serviceWorker},
   };
   EXPECT_THAT(seen(scanner_.scan()), ::testing::UnorderedElementsAreArray(everyScan));
   auto deep = everyScan;
@@ -572,6 +574,46 @@ TEST_F(LinuxJunkScannerTest, ABrowserProfileAmongTheCachesIsNeverMoved) {
   EXPECT_TRUE(std::filesystem::exists(home_.cache / "quietbrowser/profiles/main/Cookies"));
   EXPECT_EQ(scanner_.cleanSingle(testing::shownItem(home_.cache / "thumbnails", userCaches, 1), {}),
             CleanOutcome::trashed);
+}
+
+// A cache found by its shape alone lies in a working tree wherever a folder holding it, up to the
+// home folder itself, is a repository's top: its files may be tracked there. A tree of any of the
+// version-control systems counts; a home with none offers the cache.
+TEST_F(LinuxJunkScannerTest, ACacheFoundByItsShapeInAWorkingTreeIsNotOffered) {
+  const auto& h = home_;
+  const fs::path viewer = h.home / ".viewer";
+  const fs::path tool = h.config / "tool";
+  const fs::path player = h.data / "player";
+  h.file(viewer / "viewer.conf");
+  h.file(viewer / "cache/thumb-1.png");
+  h.file(tool / "tool.ini");
+  h.file(tool / "cache/index");
+  h.file(player / "player.conf");
+  h.file(player / "Cache/covers/album.png");
+  const auto offered = [&] {
+    std::set<fs::path> found;
+    for (const auto& item : scanner_.scan()) found.insert(item.url);
+    return found;
+  };
+  ASSERT_EQ(offered(), (std::set<fs::path>{viewer / "cache", tool / "cache", player / "Cache"}));
+  const struct {
+    fs::path marker;  // the working tree's own entry, made as a folder when `inside` is set
+    const char* inside;
+    std::set<fs::path> offered;
+  } cases[] = {
+      {h.home / ".git", "HEAD", {}},
+      {h.config / ".git", nullptr, {viewer / "cache", player / "Cache"}},
+      {h.data / ".hg", "store", {viewer / "cache", tool / "cache"}},
+      {h.home / ".local/.svn", "wc.db", {viewer / "cache", tool / "cache"}},
+      {viewer / ".bzr", "branch-format", {tool / "cache", player / "Cache"}},
+      {tool / "_FOSSIL_", nullptr, {viewer / "cache", player / "Cache"}},
+      {player / ".fslckout", nullptr, {viewer / "cache", tool / "cache"}},
+  };
+  for (const auto& c : cases) {
+    testing::writeFile(c.inside ? c.marker / c.inside : c.marker, "");
+    EXPECT_EQ(offered(), c.offered) << c.marker;
+    fs::remove_all(c.marker);
+  }
 }
 
 }  // namespace

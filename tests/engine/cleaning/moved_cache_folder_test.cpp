@@ -1,17 +1,21 @@
 // A cache folder the user keeps on another disk (a link from ~/.cache, or XDG_CACHE_HOME set
-// there) holds caches as ~/.cache does: they are offered where they lie, and what is cleaned goes
-// to that disk's own Trash, where other programs find it too.
+// there) is cleaned where it lies, into that disk's own Trash, where other programs find it too.
+// Outside the home a folder is only what the user said it is: there only what is recognisably
+// cache is offered, and a folder that mostly holds anything else is not used at all.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "engine/cleaning/junk_scanner.h"
 #include "engine/common/location_profile.h"
 #include "platform/freedesktop/freedesktop_trash.h"
+#include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_held_file_probe.h"
 #include "support/linux_home.h"
@@ -28,68 +32,175 @@ using morvantide::testing::readFile;
 using morvantide::testing::TempDir;
 using morvantide::testing::writeFile;
 
-TEST(MovedCacheFolder, IsCleanedWhereItLiesIntoTheTrashOfItsDisk) {
+constexpr const char* kCacheTag = "Signature: 8a477f597d28d172789f06886806bc55\n# This folder is a cache.\n";
+
+// The relative paths of the items offered below `folder`.
+std::set<fs::path> offeredBelow(const std::vector<CleanableItem>& items, const fs::path& folder) {
+  std::set<fs::path> found;
+  for (const auto& item : items) {
+    if (platform::isStrictlyInside(item.url, folder)) found.insert(item.url.lexically_relative(folder));
+  }
+  return found;
+}
+
+TEST(MovedCacheFolder, OffersWhereItLiesWhatARowAShapeOrAMarkNamesAsInPlaceAndNothingElse) {
   struct Case {
     const char* name;
+    bool elsewhere;
     bool byLink;
     const char* moved;  // the cache folder, on the disk mounted at "ssd"
   };
   const Case cases[] = {
-      {"~/.cache a link to the other disk", true, "ssd/bob-cache"},
-      {"XDG_CACHE_HOME on the other disk", false, "ssd/bob-cache"},
+      {"~/.cache in place", false, false, ""},
+      {"~/.cache a link to the other disk", true, true, "ssd/bob-cache"},
+      {"XDG_CACHE_HOME on the other disk", true, false, "ssd/bob-cache"},
       // A RAM disk that is the cache folder: its Trash lies in the cache folder and is no cache.
-      {"XDG_CACHE_HOME a RAM disk", false, "ssd"},
+      {"XDG_CACHE_HOME a RAM disk", true, false, "ssd"},
   };
+  // What the desktop's applications, the browsers and pip keep, and a folder its program marked.
+  const std::set<fs::path> recognised{"thumbnails",     "fontconfig", "mesa_shader_cache",
+                                      "tracker3",       "gnome-software", "evolution",
+                                      "pip",            "google-chrome/Default",
+                                      "mozilla/firefox/k2x8.default-release/cache2", "marked"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool byLink = c.byLink;
     TempDir dir;
     const LinuxHome home(dir / "home");
     PrivateTmpfs disk(dir / "ssd");
     if (!disk.error().empty()) GTEST_SKIP() << disk.error();
-    const auto moved = dir / c.moved;
-    fs::create_directories(moved);
     platform::testing::FakeEnvironment env(home.home);
     env.setUserId(::getuid());
     env.setNow(std::chrono::system_clock::now());
-    if (byLink) {
-      fs::remove_all(home.cache);
-      morvantide::testing::makeSymlink(moved, home.cache);
-    } else {
-      env.setCacheHome(moved);
+    auto cache = home.cache;
+    const auto moved = dir / c.moved;
+    if (c.elsewhere) {
+      fs::create_directories(moved);
+      if (c.byLink) {
+        fs::remove_all(home.cache);
+        morvantide::testing::makeSymlink(moved, home.cache);
+      } else {
+        env.setCacheHome(moved);
+        cache = moved;
+      }
     }
-    const auto cache = byLink ? home.cache : moved;
-    home.file(cache / "app-alpha/blobs/a.bin", 2);
-    home.file(cache / "app-beta/index", 1);
+    home.file(cache / "thumbnails/normal/0a1b2c3d.png");
+    home.file(cache / "fontconfig/5d8e-le64.cache-8");
+    home.file(cache / "mesa_shader_cache/index");
+    home.file(cache / "tracker3/files/meta.db");
+    home.file(cache / "gnome-software/odrs/ratings.json");
+    home.file(cache / "evolution/http/index");
+    home.file(cache / "pip/http-v2/a/b/c/0123", 2);
+    home.file(cache / "google-chrome/Default/Cache/Cache_Data/data_0");
+    home.file(cache / "mozilla/firefox/k2x8.default-release/cache2/entries/9A1C");
+    home.file(cache / "marked/blobs/a.bin", 2);
+    writeFile(cache / "marked/CACHEDIR.TAG", kCacheTag);
+    // An application's own folder that says nothing of what it is.
+    home.file(cache / "app-alpha/blobs/a.bin");
+    // Marked, but holding what a user keeps: no mark makes a thesis a cache.
+    if (c.elsewhere) {
+      home.file(cache / "tagged/thesis.pdf");
+      writeFile(cache / "tagged/CACHEDIR.TAG", kCacheTag);
+    }
     // The disk's other files, and the home's, are no cache.
-    const auto keeper = moved == dir / "ssd" ? home.documents / "notes.md" : dir / "ssd/projects/notes.md";
+    const auto keeper = c.elsewhere && moved != dir / "ssd" ? dir / "ssd/projects/notes.md" : home.documents / "notes.md";
     writeFile(keeper, "mine");
-    home.file(home.documents / "letter.odt");
 
     platform::testing::FakeHeldFileProbe held;
     platform::FreedesktopTrash trash(platform::systemFileSystem(), env);
     JunkScanner scanner(platform::systemFileSystem(), env, trash, held, linuxLayout());
     const auto offered = scanner.scan(false, true);
-    std::set<fs::path> urls;
-    for (const auto& item : offered) urls.insert(item.url);
-    EXPECT_THAT(urls, ::testing::ElementsAre(cache / "app-alpha", cache / "app-beta"));
+    auto expected = recognised;
+    if (!c.elsewhere) expected.insert("app-alpha");
+    EXPECT_EQ(offeredBelow(offered, cache), expected);
 
-    const auto result = scanner.clean(offered);
-    EXPECT_TRUE(result.empty());
-    const auto diskTrash = dir / ("ssd/.Trash-" + std::to_string(::getuid()));
-    EXPECT_EQ(readFile(diskTrash / "files/app-alpha/blobs/a.bin").size(), 8192u);
-    EXPECT_TRUE(fs::exists(diskTrash / "files/app-beta/index"));
-    EXPECT_FALSE(fs::exists(moved / "app-alpha"));
-    EXPECT_FALSE(fs::exists(home.data / "Trash/files/app-alpha"));
+    EXPECT_TRUE(scanner.clean(offered).empty());
+    const auto trashFiles = c.elsewhere ? dir / ("ssd/.Trash-" + std::to_string(::getuid())) / "files"
+                                        : home.data / "Trash/files";
+    EXPECT_EQ(readFile(trashFiles / "marked/blobs/a.bin").size(), 8192u);
+    EXPECT_TRUE(fs::exists(trashFiles / "thumbnails/normal/0a1b2c3d.png"));
+    EXPECT_FALSE(fs::exists(cache / "marked"));
+    EXPECT_EQ(fs::exists(cache / "app-alpha/blobs/a.bin"), c.elsewhere);
+    EXPECT_EQ(fs::exists(cache / "tagged/thesis.pdf"), c.elsewhere);
+    if (c.elsewhere) {
+      EXPECT_FALSE(fs::exists(home.data / "Trash/files/marked"));
+    }
     EXPECT_EQ(readFile(keeper), "mine");
     // What went to that disk's Trash is not offered again.
-    EXPECT_TRUE(scanner.scan(false, true).empty());
-    EXPECT_TRUE(fs::exists(home.documents / "letter.odt"));
+    EXPECT_TRUE(offeredBelow(scanner.scan(false, true), cache).empty());
 
     const auto listed = morvantide::testing::trashListOutput(home.home, home.data);
     if (!listed) continue;
-    EXPECT_NE(listed->find((moved / "app-alpha").string()), std::string::npos) << *listed;
-    EXPECT_NE(listed->find((moved / "app-beta").string()), std::string::npos) << *listed;
+    EXPECT_NE(listed->find((c.elsewhere ? moved : home.cache).string() + "/marked"), std::string::npos) << *listed;
+  }
+}
+
+// A data disk, or a folder of the user's, named as the cache folder by mistake (set in the
+// environment, or ~/.cache made a link to it): what it holds is the user's, and not one file of it
+// is offered or moved. The start tells why the folder is not used.
+TEST(MovedCacheFolder, AFolderThatMostlyHoldsWhatIsNoCacheIsNotUsed) {
+  struct Case {
+    const char* name;
+    const char* folder;  // below the test's folder
+    bool disk;           // a file system of its own, mounted there
+    bool byLink;         // ~/.cache a link to it, rather than XDG_CACHE_HOME
+    const char* setTo;   // XDG_CACHE_HOME, where it names the folder through a link of its own
+    std::vector<const char*> files;
+  };
+  const Case cases[] = {
+      {"a data disk set as XDG_CACHE_HOME", "media/bob/DATA", true, false, nullptr,
+       {"Photos/2023/IMG_0001.jpg", "thesis.pdf", "backup/home-2024.tar"}},
+      {"~/.cache a link to a data disk", "media/bob/DATA", true, true, nullptr,
+       {"Photos/2023/IMG_0001.jpg", "thesis.pdf", "backup/home-2024.tar"}},
+      {"XDG_CACHE_HOME a link to a folder outside the home", "outside/stuff", false, false, "outside/link",
+       {"big-old.iso", "victim/report.odt"}},
+      {"XDG_CACHE_HOME a folder outside the home", "outside/cache", false, false, nullptr, {"app/x.bin"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const LinuxHome home(dir / "home");
+    const auto folder = dir / c.folder;
+    std::optional<PrivateTmpfs> disk;
+    if (c.disk) {
+      disk.emplace(folder);
+      if (!disk->error().empty()) GTEST_SKIP() << disk->error();
+    }
+    fs::create_directories(folder);
+    for (const auto* file : c.files) writeFile(folder / file, "the user's own");
+    // A cache among many other things does not make the folder a cache folder.
+    if (c.files.size() > 1) writeFile(folder / "thumbnails/normal/0a1b.png", "a thumbnail");
+    platform::testing::FakeEnvironment env(home.home);
+    env.setUserId(::getuid());
+    env.setNow(std::chrono::system_clock::now());
+    fs::path named = folder;
+    if (c.byLink) {
+      fs::remove_all(home.cache);
+      morvantide::testing::makeSymlink(folder, home.cache);
+      named = home.cache;
+    } else {
+      if (c.setTo) {
+        named = dir / c.setTo;
+        morvantide::testing::makeSymlink(folder, named);
+      }
+      env.setCacheHome(named);
+    }
+
+    const auto bases = BaseFolders::of(platform::systemFileSystem(), env, linuxLayout());
+    EXPECT_FALSE(bases.cache);
+    EXPECT_TRUE(bases.elsewhere.empty());
+    ASSERT_EQ(bases.unused.size(), 1u);
+    EXPECT_EQ(bases.unused[0].path, named);
+    EXPECT_THAT(bases.unused[0].reason, ::testing::HasSubstr("not recognisably cache"));
+
+    platform::testing::FakeHeldFileProbe held;
+    platform::FreedesktopTrash trash(platform::systemFileSystem(), env);
+    JunkScanner scanner(platform::systemFileSystem(), env, trash, held, linuxLayout());
+    const auto offered = scanner.scan(false, true);
+    EXPECT_TRUE(offeredBelow(offered, folder).empty());
+    EXPECT_TRUE(offeredBelow(offered, named).empty());
+    (void)scanner.clean(offered);
+    for (const auto* file : c.files) EXPECT_EQ(readFile(folder / file), "the user's own") << file;
+    EXPECT_FALSE(fs::exists(folder / (".Trash-" + std::to_string(::getuid()))));
   }
 }
 

@@ -229,7 +229,7 @@ TEST_F(DuplicateFinderTest, HardLinksSymlinksAndSpecialFilesAreNeverCopies) {
   ASSERT_EQ(classes->size(), 1u);
   EXPECT_EQ(classes->front().length, 700);
   EXPECT_EQ(classes->front().files, (CompactPathList{home / "Documents/a", home / "Documents/c-real-copy"}));
-  ASSERT_EQ(classes->front().sightings.size(), 2u);
+  ASSERT_EQ(classes->front().foundBelow.size(), 2u);
 
   // Opening a FIFO for hashing neither blocks nor yields a digest.
   std::vector<std::byte> buffer(64);

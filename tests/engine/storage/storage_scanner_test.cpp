@@ -383,7 +383,7 @@ TEST_F(StorageScannerTest, TrashMovesOnlyWhatLiesInsideHomeAndLogsEachItem) {
 
 // What a move may find in place of a file a walk listed an hour after it was last written: the
 // file replaced under its name by another with the same content and date, or the file itself
-// written to since.
+// written to since, also in place with the same length and its date set back.
 const auto listedAnHourAgo = std::chrono::system_clock::now() - 1h;
 const struct ChangeSinceListed {
   const char* name;
@@ -394,6 +394,10 @@ const struct ChangeSinceListed {
        morvantide::testing::replaceFile(path, content, listedAnHourAgo);
      }},
     {"modified", [](const std::filesystem::path& path, const std::string& content) { writeFile(path, content + "!"); }},
+    {"edited in place, date set back",
+     [](const std::filesystem::path& path, const std::string&) {
+       morvantide::testing::editInPlace(path, listedAnHourAgo);
+     }},
 };
 
 TEST_F(StorageScannerTest, ALargeFileThatChangedSinceItWasListedStaysAndIsLoggedAsSkipped) {

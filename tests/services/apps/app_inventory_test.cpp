@@ -250,7 +250,8 @@ TEST_F(AppUninstallTest, MovesTheAppAndItsTracesToTheTrashLoggingEach) {
 }
 
 // An application re-created by an update since the listing, or a leftover replaced since, is
-// not what the user was shown; neither is one modified since. Each stays, logged as skipped and
+// not what the user was shown; neither is one modified since, nor one made again in the inode the
+// disk handed back, or edited in place, with its date set back. Each stays, logged as skipped and
 // told as changed, and what is unchanged still goes.
 TEST_F(AppUninstallTest, WhatChangedSinceTheListingStaysAndIsToldAsChanged) {
   const auto anHourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
@@ -269,6 +270,13 @@ TEST_F(AppUninstallTest, WhatChangedSinceTheListingStaysAndIsToldAsChanged) {
          writeFile(app / "update.log", "written since");
          writeFile(prefs, "prefs, changed");
        }},
+      {"made again in its own inode, or edited in place, with the dates set back",
+       [&] {
+         if (!morvantide::testing::remakeFolderInItsInode(app)) GTEST_SKIP() << "this disk hands out no freed inode";
+         writeFile(app / "Contents/Info.plist", "the update's");
+         morvantide::testing::setModificationTime(app, anHourAgo);
+         morvantide::testing::editInPlace(prefs, anHourAgo);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +289,7 @@ TEST_F(AppUninstallTest, WhatChangedSinceTheListingStaysAndIsToldAsChanged) {
     const auto traces = inventory.leftoverTraces(*apps[0].bundleIdentifier);
     ASSERT_EQ(traces.size(), 2u);
     c.change();
+    if (IsSkipped()) return;
     std::vector<std::size_t> moved;
     std::vector<std::size_t> changed;
     EXPECT_EQ(inventory.uninstall(
@@ -299,6 +308,23 @@ TEST_F(AppUninstallTest, WhatChangedSinceTheListingStaysAndIsToldAsChanged) {
     fs::remove_all(app);
     fs::remove(prefs);
   }
+}
+
+// What happens around an entry since the listing leaves it the entry shown: a new entry beside
+// it and its folder's date set, and what is written deeper inside it, which goes with it.
+TEST_F(AppUninstallTest, WhatChangedAroundAnEntryOrDeepInsideItSinceTheListingDoesNotStopIt) {
+  const auto apps = inventory.installedApps();
+  ASSERT_EQ(apps.size(), 1u);
+  const auto traces = inventory.leftoverTraces(*apps[0].bundleIdentifier);
+  morvantide::testing::waitForChangeTimeToPass(app);
+  writeFile(applications / "Other.app/Contents/Info.plist", "another");
+  morvantide::testing::setModificationTime(applications, std::chrono::system_clock::now() - std::chrono::hours(1));
+  writeFile(app / "Contents/Info.plist", "rewritten in place");
+  writeFile(cache / "c", "written since");
+  EXPECT_TRUE(inventory.uninstall(apps[0], traces).empty());
+  EXPECT_TRUE(inTrash("Example.app") && inTrash("com.example.app") && inTrash("com.example.app.plist"));
+  EXPECT_EQ(morvantide::testing::readFile(home / ".local/share/Trash/files/Example.app/Contents/Info.plist"),
+            "rewritten in place");
 }
 
 TEST_F(AppUninstallTest, AnAppOutsideTheAllowedFoldersIsRefusedWhileItsTracesStillMove) {

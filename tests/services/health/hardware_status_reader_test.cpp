@@ -77,7 +77,7 @@ TEST(HardwareStatusReader, DiskLinesAreMatchedByPrefixAndALaterLineWins) {
 TEST(MacHardwareStatusReader, RunsTheToolsAndFillsCapacitiesOnlyWhenTheDiskToolRan) {
   platform::testing::ScriptedCommandRunner runner;
   platform::testing::FakeMachineFacts facts;
-  facts.volume = platform::VolumeCapacity{500, 100};
+  facts.volume = platform::VolumeCapacity{500, 100, 100};
   const MacHardwareStatusReader reader(runner, facts);
 
   runner.script(MacHardwareStatusReader::batteryCommand, ProcessOutcome{0, std::string(kBatteryRegistry)});

@@ -9,8 +9,32 @@ namespace {
 
 TEST(SystemHealthFormulas, StorageIsZeroUnlessTheVolumeAnswersWithATotal) {
   EXPECT_EQ(storageUsage(std::nullopt), (StorageUsage{0, 0}));
-  EXPECT_EQ(storageUsage(platform::VolumeCapacity{0, 0}), (StorageUsage{0, 0}));
-  EXPECT_EQ(storageUsage(platform::VolumeCapacity{1000, 250}), (StorageUsage{0.75, 250}));
+  EXPECT_EQ(storageUsage(platform::VolumeCapacity{0, 0, 0}), (StorageUsage{0, 0}));
+}
+
+// The used share is df's: blocks reserved for root were counted as used, so a volume df showed
+// 24% used read 71%.
+TEST(SystemHealthFormulas, StorageUsedLeavesTheReservedBlocksOutAsDfDoes) {
+  struct Case {
+    const char* name;
+    platform::VolumeCapacity capacity;
+    StorageUsage usage;
+  };
+  const Case cases[] = {
+      {"nothing reserved", {1000, 250, 250}, {0.75, 250}},
+      {"a twentieth reserved", {1000, 250, 300}, {700.0 / 950.0, 250}},
+      // df / on a machine here: 264,212,084 KiB, 24,054,552 used, 76,282,636 available.
+      {"most of it reserved", {264'212'084, 76'282'636, 240'157'532}, {24'054'552.0 / 100'337'188.0, 76'282'636}},
+      {"all of it reserved and free", {1000, 0, 1000}, {0, 0}},
+      {"full", {1000, 0, 0}, {1, 0}},
+      // A reading with fewer free blocks than available ones is taken as having none reserved.
+      {"free below available", {1000, 250, 0}, {0.75, 250}},
+  };
+  for (const auto& c : cases) {
+    const auto usage = storageUsage(c.capacity);
+    EXPECT_DOUBLE_EQ(usage.usedFraction, c.usage.usedFraction) << c.name;
+    EXPECT_EQ(usage.freeBytes, c.usage.freeBytes) << c.name;
+  }
 }
 
 TEST(SystemHealthFormulas, MemoryCountsActiveWiredAndCompressedPagesAgainstThoseAndTheFreeOnes) {

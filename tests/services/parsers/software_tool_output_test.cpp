@@ -61,5 +61,20 @@ TEST(SoftwareToolOutput, UnitFilesAreReadWithoutTheirLegend) {
                        {"pipewire.service", "enabled"}, {"syncthing.service", "enabled"}, {"backup.timer", "disabled"}}));
 }
 
+// Each unit's properties end at an empty line; a property may hold "=" and blanks, and a unit
+// without a property the parser reads still counts, so that the units keep their places.
+TEST(SoftwareToolOutput, UnitDescriptionsAreReadUnitByUnitInTheirOrder) {
+  const auto units = parseUnitDescriptions(
+      "Id=backup.timer\nDescription=Nightly backup = keep 7\n\n"
+      "Description=PipeWire Multimedia Service\r\nId=pipewire.service\r\n\r\n"
+      "Names=alias.service\n\n"
+      "Id=last.service\nDescription=");
+  EXPECT_EQ(units, (std::vector<UnitDescription>{{"backup.timer", "Nightly backup = keep 7"},
+                                                 {"pipewire.service", "PipeWire Multimedia Service"},
+                                                 {"", ""},
+                                                 {"last.service", ""}}));
+  EXPECT_TRUE(parseUnitDescriptions("").empty());
+}
+
 }  // namespace
 }  // namespace morvantide::services::software_tool_output

@@ -69,6 +69,11 @@ TEST_F(DesktopLaunchItemsTest, ListsTheEntriesOfThisDesktopAndTheUnitsThatStartS
   EXPECT_FALSE(indexer.isRemovable());
   EXPECT_TRUE(item("Sync Client").isRemovable());
   EXPECT_FALSE(item("pipewire.service").isRemovable());
+  // A unit is described as its Description= line says, one without one by nothing more.
+  EXPECT_EQ(item("fetch-news.timer").description, "Fetch the news every hour");
+  EXPECT_EQ(item("pipewire.service").description, "PipeWire Multimedia Service");
+  EXPECT_EQ(item("old-sync.service").description, "");
+  EXPECT_EQ(item("Sync Client").description, "");
 }
 
 TEST_F(DesktopLaunchItemsTest, ASystemEntryIsSwitchedByTheUsersOverrideAndItsOwnFileIsNeverTouched) {
@@ -225,7 +230,7 @@ TEST_F(DesktopLaunchItemsTest, UnitsAreSwitchedThroughTheServiceManagerAndTheirF
   EXPECT_FALSE(item("old-sync.service").isDisabled);
   Commands switches;
   for (const auto& command : runner.commandLines()) {
-    if (command.size() > 2 && command[2] != "list-unit-files") switches.push_back(command);
+    if (command.size() > 2 && command[2] != "list-unit-files" && command[2] != "show") switches.push_back(command);
   }
   EXPECT_EQ(switches, (Commands{{"/usr/bin/systemctl", "--user", "disable", "--now", "--", "fetch-news.timer"},
                                 {"/usr/bin/systemctl", "--user", "enable", "--now", "--", "old-sync.service"}}));

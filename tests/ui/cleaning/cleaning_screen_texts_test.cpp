@@ -50,7 +50,7 @@ TEST(CleaningScreenTexts, TheSummaryCountsBrowserCachesTwiceAndNeverShowsTheLarg
   // 14:42 UTC is 15:42 in Berlin, where the tests run.
   result.scannedAt = std::chrono::system_clock::from_time_t(1736088120);
 
-  const auto tiles = texts::summaryTiles(result);
+  const auto tiles = texts::summaryTiles(result, true);
   const std::vector<std::tuple<QString, std::string_view, PaletteColor, QString>> expected{
       {QStringLiteral("Junk & caches"), "trash", PaletteColor::emerald, QStringLiteral("2 items \u00b7 15 MB")},
       {QStringLiteral("Browser caches"), "globe", PaletteColor::sapphire, QStringLiteral("1 item \u00b7 9 MB")},
@@ -60,6 +60,7 @@ TEST(CleaningScreenTexts, TheSummaryCountsBrowserCachesTwiceAndNeverShowsTheLarg
       {QStringLiteral("Large files"), "doc.badge.gearshape", PaletteColor::slate,
        QStringLiteral("2 files \u00b7 review in Large File Finder")},
   };
+  ASSERT_EQ(tiles.size(), expected.size());
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const auto& [title, symbol, tint, detail] = expected[i];
     EXPECT_EQ(tiles[i].title, title);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "app/kit/text_formats.h"
 #include "engine/common/location_profile.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 
 namespace morvantide::ui {
@@ -147,6 +149,22 @@ TEST_F(CleanupHistoryViewTest, AnEntrysNamesSayWhereAsTheCleaningListsDoWithTheF
       EXPECT_EQ(item->child(i)->toolTip(0), QString::fromUtf8(expected[entry][i].toolTip));
     }
   }
+  // A screen reader finds the list under the screen's name, reads each entry's row by its source,
+  // date and summary, and each name's row by the name, with the full path said after it.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(tree)->text(QAccessible::Name), QStringLiteral("History"));
+  QStringList read;
+  for (const auto& row : morvantide::testing::readRows(tree)) {
+    read << row.name + QStringLiteral(" | ") + row.description;
+  }
+  const auto entryRow = [](app::SystemTime date) {
+    return QStringLiteral("Smart Clean, %1, 3 items \u2014 1 byte | ").arg(app::abbreviatedDateTimeText(date));
+  };
+  EXPECT_EQ(read, (QStringList{entryRow(kNoon - hours(1)),
+                               QStringLiteral("google-chrome \u203a Default | /home/u/.cache/google-chrome/Default"),
+                               QStringLiteral("chromium \u203a Default | /home/u/.cache/chromium/Default"),
+                               QStringLiteral("thumbnails | /home/u/.cache/thumbnails"),
+                               entryRow(kNoon - hours(2)).replace(QStringLiteral("3 items"), QStringLiteral("2 items")),
+                               QStringLiteral("Default | "), QStringLiteral("Cache.db | ")}));
 }
 
 // On a Linux home an entry's names say whose each item was, as the menus name its application,

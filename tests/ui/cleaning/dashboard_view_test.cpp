@@ -12,6 +12,8 @@
 #include "app/kit/health_ring_view.h"
 #include "app/kit/stat_card_grid.h"
 #include "app/kit/stat_card_view.h"
+#include "engine/common/location_profile.h"
+#include "platform/defaults_keys.h"
 #include "ui/cleaning/cleaning_screen_fixture.h"
 #include "ui/cleaning/junk_clean_test_support.h"
 #include "ui/storage/screen_test_support.h"
@@ -28,8 +30,9 @@ using Names = std::vector<std::string>;
 
 class DashboardViewTest : public ::testing::Test {
  protected:
-  std::unique_ptr<DashboardView> show() {
-    auto view = std::make_unique<DashboardView>(fixture.services(), fixture.navigator());
+  std::unique_ptr<DashboardView> show() { return show(fixture.services()); }
+  std::unique_ptr<DashboardView> show(const app::ScreenServices& services) {
+    auto view = std::make_unique<DashboardView>(services, fixture.navigator());
     view->resize(1000, 900);
     view->show();
     // The figures of the first refresh have come in.
@@ -63,6 +66,19 @@ class DashboardViewTest : public ::testing::Test {
   }
   QPushButton* button(const QWidget& view, const char* name) {
     return view.findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  std::vector<QString> tileTitles(const QWidget& view) {
+    std::vector<QString> titles;
+    for (auto* tile : view.findChildren<QWidget*>(QStringLiteral("summaryTile"))) {
+      titles.push_back(tile->findChild<QLabel*>(QStringLiteral("tileTitle"))->text());
+    }
+    return titles;
+  }
+  QString junkFigure(const QWidget& view) {
+    for (auto* card : view.findChild<app::StatCardGrid*>()->cards()) {
+      if (card->title() == QStringLiteral("Junk Files Found")) return card->value();
+    }
+    return {};
   }
   bool visible(const QWidget& view, const char* name) {
     auto* widget = view.findChild<QWidget*>(QString::fromLatin1(name));
@@ -150,6 +166,70 @@ TEST_F(DashboardViewTest, EveryTileShowsItsWholeLineAtEveryWidth) {
         EXPECT_LE(needed.height(), label->contentsRect().height()) << width << ": " << label->text().toStdString();
       }
     }
+  }
+}
+
+// Linux mail clients keep attachments inside their mailboxes, so the scan never finds any there:
+// the summary offered a tile that could never count anything.
+TEST_F(DashboardViewTest, TheSummaryHasAMailTileOnlyWhereMailKeepsFilesOfItsOwn) {
+  const std::vector<QString> withoutMail{QStringLiteral("Junk & caches"), QStringLiteral("Browser caches"),
+                                         QStringLiteral("Old Downloads"), QStringLiteral("Large files")};
+  auto withMail = withoutMail;
+  withMail.insert(withMail.begin() + 2, QStringLiteral("Mail attachments"));
+  const auto onLinux = morvantide::testing::withOverrides(fixture.services(), {.locations = &engine::linuxLayout()});
+  for (const auto& [services, titles] : {std::pair{&onLinux, withoutMail}, std::pair{&fixture.services(), withMail}}) {
+    auto view = show(*services);
+    fixture.scanState().setSmartScanResult(result());
+    processEvents();
+    EXPECT_EQ(tileTitles(*view), titles);
+  }
+}
+
+// After a clean the figure kept the total from before it ("153.8 MB" beside "Moved 155.8 MB to
+// the Trash.") until the screen was left and shown again.
+TEST_F(DashboardViewTest, TheJunkFigureFollowsACleanOfThisScreenOrOfTheTray) {
+  ASSERT_TRUE(fixture.defaults().set(platform::defaults_keys::safeMode, false));
+  const auto home = fixture.home();
+  const CleanableItem cache(home / "Library/Caches/app", CleanCategory::userCaches, 6'000'000);
+  const CleanableItem browser(home / "Library/Caches/Google/Chrome", CleanCategory::browserData, 9'000'000);
+  const CleanableItem log(home / "Library/Logs/app.log", CleanCategory::userLogs, 2'000'000);
+  struct Case {
+    const char* name;
+    std::function<void(DashboardView&)> clean;
+    // What the disk holds once the clean has moved its items; the quick clean leaves browser data.
+    std::vector<CleanableItem> left;
+    QString figure;
+  };
+  const Case cases[] = {
+      {"this screen's clean",
+       [&](DashboardView& view) {
+         QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+         testing::answer(testing::openConfirmation(&view), "confirmButton");
+       },
+       {log}, QStringLiteral("2 MB")},
+      {"the tray's quick clean", [&](DashboardView&) { fixture.scanState().quickCleanJunk(); }, {browser},
+       QStringLiteral("9 MB")},
+  };
+  for (const auto& c : cases) {
+    fixture.junk().setItems({browser, cache, log});
+    fixture.coordinator().invalidateJunkCache();
+    auto view = show();
+    EXPECT_EQ(junkFigure(*view), QStringLiteral("17 MB")) << c.name;
+    app::SmartScanResult found;
+    found.junkItems = {browser, cache};
+    fixture.scanState().setSmartScanResult(found);
+    processEvents();
+
+    const auto movesBefore = fixture.junk().moved().size();
+    {
+      morvantide::testing::Held held(fixture.junk(), &morvantide::testing::ScriptedJunkBackend::holdMoves);
+      c.clean(*view);
+      ASSERT_TRUE(waitUntil([&] { return fixture.scanState().isQuickCleaning(); })) << c.name;
+      ASSERT_TRUE(fixture.junk().waitForMoves(static_cast<int>(movesBefore) + 1)) << c.name;
+      fixture.junk().setItems(c.left);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !fixture.scanState().isQuickCleaning(); })) << c.name;
+    EXPECT_TRUE(waitUntil([&] { return junkFigure(*view) == c.figure; })) << c.name << ": " << junkFigure(*view).toStdString();
   }
 }
 

@@ -116,7 +116,9 @@ TEST_F(DeepCleanViewTest, ItemsAMoveCouldNotTakeStayTickedWithoutAWordAndTheHist
 }
 
 TEST_F(DeepCleanViewTest, MovingEverythingShowsTheFreedBytesAndSuggestsSmartCleanFirst) {
-  fixture.junk().setItems({item(".npm/_cacache", 7'000'000, CleanCategory::packageManagerCaches)});
+  const auto changed = item(".cache/pip", 3'000'000, CleanCategory::packageManagerCaches);
+  fixture.junk().setItems({item(".npm/_cacache", 7'000'000, CleanCategory::packageManagerCaches), changed});
+  fixture.junk().changeSinceScan(changed.url);
   auto view = show();
   JunkCleanProbe screen(*view);
   ASSERT_TRUE(screen.waitForScanToEnd());
@@ -124,6 +126,9 @@ TEST_F(DeepCleanViewTest, MovingEverythingShowsTheFreedBytesAndSuggestsSmartClea
   ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
   EXPECT_EQ(screen.state(), QStringLiteral("successState"));
   EXPECT_EQ(screen.text("freedText"), QStringLiteral("Freed 7 MB"));
+  // What the move left is said under the figure, whole at every width.
+  EXPECT_EQ(screen.text("skippedText"), QStringLiteral("Skipped 1 item (changed since the scan, or kept by safe mode)"));
+  testing::expectWholeAtEveryWidth(*view, "the done state");
   screen.click("whatsNextSmartClean");
   EXPECT_EQ(fixture.navigator().selection(), app::SidebarSection::smartClean);
 }

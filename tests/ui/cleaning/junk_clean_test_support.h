@@ -68,6 +68,28 @@ std::unique_ptr<Screen> showScreen(morvantide::testing::CleaningScreenFixture& f
   return screen;
 }
 
+// Checks that every text `screen` shows is whole and that the screen asks for no more width than
+// it is given, at each width of the window's screen pane from the narrowest up: a screen wider than
+// the pane makes the window scroll sideways. Lists' names, which are shortened on purpose, are
+// left out.
+inline void expectWholeAtEveryWidth(QWidget& screen, const std::string& what) {
+  for (int width = 760; width <= 1400; width += 40) {
+    screen.resize(width, 700);
+    morvantide::testing::processEvents();
+    EXPECT_LE(screen.minimumSizeHint().width(), width) << what << " at " << width;
+    for (auto* label : screen.findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty() || qobject_cast<app::ElidedLabel*>(label) != nullptr) {
+        continue;
+      }
+      const QRect room = label->contentsRect();
+      const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100'000),
+                                                             label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+      EXPECT_LE(needed.width(), room.width()) << what << " at " << width << ": " << label->text().toStdString();
+      EXPECT_LE(needed.height(), room.height()) << what << " at " << width << ": " << label->text().toStdString();
+    }
+  }
+}
+
 // The names of `items`, in order.
 inline std::vector<std::string> namesOf(const std::vector<engine::CleanableItem>& items) {
   std::vector<std::string> names;

@@ -101,6 +101,24 @@ TEST_F(SmartCleanViewTest, TheScopeAndTheScanFollowTheSettingOnlyWhileAccessIsGr
   }
 }
 
+// The header said "your home folder only" while the scan cleaned a cache folder on another disk.
+TEST_F(SmartCleanViewTest, TheHeaderNamesTheFoldersItCleansOutsideTheHomeFolder) {
+  fixture.junk().setItems({item("Cache.db", 6'000'000)});
+  auto services = fixture.services();
+  services.foldersElsewhere = [] {
+    return std::vector<engine::ElsewhereFolder>{
+        {engine::BaseFolder::cache, "/home/bob/.cache", "/mnt/fast/cache"}};
+  };
+  SmartCleanView view(services, fixture.navigator());
+  JunkCleanProbe screen(view);
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_TRUE(waitUntil([&] {
+    return screen.text("screenSubtitle") ==
+           QStringLiteral("Scanning your home folder and your cache folder /home/bob/.cache (at /mnt/fast/cache) "
+                          "\u2014 caches, logs, and developer build artifacts.");
+  })) << screen.text("screenSubtitle").toStdString();
+}
+
 TEST_F(SmartCleanViewTest, AScanYoungerThanFiveMinutesIsListedAtOnceAndRescanScansAfresh) {
   fixture.junk().setItems({item("Cache.db", 6'000'000)});
   (void)fixture.coordinator().junkScan({.includeSystemWide = false, .includeDeep = false, .forceRefresh = false});
@@ -316,6 +334,37 @@ TEST_F(SmartCleanViewTest, MovingEverythingShowsWhatWasFreedAndWhereToGoNext) {
     screen.click(name);
     EXPECT_EQ(fixture.navigator().selection(), section) << name;
   }
+}
+
+// What a move left was said on one line that ran past the screen's edge ("Freed 1.1 MB · Skipped
+// 1 item (changed since the scan, or kept by safe moc…") and made the window scroll sideways.
+TEST_F(SmartCleanViewTest, WhatAMoveLeftIsSaidWholeAtEveryWidth) {
+  const auto refused = item("refused.cache", 3'000'000);
+  const auto changed = item("changed.cache", 2'000'000);
+  fixture.junk().setItems({refused, changed, item("moved.cache", 1'000'000)});
+  fixture.junk().block(refused.url);
+  fixture.junk().changeSinceScan(changed.url);
+  auto view = show();
+  JunkCleanProbe screen(*view);
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  screen.click("moveToTrashButton");
+  ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
+  ASSERT_EQ(screen.state(), QStringLiteral("resultsView"));
+  EXPECT_EQ(screen.text("notMovedText"), QStringLiteral("1 item could not be moved to Trash \u00b7 Skipped 1 item "
+                                                        "(changed since the scan, or kept by safe mode)"));
+  testing::expectWholeAtEveryWidth(*view, "the list's footer");
+
+  const auto changedAgain = item("changed-again.cache", 2'000'000);
+  fixture.junk().setItems({changedAgain, item("moved-again.cache", 1'100'000)});
+  fixture.junk().changeSinceScan(changedAgain.url);
+  screen.click("rescanButton");
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  screen.click("moveToTrashButton");
+  ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
+  ASSERT_EQ(screen.state(), QStringLiteral("successState"));
+  EXPECT_EQ(screen.text("freedText"), QStringLiteral("Freed 1.1 MB"));
+  EXPECT_EQ(screen.text("skippedText"), QStringLiteral("Skipped 1 item (changed since the scan, or kept by safe mode)"));
+  testing::expectWholeAtEveryWidth(*view, "the done state");
 }
 
 TEST_F(SmartCleanViewTest, LeavingDuringAMoveStillMovesAndRecordsIt) {

@@ -20,9 +20,11 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/symbol_view.h"
+#include "app/main_window.h"
 #include "engine/cleaning/cleanup_recording.h"
 #include "platform/paths.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 #include "support/change_since_listed.h"
 #include "support/hook_file_system.h"
@@ -127,8 +129,16 @@ class DuplicateFinderViewTest : public ::testing::Test {
   }
   static std::size_t selected(DuplicateFinderView& view) { return view.model().selectedCount(); }
 
+  // The list, once the rows in view are made (they are made a slice at a time).
+  static LazyRowList* filledList(DuplicateFinderView& view) {
+    auto* list = view.findChild<LazyRowList*>(QStringLiteral("duplicateList"));
+    EXPECT_TRUE(waitUntil([&] { return !list->isFilling(); }));
+    return list;
+  }
+
   // The paths of the rows that show a star, and of those with a check box, with its state.
   static std::vector<std::string> starred(DuplicateFinderView& view) {
+    filledList(view);
     std::vector<std::string> paths;
     for (auto* star : view.findChildren<app::SymbolView*>(QStringLiteral("keptStar"))) {
       paths.push_back(star->accessibleName().toStdString());
@@ -137,11 +147,13 @@ class DuplicateFinderViewTest : public ::testing::Test {
   }
   // What the rows in view say about copies a move left where they were.
   static QStringList notes(DuplicateFinderView& view) {
+    filledList(view);
     QStringList texts;
     for (auto* note : view.findChildren<QLabel*>(QStringLiteral("stayedNote"))) texts << note->text();
     return texts;
   }
   static QList<QCheckBox*> boxes(DuplicateFinderView& view) {
+    filledList(view);
     return view.findChildren<QCheckBox*>(QStringLiteral("copyCheckBox"));
   }
   static QPushButton* button(DuplicateFinderView& view, const char* name) {
@@ -235,7 +247,13 @@ TEST_F(DuplicateFinderViewTest, SaysWhenTheSearchStoppedAtItsLimitAndSearchesOnF
     }
   }
   DuplicateFinderView view(services);
+  view.show();
   ASSERT_TRUE(settled(view));
+  // With its note, its two buttons and its summary the footer still fits the window at its
+  // smallest, the sidebar at its widest: the window neither widens nor scrolls sideways, and is
+  // not laid out and painted whole again, as the list fills.
+  constexpr int kWidestSidebar = 320;
+  EXPECT_LE(view.minimumSizeHint().width(), app::MainWindow::smallestWidth - kWidestSidebar);
   auto* note = view.findChild<QLabel*>(QStringLiteral("stoppedAtLimitNote"));
   auto* searchOn = button(view, "searchOnButton");
   EXPECT_TRUE(view.stoppedAtLimit());
@@ -374,6 +392,47 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.txt"}));
   EXPECT_EQ(entries[0].totalBytes, 8000);
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
+}
+
+// A screen reader finds the list under the screen's name and reads each row as its file's name,
+// then its size, its folder, and that it is the copy kept or why a move left it; each copy's tick
+// box says its state.
+TEST_F(DuplicateFinderViewTest, AScreenReaderReadsEachRowAsItsFileSizeFolderAndFate) {
+  writeCopies();
+  TestTrash refusing(fixture.services().trash(), home / "Desktop/a.jpg");
+  useScanner(platform::systemFileSystem(), refusing);
+  DuplicateFinderView view(services);
+  view.resize(860, 640);
+  view.show();
+  ASSERT_TRUE(settled(view));
+  processEvents();
+
+  auto* list = view.findChild<LazyRowList*>(QStringLiteral("duplicateList"));
+  EXPECT_EQ(morvantide::testing::listName(list), QStringLiteral("Duplicate Finder"));
+  // Each row as "name | description", with its tick box's state where it has one.
+  const auto read = [&] {
+    filledList(view);
+    QStringList rows;
+    for (const auto& row : morvantide::testing::readRows(list)) {
+      QString line = row.name + QStringLiteral(" | ") + row.description;
+      if (const auto box = morvantide::testing::tickBoxIn(row); box.accessible != nullptr) {
+        line += box.state.checked ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+      }
+      rows << line;
+    }
+    return rows;
+  };
+  const QString kept = QStringLiteral("a.jpg | 5 KB, ~/Pictures, Kept — best-organized location in this group");
+  EXPECT_EQ(read(), (QStringList{QStringLiteral("a.jpg | 5 KB, ~/Desktop [x]"),
+                                 QStringLiteral("b.jpg | 5 KB, ~/Downloads [x]"),
+                                 QStringLiteral("c.jpg | 5 KB, ~/Downloads [x]"), kept}));
+  EXPECT_EQ(morvantide::testing::unnamedControls(&view), QStringList());
+
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !view.isMoving() && view.model().rowCount() == 2; }));
+  processEvents();
+  EXPECT_EQ(read(),
+            (QStringList{QStringLiteral("a.jpg | 5 KB, ~/Desktop, Could not be moved to the Trash [ ]"), kept}));
 }
 
 // A copy replaced under its name since the search, or written to since it was hashed, may no
@@ -521,6 +580,7 @@ TEST_F(DuplicateFinderViewTest, RowsAreMadeOnlyAsTheyComeIntoView) {
 
   auto* list = view.findChild<LazyRowList*>(QStringLiteral("duplicateList"));
   ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !list->isFilling(); }));
   const auto rows = [&] { return view.findChildren<QWidget*>(QStringLiteral("duplicateRow")); };
   // Each row is at least a line of text tall: the view cannot show more than its height holds.
   const int inView = list->viewport()->height() / 16 + 2 * LazyRowList::rowsBeyondView;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,13 +14,16 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/text_formats.h"
+#include "core/byte_count_format.h"
 #include "engine/common/location_profile.h"
 #include "platform/paths.h"
 #include "platform/freedesktop/freedesktop_trash.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 #include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
+#include "ui/storage/lazy_row_list.h"
 #include "ui/storage/screen_test_support.h"
 
 namespace morvantide::ui {
@@ -74,11 +78,16 @@ class FileRecoveryViewTest : public ::testing::Test {
               platform::FreedesktopTrash::infoFileContents(home / "Documents" / name, deleted));
   }
 
-  static bool loaded(FileRecoveryView& view) {
-    return waitUntil([&] { return !view.isLoading(); });
+  // The rows in view are made (they are made a slice at a time).
+  static bool filled(FileRecoveryView& view) {
+    auto* list = view.findChild<LazyRowList*>(QStringLiteral("trashList"));
+    return waitUntil([&] { return !list->isFilling(); });
   }
+  // The Trash has been read and its rows in view are made.
+  static bool loaded(FileRecoveryView& view) { return waitUntil([&] { return !view.isLoading(); }) && filled(view); }
 
   static std::vector<std::string> rowNames(FileRecoveryView& view) {
+    filled(view);
     std::vector<std::string> names;
     for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
       names.push_back(label->fullText().toStdString());
@@ -87,6 +96,7 @@ class FileRecoveryViewTest : public ::testing::Test {
   }
 
   static QPushButton* rowButton(FileRecoveryView& view, const QString& name, const char* button) {
+    filled(view);
     for (auto* label : view.findChildren<app::ElidedLabel*>(QStringLiteral("itemName"))) {
       if (label->fullText() == name) {
         return label->parentWidget()->findChild<QPushButton*>(QString::fromLatin1(button));
@@ -156,6 +166,35 @@ TEST_F(FileRecoveryViewTest, ShowsEachEntryOfEveryTrashByTheNameAndFolderItWasTr
   ASSERT_TRUE(waitUntil([&] { return view.items().size() == 2; }));
   EXPECT_EQ(readFile(home / "Desktop/report.txt"), "desktop's report");
   EXPECT_FALSE(fs::exists(files / "report.txt.2"));
+}
+
+// A screen reader finds the list under the screen's name and reads each row as the entry's name,
+// then its size, the folder it was trashed from and when; every button of a row is named.
+TEST_F(FileRecoveryViewTest, AScreenReaderReadsEachRowAsItsNameSizeFolderAndDate) {
+  const std::tm deleted = localTime(2026, 6, 10, 9, 30);
+  trashed("report.txt", std::string(3000, 'r'), deleted);
+  writeFile(files / "undated", "no description");
+  FileRecoveryView view(fixture.screenServices());
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  processEvents();
+
+  auto* list = view.findChild<QWidget*>(QStringLiteral("trashList"));
+  EXPECT_EQ(morvantide::testing::listName(list), QStringLiteral("File Recovery"));
+  std::map<QString, QString> read;
+  for (const auto& row : morvantide::testing::readRows(list)) read[row.name] = row.description;
+  std::map<QString, QString> expected;
+  for (const auto& item : view.items()) {
+    const QString size = app::toQString(formatByteCount(item.sizeBytes));
+    expected[QString::fromStdString(item.originalName())] =
+        item.originalPath ? size + QStringLiteral(", ~/Documents, ") +
+                                app::abbreviatedDateTimeText(fixture.environment().fromLocalTime(deleted))
+                          : size;
+  }
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(morvantide::testing::unnamedControls(&view), QStringList());
 }
 
 TEST_F(FileRecoveryViewTest, AnEmptyTrashSaysSoWithoutABanner) {

@@ -12,6 +12,7 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
 #include "platform/paths.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 #include "ui/storage/screen_test_support.h"
 #include "ui/storage/storage_screen_fixture.h"
@@ -92,6 +93,14 @@ TEST_F(FileShredderViewTest, ShredsWhatWasConfirmedAndKeepsListingWhatItCouldNot
 
   choose(view, {text, empty, linked});
   EXPECT_EQ(listed(view), (std::vector<std::string>{text.string(), empty.string(), linked.string()}));
+  // A screen reader finds them as a list under the screen's name, each row by its file's name and
+  // folder.
+  auto* list = view.findChild<QWidget*>(QStringLiteral("shredList"));
+  EXPECT_EQ(morvantide::testing::listName(list), QStringLiteral("File Shredder"));
+  QStringList read;
+  for (const auto& row : morvantide::testing::readRows(list)) read << row.name + QStringLiteral(" | ") + row.description;
+  EXPECT_EQ(read, (QStringList{QStringLiteral("draft.txt | ~/Documents"), QStringLiteral("empty.txt | ~/Documents"),
+                               QStringLiteral("linked.txt | ~/Documents")}));
   auto* shred = button(view, "shredButton");
   EXPECT_EQ(shred->text(), QStringLiteral("Shred Permanently"));
   ASSERT_TRUE(shred->isEnabled());

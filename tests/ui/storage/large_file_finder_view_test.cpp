@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +17,7 @@
 #include "app/kit/busy_view.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 #include "support/change_since_listed.h"
 #include "support/temp_dir.h"
@@ -54,17 +54,16 @@ class LargeFileFinderTest : public ::testing::Test {
   // The paths the list shows, in order.
   static std::vector<std::string> listedPaths(const LargeFileFinderView& view) {
     std::vector<std::string> paths;
-    auto* list = view.findChild<QListWidget*>(QStringLiteral("largeFileList"));
-    for (int i = 0; i < list->count(); ++i) {
-      auto* row = list->itemWidget(list->item(i));
+    for (auto* row : rows(view)) {
       paths.push_back(row->findChild<app::ElidedLabel*>(QStringLiteral("filePath"))->fullText().toStdString());
     }
     return paths;
   }
-  static QWidget* row(const LargeFileFinderView& view, int index) {
-    auto* list = view.findChild<QListWidget*>(QStringLiteral("largeFileList"));
-    return list->itemWidget(list->item(index));
+  static QList<QWidget*> rows(const LargeFileFinderView& view) {
+    auto* list = view.findChild<QWidget*>(QStringLiteral("largeFileList"));
+    return list->findChildren<QWidget*>(QStringLiteral("largeFileRow"));
   }
+  static QWidget* row(const LargeFileFinderView& view, int index) { return rows(view).value(index); }
   static void tick(const LargeFileFinderView& view, int index) {
     QTest::mouseClick(row(view, index)->findChild<QCheckBox*>(QStringLiteral("fileToggle")), Qt::LeftButton);
   }
@@ -274,6 +273,46 @@ TEST_F(LargeFileFinderTest, ASearchThatFailsSaysWhatFailedAndRescanTriesAgain) {
   ASSERT_TRUE(finished(view));
   processEvents();
   EXPECT_EQ(listedPaths(view), std::vector<std::string>{(home / "Music" / "album.flac").string()});
+}
+
+// A screen reader finds the list under the screen's name, reads each row as its file's name, size
+// and folder, and each row's tick box as a tick box named by the file, with its state; a file the
+// move left says so.
+TEST_F(LargeFileFinderTest, AScreenReaderReadsEachRowAsItsFileSizeAndFolderWithItsTickBox) {
+  using morvantide::testing::readRows;
+  using morvantide::testing::tickBoxIn;
+  const auto home = fixture.home();
+  sparseFile(home / "Movies" / "film.mov", 150'000'000);
+  sparseFile(home / "Documents" / "Old" / "backup.tar", 120'000'000);
+  fixture.faults().fail(platform::testing::FsOperation::move, home / "Documents" / "Old" / "backup.tar", EBUSY);
+  LargeFileFinderView view(fixture.services());
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+
+  auto* list = view.findChild<QWidget*>(QStringLiteral("largeFileList"));
+  EXPECT_EQ(morvantide::testing::listName(list), QStringLiteral("Large File Finder"));
+  auto rows = readRows(list);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, QStringLiteral("film.mov"));
+  EXPECT_EQ(rows[0].description, QStringLiteral("150 MB, ~/Movies"));
+  EXPECT_EQ(rows[1].name, QStringLiteral("backup.tar"));
+  EXPECT_EQ(rows[1].description, QStringLiteral("120 MB, ~/Documents/Old"));
+  tick(view, 1);
+  EXPECT_EQ(tickBoxIn(rows[0]).name, QStringLiteral("film.mov"));
+  EXPECT_TRUE(tickBoxIn(rows[0]).state.checkable);
+  EXPECT_FALSE(tickBoxIn(rows[0]).state.checked);
+  EXPECT_EQ(tickBoxIn(rows[1]).name, QStringLiteral("backup.tar"));
+  EXPECT_TRUE(tickBoxIn(rows[1]).state.checked);
+  EXPECT_EQ(morvantide::testing::unnamedControls(&view), QStringList());
+
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !view.notMoved().empty(); }));
+  processEvents();
+  rows = readRows(list);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].description, QStringLiteral("120 MB, ~/Documents/Old, Not moved to the Trash"));
 }
 
 TEST_F(LargeFileFinderTest, LeavingTheScreenDuringAMoveStillRecordsIt) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "core/byte_count_format.h"
 #include "platform/paths.h"
 #include "platform/testing/scripted_command_runner.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 #include "support/hook_file_system.h"
 #include "ui/system/capsule_badge.h"
@@ -557,6 +559,37 @@ TEST_F(DesktopAppUninstallerViewTest, UninstallingAnAppImageMovesItsFileEntryAnd
   EXPECT_EQ(entries[0].itemNames, (Names{"Sketch", "Desktop Entry", "Cache", "Settings"}));
   EXPECT_EQ(entries[0].totalBytes, total);
   EXPECT_EQ(row(view, "Sketch"), nullptr);
+}
+
+// A screen reader finds the list under the screen's name and reads each application's row as its
+// name, then its size, who installed it and where it lies; the sheet's rows as what each is, then
+// its size and path.
+TEST_F(DesktopAppUninstallerViewTest, AScreenReaderReadsEachRowAsItsNameSizeKindAndPlace) {
+  AppUninstallerView view(fixture.app().screenServices(), false);
+  auto* sheet = openSheet(view, "Sketch");
+  ASSERT_NE(sheet, nullptr);
+  auto* apps = list(view);
+  EXPECT_EQ(morvantide::testing::listName(apps), QStringLiteral("App Uninstaller"));
+  std::map<std::string, QString> read;
+  for (const auto& row : morvantide::testing::readRows(apps)) read[row.name.toStdString()] = row.description;
+  EXPECT_EQ(read.size(), rowNames(view).size());
+  EXPECT_EQ(read["Sketch"], text(row(view, "Sketch"), "appSize") +
+                                QStringLiteral(", AppImage, ~/Applications/Sketch-2.1-x86_64.AppImage"));
+  // A size that cannot be known is not read out as a dash.
+  EXPECT_TRUE(read["Vendor Tool"].startsWith(QStringLiteral("Installed for all users, /")))
+      << read["Vendor Tool"].toStdString();
+  EXPECT_EQ(morvantide::testing::unnamedControls(&view), QStringList());
+
+  auto* traces = sheet->findChild<RowList*>(QStringLiteral("traceList"));
+  EXPECT_EQ(morvantide::testing::listName(traces), QStringLiteral("Uninstall Sketch"));
+  QStringList names;
+  for (const auto& row : morvantide::testing::readRows(traces)) {
+    names << row.name;
+    EXPECT_TRUE(row.description.contains(QStringLiteral(", /"))) << row.description.toStdString();
+  }
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Application"), QStringLiteral("Desktop Entry"), QStringLiteral("Cache"),
+                                QStringLiteral("Settings")}));
+  EXPECT_EQ(morvantide::testing::unnamedControls(sheet), QStringList());
 }
 
 // A Wine launcher runs a program that is not its own: the application is known only by its entry,

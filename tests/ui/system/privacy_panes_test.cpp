@@ -16,23 +16,12 @@ const Category& category(std::string_view title) {
   throw std::out_of_range(std::string(title));
 }
 
-TEST(PrivacyPanes, TheNineCategoriesInDisplayOrder) {
-  const std::vector<std::tuple<std::string_view, std::string_view, std::string_view>> expected{
-      {"Camera", "camera.fill", "Privacy_Camera"},
-      {"Microphone", "mic.fill", "Privacy_Microphone"},
-      {"Screen Recording", "rectangle.inset.filled.badge.record", "Privacy_ScreenCapture"},
-      {"Accessibility", "figure.wave", "Privacy_Accessibility"},
-      {"Automation", "gearshape.2.fill", "Privacy_Automation"},
-      {"Contacts", "person.crop.circle.fill", "Privacy_Contacts"},
-      {"Calendars", "calendar", "Privacy_Calendars"},
-      {"Files and Folders", "folder.fill", "Privacy_FilesAndFolders"},
-      {"Full Disk Access", "lock.rectangle.on.rectangle.fill", "Privacy_AllFiles"},
-  };
-  ASSERT_EQ(categories().size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const auto& row = categories()[i];
-    EXPECT_EQ(std::make_tuple(row.title, row.systemImage, row.urlSuffix), expected[i]);
-  }
+// What a Linux desktop grants sandboxed applications, and no other system's permissions.
+TEST(PrivacyPanes, TheCategoriesAreWhatTheDesktopGrantsSandboxedApplications) {
+  std::vector<std::string_view> titles;
+  for (const auto& row : categories()) titles.push_back(row.title);
+  EXPECT_EQ(titles, (std::vector<std::string_view>{"Camera", "Microphone", "Screen Sharing", "Location",
+                                                   "Notifications", "Background Apps", "Files and Folders"}));
 }
 
 TEST(PrivacyPanes, EachDesktopOpensOnlyThePagesItHas) {
@@ -41,27 +30,32 @@ TEST(PrivacyPanes, EachDesktopOpensOnlyThePagesItHas) {
     std::string_view title;
     std::optional<SettingsPage> page;
   };
-  const SettingsPage gnomeCamera{"gnome-control-center", {"camera"}, "gnome-camera-panel.desktop"};
-  // GNOME Settings' Applications page holds each sandboxed app's permissions: taking screenshots
-  // and its built-in access to files and to the whole file system.
-  const SettingsPage gnomeApplications{"gnome-control-center", {"applications"}, "gnome-applications-panel.desktop"};
+  const auto gnome = [](std::string_view panel) {
+    for (const std::string_view id : {"gnome-camera-panel.desktop", "gnome-microphone-panel.desktop",
+                                      "gnome-location-panel.desktop", "gnome-notifications-panel.desktop",
+                                      "gnome-applications-panel.desktop"}) {
+      // Each panel is installed with its gnome-PANEL-panel.desktop entry.
+      if (id.substr(6, panel.size()) == panel) return SettingsPage{"gnome-control-center", {panel}, id};
+    }
+    return SettingsPage{};
+  };
   const SettingsPage kdeFlatpak{"systemsettings", {"kcm_flatpak"}, "kcm_flatpak.desktop"};
   const Case cases[] = {
-      {{"GNOME"}, "Camera", gnomeCamera},
-      {{"ubuntu", "GNOME"}, "Camera", gnomeCamera},
-      {{"gnome"}, "Camera", gnomeCamera},
-      {{"GNOME"}, "Microphone", SettingsPage{"gnome-control-center", {"microphone"}, "gnome-microphone-panel.desktop"}},
-      {{"GNOME"}, "Screen Recording", gnomeApplications},
-      {{"GNOME"}, "Files and Folders", gnomeApplications},
-      {{"GNOME"}, "Full Disk Access", gnomeApplications},
-      {{"GNOME"}, "Accessibility", std::nullopt},
-      {{"GNOME"}, "Automation", std::nullopt},
-      {{"GNOME"}, "Contacts", std::nullopt},
-      {{"GNOME"}, "Calendars", std::nullopt},
+      {{"GNOME"}, "Camera", gnome("camera")},
+      {{"ubuntu", "GNOME"}, "Camera", gnome("camera")},
+      {{"gnome"}, "Camera", gnome("camera")},
+      {{"GNOME"}, "Microphone", gnome("microphone")},
+      {{"GNOME"}, "Location", gnome("location")},
+      {{"GNOME"}, "Notifications", gnome("notifications")},
+      // GNOME Settings' Applications page holds each sandboxed app's other permissions.
+      {{"GNOME"}, "Screen Sharing", gnome("applications")},
+      {{"GNOME"}, "Background Apps", gnome("applications")},
+      {{"GNOME"}, "Files and Folders", gnome("applications")},
       {{"KDE"}, "Microphone", kdeFlatpak},
       {{"KDE"}, "Files and Folders", kdeFlatpak},
-      {{"KDE"}, "Full Disk Access", kdeFlatpak},
-      {{"KDE"}, "Contacts", std::nullopt},
+      {{"KDE"}, "Notifications", SettingsPage{"systemsettings", {"kcm_notifications"}, "kcm_notifications.desktop"}},
+      {{"KDE"}, "Location", std::nullopt},
+      {{"KDE"}, "Screen Sharing", std::nullopt},
       {{"XFCE"}, "Camera", std::nullopt},
       {{}, "Camera", std::nullopt},
   };
@@ -85,13 +79,27 @@ TEST(PrivacyPanes, APageOpensThroughTheServiceManagerOnlyWhenAllOfItIsInstalled)
                 {"--user", "--no-block", "--collect", "--quiet", "--", "/usr/bin/gnome-control-center", "camera"}}));
   // The microphone's page is not installed; a category without a page has none to open.
   EXPECT_FALSE(openCommand(category("Microphone"), session));
-  EXPECT_FALSE(openCommand(category("Automation"), session));
+  EXPECT_FALSE(openCommand(category("Background Apps"), session));
 
   platform::testing::FakeDesktopSession kde;
   kde.setCurrentDesktops({"KDE"});
   kde.addProgram("systemd-run", "/usr/bin/systemd-run");
   kde.addDesktopEntry("kcm_flatpak.desktop");
   EXPECT_FALSE(openCommand(category("Camera"), kde)) << "System Settings is not installed";
+}
+
+// A page that did not open is told with systemd-run's own reason.
+TEST(PrivacyPanes, APageThatDidNotOpenIsToldWithTheReason) {
+  const std::pair<std::optional<platform::ProcessOutcome>, std::string> cases[] = {
+      {platform::ProcessOutcome{1, "Failed to connect to bus: No medium found\n"},
+       "The settings page for Camera could not be opened: Failed to connect to bus: No medium found."},
+      {platform::ProcessOutcome{1, "Running as unit: x\nJob failed. See journal.\n\n"},
+       "The settings page for Camera could not be opened: Job failed. See journal."},
+      {platform::ProcessOutcome{1, ""}, "The settings page for Camera could not be opened."},
+      {platform::ProcessOutcome{1, "\xff\xfe\n"}, "The settings page for Camera could not be opened."},
+      {std::nullopt, "The settings page for Camera could not be opened: systemd-run could not be started."},
+  };
+  for (const auto& [outcome, note] : cases) EXPECT_EQ(openFailureNote("Camera", outcome), note);
 }
 
 }  // namespace

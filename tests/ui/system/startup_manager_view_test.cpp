@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/scripted_command_runner.h"
+#include "support/accessible_reading.h"
 #include "support/app_fixture.h"
 #include "support/hook_file_system.h"
 #include "ui/system/desktop_screen_fixture.h"
@@ -290,7 +292,16 @@ TEST_F(DesktopStartupManagerViewTest, ASystemEntryIsSwitchedOffAndOnButNeverRemo
             QStringLiteral("System autostart entry \u2014 can only be switched off"));
   EXPECT_FALSE(applet->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
   EXPECT_TRUE(row(view, "Sync Client")->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
-  EXPECT_FALSE(row(view, "pipewire.service")->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
+  // A unit shows what it says it is, with its file's name beneath; one that says nothing, its name.
+  auto* pipewire = row(view, "PipeWire Multimedia Service");
+  ASSERT_NE(pipewire, nullptr);
+  EXPECT_EQ(pipewire->findChild<app::StyledLabel*>(QStringLiteral("itemKind"))->text(),
+            QStringLiteral("pipewire.service \u00b7 systemd user service"));
+  EXPECT_FALSE(pipewire->findChild<QPushButton*>(QStringLiteral("removeButton"))->isEnabled());
+  auto* oldSync = row(view, "old-sync.service");
+  ASSERT_NE(oldSync, nullptr);
+  EXPECT_EQ(oldSync->findChild<app::StyledLabel*>(QStringLiteral("itemKind"))->text(),
+            QStringLiteral("systemd user service"));
 
   flip(view, "Print Queue Applet");
   settleDesktop();
@@ -306,6 +317,38 @@ TEST_F(DesktopStartupManagerViewTest, ASystemEntryIsSwitchedOffAndOnButNeverRemo
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Startup Manager");
   EXPECT_EQ(entries[0].itemNames, Names{"Print Queue Applet"});
+}
+
+// A screen reader finds the list under the screen's name and reads each row as the item's name,
+// then what starts it and where its file lies; the row's switch is a tick box with its state.
+TEST_F(DesktopStartupManagerViewTest, AScreenReaderReadsEachRowAsItsNameKindAndFile) {
+  StartupManagerView view(desktopFixture.app().screenServices());
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  auto* list = view.findChild<RowList*>(QStringLiteral("launchAgentList"));
+  EXPECT_EQ(morvantide::testing::listName(list), QStringLiteral("Startup Manager"));
+  std::map<QString, QString> read;
+  std::map<QString, bool> switchedOn;
+  for (const auto& row : morvantide::testing::readRows(list)) {
+    read[row.name] = row.description;
+    if (const auto box = morvantide::testing::tickBoxIn(row); box.name == QStringLiteral("Enabled")) {
+      switchedOn[row.name] = box.state.checked;
+    }
+  }
+  EXPECT_EQ(read[QStringLiteral("Sync Client")],
+            QStringLiteral("Autostart entry, ~/.config/autostart/sync-client.desktop"));
+  EXPECT_EQ(read[QStringLiteral("Print Queue Applet")],
+            QStringLiteral("System autostart entry \u2014 can only be switched off, ") +
+                QString::fromStdString((desktop.systemAutostart() / "print-applet.desktop").string()));
+  // A unit that says what it is is read as it is shown: by what it says, with its file's name after.
+  EXPECT_EQ(read[QStringLiteral("Fetch the news every hour")],
+            QStringLiteral("fetch-news.timer \u00b7 systemd user timer, ~/.config/systemd/user/fetch-news.timer"));
+  EXPECT_EQ(read[QStringLiteral("PipeWire Multimedia Service")],
+            QStringLiteral("pipewire.service \u00b7 systemd user service"));
+  EXPECT_EQ(switchedOn.size(), read.size());
+  EXPECT_TRUE(switchedOn[QStringLiteral("Sync Client")]);
+  EXPECT_FALSE(switchedOn[QStringLiteral("Backup Reminder")]);
+  EXPECT_EQ(morvantide::testing::unnamedControls(&view), QStringList());
 }
 
 // systemctl removed the timer's link but could not stop it (no user manager answering): the row

@@ -108,7 +108,7 @@ TEST(SystemScreensOnThisMachine, EveryScreenShowsItsFirstReadingWithoutAFalseAla
   }
   {
     PrivacyView privacy(services);
-    EXPECT_EQ(privacy.cells().size(), 9u);
+    EXPECT_EQ(privacy.cells().size(), 7u);
   }
   fixture.jobs().waitForIdle();
   processEvents();

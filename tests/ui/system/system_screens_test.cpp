@@ -10,8 +10,6 @@
 
 #include "app/kit/stat_card_grid.h"
 #include "app/kit/stat_card_view.h"
-#include "engine/cleaning/full_disk_access_checker.h"
-#include "platform/testing/fake_full_disk_access_probe.h"
 #include "ui/system/battery_view.h"
 #include "ui/system/benchmarks_view.h"
 #include "ui/system/network_view.h"
@@ -216,16 +214,21 @@ TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {
   PrivacyView view(fixture.services());
   settle();
   const auto cells = view.cells();
-  ASSERT_EQ(cells.size(), 9u);
+  ASSERT_EQ(cells.size(), 7u);
   EXPECT_EQ(cells.front()->text(), "Camera");
-  EXPECT_EQ(cells.back()->text(), "Full Disk Access");
+  EXPECT_EQ(cells.back()->text(), "Files and Folders");
   // Only a shortcut that can act is shown; the others are named once, under the grid.
   EXPECT_FALSE(cells[0]->isHidden());
   for (std::size_t i = 1; i < cells.size(); ++i) EXPECT_TRUE(cells[i]->isHidden()) << cells[i]->text().toStdString();
   ASSERT_TRUE(shown(view, "noSettingsPages"));
   EXPECT_EQ(view.findChild<QWidget*>("noSettingsPages")->findChild<QLabel*>("noteText")->text(),
-            "Your desktop has no settings page for Microphone, Screen Recording, Accessibility, Automation, Contacts, "
-            "Calendars, Files and Folders or Full Disk Access.");
+            "Your desktop has no settings page for Microphone, Screen Sharing, Location, Notifications, Background "
+            "Apps or Files and Folders.");
+  // Morvantide itself is granted nothing; no other system's permission is named.
+  ASSERT_TRUE(shown(view, "ownAccessNote"));
+  for (auto* label : view.findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().contains("Full Disk Access")) << label->text().toStdString();
+  }
 
   QTest::mouseClick(cells[1], Qt::LeftButton);
   QTest::mouseClick(cells[0], Qt::LeftButton);
@@ -233,6 +236,7 @@ TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {
   EXPECT_EQ(fixture.commands().commandLines(),
             (std::vector<std::vector<std::string>>{{"/usr/bin/systemd-run", "--user", "--no-block", "--collect",
                                                     "--quiet", "--", "/usr/bin/gnome-control-center", "camera"}}));
+  EXPECT_FALSE(shown(view, "openFailure"));
 
   // One column until two of the minimum width and the spacing fit.
   EXPECT_EQ(view.columnsFor(455), 1);
@@ -240,31 +244,26 @@ TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {
   EXPECT_EQ(view.columnsFor(1000), 4);
 }
 
-// Linux has no Full Disk Access: no card offers it, never as "not granted", and the screen says
-// what Morvantide reads instead. Where no page of the desktop is installed, no card is a control.
-TEST_F(SystemScreensTest, PrivacyLeavesOutWhatThisSystemCannotGrant) {
-  platform::testing::FakeFullDiskAccessProbe probe;
-  probe.setAvailable(false);
-  const engine::FullDiskAccessChecker access(fixture.app().services().defaults(), probe);
-  const auto services = morvantide::testing::withOverrides(fixture.services(), {.fullDiskAccess = &access});
-  PrivacyView view(services);
+// Without a user service manager systemd-run cannot start the page: the click did nothing that
+// could be seen.
+TEST_F(SystemScreensTest, PrivacySaysSoWhenAPageDoesNotOpen) {
+  fixture.session().setCurrentDesktops({"GNOME"});
+  fixture.session().addProgram("gnome-control-center", "/usr/bin/gnome-control-center");
+  fixture.session().addProgram("systemd-run", "/usr/bin/systemd-run");
+  fixture.session().addDesktopEntry("gnome-camera-panel.desktop");
+  fixture.commands().setDefaultOutcome(platform::ProcessOutcome{1, "Failed to connect to bus: No medium found\n"});
+  PrivacyView view(fixture.services());
   settle();
-  QStringList titles;
-  for (auto* cell : view.cells()) {
-    titles << cell->text();
-    EXPECT_TRUE(cell->isHidden()) << cell->text().toStdString();
-  }
-  EXPECT_FALSE(titles.contains("Full Disk Access"));
-  EXPECT_EQ(titles.size(), 8);
-  ASSERT_TRUE(shown(view, "noSettingsPages"));
-  EXPECT_EQ(view.findChild<QWidget*>("noSettingsPages")->findChild<QLabel*>("noteText")->text(),
-            "Your desktop has no settings page for Camera, Microphone, Screen Recording, Accessibility, Automation, "
-            "Contacts, Calendars or Files and Folders.");
-  ASSERT_TRUE(shown(view, "fullDiskAccessNote"));
-  EXPECT_TRUE(view.findChild<QWidget*>("fullDiskAccessNote")
-                  ->findChild<QLabel*>("noteText")
-                  ->text()
-                  .contains("Morvantide reads only what your user account may read"));
+  QTest::mouseClick(view.cells()[0], Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(shown(view, "openFailure"));
+  EXPECT_EQ(view.findChild<QWidget*>("openFailure")->findChild<QLabel*>("noteText")->text(),
+            "The settings page for Camera could not be opened: Failed to connect to bus: No medium found.");
+
+  fixture.commands().setDefaultOutcome(platform::ProcessOutcome{0, ""});
+  QTest::mouseClick(view.cells()[0], Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(shown(view, "openFailure"));
 }
 
 TEST_F(SystemScreensTest, TheAssistantAnswersEveryQuestionAsTypedAndForgetsOnLeaving) {
@@ -292,6 +291,35 @@ TEST_F(SystemScreensTest, TheAssistantAnswersEveryQuestionAsTypedAndForgetsOnLea
 
   view = std::make_unique<VeskAssistantView>(fixture.services());
   EXPECT_EQ(view->messages().size(), 1);
+}
+
+// "Is my disk encrypted" was answered with the storage figures while Security said encryption was
+// off: a question about encryption, the firewall or the disk's health is answered from its reader.
+TEST_F(SystemScreensTest, TheAssistantAnswersFromTheReaderEachQuestionIsAbout) {
+  fixture.security().status.fileVaultEnabled = false;
+  fixture.security().status.firewallEnabled = true;
+  fixture.hardware().disk.smartStatus = "Failing";
+  fixture.security().gate.close();
+  VeskAssistantView view(fixture.services());
+  auto* field = view.findChild<QLineEdit*>("questionField");
+  for (const char* question : {"is my disk encrypted?", "is the firewall on", "how is my SSD's health"}) {
+    field->setText(QString::fromLatin1(question));
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  // The answer holds its place while its reader reads.
+  ASSERT_EQ(view.messages().size(), 7);
+  EXPECT_EQ(view.messages()[2], "Reading the security status\u2026");
+  fixture.security().gate.open();
+  settle();
+  EXPECT_EQ(view.messages()[2],
+            "Disk encryption is off: the disk that holds / is not encrypted. On Linux, encryption is chosen when the "
+            "system is installed. The Security tab shows it live.");
+  EXPECT_EQ(view.messages()[4], "The firewall is on. The Security tab shows it live.");
+  EXPECT_EQ(view.messages()[6], "Your disk reports that it is failing \u2014 back up your files now. SSD Health shows "
+                                "the details.");
+  const auto bubbles = view.findChildren<QLabel*>("messageText");
+  ASSERT_EQ(bubbles.size(), 7);
+  EXPECT_EQ(bubbles[2]->text(), view.messages()[2]);
 }
 
 TEST_F(SystemScreensTest, TheAssistantScrollsToEachNewAnswer) {

@@ -80,6 +80,59 @@ TEST(VeskAnswers, KnownItemsFirstThenTheFirstTopicThenTheFallback) {
     EXPECT_EQ(respond(QString::fromUtf8(question), snapshot()), answer) << question;
 }
 
+// Questions about encryption, the firewall and the disk's health name the disk too: they are
+// answered from their readings, never with the storage figures, and a reading that could not be
+// made is said to be missing.
+// The readings of a security status with these states, and of a disk with this SMART status.
+Readings security(std::optional<bool> encrypted, std::optional<bool> firewall) {
+  Readings readings;
+  readings.security.emplace();
+  readings.security->fileVaultEnabled = encrypted;
+  readings.security->firewallEnabled = firewall;
+  return readings;
+}
+Readings disk(std::optional<std::string> smartStatus) {
+  Readings readings;
+  readings.disk.emplace();
+  readings.disk->smartStatus = std::move(smartStatus);
+  return readings;
+}
+
+// Questions about encryption, the firewall and the disk's health name the disk too: they are
+// answered from their readings, never with the storage figures, and a reading that could not be
+// made is said to be missing.
+TEST(VeskAnswers, EncryptionTheFirewallAndTheDisksHealthAreAnsweredFromTheirReadings) {
+  const QString live = QStringLiteral(" The Security tab shows it live.");
+  const QString details = QStringLiteral(" SSD Health shows the details.");
+  const QString encryptionUnknown = "I couldn't tell whether the disk that holds / is encrypted." + live;
+  const std::tuple<const char*, Readings, QString> cases[] = {
+      {"Is my disk encrypted?", security(true, std::nullopt),
+       "Disk encryption is on: the disk that holds / is encrypted." + live},
+      {"is my disk encrypted", security(false, true),
+       "Disk encryption is off: the disk that holds / is not encrypted. On Linux, encryption is chosen when the system "
+       "is installed." + live},
+      {"encryption?", security(std::nullopt, true), encryptionUnknown},
+      {"encryption?", Readings{}, encryptionUnknown},
+      {"is the FIREWALL on", security(true, false), "The firewall is off." + live},
+      {"firewall", security(true, std::nullopt),
+       "I couldn't tell whether the firewall is on: only ufw's settings can be read without administrator rights." +
+           live},
+      {"disk health", disk("Verified"), "Your disk reports no fault: its SMART status is Verified." + details},
+      {"is my ssd failing", disk("Failing"),
+       "Your disk reports that it is failing \u2014 back up your files now." + details},
+      {"SMART status?", disk(std::nullopt),
+       "I couldn't read your disk's SMART status: UDisks is not running, or the drive has none." + details},
+  };
+  for (const auto& [question, readings, answer] : cases) {
+    EXPECT_EQ(respond(QString::fromUtf8(question), snapshot(), readings), answer) << question;
+  }
+  EXPECT_EQ(readingFor("Is my disk encrypted?"), Reading::security);
+  EXPECT_EQ(readingFor("firewall"), Reading::security);
+  EXPECT_EQ(readingFor("ssd"), Reading::disk);
+  EXPECT_EQ(readingFor("how much disk space"), Reading::none);
+  EXPECT_EQ(readingFor("is it safe to delete ~/.cache/thumbnails"), Reading::none);
+}
+
 TEST(VeskAnswers, BatteryAnswerFollowsChargingAndAMissingBattery) {
   auto figures = snapshot();
   figures.isCharging = false;

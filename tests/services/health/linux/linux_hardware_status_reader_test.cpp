@@ -57,7 +57,7 @@ TEST(LinuxHardwareStatusReader, DiskHasTheRootVolumesCapacitiesKindLabelAndTheSm
   morvantide::testing::TempDir root;
   testing::block_devices::rootOnLvmOnLuks(root.path());
   platform::testing::FakeMachineFacts facts;
-  facts.volume = platform::VolumeCapacity{512'000'000'000, 128'000'000'000};
+  facts.volume = platform::VolumeCapacity{512'000'000'000, 128'000'000'000, 128'000'000'000};
   platform::testing::FakeDriveHealth drives;
   drives.set(259, 2, platform::DriveSmart{false, 38.5, 3600 * 1200});
   const LinuxHardwareStatusReader reader(KernelFiles(platform::systemFileSystem(), root.path()), facts, drives);

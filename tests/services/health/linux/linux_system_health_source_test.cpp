@@ -28,8 +28,8 @@ class LinuxSystemHealthSourceTest : public ::testing::Test {
 
 TEST_F(LinuxSystemHealthSourceTest, StorageIsTheHomeFoldersVolume) {
   EXPECT_EQ(source_.readStorageUsage(), (StorageUsage{0, 0}));
-  facts_.volume = platform::VolumeCapacity{1000, 400};
-  EXPECT_EQ(source_.readStorageUsage(), (StorageUsage{0.6, 400}));
+  facts_.volume = platform::VolumeCapacity{1000, 400, 450};
+  EXPECT_EQ(source_.readStorageUsage(), (StorageUsage{550.0 / 950.0, 400}));
   EXPECT_EQ(facts_.askedVolumes().back(), env_.homeDirectory());
 }
 

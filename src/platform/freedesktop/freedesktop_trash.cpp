@@ -303,9 +303,12 @@ std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(std::vecto
       results.settle(pending.index, moved.error());
     }
   }
-  // The moves reach the disk together. They are done whether or not this flush succeeds, and
-  // their info files went first.
-  for (const auto* trash : movedInto) (void)fs_.flushFolder(trash->files);
+  // The moves of many reach the disk together. They are done whether or not this flush succeeds,
+  // and their info files went first. A lone move flushes only its info file: a power cut may
+  // undo its rename, which leaves the entry where it was and never one without its info file.
+  if (durability == Durability::pageCache) {
+    for (const auto* trash : movedInto) (void)fs_.flushFolder(trash->files);
+  }
   return again;
 }
 

@@ -327,11 +327,11 @@ TEST_F(TrashTest, ABatchFlushesItsInfoFilesTogetherBeforeAnyEntryMoves) {
   EXPECT_EQ(recording.steps, (std::vector<std::string>{"write", "write", "write", "flush info", "move", "move", "move",
                                                         "flush files/"}));
 
-  // One entry alone has its own info file flushed.
+  // One entry alone has its own info file flushed, and that is its one flush.
   recording.steps.clear();
   writeFile(dir / "alone", "x");
   ASSERT_TRUE(batchTrash.moveToTrash(dir / "alone"));
-  EXPECT_EQ(recording.steps, (std::vector<std::string>{"write and flush", "move", "flush files/"}));
+  EXPECT_EQ(recording.steps, (std::vector<std::string>{"write and flush", "move"}));
 }
 
 // Time passes between reaching a batch's entries and moving them: one changed meanwhile stays.

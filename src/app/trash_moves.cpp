@@ -20,6 +20,17 @@ Result<std::filesystem::path> TrashMoves::moveToTrash(const platform::ShownEntry
   return moved;
 }
 
+void TrashMoves::moveEachToTrash(std::span<const platform::ShownEntry> entries, const MovedCallback& told,
+                                 std::stop_token stop) {
+  trash_.moveEachToTrash(
+      entries,
+      [&](std::size_t index, const Result<std::filesystem::path>& moved) {
+        if (moved) tell(entries[index].path());
+        told(index, moved);
+      },
+      std::move(stop));
+}
+
 void TrashMoves::tell(const std::filesystem::path& place) {
   // Queued even from the GUI thread: a screen learns of a move after the call that made it.
   QMetaObject::invokeMethod(

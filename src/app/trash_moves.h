@@ -23,6 +23,8 @@ class TrashMoves final : public QObject, public platform::Trash {
 
   Result<std::filesystem::path> moveToTrash(const std::filesystem::path& path) override;
   Result<std::filesystem::path> moveToTrash(const platform::ShownEntry& entry) override;
+  void moveEachToTrash(std::span<const platform::ShownEntry> entries, const MovedCallback& told,
+                       std::stop_token stop = {}) override;
 
  signals:
   // The entry that lay at `place` (where it really lay) is in the Trash now.

@@ -48,18 +48,23 @@ Result<std::size_t> ReadableFile::readAt(std::int64_t offset, std::span<std::byt
 void ReadableFile::dropCachedPages() { ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED); }
 
 Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown) {
-  const std::string name = shown.relative.filename().string();
-  if (name.empty() || shown.relative.is_absolute()) {
+  if (shown.relative.filename().empty() || shown.relative.is_absolute()) {
     return systemError(EINVAL, "not an entry below its folder: " + shown.path().string());
   }
   auto base = fs.openFolder(shown.base);
   if (!base) return base.error();
   auto folder = fs.openFolderIn(*base, shown.relative.parent_path());
   if (!folder) return folder.error();
-  auto status = fs.statusIn(*folder, name);
+  auto status = shownEntryStatusIn(fs, *folder, shown);
+  if (!status) return status.error();
+  return ReachedEntry{std::move(*folder), shown.relative.filename().string(), *status};
+}
+
+Result<FileStatus> shownEntryStatusIn(const FileSystem& fs, const FolderHandle& folder, const ShownEntry& shown) {
+  auto status = fs.statusIn(folder, shown.relative.filename().string());
   if (!status) return status.error();
   if (!shown.identity.matches(*status)) return systemError(ESTALE, "changed since it was shown: " + shown.path().string());
-  return ReachedEntry{std::move(*folder), name, *status};
+  return status;
 }
 
 Result<ShownEntry> entryAsItIsNow(const FileSystem& fs, const std::filesystem::path& path) {

@@ -256,12 +256,26 @@ class FileSystem {
   // exactly `mode`, whatever the process's umask.
   virtual Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                        std::uint32_t mode, Durability durability = Durability::onDisk) const = 0;
-  // createFileExclusiveIn (always flushed to the disk), but the file is written without a name
-  // and linked in as `name` only once whole: a process killed on the way leaves nothing in the
-  // folder. EEXIST when the name is taken; EOPNOTSUPP, having made nothing, where the folder's file
-  // system cannot make a file without a name.
+  // createFileExclusiveIn, but the file is written without a name and linked in as `name` only
+  // once whole: a process killed on the way leaves nothing in the folder. EEXIST when the name is
+  // taken; EOPNOTSUPP, having made nothing, where the folder's file system cannot make a file
+  // without a name.
   virtual Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
-                                    std::uint32_t mode) const = 0;
+                                    std::uint32_t mode, Durability durability = Durability::onDisk) const = 0;
+  // What fstat says of the open folder itself: the very folder the handle holds, wherever its path
+  // leads by now.
+  virtual Result<FileStatus> statusOf(const FolderHandle& folder) const = 0;
+  // Makes the new folder `name` in `folder`, mode 0700 (EEXIST when the name is taken).
+  virtual Status createFolderIn(const FolderHandle& folder, const std::string& name) const = 0;
+  // Sets the permission bits of the open folder itself to exactly `mode`.
+  virtual Status setModeOf(const FolderHandle& folder, std::uint32_t mode) const = 0;
+  // Returns once everything written to the file system that holds `folder` is on the storage
+  // device (syncfs): one flush for many new files, where a flush of each would wait for the
+  // device once per file.
+  virtual Status flushFileSystemOf(const FolderHandle& folder) const = 0;
+  // Returns once the names in `folder` (entries made, moved in or out, removed) are on the
+  // storage device (fsync of the folder).
+  virtual Status flushFolder(const FolderHandle& folder) const = 0;
   // removeTree for the entry `name` in `folder` when it is still the entry `expected`: when the
   // name has been given to another entry meanwhile, or this one changed, removes nothing and
   // fails with ESTALE.
@@ -280,9 +294,9 @@ class FileSystem {
   // rewriting a file whose new contents were just written under `from`.
   virtual Status replaceIn(const FolderHandle& folder, const std::string& from, const std::string& to) const = 0;
   // Moves the entry `name` of `from` (a file, a link as the link, or a folder) to the new name
-  // `newName` in `to` when it is still the entry `expected` (same device and inode): ESTALE when
-  // the name has been given to another entry meanwhile, EEXIST rather than replace anything,
-  // EXDEV across file systems (never copies).
+  // `newName` in `to` when it is still the entry `expected`, unchanged (EntryIdentity): ESTALE
+  // when the name has been given to another entry meanwhile or the entry changed, EEXIST rather
+  // than replace anything, EXDEV across file systems (never copies).
   virtual Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
                                  const FolderHandle& to, const std::string& newName) const = 0;
 };
@@ -299,6 +313,10 @@ struct ReachedEntry {
 // and the entry itself still the one shown (ESTALE when the name leads to another entry or to it
 // changed; ENOENT when it is gone).
 Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown);
+
+// What the entry `shown` is now, in the open `folder` that holds it (reached for another entry of
+// that folder): fails as reachShownEntry does when the name leads to another entry or to it changed.
+Result<FileStatus> shownEntryStatusIn(const FileSystem& fs, const FolderHandle& folder, const ShownEntry& shown);
 
 // True when reaching or moving a shown entry failed because it is no longer the entry shown:
 // replaced, modified or gone since (ESTALE or ENOENT). Such an entry is skipped, never retried.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <span>
+#include <stop_token>
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -25,6 +29,23 @@ class Trash {
   // nothing, when the name leads to another entry or to this one changed). The Trash notes where
   // it really lay. Nothing is ever overwritten; on failure nothing is left behind in the Trash.
   virtual Result<std::filesystem::path> moveToTrash(const ShownEntry& entry) = 0;
+
+  // Told what became of the `index`th entry of a batch: where it went in the Trash, or why it
+  // stayed where it was.
+  using MovedCallback = std::function<void(std::size_t index, const Result<std::filesystem::path>& moved)>;
+  // Moves each of `entries` into the Trash as moveToTrash(const ShownEntry&) does, and tells
+  // `told` of each, in order, on the calling thread, right after its move. A Trash may move them in
+  // groups, so that their info files and their moves reach the disk together rather than one flush
+  // each; at no moment, a kill or a power cut included, is an entry in the Trash without its info
+  // file. An entry that lies in an earlier one is moved after it, as one by one (it went along:
+  // ENOENT). Once `stop` is requested, no further entry moves: each is told ECANCELED.
+  virtual void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
+                               std::stop_token stop = {}) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+      told(index, stop.stop_requested() ? Result<std::filesystem::path>(systemError(ECANCELED, "stopped"))
+                                        : moveToTrash(entries[index]));
+    }
+  }
 };
 
 // The home Trash of the freedesktop.org Trash specification: $XDG_DATA_HOME/Trash.

@@ -345,7 +345,7 @@ TEST(App, ItsStartTidiesUpAfterAKilledRunAndTellsOnceOfAHistoryThatWasSetAside) 
   morvantide::testing::writeFile(infoFile, info);
   if (const pid_t child = ::fork(); child == 0) {
     auto note = platform::TrashMoveJournal(platform::systemFileSystem(), data / "morvantide/trash-moves")
-                    .begin(infoFile, home / "a.log", info);
+                    .begin(std::vector<platform::TrashMoveJournal::Move>{{infoFile, home / "a.log", info}});
     ::_exit(note ? 0 : 1);
   } else {
     int status = 0;

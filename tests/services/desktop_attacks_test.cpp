@@ -290,8 +290,8 @@ class DyingFileSystem final : public platform::testing::ForwardingFileSystem {
     return {};
   }
   // Half of a file without a name is written nowhere one can see.
-  Status createLinkedFileIn(const platform::FolderHandle&, const std::string&, std::string_view,
-                            std::uint32_t) const override {
+  Status createLinkedFileIn(const platform::FolderHandle&, const std::string&, std::string_view, std::uint32_t,
+                            platform::Durability) const override {
     ::kill(::getpid(), SIGKILL);
     return {};
   }
@@ -509,9 +509,9 @@ class SwapFileSystem final : public platform::testing::ForwardingFileSystem {
     return ForwardingFileSystem::createFileExclusiveIn(folder, name, contents, mode, durability);
   }
   Status createLinkedFileIn(const platform::FolderHandle& folder, const std::string& name, std::string_view contents,
-                            std::uint32_t mode) const override {
+                            std::uint32_t mode, platform::Durability durability) const override {
     if (swap && (folder.path() / name).string().find(when) != std::string::npos) std::exchange(swap, nullptr)();
-    return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode);
+    return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode, durability);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "engine/cleaning/temporary_entry_rule.h"
@@ -431,7 +432,8 @@ class JunkScanner::CleanGate {
   std::vector<std::pair<fs::path, fs::path>> unused;
 };
 
-CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const {
+std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const CleanRules& rules,
+                                               const CleanGate& gate) const {
   // Only what a scan showed moves, and only as the scan found it.
   if (!item.shown) return CleanOutcome::blocked;
   const auto& shown = *item.shown;
@@ -452,29 +454,45 @@ CleanOutcome JunkScanner::cleanOne(const CleanableItem& item, const CleanRules& 
       !TemporaryEntryRule::isIdle(fs_, place, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }
-  // The very entry the scan found, reached from its base folder down, or nothing.
-  const auto moved = trash_.moveToTrash(shown);
-  if (moved) return CleanOutcome::trashed;
-  return platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed;
+  return std::nullopt;
 }
 
 CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRules& rules) {
   std::lock_guard lock(mutex_);
-  return cleanOne(item, rules, CleanGate(*this, rules));
+  if (const auto judged = judge(item, rules, CleanGate(*this, rules))) return *judged;
+  // The very entry the scan found, reached from its base folder down, or nothing.
+  return outcomeOfMove(trash_.moveToTrash(*item.shown));
 }
 
 void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules,
                             const OutcomeCallback& told) {
   std::optional<CleanGate> gate;
-  for (const auto& item : items) {
-    CleanOutcome outcome;
-    {
-      // Held item by item, so that a scan may run between two moves.
-      std::lock_guard lock(mutex_);
-      if (!gate) gate.emplace(*this, rules);
-      outcome = cleanOne(item, rules, *gate);
+  for (std::size_t first = 0; first < items.size(); first += kCleanBatch) {
+    const auto batch = std::span(items).subspan(first, std::min(kCleanBatch, items.size() - first));
+    std::vector<std::optional<CleanOutcome>> outcomes(batch.size());
+    // Each item is told of in order, as soon as its move is done.
+    std::size_t toldUpTo = 0;
+    const auto tellDecided = [&] {
+      for (; toldUpTo < batch.size() && outcomes[toldUpTo]; ++toldUpTo) told(batch[toldUpTo], *outcomes[toldUpTo]);
+    };
+    // Held batch by batch, so that a scan may run between two of them.
+    std::lock_guard lock(mutex_);
+    if (!gate) gate.emplace(*this, rules);
+    // The items the gate lets through move together, each the very entry the scan found.
+    std::vector<platform::ShownEntry> moving;
+    std::vector<std::size_t> movingItems;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      outcomes[i] = judge(batch[i], rules, *gate);
+      if (outcomes[i]) continue;
+      moving.push_back(*batch[i].shown);
+      movingItems.push_back(i);
     }
-    told(item, outcome);
+    tellDecided();
+    trash_.moveEachToTrash(moving, [&](std::size_t index, const Result<fs::path>& moved) {
+      outcomes[movingItems[index]] = outcomeOfMove(moved);
+      tellDecided();
+    });
+    tellDecided();
   }
 }
 

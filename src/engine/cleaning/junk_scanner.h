@@ -75,7 +75,9 @@ class JunkScanner final : public JunkScanBackend {
   // entry under its name, or it changed); `failed` when the move to the Trash fails (the item
   // stays where it was); `trashed` otherwise.
   CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) override;
-  // cleanSingle for each item, the folders and protected places read once for the batch.
+  // cleanSingle for each item, the folders and protected places read once for the batch; the
+  // items the gate lets through move to the Trash in batches (see Trash::moveEachToTrash), and
+  // each is told once its batch has moved.
   void cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules, const OutcomeCallback& told) override;
 
   // The roots a scan walks, in the order of the layout's rows: those of every scan, and those
@@ -102,7 +104,11 @@ class JunkScanner final : public JunkScanBackend {
                                             const std::vector<std::filesystem::path>& userFolders) const;
   // What the gate of a clean judges items by: the folders, the protected places and the area.
   class CleanGate;
-  CleanOutcome cleanOne(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
+  // How many items are judged and moved together at most.
+  static constexpr std::size_t kCleanBatch = 512;
+  // What the gate says of the item just before its move: blocked or skipped, or none when it may
+  // move.
+  std::optional<CleanOutcome> judge(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
   // The allocated size of an entry offered as one item with the status `status`: a folder's
   // whole tree, a file its own; 0 for a symbolic link, so it is never offered.
   std::int64_t itemSize(const std::filesystem::path& path, const platform::FileStatus& status) const;

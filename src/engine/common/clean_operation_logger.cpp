@@ -12,6 +12,11 @@ constexpr std::array<CleanOutcome, 4> kOutcomes{CleanOutcome::trashed, CleanOutc
 
 }  // namespace
 
+CleanOutcome outcomeOfMove(const Result<std::filesystem::path>& moved) {
+  if (moved) return CleanOutcome::trashed;
+  return platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed;
+}
+
 std::string_view rawValue(CleanOutcome outcome) {
   switch (outcome) {
     case CleanOutcome::trashed: return "trashed";

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "platform/audit_log.h"
+#include "platform/file_system.h"
 #include "core/enum_cases.h"
 
 namespace morvantide::engine {
@@ -17,6 +20,10 @@ enum class CleanOutcome { trashed, blocked, failed, skipped };
 
 // "trashed", "blocked", "failed" or "skipped".
 std::string_view rawValue(CleanOutcome outcome);
+
+// What became of an entry a gate let through, by what its move to the Trash says: trashed;
+// skipped when it is no longer the entry shown (platform::isChangedSinceShown); failed otherwise.
+CleanOutcome outcomeOfMove(const Result<std::filesystem::path>& moved);
 
 // The audit trail of every move to the Trash: one line per item attempted and one summary
 // line per junk clean, under the category "clean".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -236,44 +237,113 @@ DuplicateGroups StorageScanner::searchDuplicates(std::int64_t maxGroups, const D
   return DuplicateFinder(fs_, contentFolders(), strategy_).search(maxGroups, onProgress, std::move(stop));
 }
 
+// Files bound for the Trash, gathered to move together: each judged by the home-folder gate as it
+// comes, then moved with the others it let through, then logged and told of in the order they came.
+class StorageScanner::TrashBatch {
+ public:
+  // Told what became of a file: its outcome as logged, or none when it was not reached.
+  using Done = std::function<void(std::optional<CleanOutcome>)>;
+
+  TrashBatch(StorageScanner& scanner, std::string_view source)
+      : scanner_(scanner),
+        source_(source),
+        neverTouch_(scanner.profile_, BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_), scanner.fs_) {}
+
+  // Adds the file shown by the name `url` and listed as `shown`: only what a walk listed moves,
+  // and the gate judges the name it was shown with and the place that is moved, each where it
+  // really lies.
+  void add(const std::filesystem::path& url, const platform::ShownEntry* shown, Done done) {
+    auto& entry = entries_.emplace_back(Entry{url.string(), std::nullopt, 0, std::nullopt, {}, std::move(done)});
+    const auto& fs = scanner_.fs_;
+    if (!shown || !SafetyPolicy::storageContentMove(fs, url, scanner_.home_, neverTouch_) ||
+        !SafetyPolicy::storageContentMove(fs, shown->path(), scanner_.home_, neverTouch_)) {
+      entry.outcome = CleanOutcome::blocked;
+      return;
+    }
+    // The size is read before the move; a folder has no logical size of its own and logs 0.
+    if (auto status = fs.status(shown->path(), platform::FollowLinks::no);
+        status && status->type != platform::FileType::directory) {
+      entry.size = status->size;
+    }
+    entry.moving = *shown;
+  }
+  // Adds a file that stays, logged as `outcome` with `detail` (none: not reached, not logged).
+  void addStaying(const std::filesystem::path& url, std::optional<CleanOutcome> outcome, std::string_view detail,
+                  Done done) {
+    entries_.push_back(Entry{url.string(), std::nullopt, 0, outcome, detail, std::move(done)});
+  }
+  std::size_t size() const { return entries_.size(); }
+
+  // Moves what the gate let through, the very files listed or nothing (one replaced or modified
+  // since is no longer what the user chose), and logs and tells of every file in order, each as
+  // soon as its move is done. Once `stop` is requested, what is not moved yet stays where it is,
+  // unlogged: nothing was tried.
+  void moveAll(std::stop_token stop = {}) {
+    std::vector<platform::ShownEntry> moving;
+    std::vector<std::size_t> movers;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (!entries_[i].moving) continue;
+      moving.push_back(*entries_[i].moving);
+      movers.push_back(i);
+    }
+    std::size_t next = 0;
+    // Tells of the files before `end` in order.
+    const auto tellUpTo = [&](std::size_t end) {
+      for (; next < end; ++next) {
+        auto& entry = entries_[next];
+        if (entry.outcome) {
+          const auto size = *entry.outcome == CleanOutcome::trashed ? entry.size : 0;
+          const auto detail = entry.detail.empty() ? std::nullopt : std::optional(entry.detail);
+          scanner_.logger_.record(source_, entry.name, size, *entry.outcome, detail);
+        }
+        entry.done(entry.outcome);
+      }
+    };
+    scanner_.trash_.moveEachToTrash(
+        moving,
+        [&](std::size_t index, const Result<std::filesystem::path>& moved) {
+          const auto mover = movers[index];
+          if (moved || moved.error().code != ECANCELED) entries_[mover].outcome = outcomeOfMove(moved);
+          tellUpTo(mover + 1);
+        },
+        stop);
+    tellUpTo(entries_.size());
+    entries_.clear();
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    // What moves, once the gate let it through.
+    std::optional<platform::ShownEntry> moving;
+    std::int64_t size;
+    std::optional<CleanOutcome> outcome;
+    std::string_view detail;
+    Done done;
+  };
+
+  StorageScanner& scanner_;
+  std::string_view source_;
+  const NeverTouchList neverTouch_;
+  std::vector<Entry> entries_;
+};
+
 std::vector<CleanOutcome> StorageScanner::trash(const std::vector<LargeFile>& files, std::string_view source,
                                                 const MovedCallback& onMoved) {
   std::lock_guard lock(mutex_);
   std::vector<CleanOutcome> outcomes;
   if (files.empty()) return outcomes;
-  const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
+  outcomes.reserve(files.size());
+  TrashBatch batch(*this, source);
   for (std::size_t index = 0; index < files.size(); ++index) {
-    const auto& shown = files[index].shown;
-    outcomes.push_back(trashOne(files[index].url, shown ? std::optional(*shown) : std::nullopt, source, neverTouch));
-    if (outcomes.back() == CleanOutcome::trashed && onMoved) onMoved(index);
+    batch.add(files[index].url, files[index].shown.get(), [&, index](std::optional<CleanOutcome> outcome) {
+      outcomes.push_back(*outcome);
+      if (*outcome == CleanOutcome::trashed && onMoved) onMoved(index);
+    });
+    if (batch.size() == kTrashBatch) batch.moveAll();
   }
+  batch.moveAll();
   return outcomes;
-}
-
-CleanOutcome StorageScanner::trashOne(const std::filesystem::path& url, const std::optional<platform::ShownEntry>& shown,
-                                      std::string_view source, const NeverTouchList& neverTouch) {
-  const std::string name = url.string();
-  const auto outcome = [&](CleanOutcome result, std::int64_t size = 0) {
-    logger_.record(source, name, size, result);
-    return result;
-  };
-  // Only what a walk listed moves. The gate judges the name it was shown with and the place that
-  // is moved, each where it really lies.
-  if (!shown || !SafetyPolicy::storageContentMove(fs_, url, home_, neverTouch) ||
-      !SafetyPolicy::storageContentMove(fs_, shown->path(), home_, neverTouch)) {
-    return outcome(CleanOutcome::blocked);
-  }
-  // The size is read before the move; a folder has no logical size of its own and logs 0.
-  std::int64_t size = 0;
-  if (auto status = fs_.status(shown->path(), platform::FollowLinks::no);
-      status && status->type != platform::FileType::directory) {
-    size = status->size;
-  }
-  // The very file listed, reached from its content folder down, or nothing: one replaced or
-  // modified since is no longer what the user chose.
-  const auto moved = trash_.moveToTrash(*shown);
-  if (moved) return outcome(CleanOutcome::trashed, size);
-  return outcome(platform::isChangedSinceShown(moved.error()) ? CleanOutcome::skipped : CleanOutcome::failed);
 }
 
 std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<DuplicateMoveGroup>& groups,
@@ -283,29 +353,40 @@ std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<Duplicat
   std::vector<CopyFate> fates;
   if (groups.empty()) return fates;
   fates.reserve(copyCount(groups));
-  const NeverTouchList neverTouch(profile_, BaseFolders::of(fs_, env_, profile_), fs_);
+  TrashBatch batch(*this, source);
+  // The bytes of the copies that stay read for the groups of the batch: a batch goes before that
+  // reading would put much time between a group's check and the move of its copies.
+  std::int64_t checkedBytes = 0;
   Sha256 hasher;
   platform::PageBuffer buffer(duplicate_search::readBufferBytes);
   for (const auto& group : groups) {
+    if (batch.size() >= kTrashBatch || checkedBytes + group.length > kCheckedBytesPerBatch) {
+      batch.moveAll(stop);
+      checkedBytes = 0;
+    }
     // The check comes just before the group's copies go, so that it sees the disk as it is then.
     const auto problem =
         stop.stop_requested() ? std::nullopt : checkKeptCopies(fs_, group, hasher, buffer.bytes(), stop);
+    checkedBytes += group.length;
     for (std::size_t k = 0; k < group.copies.size(); ++k) {
-      const auto copy = group.copies[k];
-      auto fate = CopyFate::notReached;
+      const auto copy = std::filesystem::path(group.copies[k]);
+      auto told = [&, k, problem](std::optional<CleanOutcome> outcome) {
+        const auto fate = !outcome ? CopyFate::notReached : problem ? *problem : fateOf(*outcome);
+        fates.push_back(fate);
+        if (onProgress) onProgress(group, k, fate);
+      };
       if (stop.stop_requested()) {
         // Left where it is, unlogged: nothing was tried.
+        batch.addStaying(copy, std::nullopt, {}, std::move(told));
       } else if (problem) {
-        fate = *problem;
-        logger_.record(source, copy, 0, CleanOutcome::blocked, keptCopyDetail(fate));
+        batch.addStaying(copy, CleanOutcome::blocked, keptCopyDetail(*problem), std::move(told));
       } else {
         const auto shown = k < group.shown.size() ? group.shown[k] : std::nullopt;
-        fate = fateOf(trashOne(std::filesystem::path(copy), shown, source, neverTouch));
+        batch.add(copy, shown ? &*shown : nullptr, std::move(told));
       }
-      fates.push_back(fate);
-      if (onProgress) onProgress(group, k, fate);
     }
   }
+  batch.moveAll(stop);
   return fates;
 }
 

@@ -102,23 +102,26 @@ class StorageScanner {
   DuplicateGroups searchDuplicates(std::int64_t maxGroups, const DuplicateProgressHandler& onProgress = {},
                                    std::stop_token stop = {});
 
-  // Told the position in the input of each file right after it moved to the Trash.
+  // Told the position in the input of each file once it moved to the Trash (with its batch).
   using MovedCallback = std::function<void(std::size_t index)>;
 
   // Moves each file that a walk listed to the Trash, the very file it listed or nothing, and logs
   // one line per file under `source`: "trashed" with its logical size, "skipped" when it is no
   // longer the file listed (replaced, modified since, or gone), "blocked" (no file a walk listed,
   // outside home, or protected by the layout's never-touch list) or "failed" with 0 bytes.
-  // Returns the outcome of every file, in input order.
+  // Files move in batches (see Trash::moveEachToTrash). Returns the outcome of every file, in
+  // input order.
   std::vector<CleanOutcome> trash(const std::vector<LargeFile>& files, std::string_view source,
                                   const MovedCallback& onMoved = {});
 
   // Moves chosen copies of duplicate groups to the Trash as trash() does, group after group, but
   // a group's copies go only when checkKeptCopies finds a copy that stays still holding the
-  // group's content, looked at just before they go; otherwise each of them stays and logs
-  // "blocked" with the reason. Between two copies it looks at `stop`: once it is requested, the
-  // copies not yet dealt with stay (notReached). `onProgress` is told of each copy as it has been
-  // dealt with. Returns the fate of every copy, groups in order and copies in order.
+  // group's content, looked at just before the batch they go in (one that reads at most
+  // kCheckedBytesPerBatch for its checks); otherwise each of them stays and logs "blocked" with
+  // the reason. Between two copies, and before a batch moves, it looks at `stop`: once it is
+  // requested, the copies not yet moved stay (notReached). `onProgress` is told of each copy
+  // once its batch has been dealt with. Returns the fate of every copy, groups in order and
+  // copies in order.
   std::vector<CopyFate> trashDuplicates(const std::vector<DuplicateMoveGroup>& groups, std::string_view source,
                                         const DuplicateMoveProgress& onProgress = {}, std::stop_token stop = {});
 
@@ -140,9 +143,11 @@ class StorageScanner {
   bool isFolder(const std::filesystem::path& url) const;
   // The content folders of the layout as the user's folders are now.
   ContentWalk::ContentFolders contentFolders() const;
-  // trash() of one file, shown by the name `url` and listed as `shown`, the lock held by the caller.
-  CleanOutcome trashOne(const std::filesystem::path& url, const std::optional<platform::ShownEntry>& shown,
-                        std::string_view source, const NeverTouchList& neverTouch);
+  class TrashBatch;
+  // How many files go to the Trash together at most.
+  static constexpr std::size_t kTrashBatch = 512;
+  // How many bytes of the copies that stay are read for the groups of one batch of duplicates at most.
+  static constexpr std::int64_t kCheckedBytesPerBatch = 64 * 1024 * 1024;
 
   std::filesystem::path home_;
   const platform::FileSystem& fs_;

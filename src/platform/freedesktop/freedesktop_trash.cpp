@@ -1,5 +1,11 @@
 #include "platform/freedesktop/freedesktop_trash.h"
 
+#include <memory>
+#include <set>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
 #include "platform/paths.h"
 #include "platform/freedesktop/trash_info.h"
 
@@ -7,6 +13,11 @@ namespace morvantide::platform {
 namespace {
 
 constexpr int kMaxNameAttempts = 10'000;
+// How many entries move together at most: their info files reach the disk in one flush, their
+// moves in another. More would save little and keep a caller waiting longer to hear of the first.
+constexpr std::size_t kGroupSize = 512;
+// How often the entries whose chosen name another mover took meanwhile are tried again.
+constexpr int kMaxNameRaces = 100;
 // The longest name a folder entry may have (NAME_MAX of Linux's file systems).
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::string_view kInfoSuffix = ".trashinfo";
@@ -19,6 +30,15 @@ std::size_t cutPoint(std::string_view text, std::size_t bytes) {
   if (bytes >= text.size()) return text.size();
   while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
   return bytes;
+}
+
+// True when `path` is one of `paths` or lies in one of them.
+// True when the standard path `path` is one of `paths` (standard too) or lies in one of them.
+bool liesInAny(std::string_view path, const std::unordered_set<std::string_view>& paths) {
+  for (auto end = path.size(); end != std::string_view::npos && end > 0; end = path.rfind('/', end - 1)) {
+    if (paths.contains(path.substr(0, end))) return true;
+  }
+  return paths.contains("/");
 }
 
 }  // namespace
@@ -58,51 +78,238 @@ Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const std::filesyste
 }
 
 Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const ShownEntry& shown) {
-  const auto source = standardPath(shown.path());
-  // Every later step names the entry in this folder, reached from the base folder down; the
-  // entry is the one shown or nothing moves.
-  const auto entry = reachShownEntry(fs_, shown);
-  if (!entry) return entry.error();
-  const auto trash = folders_.forEntry(source);
-  if (!trash) return trash.error();
-  const auto root = resolvedPath(fs_, trash->root);
-  if (isSameOrInside(source, root) || isSameOrInside(root, source) || isSameOrInside(source, trash->root)) {
-    return systemError(EINVAL, "cannot move into the Trash " + source.string());
-  }
-  const auto files = fs_.openFolder(root / "files");
-  if (!files) return files.error();
-  const auto info = fs_.openFolder(root / "info");
-  if (!info) return info.error();
+  OpenTrashes trashes;
+  std::optional<Result<std::filesystem::path>> moved;
+  moveGroup(std::span(&shown, 1), trashes, [&moved](std::size_t, const Result<std::filesystem::path>& result) {
+    moved = result;
+  }, {});
+  return std::move(*moved);
+}
 
-  // The home Trash names where an entry came from in full; a Trash at the top of a file system
-  // names it from there, so that it still holds when the file system is mounted elsewhere.
-  const auto original = trash->topdir ? source.lexically_relative(*trash->topdir) : source;
-  const std::string contents = infoFileContents(original, env_.toLocalTime(env_.now()));
-  for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
-    const std::string name = trashName(entry->name, attempt);
-    const std::string infoName = name + std::string(kInfoSuffix);
-    // A name already taken is passed over before anything is written for it: a Trash holding many
-    // entries of one name would otherwise have an info file written and flushed for each name
-    // tried. The link below still claims the name, should another mover take it meanwhile.
-    if (fs_.statusIn(*info, infoName) || fs_.statusIn(*files, name)) continue;
-    const auto note = journal_.begin(trash->infoFile(name), source, contents);
-    // The info file claims the name first, so two movers never pick the same one. It is linked
-    // in only once written, so that no program ever reads half of one, even after a kill.
-    auto created = fs_.createLinkedFileIn(*info, infoName, contents, 0600);
+void FreedesktopTrash::moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
+                                       std::stop_token stop) {
+  OpenTrashes trashes;
+  for (std::size_t first = 0; first < entries.size();) {
+    if (stop.stop_requested()) {
+      for (; first < entries.size(); ++first) told(first, systemError(ECANCELED, "stopped before " + entries[first].path().string()));
+      return;
+    }
+    // A group ends before an entry that lies in one of its own: moved together, it would be taken
+    // out of the other after that went into the Trash, where one by one it goes along with it.
+    std::vector<std::string> paths;
+    paths.reserve(std::min(kGroupSize, entries.size() - first));
+    std::unordered_set<std::string_view> inGroup;
+    std::size_t end = first;
+    for (; end < entries.size() && end - first < kGroupSize; ++end) {
+      const auto& path = paths.emplace_back(standardPathText(entries[end].path()));
+      if (liesInAny(path, inGroup)) break;
+      inGroup.insert(path);
+    }
+    moveGroup(entries.subspan(first, end - first), trashes,
+              [&](std::size_t index, const Result<std::filesystem::path>& moved) { told(first + index, moved); }, stop);
+    first = end;
+  }
+}
+
+// What became of each entry of a group, told in order as soon as it is known: an entry is told
+// once every entry before it has been.
+class FreedesktopTrash::InOrder {
+ public:
+  InOrder(std::size_t count, const MovedCallback& told) : results_(count), told_(told) {}
+  void settle(std::size_t index, Result<std::filesystem::path> result) {
+    results_[index] = std::move(result);
+    for (; next_ < results_.size() && results_[next_]; ++next_) told_(next_, *results_[next_]);
+  }
+
+ private:
+  std::vector<std::optional<Result<std::filesystem::path>>> results_;
+  const MovedCallback& told_;
+  std::size_t next_ = 0;
+};
+
+// An entry of a group on its way into the Trash.
+struct FreedesktopTrash::Pending {
+  // Its place in the group.
+  std::size_t index;
+  // The folder that holds it as it was reached, shared by the entries of that folder.
+  std::shared_ptr<const FolderHandle> folder;
+  std::string entryName;
+  FileStatus status;
+  OpenTrash* trash;
+  std::filesystem::path source;
+  std::string contents;
+  // Its name in the Trash, once chosen, and the try that gives the next.
+  std::string name = {};
+  int attempt = 1;
+};
+
+Result<OpenTrash*> FreedesktopTrash::trashFor(OpenTrashes& trashes, const std::filesystem::path& source,
+                                             std::uint64_t device) const {
+  auto found = trashes.find(device);
+  if (found == trashes.end()) found = trashes.emplace(device, folders_.open(source, device)).first;
+  if (!found->second) return found->second.error();
+  return &*found->second;
+}
+
+void FreedesktopTrash::moveGroup(std::span<const ShownEntry> entries, OpenTrashes& trashes, const MovedCallback& told,
+                                 std::stop_token stop) const {
+  InOrder results(entries.size(), told);
+  std::vector<Pending> group;
+  const auto deletedAt = env_.toLocalTime(env_.now());
+  // The folder the last entry was reached in: the entries of one folder follow each other, and
+  // the folder is reached once for them.
+  std::shared_ptr<const FolderHandle> folder;
+  const ShownEntry* folderOf = nullptr;
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const auto& shown = entries[index];
+    const auto source = standardPath(shown.path());
+    // Every later step names the entry in this folder, reached from the base folder down; the
+    // entry is the one shown or nothing moves.
+    const bool sameFolder = folderOf && folderOf->base == shown.base &&
+                            folderOf->relative.parent_path() == shown.relative.parent_path();
+    std::optional<FileStatus> status;
+    if (sameFolder) {
+      auto now = shownEntryStatusIn(fs_, *folder, shown);
+      if (now) status = *now;
+      if (!now) results.settle(index, now.error());
+    } else if (auto reached = reachShownEntry(fs_, shown)) {
+      folder = std::make_shared<const FolderHandle>(std::move(reached->folder));
+      folderOf = &shown;
+      status = reached->status;
+    } else {
+      results.settle(index, reached.error());
+    }
+    if (!status) continue;
+    const auto trash = trashFor(trashes, source, status->device);
+    if (!trash) {
+      results.settle(index, trash.error());
+      continue;
+    }
+    const auto& root = (*trash)->folder.root;
+    const auto& place = (*trash)->place;
+    if (isSameOrInside(source, place) || isSameOrInside(place, source) || isSameOrInside(source, root)) {
+      results.settle(index, systemError(EINVAL, "cannot move into the Trash " + source.string()));
+      continue;
+    }
+    // The home Trash names where an entry came from in full; a Trash at the top of a file system
+    // names it from there, so that it still holds when the file system is mounted elsewhere.
+    const auto& topdir = (*trash)->folder.topdir;
+    const auto original = topdir ? source.lexically_relative(*topdir) : source;
+    group.push_back({index, folder, shown.relative.filename().string(), *status, *trash, source,
+                     infoFileContents(original, deletedAt)});
+  }
+  for (int round = 0; !group.empty(); ++round) {
+    if (round == kMaxNameRaces) {
+      for (const auto& pending : group) {
+        results.settle(pending.index, systemError(EEXIST, "no free name in the Trash for " + pending.source.string()));
+      }
+      break;
+    }
+    group = moveTogether(std::move(group), results, stop);
+  }
+}
+
+std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(std::vector<Pending> group, InOrder& results,
+                                                                      std::stop_token stop) const {
+  std::vector<Pending> again;
+  // Names are chosen for all first, each passing over one already taken before anything is
+  // written for it; names given in this group count as taken.
+  std::set<std::pair<const OpenTrash*, std::string>> chosen;
+  std::vector<TrashMoveJournal::Move> noted;
+  std::vector<Pending> named;
+  for (auto& pending : group) {
+    const auto& trash = *pending.trash;
+    for (; pending.attempt <= kMaxNameAttempts && pending.name.empty(); ++pending.attempt) {
+      std::string name = trashName(pending.entryName, pending.attempt);
+      // An entry in files/ without an info file under this name is met by the move, which then
+      // tries the entry again under another name.
+      if (chosen.contains({&trash, name}) || fs_.statusIn(trash.info, name + std::string(kInfoSuffix))) continue;
+      chosen.insert({&trash, name});
+      pending.name = std::move(name);
+    }
+    if (pending.name.empty()) {
+      results.settle(pending.index, systemError(EEXIST, "no free name in the Trash for " + pending.source.string()));
+      continue;
+    }
+    noted.push_back({trash.folder.infoFile(pending.name), pending.source, pending.contents});
+    named.push_back(std::move(pending));
+  }
+  const auto note = journal_.begin(noted);
+
+  // The info files claim their names first, so two movers never pick the same one. Each is
+  // linked in only once written, so that no program ever reads half of one, even after a kill.
+  // Many are flushed together below; one alone is flushed as it is written.
+  const auto durability = named.size() == 1 ? Durability::onDisk : Durability::pageCache;
+  std::vector<Pending> written;
+  for (auto& pending : named) {
+    const auto& info = pending.trash->info;
+    const std::string infoName = pending.name + std::string(kInfoSuffix);
+    auto created = fs_.createLinkedFileIn(info, infoName, pending.contents, 0600, durability);
     // Where the file system cannot, the info file is made under its name and written there: the
     // journal lets the next start tidy up after a kill.
-    if (!created && created.error().code == EOPNOTSUPP) created = fs_.createFileExclusiveIn(*info, infoName, contents, 0600);
-    if (!created) {
-      if (created.error().code == EEXIST) continue;
-      return created.error();
+    if (!created && created.error().code == EOPNOTSUPP) {
+      created = fs_.createFileExclusiveIn(info, infoName, pending.contents, 0600, durability);
     }
-    // Only while the name still names the entry looked at.
-    auto moved = fs_.moveNoReplaceIn(entry->folder, entry->name, entry->status, *files, name);
-    if (moved) return trash->files() / name;
-    (void)fs_.removeEntry(trash->infoFile(name));
-    if (moved.error().code != EEXIST) return moved.error();
+    if (created) {
+      written.push_back(std::move(pending));
+    } else if (created.error().code == EEXIST) {
+      pending.name.clear();
+      again.push_back(std::move(pending));
+    } else {
+      results.settle(pending.index, created.error());
+    }
   }
-  return systemError(EEXIST, "no free name in the Trash for " + source.string());
+  const auto removeInfoFile = [this](const Pending& pending) {
+    const std::string infoName = pending.name + std::string(kInfoSuffix);
+    if (const auto status = fs_.statusIn(pending.trash->info, infoName)) {
+      (void)fs_.removeFileIn(pending.trash->info, infoName, *status);
+    }
+  };
+
+  // Every info file is on the disk before any entry moves: a power cut never leaves an entry in
+  // the Trash without one. One flush of each file system the group's Trashes lie on.
+  if (durability == Durability::pageCache) {
+    std::map<const OpenTrash*, Status> flushed;
+    for (const auto& pending : written) {
+      if (!flushed.contains(pending.trash)) flushed.emplace(pending.trash, fs_.flushFileSystemOf(pending.trash->info));
+    }
+    std::erase_if(written, [&](const Pending& pending) {
+      const auto& status = flushed.at(pending.trash);
+      if (status) return false;
+      removeInfoFile(pending);
+      results.settle(pending.index, status.error());
+      return true;
+    });
+  }
+
+  std::set<const OpenTrash*> movedInto;
+  for (auto& pending : written) {
+    // Time has passed since the entry was reached: it moves only while its name still names the
+    // entry shown, unchanged.
+    const auto moved = stop.stop_requested()
+                           ? Status(systemError(ECANCELED, "stopped before " + pending.source.string()))
+                           : fs_.moveNoReplaceIn(*pending.folder, pending.entryName, pending.status,
+                                                 pending.trash->files, pending.name);
+    if (moved) {
+      results.settle(pending.index, pending.trash->folder.files() / pending.name);
+      movedInto.insert(pending.trash);
+      continue;
+    }
+    removeInfoFile(pending);
+    if (moved.error().code == EEXIST) {
+      pending.name.clear();
+      again.push_back(std::move(pending));
+    } else {
+      results.settle(pending.index, moved.error());
+    }
+  }
+  // The moves of many reach the disk together. They are done whether or not this flush succeeds,
+  // and their info files went first. A lone move flushes only its info file: a power cut may
+  // undo its rename, which leaves the entry where it was and never one without its info file.
+  if (durability == Durability::pageCache) {
+    for (const auto* trash : movedInto) (void)fs_.flushFolder(trash->files);
+  }
+  return again;
 }
 
 }  // namespace morvantide::platform

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "platform/environment.h"
@@ -23,12 +29,19 @@ namespace morvantide::platform {
 // removed again if the move fails; a taken name gets the next free one ("name.2",
 // "name.3", ...). Each move is noted in a journal of ours while it runs, so that what a killed
 // run leaves behind can be told from what another program is writing.
+//
+// Entries move in groups: the group's info files are written, then flushed to the disk together,
+// then the entries are moved, then files/ is flushed once. A kill at any moment leaves at most
+// info files whose entries never moved, which the journal's tidy-up takes away; never an entry
+// without its info file. A single entry's info file is flushed by itself.
 class FreedesktopTrash final : public Trash {
  public:
   FreedesktopTrash(const FileSystem& fs, const Environment& env,
                    std::filesystem::path mountInfo = std::filesystem::path(kMountInfoFile));
   Result<std::filesystem::path> moveToTrash(const std::filesystem::path& path) override;
   Result<std::filesystem::path> moveToTrash(const ShownEntry& entry) override;
+  void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
+                       std::stop_token stop = {}) override;
 
   // Removes the info files whose entries never moved because a run of ours ended mid-move
   // (TrashMoveJournal::removeUnfinishedMoves); for the start of a run. Returns how many.
@@ -43,6 +56,22 @@ class FreedesktopTrash final : public Trash {
   static std::string infoFileContents(const std::filesystem::path& originalPath, const std::tm& deletedAt);
 
  private:
+  class InOrder;
+  struct Pending;
+  // The Trashes a call has opened, by the device of the file system each serves, or why there is
+  // none there.
+  using OpenTrashes = std::map<std::uint64_t, Result<OpenTrash>>;
+
+  // Moves a group of entries, none of which lies in another, and tells `told` of each in order
+  // (by its place in the group) as soon as it is known.
+  void moveGroup(std::span<const ShownEntry> entries, OpenTrashes& trashes, const MovedCallback& told,
+                 std::stop_token stop) const;
+  // Writes the info files of `group`, flushes them, moves the entries and flushes files/, telling
+  // `results` of each; returns those whose name another mover took meanwhile, to go again.
+  std::vector<Pending> moveTogether(std::vector<Pending> group, InOrder& results, std::stop_token stop) const;
+  // The open Trash for an entry at `source` on the file system `device`, opened at its first use.
+  Result<OpenTrash*> trashFor(OpenTrashes& trashes, const std::filesystem::path& source, std::uint64_t device) const;
+
   const FileSystem& fs_;
   const Environment& env_;
   TrashFolders folders_;

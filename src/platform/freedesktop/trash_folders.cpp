@@ -10,6 +10,8 @@ namespace morvantide::platform {
 namespace {
 
 constexpr std::uint32_t kStickyBit = 01000;
+// Write permission for the group or for others.
+constexpr std::uint32_t kWritableByOthers = 0022;
 
 // The device of the file system a path lies on, or would lie on once made: that of its nearest
 // folder that exists.
@@ -52,13 +54,8 @@ std::vector<std::filesystem::path> TrashFolders::candidatesAt(const std::filesys
   return candidates;
 }
 
-std::optional<FileStatus> TrashFolders::ownFolder(const std::filesystem::path& folder, bool make) const {
+std::optional<FileStatus> TrashFolders::ownFolder(const std::filesystem::path& folder) const {
   auto status = fs_.status(folder, FollowLinks::no);
-  if (!status && make && status.error().code == ENOENT) {
-    // Made 0700; then looked at again, so that whatever took the name meanwhile is judged as it is.
-    (void)fs_.createDirectories(folder);
-    status = fs_.status(folder, FollowLinks::no);
-  }
   if (!status || status->type != FileType::directory || status->owner != env_.userId()) return std::nullopt;
   return *status;
 }
@@ -72,34 +69,91 @@ bool TrashFolders::holdsOwnFolders(const std::filesystem::path& trash) const {
   return true;
 }
 
-std::optional<TrashFolder> TrashFolders::topTrashFor(const std::filesystem::path& path, std::uint64_t device) const {
+Result<FolderHandle> TrashFolders::ownFolderIn(const FolderHandle& parent, const std::string& name, bool make) const {
+  auto folder = fs_.openFolderIn(parent, name);
+  if (!folder && folder.error().code == ENOENT && make) {
+    // Another mover may make it meanwhile; whatever is there then is judged as it is.
+    if (auto made = fs_.createFolderIn(parent, name); !made && made.error().code != EEXIST) return made.error();
+    folder = fs_.openFolderIn(parent, name);
+  }
+  // A link fails the opening itself.
+  if (!folder) return folder.error();
+  // Judged as opened: whatever takes its name later, what goes through the handle lands here.
+  const auto status = fs_.statusOf(*folder);
+  if (!status) return status.error();
+  if (status->owner != env_.userId()) {
+    return systemError(EPERM, folder->path().string() + " belongs to user " + std::to_string(status->owner));
+  }
+  // Where others may write, they could rename or remove what the Trash holds, or put a folder of
+  // theirs in the place of files/ or info/.
+  if ((status->mode & kWritableByOthers) != 0) {
+    if (auto narrowed = fs_.setModeOf(*folder, 0700); !narrowed) return narrowed.error();
+  }
+  return folder;
+}
+
+Result<OpenTrash> TrashFolders::openTrashIn(const FolderHandle& parent, const std::string& name,
+                                            TrashFolder folder) const {
+  // The Trash's own folder is narrowed before files/ and info/ are opened in it, so that no one
+  // else can put a folder of theirs in their place from then on.
+  const auto root = ownFolderIn(parent, name, true);
+  if (!root) return root.error();
+  // Both are judged before either is made: a Trash that may not be used gets nothing made in it.
+  auto files = ownFolderIn(*root, "files", false);
+  auto info = ownFolderIn(*root, "info", false);
+  const auto missing = [](const Result<FolderHandle>& opened) { return !opened && opened.error().code == ENOENT; };
+  if (!files && !missing(files)) return files.error();
+  if (!info && !missing(info)) return info.error();
+  if (missing(files)) files = ownFolderIn(*root, "files", true);
+  if (!files) return files.error();
+  if (missing(info)) info = ownFolderIn(*root, "info", true);
+  if (!info) return info.error();
+  auto place = root->path();
+  return OpenTrash{std::move(folder), std::move(place), std::move(*files), std::move(*info)};
+}
+
+Result<OpenTrash> TrashFolders::openTopTrash(const std::filesystem::path& path, std::uint64_t device) const {
+  const auto none = [&](const std::string& why) {
+    return systemError(EXDEV, "no Trash on the file system of " + path.string() + why);
+  };
   // The mount the entry's folder lies in: the deepest mount point that holds it.
-  const auto folder = physicalPath(fs_, path).parent_path();
+  const auto folder = path.parent_path();
   std::optional<std::filesystem::path> topdir;
   for (const auto& mount : readMounts(fs_, mountInfo_)) {
     if (isSameOrInside(folder, mount.mountPoint) && (!topdir || isSameOrInside(mount.mountPoint, *topdir))) {
       topdir = mount.mountPoint;
     }
   }
-  if (!topdir) return std::nullopt;
+  if (!topdir) return none("");
+  const auto top = fs_.openFolder(*topdir);
+  if (!top) return none(" (" + top.error().message + ")");
   // A file system inside another without a mount of its own (a btrfs subvolume) has no top folder.
-  const auto top = fs_.status(*topdir, FollowLinks::yes);
-  if (!top || top->device != device) return std::nullopt;
-  for (const auto& candidate : candidatesAt(*topdir)) {
-    if (ownFolder(candidate, true) && holdsOwnFolders(candidate)) return TrashFolder{candidate, *topdir};
+  const auto topStatus = fs_.statusOf(*top);
+  if (!topStatus || topStatus->device != device) return none("");
+  const std::string uid = std::to_string(env_.userId());
+  // The administrator's shared Trash as freedesktop.org asks for it: a folder, no link, with the
+  // sticky bit. Owned by anyone else, its owner could swap the user's folder in it for one of
+  // theirs. The user's folder in it that may not be used leaves the user's own Trash.
+  if (auto shared = fs_.openFolderIn(*top, ".Trash")) {
+    const auto status = fs_.statusOf(*shared);
+    if (status && (status->mode & kStickyBit) != 0 && status->owner == 0) {
+      if (auto opened = openTrashIn(*shared, uid, {*topdir / ".Trash" / uid, *topdir})) return opened;
+    }
   }
-  return std::nullopt;
+  auto opened = openTrashIn(*top, ".Trash-" + uid, {*topdir / (".Trash-" + uid), *topdir});
+  if (!opened) return none(" that may be used: " + opened.error().message);
+  return opened;
 }
 
-Result<TrashFolder> TrashFolders::forEntry(const std::filesystem::path& path) const {
-  const auto entry = fs_.status(path, FollowLinks::no);
-  if (!entry) return entry.error();
-  const auto trash =
-      entry->device == deviceOf(fs_, home().root) ? std::optional(home()) : topTrashFor(path, entry->device);
-  if (!trash) return systemError(EXDEV, "no Trash on the file system of " + path.string());
-  if (auto made = fs_.createDirectories(trash->files()); !made) return made.error();
-  if (auto made = fs_.createDirectories(trash->info()); !made) return made.error();
-  return *trash;
+Result<OpenTrash> TrashFolders::open(const std::filesystem::path& path, std::uint64_t device) const {
+  const auto home = this->home();
+  if (device != deviceOf(fs_, home.root)) return openTopTrash(path, device);
+  // The home Trash may lie behind a link of the user's; its files/ and info/ may not.
+  if (auto made = fs_.createDirectories(home.root); !made) return made.error();
+  const auto place = resolvedPath(fs_, home.root);
+  const auto parent = fs_.openFolder(place.parent_path());
+  if (!parent) return parent.error();
+  return openTrashIn(*parent, lastComponent(place), home);
 }
 
 std::vector<TrashFolder> TrashFolders::all() const {
@@ -109,7 +163,7 @@ std::vector<TrashFolder> TrashFolders::all() const {
   for (const auto& mount : readMounts(fs_, mountInfo_)) {
     if (isPseudoFileSystem(mount.type)) continue;
     for (const auto& candidate : candidatesAt(mount.mountPoint)) {
-      const auto status = ownFolder(candidate, false);
+      const auto status = ownFolder(candidate);
       // The same file system mounted twice shows one Trash twice.
       if (!status || !holdsOwnFolders(candidate) || !seen.insert({status->device, status->inode}).second) continue;
       trashes.push_back({candidate, mount.mountPoint});

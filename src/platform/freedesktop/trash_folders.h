@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,18 @@ struct TrashFolder {
   bool operator==(const TrashFolder&) const = default;
 };
 
+// A Trash opened for moves into it: its files/ and info/ held open, each checked as it was opened
+// to be a real folder of the user that no one else may write in. Whatever is done to their paths
+// since, what goes through these handles lands in the very folders checked.
+struct OpenTrash {
+  TrashFolder folder;
+  // Where its root really lies (no link in it): nothing that is the Trash, lies in it or holds it
+  // moves into it.
+  std::filesystem::path place;
+  FolderHandle files;
+  FolderHandle info;
+};
+
 // Where the user's Trashes lie: the home Trash ($XDG_DATA_HOME/Trash) for what lies on its file
 // system, and for every other file system a Trash at its top folder ("$topdir"), by the rules of
 // the freedesktop.org Trash: "$topdir/.Trash/$uid" when "$topdir/.Trash" is a
@@ -44,11 +57,14 @@ class TrashFolders {
   // $XDG_DATA_HOME/Trash, whether it exists or not.
   TrashFolder home() const;
 
-  // The Trash for the entry at `path` (standard form), with its files/ and info/ made when
-  // missing: the home Trash when the entry lies on the home Trash's file system, else the Trash
-  // at the top of the entry's own file system. Fails (EXDEV) when the entry's file system has no
-  // Trash this user may use or make.
-  Result<TrashFolder> forEntry(const std::filesystem::path& path) const;
+  // The Trash for the entry at `path` (standard form, where it really lies) on the file system
+  // `device`, opened for moves into it: the home Trash when the entry lies on the home Trash's
+  // file system, else the Trash at the top of the entry's own file system. Its folder, files/ and
+  // info/ are made where missing, and each is opened from the one above it without following a
+  // link and taken only when it is a folder of the user's: one that others may write in is
+  // narrowed to 0700 first, as opened. Fails, saying why, when the entry's file system has no Trash
+  // this user may use or make (EXDEV for a disk's Trash).
+  Result<OpenTrash> open(const std::filesystem::path& path, std::uint64_t device) const;
 
   // Every Trash there is to look in: the home Trash first (even when missing), then each that
   // exists and may be used at the top of a mounted file system the user can reach (the kernel's
@@ -58,16 +74,20 @@ class TrashFolders {
  private:
   // The Trash folders that may be used at `topdir`, best first.
   std::vector<std::filesystem::path> candidatesAt(const std::filesystem::path& topdir) const;
-  // The Trash at the top of the file system `device` that holds the entry at `path`, made when
-  // missing; none when it has none this user may use or make.
-  std::optional<TrashFolder> topTrashFor(const std::filesystem::path& path, std::uint64_t device) const;
+  // The Trash at the top of the file system `device` that holds the entry at `path`, opened.
+  Result<OpenTrash> openTopTrash(const std::filesystem::path& path, std::uint64_t device) const;
+  // The Trash `folder`, the folder `name` of the open `parent`, opened with its files/ and info/
+  // as `open` says.
+  Result<OpenTrash> openTrashIn(const FolderHandle& parent, const std::string& name, TrashFolder folder) const;
+  // The folder `name` of the open `parent` (made first when missing and `make`), opened without
+  // following a link, when it is the user's own; narrowed to 0700 where others may write in it.
+  Result<FolderHandle> ownFolderIn(const FolderHandle& parent, const std::string& name, bool make) const;
   // True when the files/ and info/ of the Trash folder `trash` are each missing or a real folder
   // (no link) of this user: through a link, listing, restoring and deleting would act wherever
   // it leads.
   bool holdsOwnFolders(const std::filesystem::path& trash) const;
-  // The status of `folder` when it is a real folder (no link) of this user; made first when
-  // missing and `make`.
-  std::optional<FileStatus> ownFolder(const std::filesystem::path& folder, bool make) const;
+  // The status of `folder` when it is a real folder (no link) of this user.
+  std::optional<FileStatus> ownFolder(const std::filesystem::path& folder) const;
 
   const FileSystem& fs_;
   const Environment& env_;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/uuid.h"
 #include "platform/freedesktop/trash_info.h"
@@ -9,16 +10,22 @@
 namespace morvantide::platform {
 namespace {
 
-// A note is two paths and an info file's few lines.
-constexpr std::int64_t kMaxNoteBytes = 64 * 1024;
+// A note names a group of moves: two paths and an info file's few lines each.
+constexpr std::int64_t kMaxNoteBytes = 16 * 1024 * 1024;
+// An info file is a path and a date.
+constexpr std::int64_t kMaxInfoBytes = 64 * 1024;
 constexpr std::string_view kInfoSuffix = ".trashinfo";
 
-// What a note says: the info file, the entry's original place, and what the info file holds.
-struct NoteText {
-  std::filesystem::path infoFile;
-  std::filesystem::path original;
-  std::string contents;
-};
+// A note's moves, three lines each: the info file, the entry's original place and what the info
+// file holds, each percent-encoded.
+std::string noteText(std::span<const TrashMoveJournal::Move> moves) {
+  std::string text;
+  for (const auto& move : moves) {
+    text += percentEncoded(move.infoFile.string()) + "\n" + percentEncoded(move.original.string()) + "\n" +
+            percentEncoded(move.contents) + "\n";
+  }
+  return text;
+}
 
 // A path written in a note; none unless it decodes to an absolute path without a NUL.
 std::optional<std::filesystem::path> notedPath(std::string_view encoded) {
@@ -27,34 +34,46 @@ std::optional<std::filesystem::path> notedPath(std::string_view encoded) {
   return std::filesystem::path(*path);
 }
 
-std::optional<NoteText> parseNote(std::string_view text) {
-  const auto first = text.find('\n');
-  if (first == std::string_view::npos) return std::nullopt;
-  const auto second = text.find('\n', first + 1);
-  if (second == std::string_view::npos) return std::nullopt;
-  auto infoFile = notedPath(text.substr(0, first));
-  auto original = notedPath(text.substr(first + 1, second - first - 1));
-  if (!infoFile || !original) return std::nullopt;
-  return NoteText{std::move(*infoFile), std::move(*original), std::string(text.substr(second + 1))};
+// The moves a note names, up to the first that cannot be read (a note cut short names none past it).
+std::vector<TrashMoveJournal::Move> parseNote(std::string_view text) {
+  std::vector<TrashMoveJournal::Move> moves;
+  const auto line = [&text]() -> std::optional<std::string_view> {
+    const auto end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    const auto taken = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    return taken;
+  };
+  for (;;) {
+    const auto info = line();
+    const auto original = line();
+    const auto contents = line();
+    if (!info || !original || !contents) return moves;
+    auto infoFile = notedPath(*info);
+    auto originalPath = notedPath(*original);
+    auto decoded = percentDecoded(*contents);
+    if (!infoFile || !originalPath || !decoded) return moves;
+    moves.push_back({std::move(*infoFile), std::move(*originalPath), std::move(*decoded)});
+  }
 }
 
-// Removes the info file the note names when the move it notes never happened: the info file
-// holds what the note says was written, or the start of it, its entry is not in its Trash's files/, and the original
+// Removes the info file of a noted move that never happened: the info file holds what the note
+// says was written, or the start of it, its entry is not in its Trash's files/, and the original
 // is still in place. True when it removed it.
-bool removeIfLeftBehind(const FileSystem& fs, const NoteText& note) {
+bool removeIfLeftBehind(const FileSystem& fs, const TrashMoveJournal::Move& move) {
   // Only the info file of a Trash: NAME.trashinfo in info/, beside the files/ its entry goes to.
-  const std::string infoName = note.infoFile.filename().string();
-  const auto infoFolder = note.infoFile.parent_path();
+  const std::string infoName = move.infoFile.filename().string();
+  const auto infoFolder = move.infoFile.parent_path();
   if (infoName.size() <= kInfoSuffix.size() || !infoName.ends_with(kInfoSuffix) || infoFolder.filename() != "info") {
     return false;
   }
   const auto entry = infoFolder.parent_path() / "files" / infoName.substr(0, infoName.size() - kInfoSuffix.size());
   const auto moved = fs.status(entry, FollowLinks::no);
-  if (moved || moved.error().code != ENOENT || !fs.status(note.original, FollowLinks::no)) return false;
+  if (moved || moved.error().code != ENOENT || !fs.status(move.original, FollowLinks::no)) return false;
   // The info file is created first and written second: a kill between the two, or in the
   // middle of the write, leaves it empty or holding the start of what the note says.
-  const auto held = readSmallFile(fs, note.infoFile, kMaxNoteBytes);
-  return held && note.contents.starts_with(*held) && fs.removeEntry(note.infoFile).ok();
+  const auto held = readSmallFile(fs, move.infoFile, kMaxInfoBytes);
+  return held && move.contents.starts_with(*held) && fs.removeEntry(move.infoFile).ok();
 }
 
 }  // namespace
@@ -77,16 +96,12 @@ std::filesystem::path TrashMoveJournal::folderFor(const Environment& env) {
 TrashMoveJournal::TrashMoveJournal(const FileSystem& fs, std::filesystem::path folder)
     : fs_(fs), folder_(std::move(folder)) {}
 
-std::optional<TrashMoveJournal::Note> TrashMoveJournal::begin(const std::filesystem::path& infoFile,
-                                                              const std::filesystem::path& original,
-                                                              std::string_view contents) const {
+std::optional<TrashMoveJournal::Note> TrashMoveJournal::begin(std::span<const Move> moves) const {
   if (!fs_.createDirectories(folder_)) return std::nullopt;
   auto lock = fs_.lock(folder_, LockKind::shared, LockWait::untilFree);
   if (!lock) return std::nullopt;
   const auto file = folder_ / Uuid::random().toString();
-  const std::string text =
-      percentEncoded(infoFile.string()) + "\n" + percentEncoded(original.string()) + "\n" + std::string(contents);
-  if (!fs_.createFileExclusive(file, text, 0600, Durability::pageCache)) return std::nullopt;
+  if (!fs_.createFileExclusive(file, noteText(moves), 0600, Durability::pageCache)) return std::nullopt;
   return Note(fs_, std::move(*lock), file);
 }
 
@@ -98,9 +113,9 @@ int TrashMoveJournal::removeUnfinishedMoves() const {
   int removed = 0;
   for (const auto& name : *names) {
     const auto file = folder_ / name.name;
-    const auto text = readSmallFile(fs_, file, kMaxNoteBytes);
-    const auto note = text ? parseNote(*text) : std::nullopt;
-    if (note && removeIfLeftBehind(fs_, *note)) ++removed;
+    if (const auto text = readSmallFile(fs_, file, kMaxNoteBytes)) {
+      for (const auto& move : parseNote(*text)) removed += removeIfLeftBehind(fs_, move) ? 1 : 0;
+    }
     (void)fs_.removeEntry(file);
   }
   return removed;

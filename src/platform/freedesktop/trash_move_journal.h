@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/environment.h"
@@ -9,11 +11,11 @@
 
 namespace morvantide::platform {
 
-// A note of each of our moves into a Trash while it is under way, one small file per move in a
-// folder of our own. A move writes the entry's info file first and moves the entry second, so a
-// run killed between the two leaves an info file whose entry never moved, and only the note
-// tells such a leftover of ours from an info file another program is writing right now: the
-// cleanup touches only info files a note names, exactly as the note wrote them.
+// A note of our moves into a Trash while they are under way, one small file for the moves made
+// together in a folder of our own. A move writes the entry's info file first and moves the entry
+// second, so a run killed between the two leaves an info file whose entry never moved, and only
+// the note tells such a leftover of ours from an info file another program is writing right now:
+// the cleanup touches only info files a note names, exactly as the note wrote them.
 //
 // Movers hold a shared lock on the folder while their note exists; the cleanup runs only under
 // an exclusive one, that is when no mover in any process is at work, so every note it finds is
@@ -21,7 +23,15 @@ namespace morvantide::platform {
 // page cache, and after a power cut the move itself may be undone too.
 class TrashMoveJournal {
  public:
-  // A move noted as under way; dropping it ends the note.
+  // One move a note names: the info file about to be written with `contents` for the entry now
+  // at `original`.
+  struct Move {
+    std::filesystem::path infoFile;
+    std::filesystem::path original;
+    std::string contents;
+  };
+
+  // Moves noted as under way; dropping it ends the note.
   class Note {
    public:
     Note(const FileSystem& fs, FileLock lock, std::filesystem::path file);
@@ -42,13 +52,12 @@ class TrashMoveJournal {
 
   TrashMoveJournal(const FileSystem& fs, std::filesystem::path folder);
 
-  // Notes that `infoFile` is about to be written with `contents` for the entry now at `original`,
-  // and waits while a cleanup runs. None when no note can be written: the move goes on without
-  // one, and a kill would then leave its info file behind as it always did.
-  std::optional<Note> begin(const std::filesystem::path& infoFile, const std::filesystem::path& original,
-                            std::string_view contents) const;
+  // Notes that `moves` are about to be made, in one note, and waits while a cleanup runs. None
+  // when no note can be written: the moves go on without one, and a kill would then leave their
+  // info files behind as it always did.
+  std::optional<Note> begin(std::span<const Move> moves) const;
 
-  // Removes the info files that runs killed mid-move left behind: one a note names that still
+  // Removes the info files that runs killed mid-move left behind: each one a note names that still
   // holds exactly what the note says was written, or only its start (nothing at all when the
   // kill came between creating and writing it), whose entry is not in its Trash's files/ and
   // whose original is still in place (so the entry never moved). Then removes the notes. Does

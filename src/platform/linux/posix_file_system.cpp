@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -422,6 +423,14 @@ Result<FolderHandle> openFolderBySteps(const std::filesystem::path& path) {
   return FolderHandle(fd, path);
 }
 
+// The folder a handle holds, opened for reading: a handle may name it only, and a folder named
+// only cannot be flushed or have its mode set.
+Result<int> openForFlush(const FolderHandle& folder) {
+  const int fd = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lastError("open", folder.path());
+  return fd;
+}
+
 SystemTime timeFrom(const struct ::timespec& time) {
   return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(time.tv_sec) +
                                                                      std::chrono::nanoseconds(time.tv_nsec)));
@@ -756,7 +765,8 @@ Status PosixFileSystem::createFileExclusiveIn(const FolderHandle& folder, const 
 }
 
 Status PosixFileSystem::createLinkedFileIn(const FolderHandle& folder, const std::string& name,
-                                           std::string_view contents, std::uint32_t mode) const {
+                                           std::string_view contents, std::uint32_t mode,
+                                           Durability durability) const {
   if (auto valid = checkEntryName(name, folder.path()); !valid) return valid;
   const auto path = folder.path() / name;
   const int fd = ::openat(folder.descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -766,14 +776,53 @@ Status PosixFileSystem::createLinkedFileIn(const FolderHandle& folder, const std
   FdCloser closer{fd};
   if (auto written = writeAll(fd, contents); !written) return written;
   if (::fchmod(fd, mode & 07777) != 0) return lastError("chmod", path);
-  if (::fsync(fd) != 0) return lastError("fsync", path);
-  // Linking the descriptor itself asks for a privilege; its name in /proc does not.
-  if (::linkat(fd, "", folder.descriptor(), name.c_str(), AT_EMPTY_PATH) == 0) return {};
-  if (errno != ENOENT) return lastError("link", path);
+  if (durability == Durability::onDisk && ::fsync(fd) != 0) return lastError("fsync", path);
+  // Linking the descriptor itself asks for a privilege; its name in /proc does not. Once refused,
+  // a process goes by the name at once.
+  static std::atomic<bool> linksDescriptors = true;
+  if (linksDescriptors) {
+    if (::linkat(fd, "", folder.descriptor(), name.c_str(), AT_EMPTY_PATH) == 0) return {};
+    if (errno != ENOENT) return lastError("link", path);
+    linksDescriptors = false;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), folder.descriptor(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     return lastError("link", path);
   }
+  return {};
+}
+
+Result<FileStatus> PosixFileSystem::statusOf(const FolderHandle& folder) const {
+  return statusAt(folder.descriptor(), "", AT_EMPTY_PATH, folder.path());
+}
+
+Status PosixFileSystem::createFolderIn(const FolderHandle& folder, const std::string& name) const {
+  if (auto valid = checkEntryName(name, folder.path()); !valid) return valid;
+  if (::mkdirat(folder.descriptor(), name.c_str(), 0700) != 0) return lastError("mkdir", folder.path() / name);
+  return {};
+}
+
+Status PosixFileSystem::setModeOf(const FolderHandle& folder, std::uint32_t mode) const {
+  const auto opened = openForFlush(folder);
+  if (!opened) return opened.error();
+  FdCloser closer{*opened};
+  if (::fchmod(*opened, mode & 07777) != 0) return lastError("chmod", folder.path());
+  return {};
+}
+
+Status PosixFileSystem::flushFileSystemOf(const FolderHandle& folder) const {
+  const auto opened = openForFlush(folder);
+  if (!opened) return opened.error();
+  FdCloser closer{*opened};
+  if (::syncfs(*opened) != 0) return lastError("syncfs", folder.path());
+  return {};
+}
+
+Status PosixFileSystem::flushFolder(const FolderHandle& folder) const {
+  const auto opened = openForFlush(folder);
+  if (!opened) return opened.error();
+  FdCloser closer{*opened};
+  if (::fsync(*opened) != 0) return lastError("fsync", folder.path());
   return {};
 }
 
@@ -844,8 +893,8 @@ Status PosixFileSystem::moveNoReplaceIn(const FolderHandle& from, const std::str
   if (auto valid = checkEntryName(newName, to.path()); !valid) return valid;
   auto current = statusIn(from, name);
   if (!current) return current.error();
-  if (current->device != expected.device || current->inode != expected.inode) {
-    return systemError(ESTALE, "names another entry now: " + (from.path() / name).string());
+  if (!EntryIdentity::of(expected).matches(*current)) {
+    return systemError(ESTALE, "names another entry now, or it changed: " + (from.path() / name).string());
   }
   if (::renameat2(from.descriptor(), name.c_str(), to.descriptor(), newName.c_str(), RENAME_NOREPLACE) != 0) {
     return lastError("move", from.path() / name);

@@ -40,7 +40,12 @@ class PosixFileSystem final : public FileSystem {
                                                                   const std::string& name) const override;
   Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override;
   Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
-                            std::uint32_t mode) const override;
+                            std::uint32_t mode, Durability durability = Durability::onDisk) const override;
+  Result<FileStatus> statusOf(const FolderHandle& folder) const override;
+  Status createFolderIn(const FolderHandle& folder, const std::string& name) const override;
+  Status setModeOf(const FolderHandle& folder, std::uint32_t mode) const override;
+  Status flushFileSystemOf(const FolderHandle& folder) const override;
+  Status flushFolder(const FolderHandle& folder) const override;
   Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                std::uint32_t mode, Durability durability) const override;
   Status removeTreeIn(const FolderHandle& folder, const std::string& name, const EntryIdentity& expected) const override;

@@ -162,9 +162,30 @@ Status FaultyFileSystem::createFileExclusiveIn(const FolderHandle& folder, const
 }
 
 Status FaultyFileSystem::createLinkedFileIn(const FolderHandle& folder, const std::string& name,
-                                            std::string_view contents, std::uint32_t mode) const {
+                                            std::string_view contents, std::uint32_t mode,
+                                            Durability durability) const {
   if (auto error = injected(FsOperation::create, folder.path() / name)) return *error;
-  return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode);
+  return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode, durability);
+}
+
+Result<FileStatus> FaultyFileSystem::statusOf(const FolderHandle& folder) const {
+  if (auto error = injected(FsOperation::status, folder.path())) return *error;
+  return ForwardingFileSystem::statusOf(folder);
+}
+
+Status FaultyFileSystem::createFolderIn(const FolderHandle& folder, const std::string& name) const {
+  if (auto error = injected(FsOperation::createDirectories, folder.path() / name)) return *error;
+  return ForwardingFileSystem::createFolderIn(folder, name);
+}
+
+Status FaultyFileSystem::flushFileSystemOf(const FolderHandle& folder) const {
+  if (auto error = injected(FsOperation::sync, folder.path())) return *error;
+  return ForwardingFileSystem::flushFileSystemOf(folder);
+}
+
+Status FaultyFileSystem::flushFolder(const FolderHandle& folder) const {
+  if (auto error = injected(FsOperation::sync, folder.path())) return *error;
+  return ForwardingFileSystem::flushFolder(folder);
 }
 
 Status FaultyFileSystem::removeTreeIn(const FolderHandle& folder, const std::string& name,

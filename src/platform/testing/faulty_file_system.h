@@ -8,11 +8,13 @@
 
 namespace morvantide::platform::testing {
 
-// `write` and `sync` act on the files that openForWriting opened, by the path they were opened with.
+// `write` and `sync` act on the files that openForWriting opened, by the path they were opened with;
+// `sync` also on a folder flushed (flushFolder, flushFileSystemOf), by the path it was opened by.
 // An operation on a name in an open folder (statusIn, openRegularFileForWritingIn, removeFileIn or
-// removeTreeIn, createFileExclusiveIn or createLinkedFileIn, replaceIn, moveNoReplaceIn, copyTreeIn)
-// counts as status, openForWriting, remove, create, replace (of the name replaced), move or copy of
-// the path the folder was opened by and the name.
+// removeTreeIn, createFileExclusiveIn or createLinkedFileIn, createFolderIn, replaceIn, moveNoReplaceIn,
+// copyTreeIn) counts as status, openForWriting, remove, create, createDirectories, replace (of the
+// name replaced), move or copy of the path the folder was opened by and the name; statusOf as
+// status of that path.
 enum class FsOperation {
   status, list, open, openForWriting, write, sync, read, createDirectories, create, replace, move, remove, resolve,
   lock, openFolder, copy
@@ -50,7 +52,11 @@ class FaultyFileSystem final : public ForwardingFileSystem {
                                                                   const std::string& name) const override;
   Status removeFileIn(const FolderHandle& folder, const std::string& name, const FileStatus& expected) const override;
   Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
-                            std::uint32_t mode) const override;
+                            std::uint32_t mode, Durability durability) const override;
+  Result<FileStatus> statusOf(const FolderHandle& folder) const override;
+  Status createFolderIn(const FolderHandle& folder, const std::string& name) const override;
+  Status flushFileSystemOf(const FolderHandle& folder) const override;
+  Status flushFolder(const FolderHandle& folder) const override;
   Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
                                std::uint32_t mode, Durability durability) const override;
   Status removeTreeIn(const FolderHandle& folder, const std::string& name, const EntryIdentity& expected) const override;

@@ -69,9 +69,18 @@ class ForwardingFileSystem : public FileSystem {
     return target_.createFileExclusiveIn(folder, name, contents, mode, durability);
   }
   Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
-                            std::uint32_t mode) const override {
-    return target_.createLinkedFileIn(folder, name, contents, mode);
+                            std::uint32_t mode, Durability durability) const override {
+    return target_.createLinkedFileIn(folder, name, contents, mode, durability);
   }
+  Result<FileStatus> statusOf(const FolderHandle& folder) const override { return target_.statusOf(folder); }
+  Status createFolderIn(const FolderHandle& folder, const std::string& name) const override {
+    return target_.createFolderIn(folder, name);
+  }
+  Status setModeOf(const FolderHandle& folder, std::uint32_t mode) const override {
+    return target_.setModeOf(folder, mode);
+  }
+  Status flushFileSystemOf(const FolderHandle& folder) const override { return target_.flushFileSystemOf(folder); }
+  Status flushFolder(const FolderHandle& folder) const override { return target_.flushFolder(folder); }
   Status removeTreeIn(const FolderHandle& folder, const std::string& name, const EntryIdentity& expected) const override {
     return target_.removeTreeIn(folder, name, expected);
   }

@@ -89,9 +89,11 @@ class KilledCleanTest : public ::testing::Test {
     EXPECT_LE(recorded.size(), static_cast<std::size_t>(kMovesBeforeKill));
     EXPECT_EQ(recorded, std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(recorded.size())));
 
-    // The killed move left its info file, describing an entry that is still in place.
+    // The killed move left its info file, describing an entry that is still in place, and so did
+    // the moves of its batch that were still to come.
     EXPECT_EQ(entriesIn(trash / "files"), static_cast<std::size_t>(kMovesBeforeKill));
-    EXPECT_EQ(entriesIn(trash / "info"), static_cast<std::size_t>(kMovesBeforeKill + 1));
+    const auto leftBehind = entriesIn(trash / "info") - static_cast<std::size_t>(kMovesBeforeKill);
+    EXPECT_GE(leftBehind, 1u);
     ASSERT_TRUE(fs::exists(trash / "info" / (killedItem.filename().string() + ".trashinfo")));
 
     // Another program is trashing a file right now: its info file is written, its move not yet.
@@ -100,7 +102,8 @@ class KilledCleanTest : public ::testing::Test {
     writeFile(trash / "info/report.odt.trashinfo", foreign);
 
     // The next start removes only what the killed run left.
-    EXPECT_EQ(platform::FreedesktopTrash(platform::systemFileSystem(), env).removeUnfinishedMoves(), 1);
+    EXPECT_EQ(platform::FreedesktopTrash(platform::systemFileSystem(), env).removeUnfinishedMoves(),
+              static_cast<int>(leftBehind));
     EXPECT_FALSE(fs::exists(trash / "info" / (killedItem.filename().string() + ".trashinfo")));
     EXPECT_EQ(readFile(killedItem), std::string(kMovesBeforeKill + 1, 'x'));
     EXPECT_EQ(readFile(trash / "info/report.odt.trashinfo"), foreign);

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/change_since_listed.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"
 
@@ -100,7 +104,9 @@ TEST_F(TrashTest, AFailedMoveLeavesTheItemAndNoInfoFile) {
   EXPECT_TRUE(std::filesystem::exists(files / "old"));
 }
 
-// Each case mounts a file system of its own, lays out its top folder and moves a file from it.
+// Each case mounts a file system of its own, lays out its top folder and moves a file from it. A
+// disk is as the machine or the user that wrote it left it: its Trash's folders may be links, or
+// others', or open to others' writes.
 TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
   struct Case {
     const char* what;
@@ -108,13 +114,18 @@ TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
     std::function<void(const std::filesystem::path& disk)> prepare;
     // Where the Trash is expected, relative to the top folder; empty when the move must fail.
     std::string trash;
-  };
-  const auto sharedTrash = [](const std::filesystem::path& disk, std::filesystem::perms perms, uid_t owner) {
-    std::filesystem::create_directory(disk / ".Trash");
-    std::filesystem::permissions(disk / ".Trash", perms);
-    ASSERT_EQ(::lchown((disk / ".Trash").c_str(), owner, 0), 0);
+    // What a failure says.
+    std::string why = {};
   };
   using std::filesystem::perms;
+  const auto folder = [](const std::filesystem::path& path, perms perms, uid_t owner = 0) {
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, perms);
+    ASSERT_EQ(::lchown(path.c_str(), owner, 0), 0);
+  };
+  const auto sharedTrash = [&](const std::filesystem::path& disk, perms perms, uid_t owner) {
+    folder(disk / ".Trash", perms, owner);
+  };
   const perms sticky = perms::all | perms::sticky_bit;
   const std::vector<Case> cases{
       {"nothing there yet: a Trash of the user's own is made", [](const auto&) {}, ".Trash-0"},
@@ -146,7 +157,45 @@ TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
          std::filesystem::create_directory(disk / ".Trash-0");
          ASSERT_EQ(::lchown((disk / ".Trash-0").c_str(), 1234, 0), 0);
        },
-       ""},
+       "", "belongs to user 1234"},
+      {"the user's own Trash that anyone may write in is narrowed",
+       [&](const auto& disk) { folder(disk / ".Trash-0", perms::all); }, ".Trash-0"},
+      {"its files/ and info/ that anyone may write in are narrowed",
+       [&](const auto& disk) {
+         folder(disk / ".Trash-0", perms::owner_all);
+         folder(disk / ".Trash-0/files", perms::all);
+         folder(disk / ".Trash-0/info", perms::all | perms::sticky_bit);
+       },
+       ".Trash-0"},
+      {"the user's folder in the shared Trash that its group may write in is narrowed",
+       [&](const auto& disk) {
+         sharedTrash(disk, sticky, 0);
+         folder(disk / ".Trash/0", perms::owner_all | perms::group_all);
+       },
+       ".Trash/0"},
+      {"files/ of another user", [&](const auto& disk) { folder(disk / ".Trash-0/files", perms::owner_all, 1234); },
+       "", "belongs to user 1234"},
+      {"info/ of another user", [&](const auto& disk) { folder(disk / ".Trash-0/info", perms::owner_all, 1234); },
+       "", "belongs to user 1234"},
+      {"info/ a link to a folder of the user's",
+       [&](const auto& disk) {
+         folder(disk / ".Trash-0", perms::owner_all);
+         folder(disk / "elsewhere", perms::owner_all);
+         makeSymlink(disk / "elsewhere", disk / ".Trash-0/info");
+       },
+       "", "symbolic links"},
+      {"files/ of another user in the shared Trash: the user's own Trash instead",
+       [&](const auto& disk) {
+         sharedTrash(disk, sticky, 0);
+         folder(disk / ".Trash/0/files", perms::owner_all, 1234);
+       },
+       ".Trash-0"},
+  };
+  // Every entry on the disk, links not followed.
+  const auto entriesOn = [](const std::filesystem::path& disk) {
+    std::set<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(disk)) entries.insert(entry.path());
+    return entries;
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& c = cases[i];
@@ -157,12 +206,14 @@ TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
     c.prepare(disk);
     const auto original = disk / "Videos/film one.mkv";
     writeFile(original, "film");
+    const auto before = entriesOn(disk);
     auto moved = trash.moveToTrash(original);
     if (c.trash.empty()) {
-      EXPECT_FALSE(moved);
+      ASSERT_FALSE(moved);
+      EXPECT_NE(moved.error().message.find(c.why), std::string::npos) << moved.error().message;
       EXPECT_EQ(readFile(original), "film");
-      // Nothing was made in the folder that may not be used, nor where its link leads.
-      EXPECT_TRUE(std::filesystem::is_empty(disk / ".Trash-0"));
+      // Nothing was made in the folders that may not be used, nor where a link leads.
+      EXPECT_EQ(entriesOn(disk), before);
       continue;
     }
     ASSERT_TRUE(moved) << moved.error().message;
@@ -170,12 +221,158 @@ TEST_F(TrashTest, AnEntryOnAnotherFileSystemGoesToTheTrashAtItsTopFolder) {
     EXPECT_EQ(*moved, trashFolder / "files/film one.mkv");
     EXPECT_EQ(readFile(*moved), "film");
     EXPECT_FALSE(std::filesystem::exists(original));
-    EXPECT_EQ(std::filesystem::status(trashFolder).permissions(), perms::owner_all);
+    for (const auto& made : {trashFolder, trashFolder / "files", trashFolder / "info"}) {
+      EXPECT_EQ(std::filesystem::symlink_status(made).permissions(), perms::owner_all) << made;
+    }
     // The Path is taken from the top folder, so it holds wherever the disk is mounted next.
     EXPECT_EQ(readFile(trashFolder / "info/film one.mkv.trashinfo"),
               "[Trash Info]\nPath=Videos/film%20one.mkv\nDeletionDate=2026-03-01T13:00:00\n");
     EXPECT_FALSE(std::filesystem::exists(files));
   }
+}
+
+// The home Trash is held to the same rules.
+TEST_F(TrashTest, TheHomeTrashsFoldersThatOthersMayWriteInAreNarrowed) {
+  using std::filesystem::perms;
+  std::filesystem::create_directories(files);
+  std::filesystem::create_directories(info);
+  std::filesystem::permissions(files, perms::all);
+  std::filesystem::permissions(info, perms::owner_all | perms::others_write | perms::others_exec);
+  writeFile(dir / "a.log", "log");
+  ASSERT_TRUE(trash.moveToTrash(dir / "a.log"));
+  EXPECT_EQ(std::filesystem::status(files).permissions(), perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(info).permissions(), perms::owner_all);
+}
+
+// What a batch told of each of its entries, by their place in it.
+std::map<std::size_t, Result<std::filesystem::path>> moveEach(Trash& trash, const std::vector<ShownEntry>& entries) {
+  std::map<std::size_t, Result<std::filesystem::path>> told;
+  trash.moveEachToTrash(entries, [&](std::size_t index, const Result<std::filesystem::path>& moved) {
+    EXPECT_EQ(index, told.size()) << "told out of order";
+    told.emplace(index, moved);
+  });
+  EXPECT_EQ(told.size(), entries.size());
+  return told;
+}
+
+TEST_F(TrashTest, ABatchMovesEachEntryAsOneByOneAndTellsOfEachInOrder) {
+  writeFile(dir / "a/x.log", "first");
+  writeFile(dir / "b/x.log", "second");
+  writeFile(dir / "folder/inner/f", "f");
+  const auto modified = std::chrono::system_clock::now() - std::chrono::hours(1);
+  writeFile(dir / "changed", "before");
+  morvantide::testing::setModificationTime(dir / "changed", modified);
+  writeFile(dir / "gone", "x");
+  std::vector<ShownEntry> entries;
+  for (const char* name : {"a/x.log", "b/x.log", "folder", "folder/inner/f", "changed", "gone", "a/x.log"}) {
+    entries.push_back(*entryAsItIsNow(fs, dir / name));
+  }
+  // Another file under its name, of its date.
+  morvantide::testing::replaceFile(dir / "changed", "after", modified);
+  std::filesystem::remove(dir / "gone");
+
+  const auto told = moveEach(trash, entries);
+  ASSERT_TRUE(told.at(0)) << told.at(0).error().message;
+  ASSERT_TRUE(told.at(1)) << told.at(1).error().message;
+  ASSERT_TRUE(told.at(2)) << told.at(2).error().message;
+  EXPECT_EQ(*told.at(0), files / "x.log");
+  EXPECT_EQ(*told.at(1), files / "x.log.2");
+  EXPECT_EQ(*told.at(2), files / "folder");
+  EXPECT_EQ(readFile(files / "x.log.2"), "second");
+  // What lay in a folder of the batch went along with it, and stays there.
+  EXPECT_EQ(told.at(3).error().code, ENOENT);
+  EXPECT_EQ(readFile(files / "folder/inner/f"), "f");
+  EXPECT_EQ(told.at(4).error().code, ESTALE);
+  EXPECT_EQ(readFile(dir / "changed"), "after");
+  EXPECT_EQ(told.at(5).error().code, ENOENT);
+  // An entry named twice moves once.
+  EXPECT_EQ(told.at(6).error().code, ENOENT);
+  EXPECT_EQ(infoCount(), 3u);
+  EXPECT_NE(readFile(info / "folder.trashinfo").find("Path=" + (dir / "folder").string() + "\n"), std::string::npos);
+}
+
+// The order of a batch's steps is what keeps an entry from being in the Trash without its info
+// file after a power cut: its info files reach the disk, then its entries move, then files/ is
+// flushed. Flushes are per batch, not per entry.
+TEST_F(TrashTest, ABatchFlushesItsInfoFilesTogetherBeforeAnyEntryMoves) {
+  class Recording final : public testing::ForwardingFileSystem {
+   public:
+    mutable std::vector<std::string> steps;
+    Status createLinkedFileIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                              std::uint32_t mode, Durability durability) const override {
+      steps.push_back(durability == Durability::onDisk ? "write and flush" : "write");
+      return ForwardingFileSystem::createLinkedFileIn(folder, name, contents, mode, durability);
+    }
+    Status flushFileSystemOf(const FolderHandle& folder) const override {
+      steps.push_back("flush " + folder.path().filename().string());
+      return ForwardingFileSystem::flushFileSystemOf(folder);
+    }
+    Status flushFolder(const FolderHandle& folder) const override {
+      steps.push_back("flush " + folder.path().filename().string() + "/");
+      return ForwardingFileSystem::flushFolder(folder);
+    }
+    Status moveNoReplaceIn(const FolderHandle& from, const std::string& name, const FileStatus& expected,
+                           const FolderHandle& to, const std::string& newName) const override {
+      steps.push_back("move");
+      return ForwardingFileSystem::moveNoReplaceIn(from, name, expected, to, newName);
+    }
+  } recording;
+  FreedesktopTrash batchTrash(recording, env);
+  std::vector<ShownEntry> entries;
+  for (int i = 0; i < 3; ++i) {
+    writeFile(dir / ("cache/" + std::to_string(i)), "x");
+    entries.push_back(*entryAsItIsNow(fs, dir / ("cache/" + std::to_string(i))));
+  }
+  for (const auto& [index, moved] : moveEach(batchTrash, entries)) EXPECT_TRUE(moved) << index;
+  EXPECT_EQ(recording.steps, (std::vector<std::string>{"write", "write", "write", "flush info", "move", "move", "move",
+                                                        "flush files/"}));
+
+  // One entry alone has its own info file flushed, and that is its one flush.
+  recording.steps.clear();
+  writeFile(dir / "alone", "x");
+  ASSERT_TRUE(batchTrash.moveToTrash(dir / "alone"));
+  EXPECT_EQ(recording.steps, (std::vector<std::string>{"write and flush", "move"}));
+}
+
+// Time passes between reaching a batch's entries and moving them: one changed meanwhile stays.
+TEST_F(TrashTest, AnEntryChangedWhileItsBatchIsUnderWayStaysWhereItIs) {
+  class Changing final : public testing::ForwardingFileSystem {
+   public:
+    std::filesystem::path changed;
+    Status flushFileSystemOf(const FolderHandle& folder) const override {
+      morvantide::testing::setModificationTime(changed, std::chrono::system_clock::now() - std::chrono::hours(1));
+      return ForwardingFileSystem::flushFileSystemOf(folder);
+    }
+  } changing;
+  changing.changed = dir / "b";
+  FreedesktopTrash batchTrash(changing, env);
+  std::vector<ShownEntry> entries;
+  for (const char* name : {"a", "b"}) {
+    writeFile(dir / name, name);
+    entries.push_back(*entryAsItIsNow(fs, dir / name));
+  }
+  const auto told = moveEach(batchTrash, entries);
+  EXPECT_TRUE(told.at(0));
+  ASSERT_FALSE(told.at(1));
+  EXPECT_EQ(told.at(1).error().code, ESTALE);
+  EXPECT_EQ(readFile(dir / "b"), "b");
+  EXPECT_EQ(infoCount(), 1u);
+}
+
+TEST_F(TrashTest, ABatchWhoseInfoFilesCannotReachTheDiskMovesNothingAndLeavesNoInfoFile) {
+  std::vector<ShownEntry> entries;
+  for (const char* name : {"a", "b"}) {
+    writeFile(dir / name, "x");
+    entries.push_back(*entryAsItIsNow(fs, dir / name));
+  }
+  fs.fail(FsOperation::sync, info, EIO);
+  for (const auto& [index, moved] : moveEach(trash, entries)) {
+    ASSERT_FALSE(moved) << index;
+    EXPECT_EQ(moved.error().code, EIO);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "a"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "b"));
+  EXPECT_EQ(infoCount(), 0u);
 }
 
 // A name may be 255 bytes long, and the info file adds ".trashinfo" to the Trash's name for the

@@ -1,6 +1,7 @@
 // Moves into the Trash killed at a random moment, over and over, as a crash or a logout ends a
 // clean: whatever moment the kill comes at, every info file another program may read is whole,
-// and no file of a write half done is left in the Trash, before any tidy-up has run.
+// and no file of a write half done is left in the Trash, before any tidy-up has run; after it,
+// no info file is left without its entry.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/freedesktop/freedesktop_trash.h"
 #include "platform/freedesktop/trash_info.h"
@@ -28,7 +30,12 @@ using morvantide::testing::writeFile;
 constexpr int kRounds = 40;
 constexpr int kItems = 3000;
 
-TEST(KilledTrashMove, NoInfoFileIsEverSeenHalfWrittenNorAnyFileOfAWriteHalfDone) {
+// Moves the cache's entries "entry-0" to "entry-<kItems - 1>" with `mover`.
+using Moves = void (*)(FreedesktopTrash& mover, const fs::path& cache);
+
+// Kills a mover at a random moment, round after round, and reads the Trash as another program
+// would right after each kill.
+void killMovesAtRandomMoments(Moves moves) {
   morvantide::testing::TempDir dir;
   // On a RAM disk where the machine allows one, so that the rounds need not wait for the disk.
   morvantide::testing::PrivateTmpfs ramDisk(dir / "home", 64);
@@ -44,7 +51,7 @@ TEST(KilledTrashMove, NoInfoFileIsEverSeenHalfWrittenNorAnyFileOfAWriteHalfDone)
     const pid_t child = ::fork();
     if (child == 0) {
       FreedesktopTrash mover(systemFileSystem(), env);
-      for (int i = 0; i < kItems; ++i) (void)mover.moveToTrash(cache / ("entry-" + std::to_string(i)));
+      moves(mover, cache);
       ::_exit(0);
     }
     ASSERT_GT(child, 0);
@@ -69,9 +76,34 @@ TEST(KilledTrashMove, NoInfoFileIsEverSeenHalfWrittenNorAnyFileOfAWriteHalfDone)
             << entry.path() << " in round " << round;
       }
     }
+    // What the kill left is what the next start's tidy-up takes away: then every info file has
+    // its entry.
+    FreedesktopTrash(systemFileSystem(), env).removeUnfinishedMoves();
+    if (fs::exists(trash / "info")) {
+      for (const auto& entry : fs::directory_iterator(trash / "info")) {
+        ASSERT_TRUE(fs::exists(trash / "files" / entry.path().stem())) << entry.path() << " in round " << round;
+      }
+    }
     fs::remove_all(trash);
     fs::remove_all(cache);
   }
+}
+
+TEST(KilledTrashMove, NoInfoFileIsEverSeenHalfWrittenNorAnyFileOfAWriteHalfDone) {
+  killMovesAtRandomMoments([](FreedesktopTrash& mover, const fs::path& cache) {
+    for (int i = 0; i < kItems; ++i) (void)mover.moveToTrash(cache / ("entry-" + std::to_string(i)));
+  });
+}
+
+// Moved in batches, whose info files reach the disk together before their entries move.
+TEST(KilledTrashMove, NoEntryOfABatchIsEverInTheTrashWithoutItsWholeInfoFile) {
+  killMovesAtRandomMoments([](FreedesktopTrash& mover, const fs::path& cache) {
+    std::vector<ShownEntry> entries;
+    for (int i = 0; i < kItems; ++i) {
+      entries.push_back(*entryAsItIsNow(systemFileSystem(), cache / ("entry-" + std::to_string(i))));
+    }
+    mover.moveEachToTrash(entries, [](std::size_t, const Result<fs::path>&) {});
+  });
 }
 
 }  // namespace

@@ -24,16 +24,19 @@ class TrashMoveJournalTest : public ::testing::Test {
   fs::path trash = dir / "Trash";
   TrashMoveJournal journal{systemFileSystem(), dir / "trash-moves"};
 
-  // Notes a move in a child process that then ends without ending the note, as a killed run does.
-  void leaveNote(const fs::path& infoFile, const fs::path& original) {
+  // Notes moves in a child process that then ends without ending the note, as a killed run does.
+  void leaveNote(const std::vector<TrashMoveJournal::Move>& moves) {
     const pid_t child = ::fork();
     if (child == 0) {
-      auto note = journal.begin(infoFile, original, kContents);
+      auto note = journal.begin(moves);
       ::_exit(note ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  void leaveNote(const fs::path& infoFile, const fs::path& original) {
+    leaveNote({{infoFile, original, std::string(kContents)}});
   }
 
   std::size_t notes() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir / "trash-moves"), {})); }
@@ -43,7 +46,9 @@ TEST_F(TrashMoveJournalTest, ANoteLastsAsLongAsItsMoveAndKeepsTheCleanupAway) {
   writeFile(trash / "info/a.log.trashinfo", kContents);
   writeFile(dir / "a.log", "still in place");
   {
-    auto note = journal.begin(trash / "info/a.log.trashinfo", dir / "a.log", kContents);
+    const std::vector<TrashMoveJournal::Move> move{
+        {trash / "info/a.log.trashinfo", dir / "a.log", std::string(kContents)}};
+    auto note = journal.begin(move);
     ASSERT_TRUE(note);
     EXPECT_EQ(notes(), 1u);
     // A move under way looks exactly like one a kill cut short; its note's lock tells them apart.
@@ -107,6 +112,22 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
     }
     EXPECT_EQ(notes(), 0u);
   }
+  // One note names the moves made together: the cleanup takes the info files of those that never
+  // happened and keeps the others'.
+  std::vector<TrashMoveJournal::Move> group;
+  for (const char* name : {"done", "undone one", "undone%two"}) {
+    const auto original = dir / name;
+    const auto infoFile = trash / "info" / (std::string(name) + ".trashinfo");
+    writeFile(infoFile, kContents);
+    writeFile(std::string(name) == "done" ? trash / "files" / name : original, "entry");
+    group.push_back({infoFile, original, std::string(kContents)});
+  }
+  leaveNote(group);
+  EXPECT_EQ(journal.removeUnfinishedMoves(), 2);
+  EXPECT_TRUE(fs::exists(trash / "info/done.trashinfo"));
+  EXPECT_FALSE(fs::exists(trash / "info/undone one.trashinfo"));
+  EXPECT_FALSE(fs::exists(trash / "info/undone%two.trashinfo"));
+
   // A note only ever names an info file of a Trash: NAME.trashinfo in an info/ folder.
   writeFile(dir / "notes.txt", kContents);
   writeFile(dir / "original", "in place");

@@ -1,5 +1,8 @@
 #include "platform/freedesktop/freedesktop_trash.h"
 
+#include <algorithm>
+#include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -42,6 +45,22 @@ bool liesInAny(std::string_view path, const std::unordered_set<std::string_view>
 }
 
 }  // namespace
+
+// The Trashes a call has opened, or why there is none, each with the file system and the mount
+// it serves. A file system mounted in two places (a folder of it bound elsewhere) has a Trash at
+// the top of each, and a rename never crosses from one mount to another.
+struct FreedesktopTrash::OpenTrashes {
+  struct Opened {
+    std::uint64_t device;
+    // Where the mount it serves is mounted; none for the home Trash, which serves them all.
+    std::optional<std::filesystem::path> mountPoint;
+    Result<OpenTrash> trash;
+  };
+  // Grown at the end only: the entries of a group hold their Trash by its address.
+  std::deque<Opened> opened;
+  // The mount table, read for the first entry of a file system whose Trash is not the home one.
+  std::optional<std::vector<Mount>> mounts;
+};
 
 std::string FreedesktopTrash::trashName(std::string_view name, int attempt) {
   const std::string suffix = attempt == 1 ? "" : "." + std::to_string(attempt);
@@ -145,10 +164,25 @@ struct FreedesktopTrash::Pending {
 
 Result<OpenTrash*> FreedesktopTrash::trashFor(OpenTrashes& trashes, const std::filesystem::path& source,
                                              std::uint64_t device) const {
-  auto found = trashes.find(device);
-  if (found == trashes.end()) found = trashes.emplace(device, folders_.open(source, device)).first;
-  if (!found->second) return found->second.error();
-  return &*found->second;
+  std::optional<std::filesystem::path> mountPoint;
+  bool placed = false;
+  const auto mountOfSource = [&] {
+    if (!trashes.mounts) trashes.mounts = folders_.mounts();
+    if (!placed) mountPoint = mountPointHolding(source, *trashes.mounts);
+    placed = true;
+    return mountPoint;
+  };
+  auto found = std::find_if(trashes.opened.begin(), trashes.opened.end(), [&](const OpenTrashes::Opened& opened) {
+    return opened.device == device && (!opened.mountPoint || opened.mountPoint == mountOfSource());
+  });
+  if (found == trashes.opened.end()) {
+    auto trash = folders_.open(source, device);
+    // Why a Trash cannot be used may be the mount's own.
+    auto served = trash ? trash->folder.topdir : mountOfSource();
+    found = trashes.opened.insert(trashes.opened.end(), {device, std::move(served), std::move(trash)});
+  }
+  if (!found->trash) return found->trash.error();
+  return &*found->trash;
 }
 
 void FreedesktopTrash::moveGroup(std::span<const ShownEntry> entries, OpenTrashes& trashes, const MovedCallback& told,

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -58,9 +57,7 @@ class FreedesktopTrash final : public Trash {
  private:
   class InOrder;
   struct Pending;
-  // The Trashes a call has opened, by the device of the file system each serves, or why there is
-  // none there.
-  using OpenTrashes = std::map<std::uint64_t, Result<OpenTrash>>;
+  struct OpenTrashes;
 
   // Moves a group of entries, none of which lies in another, and tells `told` of each in order
   // (by its place in the group) as soon as it is known.
@@ -69,7 +66,8 @@ class FreedesktopTrash final : public Trash {
   // Writes the info files of `group`, flushes them, moves the entries and flushes files/, telling
   // `results` of each; returns those whose name another mover took meanwhile, to go again.
   std::vector<Pending> moveTogether(std::vector<Pending> group, InOrder& results, std::stop_token stop) const;
-  // The open Trash for an entry at `source` on the file system `device`, opened at its first use.
+  // The open Trash for an entry at `source` on the file system `device`, opened at its first use:
+  // the home Trash serves every mount of its file system, any other Trash the mount it tops.
   Result<OpenTrash*> trashFor(OpenTrashes& trashes, const std::filesystem::path& source, std::uint64_t device) const;
 
   const FileSystem& fs_;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/paths.h"
+
 namespace morvantide::platform {
 namespace {
 
@@ -85,6 +87,17 @@ bool isPseudoFileSystem(std::string_view type) {
       "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",  "tracefs",
   };
   return std::find(std::begin(kPseudo), std::end(kPseudo), type) != std::end(kPseudo);
+}
+
+std::optional<std::filesystem::path> mountPointHolding(const std::filesystem::path& path, std::span<const Mount> mounts) {
+  const auto folder = path.parent_path();
+  std::optional<std::filesystem::path> deepest;
+  for (const auto& mount : mounts) {
+    if (isSameOrInside(folder, mount.mountPoint) && (!deepest || isSameOrInside(mount.mountPoint, *deepest))) {
+      deepest = mount.mountPoint;
+    }
+  }
+  return deepest;
 }
 
 }  // namespace morvantide::platform

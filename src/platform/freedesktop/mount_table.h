@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,10 @@ std::vector<Mount> parseMountInfo(std::string_view text);
 
 // The mounts that `mountInfo` lists; none when it cannot be read.
 std::vector<Mount> readMounts(const FileSystem& fs, const std::filesystem::path& mountInfo);
+
+// Where the mount that holds the entry at `path` (standard form) is mounted: the deepest of
+// `mounts` that holds the entry's folder; none when none does.
+std::optional<std::filesystem::path> mountPointHolding(const std::filesystem::path& path, std::span<const Mount> mounts);
 
 // True for the kernel's own file systems (proc, sysfs, cgroup, ...), which hold no user files.
 bool isPseudoFileSystem(std::string_view type);

@@ -116,14 +116,7 @@ Result<OpenTrash> TrashFolders::openTopTrash(const std::filesystem::path& path, 
   const auto none = [&](const std::string& why) {
     return systemError(EXDEV, "no Trash on the file system of " + path.string() + why);
   };
-  // The mount the entry's folder lies in: the deepest mount point that holds it.
-  const auto folder = path.parent_path();
-  std::optional<std::filesystem::path> topdir;
-  for (const auto& mount : readMounts(fs_, mountInfo_)) {
-    if (isSameOrInside(folder, mount.mountPoint) && (!topdir || isSameOrInside(mount.mountPoint, *topdir))) {
-      topdir = mount.mountPoint;
-    }
-  }
+  const auto topdir = mountPointHolding(path, readMounts(fs_, mountInfo_));
   if (!topdir) return none("");
   const auto top = fs_.openFolder(*topdir);
   if (!top) return none(" (" + top.error().message + ")");

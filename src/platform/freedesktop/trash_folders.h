@@ -71,6 +71,9 @@ class TrashFolders {
   // pseudo file systems left out), each once.
   std::vector<TrashFolder> all() const;
 
+  // The mounts this process sees now.
+  std::vector<Mount> mounts() const { return readMounts(fs_, mountInfo_); }
+
  private:
   // The Trash folders that may be used at `topdir`, best first.
   std::vector<std::filesystem::path> candidatesAt(const std::filesystem::path& topdir) const;

@@ -359,6 +359,33 @@ TEST_F(TrashTest, AnEntryChangedWhileItsBatchIsUnderWayStaysWhereItIs) {
   EXPECT_EQ(infoCount(), 1u);
 }
 
+// A disk mounted in two places (a folder of it bound elsewhere) has a Trash at the top of each,
+// and no rename crosses from one mount to the other: each entry of a batch goes to the Trash of
+// the mount it lies on, as it would alone.
+TEST_F(TrashTest, ABatchMovesEachEntryToTheTrashOfTheMountItLiesOn) {
+  const auto disk = dir / "disk";
+  morvantide::testing::PrivateTmpfs mounted(disk);
+  if (!mounted.error().empty()) GTEST_SKIP() << "a test file system cannot be mounted here: " << mounted.error();
+  std::filesystem::create_directory(disk / "shared");
+  const auto again = dir / "again";
+  morvantide::testing::PrivateBindMount bound(disk / "shared", again);
+  if (!bound.error().empty()) GTEST_SKIP() << "a folder cannot be bound here: " << bound.error();
+  writeFile(disk / "one.log", "one");
+  writeFile(again / "two.log", "two");
+  writeFile(disk / "three.log", "three");
+  std::vector<ShownEntry> entries;
+  for (const auto& path : {disk / "one.log", again / "two.log", disk / "three.log"}) {
+    entries.push_back(*entryAsItIsNow(fs, path));
+  }
+  const auto told = moveEach(trash, entries);
+  for (const auto& [index, moved] : told) ASSERT_TRUE(moved) << index << ": " << moved.error().message;
+  EXPECT_EQ(*told.at(0), disk / ".Trash-0/files/one.log");
+  EXPECT_EQ(*told.at(1), again / ".Trash-0/files/two.log");
+  EXPECT_EQ(*told.at(2), disk / ".Trash-0/files/three.log");
+  EXPECT_EQ(readFile(again / ".Trash-0/files/two.log"), "two");
+  EXPECT_NE(readFile(again / ".Trash-0/info/two.log.trashinfo").find("\nPath=two.log\n"), std::string::npos);
+}
+
 TEST_F(TrashTest, ABatchWhoseInfoFilesCannotReachTheDiskMovesNothingAndLeavesNoInfoFile) {
   std::vector<ShownEntry> entries;
   for (const char* name : {"a", "b"}) {

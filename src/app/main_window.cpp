@@ -34,6 +34,9 @@ constexpr int kSidebarWidth = 240;
 constexpr int kSidebarIconSize = 18;
 const QString kBackToDashboard = QStringLiteral("Back to Dashboard");
 
+// The window's accent: the palette's gold, as a fill that text reads well on.
+QColor accentFill() { return VeskPalette::legibleFill(VeskPalette::gold()); }
+
 // A pane filled with the application background, read when painted. `onFirstPaint` runs once,
 // as the pane is first painted.
 class BackgroundPane final : public QWidget {
@@ -80,7 +83,7 @@ class BrandHeader final : public QAbstractButton {
     clip.addRoundedRect(frame, cornerRadius, cornerRadius);
     painter.setClipPath(clip);
     // Stretched to fill the frame, whatever the icon's own proportions.
-    const QPixmap pixmap = IconRegistry::brandIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
+    const QPixmap pixmap = IconRegistry::brandPixmap(iconSize, devicePixelRatioF());
     painter.drawPixmap(frame, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
   }
 };
@@ -123,11 +126,16 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Morvantide"));
   setMinimumSize(smallestWidth, smallestHeight);
-  // The sidebar's symbols are drawn on another thread while the window is made, ready for its
-  // first frame.
-  std::vector<std::string_view> sidebarSymbols;
-  for (const auto section : allCases<SidebarSection>()) sidebarSymbols.push_back(systemImage(section));
-  IconRegistry::prepare(sidebarSymbols, kSidebarIconSize, devicePixelRatioF());
+  // The sidebar's symbols, in their colours and in the colour of a selected row, and its header's
+  // icon are drawn on another thread while the window is made, ready for its first frame.
+  std::vector<IconRegistry::TintedSymbol> sidebarSymbols;
+  for (const auto section : allCases<SidebarSection>()) {
+    for (const auto& colour : {VeskPalette::color(accentColor(section)), VeskPalette::textOn(accentFill())}) {
+      sidebarSymbols.push_back({systemImage(section), colour, kSidebarIconSize});
+    }
+  }
+  IconRegistry::prepare(sidebarSymbols, devicePixelRatioF());
+  IconRegistry::prepareBrandPixmap(BrandHeader::iconSize, devicePixelRatioF());
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   splitter->setObjectName(QStringLiteral("splitView"));
@@ -328,7 +336,7 @@ void MainWindow::applyTint() {
   // The window's accent is the palette's gold: the selected section and every control that
   // shows the accent, with text on it that reads well. Set only when it differs, since setting it
   // is itself a palette change.
-  const QColor gold = VeskPalette::legibleFill(VeskPalette::gold());
+  const QColor gold = accentFill();
   if (palette().color(QPalette::Active, QPalette::Highlight) == gold) return;
   QPalette tinted = palette();
   for (const auto group : {QPalette::Active, QPalette::Inactive}) {

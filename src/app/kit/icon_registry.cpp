@@ -1,6 +1,7 @@
 #include "app/kit/icon_registry.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -13,11 +14,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -234,12 +238,16 @@ bool hasDrawing(std::string_view name) {
                      [name](int size) { return QFile::exists(drawingFile(name, size)); });
 }
 
-// The name of the symbol's drawings: the first of its names the program carries.
+// The name of the symbol's drawings: the first of its names the program carries. Looked up once
+// for each symbol: the window asks it at every symbol it makes.
 std::optional<std::string_view> drawingName(const SymbolIcon& row) {
-  for (const auto name : row.iconNames) {
-    if (hasDrawing(name)) return name;
+  static std::array<std::optional<std::optional<std::string_view>>, kSymbols.size()> names;
+  auto& name = names[static_cast<std::size_t>(&row - kSymbols.data())];
+  if (!name) {
+    const auto found = std::find_if(row.iconNames.begin(), row.iconNames.end(), hasDrawing);
+    name = found != row.iconNames.end() ? std::optional(*found) : std::nullopt;
   }
-  return std::nullopt;
+  return *name;
 }
 
 // The file of the drawing that `name` has for `size` logical pixels: the one made for the nearest
@@ -281,11 +289,17 @@ bool isColourful(const QImage& picture) {
 }
 
 // The drawings of symbols, rendered once each: by the window's thread when it first needs one, or
-// ahead of that by a thread that prepare() starts. Each is an image, which any thread may make.
+// ahead of that by a thread of their own that prepare() hands them to, one after another. Each is
+// an image, which any thread may make.
+class Drawings;
+Drawings& drawings();
+
 class Drawings {
  public:
+  using Make = std::function<QImage()>;
+
   // The drawing of `key`, made now by `make` unless it is made or being made (then waited for).
-  QImage get(const QString& key, const std::function<QImage()>& make) {
+  QImage get(const QString& key, const Make& make) {
     std::unique_lock lock(mutex_);
     if (const auto found = made_.constFind(key); found != made_.constEnd()) {
       const auto image = *found;
@@ -300,29 +314,51 @@ class Drawings {
     return image;
   }
 
-  // Makes the drawings of `work` that are not made yet, in order, on a thread of its own.
-  void prepare(std::vector<std::pair<QString, std::function<QImage()>>> work) {
-    std::vector<std::pair<std::promise<QImage>, std::function<QImage()>>> taken;
-    {
-      std::lock_guard lock(mutex_);
-      for (auto& [key, make] : work) {
-        if (made_.contains(key)) continue;
-        std::promise<QImage> promise;
-        made_.insert(key, promise.get_future().share());
-        taken.emplace_back(std::move(promise), std::move(make));
-      }
+  // Hands the drawings of `work` that are not made yet, in order, to the drawing thread. A
+  // drawing made from another is handed over after it, so the thread never waits on work
+  // queued behind.
+  void prepare(std::vector<std::pair<QString, Make>> work) {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, make] : work) {
+      if (made_.contains(key)) continue;
+      std::promise<QImage> promise;
+      made_.insert(key, promise.get_future().share());
+      queue_.emplace_back(std::move(promise), std::move(make));
     }
-    if (taken.empty()) return;
-    // Waited for as the process ends, when it has long finished.
-    static std::vector<std::jthread> threads;
-    threads.emplace_back([taken = std::move(taken)]() mutable {
-      for (auto& [promise, make] : taken) promise.set_value(make());
-    });
+    if (queue_.empty()) return;
+    if (!thread_.joinable()) {
+      thread_ = std::jthread([this](std::stop_token stop) { drawQueued(stop); });
+      // Drawing needs the toolkit: what is still queued as the application goes is dropped.
+      qAddPostRoutine([] { drawings().stop(); });
+    }
+    queued_.notify_one();
+  }
+
+  void stop() {
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(mutex_);
+    queue_.clear();
   }
 
  private:
+  void drawQueued(std::stop_token stop) {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      if (!queued_.wait(lock, stop, [this] { return !queue_.empty(); }) || stop.stop_requested()) return;
+      auto [promise, make] = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      promise.set_value(make());
+    }
+  }
+
   std::mutex mutex_;
+  std::condition_variable_any queued_;
   QHash<QString, std::shared_future<QImage>> made_;
+  std::deque<std::pair<std::promise<QImage>, Make>> queue_;
+  // Last, so that it stops before what it works on goes, as the process ends.
+  std::jthread thread_;
 };
 
 Drawings& drawings() {
@@ -355,33 +391,61 @@ QImage render(const QString& file, int pixels) {
   return image;
 }
 
-// The symbol's drawing, `size` logical pixels square at `devicePixelRatio`, in its own colours;
-// null for a symbol that is not in the table. Each is drawn once: the badges draw theirs at every
-// paint.
-QPixmap drawing(std::string_view symbol, int size, qreal devicePixelRatio) {
-  const auto drawn = drawingKey(symbol, size, devicePixelRatio);
-  if (!drawn) return {};
-  static QHash<QString, QPixmap> pixmaps;
-  if (const auto found = pixmaps.constFind(drawn->key); found != pixmaps.constEnd()) return *found;
-  QPixmap pixmap = QPixmap::fromImage(
-      drawings().get(drawn->key, [&drawn] { return render(drawn->file, drawn->pixels); }));
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmaps.insert(drawn->key, pixmap);
-  return pixmap;
+// The drawing in one colour: a drawing in colours of its own keeps them.
+QImage tint(const QImage& source, const QColor& colour) {
+  if (source.isNull() || isColourful(source)) return source;
+  QImage tinted(source.size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(Qt::transparent);
+  QPainter painter(&tinted);
+  painter.drawImage(0, 0, source);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(tinted.rect(), colour);
+  return tinted;
 }
+
+// The tinted drawing's key, and how it is made: from the drawing, itself made once for every
+// colour.
+std::pair<QString, Drawings::Make> tintedDrawing(const DrawingKey& drawn, const QColor& colour) {
+  return {drawn.key + QLatin1Char('#') + QString::number(colour.rgba(), 16), [drawn, colour] {
+            return tint(drawings().get(drawn.key, [&drawn] { return render(drawn.file, drawn.pixels); }), colour);
+          }};
+}
+
+constexpr auto kBrandFile = ":/morvantide/com.brellowfield.morvantide.svg";
+
+QString brandKey(int pixels) { return QStringLiteral("brand/%1").arg(pixels); }
 
 }  // namespace
 
 std::span<const SymbolIcon> symbols() { return kSymbols; }
 
-void prepare(std::span<const std::string_view> symbols, int size, qreal devicePixelRatio) {
-  std::vector<std::pair<QString, std::function<QImage()>>> work;
-  for (const auto symbol : symbols) {
-    if (auto drawn = drawingKey(symbol, size, devicePixelRatio)) {
+void prepare(std::span<const TintedSymbol> symbols, qreal devicePixelRatio) {
+  std::vector<std::pair<QString, Drawings::Make>> work;
+  for (const auto& symbol : symbols) {
+    if (const auto drawn = drawingKey(symbol.symbol, symbol.size, devicePixelRatio)) {
       work.emplace_back(drawn->key, [file = drawn->file, pixels = drawn->pixels] { return render(file, pixels); });
+      work.push_back(tintedDrawing(*drawn, symbol.colour));
     }
   }
   drawings().prepare(std::move(work));
+}
+
+void prepareBrandPixmap(int size, qreal devicePixelRatio) {
+  const int pixels = std::max(1, qRound(size * devicePixelRatio));
+  std::vector<std::pair<QString, Drawings::Make>> work;
+  work.emplace_back(brandKey(pixels), [pixels] { return render(QLatin1String(kBrandFile), pixels); });
+  drawings().prepare(std::move(work));
+}
+
+QPixmap brandPixmap(int size, qreal devicePixelRatio) {
+  const int pixels = std::max(1, qRound(size * devicePixelRatio));
+  static QHash<int, QPixmap> pixmaps;
+  if (const auto found = pixmaps.constFind(pixels); found != pixmaps.constEnd()) return *found;
+  QPixmap pixmap = QPixmap::fromImage(
+      drawings().get(brandKey(pixels), [pixels] { return render(QLatin1String(kBrandFile), pixels); }));
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmaps.insert(pixels, pixmap);
+  return pixmap;
 }
 
 void installFallbacks() {
@@ -405,7 +469,7 @@ QIcon applicationIcon(const QString& name, const QByteArray& data) {
 QIcon brandIcon() {
   // One icon, whose drawings at each size are shared by every copy: reading the picture again at
   // every paint would cost more than drawing it.
-  static const QIcon icon(QStringLiteral(":/morvantide/com.brellowfield.morvantide.svg"));
+  static const QIcon icon{QLatin1String(kBrandFile)};
   return icon;
 }
 
@@ -416,16 +480,18 @@ QString iconName(std::string_view symbol) {
 }
 
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio) {
-  const QPixmap source = drawing(symbol, size, devicePixelRatio);
-  if (source.isNull() || isColourful(source.toImage())) return source;
-  QPixmap tinted(source.size());
-  tinted.setDevicePixelRatio(source.devicePixelRatio());
-  tinted.fill(Qt::transparent);
-  QPainter painter(&tinted);
-  painter.drawPixmap(0, 0, source);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  painter.fillRect(QRect(QPoint(0, 0), source.size()), colour);
-  return tinted;
+  // Each symbol is tinted once in each colour at each size: the badges draw theirs at every paint.
+  static QHash<QString, QPixmap> pixmaps;
+  const QString asked =
+      toQString(symbol) + QStringLiteral("@%1x%2#%3").arg(size).arg(devicePixelRatio).arg(colour.rgba(), 0, 16);
+  if (const auto found = pixmaps.constFind(asked); found != pixmaps.constEnd()) return *found;
+  const auto drawn = drawingKey(symbol, size, devicePixelRatio);
+  if (!drawn) return {};
+  const auto [key, make] = tintedDrawing(*drawn, colour);
+  QPixmap pixmap = QPixmap::fromImage(drawings().get(key, make));
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmaps.insert(asked, pixmap);
+  return pixmap;
 }
 
 namespace {

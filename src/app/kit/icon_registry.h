@@ -25,10 +25,16 @@ namespace IconRegistry {
 
 // Every symbol the interface draws.
 std::span<const SymbolIcon> symbols();
-// Draws the symbols at `size` logical pixels and `devicePixelRatio` on a thread of its own, ahead
-// of their first paint, for a window that knows what its first frame shows; a paint that comes
-// first waits for the drawing under way instead of making it again.
-void prepare(std::span<const std::string_view> symbols, int size, qreal devicePixelRatio);
+// One symbol as a paint asks for it: in one colour, `size` logical pixels square.
+struct TintedSymbol {
+  std::string_view symbol;
+  QColor colour;
+  int size = 0;
+};
+// Draws the symbols at `devicePixelRatio` on a thread of its own, ahead of their first paint, for
+// a window that knows what its first frame shows; a paint that comes first waits for the drawing
+// under way instead of making it again.
+void prepare(std::span<const TintedSymbol> symbols, qreal devicePixelRatio);
 // Makes Breeze the fallback theme of other applications' icons, and the base theme the theme where
 // the platform names none. Call once, before the first icon is drawn.
 void installFallbacks();
@@ -49,6 +55,10 @@ QIcon tintedIcon(std::string_view symbol, const QColor& colour,
 QIcon applicationIcon(const QString& name, const QByteArray& data);
 // The application's own icon, as its desktop entry names it.
 QIcon brandIcon();
+// The application's own icon as one pixmap, `size` logical pixels square; prepareBrandPixmap()
+// draws it ahead on the symbols' thread.
+QPixmap brandPixmap(int size, qreal devicePixelRatio);
+void prepareBrandPixmap(int size, qreal devicePixelRatio);
 // One pixmap of the tinted symbol, `size` logical pixels square at the given pixel ratio.
 QPixmap tintedPixmap(std::string_view symbol, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
 

@@ -9,6 +9,9 @@ namespace morvantide::app {
 SymbolView::SymbolView(std::string_view symbol, ThemedColor colour, int size, QWidget* parent)
     : QWidget(parent), symbol_(symbol), colour_(std::move(colour)), size_(size) {
   setFixedSize(size, size);
+  // Drawn on the symbols' thread while the screen is made, ready for its first paint.
+  const IconRegistry::TintedSymbol drawn{symbol_, colour_.resolve(), size_};
+  IconRegistry::prepare({&drawn, 1}, devicePixelRatioF());
 }
 
 void SymbolView::setColour(ThemedColor colour) {

@@ -182,13 +182,28 @@ TEST(IconRegistry, EverySymbolKeepsOneDesignOnEveryDesktop) {
 // at 9 pixels of ratio 2, which takes the same drawing at the same 18 device pixels.
 TEST(IconRegistry, SymbolsDrawnAheadAreTheOnesDrawnOnDemand) {
   std::vector<std::string_view> sidebar;
-  for (const auto section : allCases<SidebarSection>()) sidebar.push_back(systemImage(section));
-  IconRegistry::prepare(sidebar, 18, 1.0);
+  std::vector<IconRegistry::TintedSymbol> ahead;
+  for (const auto section : allCases<SidebarSection>()) {
+    sidebar.push_back(systemImage(section));
+    ahead.push_back({systemImage(section), Qt::red, 18});
+  }
+  IconRegistry::prepare(ahead, 1.0);
   for (const auto symbol : sidebar) {
     const QImage ahead = IconRegistry::tintedPixmap(symbol, Qt::red, 18, 1.0).toImage();
     const QImage onDemand = IconRegistry::tintedPixmap(symbol, Qt::red, 9, 2.0).toImage();
     EXPECT_TRUE(drawsSomething(ahead)) << symbol;
     EXPECT_TRUE(ahead == onDemand) << symbol;
+  }
+}
+
+// The application's icon drawn ahead as one pixmap is the picture its icon draws at that size.
+TEST(IconRegistry, BrandPixmapDrawnAheadIsTheIconsPicture) {
+  for (const qreal scale : {1.0, 1.5}) {
+    IconRegistry::prepareBrandPixmap(60, scale);
+    const QPixmap ahead = IconRegistry::brandPixmap(60, scale);
+    EXPECT_EQ(ahead.deviceIndependentSize(), QSizeF(60, 60)) << scale;
+    const QImage drawn = IconRegistry::brandIcon().pixmap(QSize(60, 60), scale).toImage();
+    EXPECT_TRUE(ahead.toImage().convertToFormat(drawn.format()) == drawn) << scale;
   }
 }
 

@@ -425,10 +425,15 @@ Result<FolderHandle> openFolderBySteps(const std::filesystem::path& path) {
 
 // The folder a handle holds, opened for reading: a handle may name it only, and a folder named
 // only cannot be flushed or have its mode set.
-Result<int> openForFlush(const FolderHandle& folder) {
+// Runs `call` (fchmod, fsync, syncfs, ...) on a readable descriptor of the opened folder itself,
+// reached from the handle rather than by its path; `what` names the call in the error.
+template <typename Call>
+Status callOnOpenedFolder(const FolderHandle& folder, const char* what, Call call) {
   const int fd = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return lastError("open", folder.path());
-  return fd;
+  FdCloser closer{fd};
+  if (call(fd) != 0) return lastError(what, folder.path());
+  return {};
 }
 
 SystemTime timeFrom(const struct ::timespec& time) {
@@ -803,27 +808,15 @@ Status PosixFileSystem::createFolderIn(const FolderHandle& folder, const std::st
 }
 
 Status PosixFileSystem::setModeOf(const FolderHandle& folder, std::uint32_t mode) const {
-  const auto opened = openForFlush(folder);
-  if (!opened) return opened.error();
-  FdCloser closer{*opened};
-  if (::fchmod(*opened, mode & 07777) != 0) return lastError("chmod", folder.path());
-  return {};
+  return callOnOpenedFolder(folder, "chmod", [&](int fd) { return ::fchmod(fd, mode & 07777); });
 }
 
 Status PosixFileSystem::flushFileSystemOf(const FolderHandle& folder) const {
-  const auto opened = openForFlush(folder);
-  if (!opened) return opened.error();
-  FdCloser closer{*opened};
-  if (::syncfs(*opened) != 0) return lastError("syncfs", folder.path());
-  return {};
+  return callOnOpenedFolder(folder, "syncfs", [&](int fd) { return ::syncfs(fd); });
 }
 
 Status PosixFileSystem::flushFolder(const FolderHandle& folder) const {
-  const auto opened = openForFlush(folder);
-  if (!opened) return opened.error();
-  FdCloser closer{*opened};
-  if (::fsync(*opened) != 0) return lastError("fsync", folder.path());
-  return {};
+  return callOnOpenedFolder(folder, "fsync", [&](int fd) { return ::fsync(fd); });
 }
 
 Status PosixFileSystem::removeTreeIn(const FolderHandle& folder, const std::string& name,

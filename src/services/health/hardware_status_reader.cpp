@@ -1,5 +1,6 @@
 #include "services/health/hardware_status_reader.h"
 
+#include "services/health/system_health_source.h"
 #include "services/parsers/text_fields.h"
 
 namespace morvantide::services {
@@ -64,7 +65,7 @@ HardwareStatusReader::DiskHealth MacHardwareStatusReader::readDisk() const {
   if (!text) return {};
   auto health = parseDiskInfo(*text);
   if (const auto capacity = facts_.volumeCapacity("/")) {
-    health.totalBytes = capacity->totalBytes;
+    health.totalBytes = userCapacity(*capacity);
     health.freeBytes = capacity->availableBytes;
   }
   return health;

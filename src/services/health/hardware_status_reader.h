@@ -38,7 +38,8 @@ class HardwareStatusReader {
     // "Failing" when it reports that it is failing.
     std::optional<std::string> smartStatus;
     std::optional<std::string> volumeName;
-    // Capacity and available bytes of the volume holding "/".
+    // What an ordinary user has of the volume holding "/" (its blocks reserved for root left out,
+    // as df counts it), and what they may still write there.
     std::optional<std::int64_t> totalBytes;
     std::optional<std::int64_t> freeBytes;
     std::optional<bool> isSolidState;

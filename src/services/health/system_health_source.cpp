@@ -4,14 +4,29 @@
 
 namespace morvantide::services {
 
+namespace {
+
+// What an ordinary user may still write, within the total.
+std::int64_t availableOf(const platform::VolumeCapacity& capacity) {
+  return std::clamp<std::int64_t>(capacity.availableBytes, 0, capacity.totalBytes);
+}
+
+}  // namespace
+
+std::int64_t userCapacity(const platform::VolumeCapacity& capacity) {
+  if (capacity.totalBytes < 1) return 0;
+  const auto available = availableOf(capacity);
+  const auto free = std::clamp(capacity.freeBytes, available, capacity.totalBytes);
+  return capacity.totalBytes - free + available;
+}
+
 StorageUsage storageUsage(const std::optional<platform::VolumeCapacity>& capacity) {
   if (!capacity || capacity->totalBytes < 1) return {};
-  const auto available = std::clamp<std::int64_t>(capacity->availableBytes, 0, capacity->totalBytes);
-  const auto free = std::clamp(capacity->freeBytes, available, capacity->totalBytes);
-  const auto used = capacity->totalBytes - free;
+  const auto available = availableOf(*capacity);
+  const auto has = userCapacity(*capacity);
   // A volume whose every block is reserved has nothing the user may use or has used.
-  if (used + available == 0) return {0, available};
-  return {static_cast<double>(used) / static_cast<double>(used + available), available};
+  if (has == 0) return {0, available};
+  return {static_cast<double>(has - available) / static_cast<double>(has), available};
 }
 
 double memoryUsedFraction(const VmStatistics& statistics) {

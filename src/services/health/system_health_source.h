@@ -68,6 +68,10 @@ class SystemHealthSource {
   virtual std::optional<BatteryReading> readBattery() const = 0;
 };
 
+// What an ordinary user has of a volume, as df counts its size for them: what is used and what
+// they may still write, the blocks reserved for root left out; 0 when it reports a total below 1.
+std::int64_t userCapacity(const platform::VolumeCapacity& capacity);
+
 // The storage figures of a volume, as df shows them: the used share is used / (used + available),
 // so the blocks reserved for root count neither as used nor as the user's; the free bytes are the
 // available ones. (0, 0) when it cannot be read or reports a total below 1.

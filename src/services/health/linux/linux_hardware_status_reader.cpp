@@ -2,6 +2,7 @@
 
 #include "services/health/linux/linux_block_devices.h"
 #include "services/health/linux/linux_system_health_source.h"
+#include "services/health/system_health_source.h"
 
 namespace morvantide::services {
 namespace {
@@ -33,7 +34,7 @@ HardwareStatusReader::BatteryDetail LinuxHardwareStatusReader::readBattery() con
 HardwareStatusReader::DiskHealth LinuxHardwareStatusReader::readDisk() const {
   DiskHealth health;
   if (const auto capacity = facts_.volumeCapacity("/")) {
-    health.totalBytes = capacity->totalBytes;
+    health.totalBytes = userCapacity(*capacity);
     health.freeBytes = capacity->availableBytes;
   }
   const auto device = linux_block_devices::rootDeviceNumber(files_);

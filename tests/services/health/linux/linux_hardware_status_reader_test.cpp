@@ -68,6 +68,14 @@ TEST(LinuxHardwareStatusReader, DiskHasTheRootVolumesCapacitiesKindLabelAndTheSm
   EXPECT_EQ(facts.askedVolumes(), std::vector<std::filesystem::path>{"/"});
   EXPECT_EQ(drives.asked(), (std::vector<std::pair<unsigned, unsigned>>{{259, 2}}));
 
+  // Blocks reserved for root are neither used nor the user's, as df counts them and as the
+  // Dashboard's share of storage does: the figures of / here once read 82% used where df said 54%.
+  facts.volume = platform::VolumeCapacity{252'000'000'000, 45'000'000'000, 200'000'000'000};
+  const auto reserved = reader.readDisk();
+  EXPECT_EQ(reserved.totalBytes, 97'000'000'000);
+  EXPECT_EQ(reserved.freeBytes, 45'000'000'000);
+  facts.volume = platform::VolumeCapacity{512'000'000'000, 128'000'000'000, 128'000'000'000};
+
   // A drive that reports failing; one without SMART (or without a disk service) leaves the status
   // unknown.
   morvantide::testing::TempDir sata;

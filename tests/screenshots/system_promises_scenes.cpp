@@ -18,6 +18,7 @@
 #include "platform/testing/scripted_command_runner.h"
 #include "screenshots/scene_tour.h"
 #include "services/health/hardware_status_reader.h"
+#include "services/health/system_health_source.h"
 #include "support/screen_services_overrides.h"
 
 namespace morvantide::screenshots {
@@ -33,7 +34,7 @@ class ScriptedDisk final : public services::HardwareStatusReader {
     DiskHealth disk;
     disk.smartStatus = std::string(failing_ ? failingStatus : verifiedStatus);
     if (const auto capacity = platform::systemMachineFacts().volumeCapacity("/")) {
-      disk.totalBytes = capacity->totalBytes;
+      disk.totalBytes = services::userCapacity(*capacity);
       disk.freeBytes = capacity->availableBytes;
     }
     disk.isSolidState = true;

@@ -263,8 +263,12 @@ TEST_F(TrashTest, ABatchMovesEachEntryAsOneByOneAndTellsOfEachInOrder) {
   writeFile(dir / "changed", "before");
   morvantide::testing::setModificationTime(dir / "changed", modified);
   writeFile(dir / "gone", "x");
+  // A name that is no UTF-8 (Latin-1) and a FIFO go as themselves: nothing reads the pipe.
+  writeFile(dir / "caf\xE9.log", "latin");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   std::vector<ShownEntry> entries;
-  for (const char* name : {"a/x.log", "b/x.log", "folder", "folder/inner/f", "changed", "gone", "a/x.log"}) {
+  for (const char* name :
+       {"a/x.log", "b/x.log", "folder", "folder/inner/f", "changed", "gone", "a/x.log", "caf\xE9.log", "pipe"}) {
     entries.push_back(*entryAsItIsNow(fs, dir / name));
   }
   // Another file under its name, of its date.
@@ -287,7 +291,12 @@ TEST_F(TrashTest, ABatchMovesEachEntryAsOneByOneAndTellsOfEachInOrder) {
   EXPECT_EQ(told.at(5).error().code, ENOENT);
   // An entry named twice moves once.
   EXPECT_EQ(told.at(6).error().code, ENOENT);
-  EXPECT_EQ(infoCount(), 3u);
+  ASSERT_TRUE(told.at(7)) << told.at(7).error().message;
+  EXPECT_EQ(readFile(files / "caf\xE9.log"), "latin");
+  EXPECT_NE(readFile(info / "caf\xE9.log.trashinfo").find("caf%E9.log\n"), std::string::npos);
+  ASSERT_TRUE(told.at(8)) << told.at(8).error().message;
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(files / "pipe")));
+  EXPECT_EQ(infoCount(), 5u);
   EXPECT_NE(readFile(info / "folder.trashinfo").find("Path=" + (dir / "folder").string() + "\n"), std::string::npos);
 }
 

@@ -21,6 +21,18 @@ JunkHome::JunkHome(const std::filesystem::path& root) : home(root) {
   plant(".cache/evolution", "mail/1/folders.db", userCaches);
   desktopEntry("org.gnome.Evolution.desktop", "Evolution");
   application(".cache/evolution", "Evolution");
+  // The caches every desktop has, beside what their programs keep: the mail, the accounts, the
+  // user's own font settings.
+  keep(".local/share/evolution/mail/local/cur/1700000000.M1P1.host:2,S");
+  keep(".config/evolution/sources/system-address-book.source");
+  keep(".config/fontconfig/fonts.conf");
+  plant(".cache/mesa_shader_cache", "index", userCaches);
+  application(".cache/mesa_shader_cache", "Mesa shader cache");
+  plant(".cache/tracker3", "files/meta.db", userCaches);
+  application(".cache/tracker3", "Tracker search index");
+  plant(".cache/gnome-software", "appstream/components.xmlb", userCaches);
+  keep(".local/share/gnome-software/install-queue");
+  application(".cache/gnome-software", "GNOME Software");
 
   // Chromium-family browsers. Google Chrome, known by name: its cache folder's profiles, and in
   // its settings the caches of each profile and those beside the profiles.

@@ -102,13 +102,13 @@ int main(int argc, char** argv) {
   } else if (operation == "large") {
     for (const auto& file : scanner.largestFiles(engine::StorageScanner::defaultMinSizeBytes,
                                                  std::numeric_limits<std::size_t>::max())) {
-      out += std::to_string(file.sizeBytes) + '\t' + file.url.string() + '\n';
+      out += std::to_string(file.sizeBytes) + '\t' + file.urlText() + '\n';
     }
   } else if (operation == "dups") {
     // Written as it goes: a copy of the whole output would add to the peak memory measured.
     for (const auto& group : scanner.findDuplicates(std::numeric_limits<std::int64_t>::max(), {})) {
       for (const auto& file : group.files) {
-        std::fwrite(file.url.native().data(), 1, file.url.native().size(), stdout);
+        std::fwrite(file.urlText().data(), 1, file.urlText().size(), stdout);
         std::fputc('\n', stdout);
       }
       std::fputc('\n', stdout);

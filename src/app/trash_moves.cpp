@@ -51,7 +51,7 @@ bool wasMovedWith(const engine::CleanableItem& item, const std::filesystem::path
 }
 
 bool wasMovedWith(const engine::LargeFile& file, const std::filesystem::path& place) {
-  return liesAtOrBelow(file.url, file.shown.get(), place);
+  return liesAtOrBelow(file.url(), file.shown.get(), place);
 }
 
 std::vector<engine::CleanableItem> withoutMoved(std::vector<engine::CleanableItem> items,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace morvantide::engine::duplicate_search {
 
@@ -44,7 +45,7 @@ DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::si
   ShownEntryList shown;
   if (lengthClass.roots) shown.reserve(members.size(), relativeBytes);
   for (std::size_t i : members) {
-    files.emplace_back(lengthClass.files.path(i), lengthClass.length);
+    files.emplace_back(std::string(lengthClass.files[i]), lengthClass.length);
     if (!sighted(i)) continue;
     const auto& root = rootOf(i);
     shown.push_back(root.location.native(), lengthClass.files[i].substr(root.path.native().size() + 1),

@@ -25,10 +25,10 @@ std::string FolderSize::name() const {
   return platform::lastComponent(url);
 }
 
-LargeFile::LargeFile(std::filesystem::path url, std::int64_t sizeBytes)
-    : id(Uuid::random()), url(std::move(url)), sizeBytes(sizeBytes) {}
+LargeFile::LargeFile(std::string url, std::int64_t sizeBytes)
+    : id(Uuid::random()), sizeBytes(sizeBytes), url_(std::move(url)) {}
 
-std::string LargeFile::name() const { return platform::lastComponent(url); }
+std::string LargeFile::name() const { return platform::lastComponent(url()); }
 
 DuplicateGroup::DuplicateGroup(std::vector<LargeFile> files, std::optional<Sha256::Digest> digest)
     : id(Uuid::random()), files(std::move(files)), digest(digest) {}

@@ -48,7 +48,6 @@ struct FolderSize {
 // equal exactly when their ids are.
 struct LargeFile {
   Uuid id;
-  std::filesystem::path url;     // the path as the walk found it
   std::int64_t sizeBytes = 0;    // logical length
   // Where the walk found the file and what it was then: a move takes that very file, reached
   // from its content folder down, or nothing. None for a file no walk found; it never moves.
@@ -56,10 +55,21 @@ struct LargeFile {
   // hundred thousand of these, some of them in more than one list.
   std::shared_ptr<const platform::ShownEntry> shown;
 
-  // A fresh random id for every value.
-  LargeFile(std::filesystem::path url, std::int64_t sizeBytes);
+  // A fresh random id for every value. `url` is the path's text; a std::filesystem::path
+  // converts to it.
+  LargeFile(std::string url, std::int64_t sizeBytes);
+  // The path as the walk found it.
+  std::filesystem::path url() const { return std::filesystem::path(url_); }
+  // The same path as text, for what needs no std::filesystem::path: showing, comparing for
+  // equality, hashing.
+  const std::string& urlText() const { return url_; }
   std::string name() const;
   bool operator==(const LargeFile& other) const { return id == other.id; }
+
+ private:
+  // Kept as text: a std::filesystem::path keeps a list of its components beside its text, several
+  // times the text itself, and a search's groups hold tens of thousands of these.
+  std::string url_;
 };
 
 // Files with identical content, in the order in which the walk found them; at least 2.

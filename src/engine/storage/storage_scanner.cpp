@@ -336,7 +336,7 @@ std::vector<CleanOutcome> StorageScanner::trash(const std::vector<LargeFile>& fi
   outcomes.reserve(files.size());
   TrashBatch batch(*this, source);
   for (std::size_t index = 0; index < files.size(); ++index) {
-    batch.add(files[index].url, files[index].shown.get(), [&, index](std::optional<CleanOutcome> outcome) {
+    batch.add(files[index].url(), files[index].shown.get(), [&, index](std::optional<CleanOutcome> outcome) {
       outcomes.push_back(*outcome);
       if (*outcome == CleanOutcome::trashed && onMoved) onMoved(index);
     });

@@ -34,7 +34,7 @@ DuplicateList::DuplicateList(const std::vector<engine::DuplicateGroup>& groups) 
   std::size_t text = 0;
   for (const auto& group : groups) {
     files += group.files.size();
-    for (const auto& file : group.files) text += file.url.native().size();
+    for (const auto& file : group.files) text += file.urlText().size();
   }
   paths_.reserve(files, text);
   groups_.reserve(groups.size());
@@ -47,7 +47,7 @@ DuplicateList::DuplicateList(const std::vector<engine::DuplicateGroup>& groups) 
                             .length = group.files.front().sizeBytes,
                             .digest = group.digest});
     for (std::size_t i = 0; i < group.files.size(); ++i) {
-      paths_.push_back(group.files[i].url);
+      paths_.push_back(std::string_view(group.files[i].urlText()));
       if (i < group.shown.size()) {
         shown_.push_back(group.shown, i);
       } else {

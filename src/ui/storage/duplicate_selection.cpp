@@ -61,7 +61,7 @@ const LargeFile* bestCopy(const DuplicateGroup& group) {
   const LargeFile* best = nullptr;
   int bestScore = 0;
   for (const auto& file : group.files) {
-    const int score = organizationScore(file.url.native());
+    const int score = organizationScore(file.urlText());
     // Only a strictly higher score wins: of equal scores the earliest file stays.
     if (best == nullptr || bestScore < score) {
       best = &file;

@@ -211,7 +211,7 @@ QWidget* LargeFileFinderView::makeRow(const engine::LargeFile& file) {
   toggle->setChecked(selected_.contains(file.id));
   connect(toggle, &QCheckBox::toggled, this, [this, id = file.id](bool on) { setTicked(id, on); });
   line->addWidget(toggle);
-  auto* path = new app::ElidedLabel(app::toQString(file.url.string()), TextStyle::body, Foreground::primary,
+  auto* path = new app::ElidedLabel(app::toQString(file.urlText()), TextStyle::body, Foreground::primary,
                                     Qt::ElideMiddle, row);
   path->setObjectName(QStringLiteral("filePath"));
   path->setTextFormat(Qt::PlainText);
@@ -230,10 +230,10 @@ QWidget* LargeFileFinderView::makeRow(const engine::LargeFile& file) {
   auto* sizeLabel = new StyledLabel(size, TextStyle::body, Foreground::secondary, row);
   sizeLabel->setObjectName(QStringLiteral("fileSize"));
   line->addWidget(sizeLabel);
-  line->addWidget(new app::RevealButton(services_.workspace, file.url, row));
+  line->addWidget(new app::RevealButton(services_.workspace, file.url(), row));
   app::setAccessibleRow(
       row, name,
-      {size, storage_texts::trashedFromText(file.url.parent_path(), services_.environment.homeDirectory()),
+      {size, storage_texts::trashedFromText(file.url().parent_path(), services_.environment.homeDirectory()),
        notMoved ? failureText : QString()});
   return row;
 }

@@ -121,7 +121,7 @@ TEST_F(NeverTouchListTest, NothingItProtectsIsOfferedOrMovedOnALinuxHome) {
   }
   for (const auto& path : protectedPaths) EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::exists(settingsVideo));
-  for (const auto& large : storage_.largestFiles(1)) EXPECT_NE(large.url, settingsVideo);
+  for (const auto& large : storage_.largestFiles(1)) EXPECT_NE(large.url(), settingsVideo);
 
   for (const auto& path : cleanable) {
     EXPECT_TRUE(offeredBySomeScan(path)) << path;

@@ -42,7 +42,7 @@ class DuplicateFinderTest : public ::testing::Test {
     Groups out;
     for (const auto& group : groups) {
       auto& names = out.emplace_back();
-      for (const auto& file : group.files) names.push_back(std::filesystem::relative(file.url, home).string());
+      for (const auto& file : group.files) names.push_back(std::filesystem::relative(file.url(), home).string());
     }
     return out;
   }
@@ -338,7 +338,7 @@ TEST_F(DuplicateFinderTest, AGeneratedTreeGivesTheGroupsOfAnIndependentCheck) {
   const auto groups = finder.findDuplicates(1'000'000, nullptr);
   EXPECT_EQ(relative(groups), expected);
   for (const auto& group : groups) {
-    for (const auto& file : group.files) EXPECT_EQ(file.sizeBytes, static_cast<std::int64_t>(std::filesystem::file_size(file.url)));
+    for (const auto& file : group.files) EXPECT_EQ(file.sizeBytes, static_cast<std::int64_t>(std::filesystem::file_size(file.url())));
   }
 }
 

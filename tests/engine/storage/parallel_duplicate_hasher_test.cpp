@@ -46,7 +46,7 @@ Outcome run(const Hash& hash, std::size_t cancelAt = 0) {
       stop.get_token());
   for (const auto& group : groups) {
     auto& names = outcome.groups.emplace_back();
-    for (const auto& file : group.files) names.push_back(file.url.filename().string());
+    for (const auto& file : group.files) names.push_back(file.url().filename().string());
   }
   return outcome;
 }

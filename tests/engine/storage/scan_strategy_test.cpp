@@ -76,10 +76,13 @@ struct Scanners {
 
 using Listing = std::vector<std::pair<std::string, std::int64_t>>;
 
+std::string pathText(const FolderSize& folder) { return folder.url.string(); }
+std::string pathText(const LargeFile& file) { return file.urlText(); }
+
 template <typename T>
 Listing listing(const std::vector<T>& values) {
   Listing out;
-  for (const auto& value : values) out.emplace_back(value.url.string(), value.sizeBytes);
+  for (const auto& value : values) out.emplace_back(pathText(value), value.sizeBytes);
   return out;
 }
 

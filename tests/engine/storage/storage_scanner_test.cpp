@@ -58,7 +58,7 @@ class ScannerFixture : public ::testing::Test {
 
   std::vector<std::string> relativeNames(const std::vector<LargeFile>& files) const {
     std::vector<std::string> names;
-    for (const auto& file : files) names.push_back(std::filesystem::relative(file.url, home).string());
+    for (const auto& file : files) names.push_back(std::filesystem::relative(file.url(), home).string());
     return names;
   }
 };
@@ -315,12 +315,12 @@ TEST(StorageScannerLinkedContentFolders, EachFileIsMetOnceUnderItsFirstNameInBot
 
       // Names as the walk gives them (std::filesystem::relative would resolve the links).
       std::vector<std::string> large;
-      for (const auto& file : scanner.largestFiles(1)) large.push_back(file.url.lexically_relative(home).string());
+      for (const auto& file : scanner.largestFiles(1)) large.push_back(file.url().lexically_relative(home).string());
       EXPECT_EQ(large, std::vector<std::string>(c.largeFiles.begin(), c.largeFiles.end()));
       Groups groups;
       for (const auto& group : scanner.findDuplicates()) {
         auto& names = groups.emplace_back();
-        for (const auto& file : group.files) names.push_back(file.url.lexically_relative(home).string());
+        for (const auto& file : group.files) names.push_back(file.url().lexically_relative(home).string());
       }
       EXPECT_EQ(groups, c.groups);
 
@@ -353,7 +353,6 @@ TEST_F(StorageScannerTest, TrashMovesOnlyWhatLiesInsideHomeAndLogsEachItem) {
   std::vector<LargeFile> files;
   for (const auto& url : urls) {
     files.push_back(morvantide::testing::shownFile(url));
-    files.back().url = url;
   }
   using enum CleanOutcome;
   EXPECT_EQ(scanner.trash(files, "Large File Finder"),
@@ -439,9 +438,9 @@ TEST_F(StorageScannerTest, ACopyThatChangedSinceTheSearchHashedItNeverGoes) {
     DuplicateMoveGroup plan;
     plan.length = groups[0].files[0].sizeBytes;
     plan.digest = groups[0].digest;
-    plan.kept.push_back(groups[0].files[1].url);
+    plan.kept.push_back(groups[0].files[1].url());
     for (const auto i : {0, 2}) {
-      plan.copies.push_back(groups[0].files[i].url);
+      plan.copies.push_back(groups[0].files[i].url());
       plan.shown.push_back(groups[0].shown[i]);
     }
     c.change(home / "Desktop/changed.txt", content);
@@ -487,8 +486,7 @@ TEST_F(StorageScannerTest, TrashRefusesAPathThatIsNotAbsolute) {
   // Each shown by a name that is not absolute, though the walk found the file itself.
   std::vector<LargeFile> files;
   for (const char* url : {"", ".", "keep.txt"}) {
-    files.push_back(morvantide::testing::shownFile(home / "Documents/keep.txt"));
-    files.back().url = url;
+    files.emplace_back(url, 0).shown = morvantide::testing::shownFile(home / "Documents/keep.txt").shown;
   }
   const auto outcomes = scanner.trash(files, "Duplicate Finder");
   std::filesystem::current_path(previous);
@@ -676,7 +674,7 @@ TEST_F(LinuxStorageScannerTest, WalksTheUserFoldersWhereUserDirsPutsThemAndShows
 
   const auto relative = [&](const std::vector<LargeFile>& files) {
     std::vector<std::string> names;
-    for (const auto& file : files) names.push_back(file.url.lexically_relative(h.home).string());
+    for (const auto& file : files) names.push_back(file.url().lexically_relative(h.home).string());
     return names;
   };
   EXPECT_EQ(relative(scanner.largestFiles(2000)),
@@ -880,7 +878,7 @@ TEST_F(LinuxStorageScannerTest, SearchesNoUserFolderThatIsNotTheUsersOwn) {
             "XDG_DOWNLOAD_DIR=\"$HOME/.local/share\"\nXDG_DESKTOP_DIR=\"$HOME/.config\"\n"
             "XDG_VIDEOS_DIR=\"$HOME/.ssh\"\nXDG_MUSIC_DIR=\"$HOME/../alice/Downloads\"\n");
   std::vector<std::string> large;
-  for (const auto& file : scanner.largestFiles(2000)) large.push_back(file.url.lexically_relative(h.home).string());
+  for (const auto& file : scanner.largestFiles(2000)) large.push_back(file.url().lexically_relative(h.home).string());
   EXPECT_EQ(large, std::vector<std::string>{"Documents/thesis.odt"});
   EXPECT_TRUE(scanner.findDuplicates(StorageScanner::defaultMaxGroups).empty());
 }

@@ -113,7 +113,7 @@ class DuplicateFinderViewTest : public ::testing::Test {
     std::vector<std::vector<std::string>> paths;
     for (const auto& group : groups) {
       auto& names = paths.emplace_back();
-      for (const auto& file : group.files) names.push_back(fs::relative(file.url, home).string());
+      for (const auto& file : group.files) names.push_back(fs::relative(file.url(), home).string());
     }
     return paths;
   }

@@ -48,7 +48,7 @@ TEST(BestCopy, TheHighestScoreWinsAndOfEqualScoresTheFirst) {
   for (const auto& c : cases) {
     const auto group = groupOf(c.paths);
     ASSERT_NE(bestCopy(group), nullptr);
-    EXPECT_EQ(bestCopy(group)->url.string(), c.best);
+    EXPECT_EQ(bestCopy(group)->urlText(), c.best);
   }
   EXPECT_EQ(bestCopy(DuplicateGroup({})), nullptr);
 }

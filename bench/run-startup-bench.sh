@@ -14,6 +14,9 @@
 # whole process), which other programs' load stretches less. The
 # application starts with a home folder, runtime folder and session bus of its own, so it reads
 # and writes nothing of the user's; its stores are made by the warm-up starts.
+#
+# With BEFORE set to another build's `startup_bench` (a copy of it kept before a change), that one
+# takes its turn too, in the same rounds, the order turning each round, and is compared likewise.
 set -euo pipefail
 
 build=$(realpath "${1:-$(dirname "$0")/../build}")
@@ -21,6 +24,10 @@ runs=${2:-20}
 for program in startup_bench empty_window; do
   [[ -x $build/bench/$program ]] || { echo "build $build/bench/$program first (scripts/build.sh)" >&2; exit 1; }
 done
+if [[ -n ${BEFORE:-} ]]; then
+  BEFORE=$(realpath "$BEFORE")
+  [[ -x $BEFORE ]] || { echo "BEFORE=$BEFORE is no program" >&2; exit 1; }
+fi
 command -v xvfb-run >/dev/null || { echo "needs xvfb-run (scripts/install-deps.sh)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/startup-bench.XXXXXX)
@@ -32,10 +39,13 @@ export HOME=$work/home XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME TMPDIR
 
 cat >"$work/alternate.py" <<'PY'
-import statistics, subprocess, sys, time
+import os, statistics, subprocess, sys, time
 
 folder, runs = sys.argv[1], int(sys.argv[2])
 programs = {"empty": folder + "/empty_window", "app": folder + "/startup_bench"}
+if os.environ.get("BEFORE"):
+    programs["before"] = os.environ["BEFORE"]
+names = {"empty": "empty window", "app": "application", "before": "before"}
 
 def load():
     return " ".join(open("/proc/loadavg").read().split()[:3])
@@ -49,22 +59,28 @@ def start(mode):
     return (shown - before) / 1e6, main_thread / 1e6, process / 1e6
 
 print("load average before: %s" % load())
-for mode in ("empty", "app", "empty", "app"):
+modes = list(programs)
+for mode in modes + modes:
     start(mode)
-times = {"empty": [], "app": []}
+times = {mode: [] for mode in modes}
 for round in range(runs):
-    order = ("empty", "app") if round % 2 == 0 else ("app", "empty")
+    # Each program goes first in turn.
+    order = modes[round % len(modes):] + modes[:round % len(modes)]
     for mode in order:
         times[mode].append(start(mode))
-    empty, app = times["empty"][-1][0], times["app"][-1][0]
-    print("round %2d: empty window %7.1f ms, application %7.1f ms, ratio %.2f; load %s"
-          % (round + 1, empty, app, app / empty, load()))
+    empty = times["empty"][-1][0]
+    print("round %2d: %s; load %s" % (round + 1, ", ".join(
+        "%s %7.1f ms%s" % (names[mode], times[mode][-1][0], "" if mode == "empty" else " (%.2f)" % (times[mode][-1][0] / empty))
+        for mode in modes), load()))
 medians = {mode: [statistics.median(run[i] for run in times[mode]) for i in range(3)] for mode in times}
-empty, app = medians["empty"], medians["app"]
-print("medians of %d starts: empty window %.1f ms, application %.1f ms: the application takes %.2fx the empty window"
-      % (runs, empty[0], app[0], app[0] / empty[0]))
-print("processor time until the first frame, main thread: empty window %.1f ms, application %.1f ms (%.2fx); "
-      "whole process: %.1f ms, %.1f ms (%.2fx)" % (empty[1], app[1], app[1] / empty[1], empty[2], app[2], app[2] / empty[2]))
+empty = medians["empty"]
+for mode in modes[1:]:
+    app = medians[mode]
+    print("medians of %d starts: empty window %.1f ms, %s %.1f ms: %.2fx the empty window"
+          % (runs, empty[0], names[mode], app[0], app[0] / empty[0]))
+    print("processor time until the first frame, main thread: empty window %.1f ms, %s %.1f ms (%.2fx); "
+          "whole process: %.1f ms, %.1f ms (%.2fx)" % (empty[1], names[mode], app[1], app[1] / empty[1], empty[2], app[2],
+                                                      app[2] / empty[2]))
 print("load average after: %s" % load())
 PY
 xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- python3 "$work/alternate.py" "$build/bench" "$runs"

@@ -131,11 +131,23 @@ double threadProcessorMs() {
   return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
+// How long the calling thread has waited, runnable, for a processor, in milliseconds (the
+// scheduler's own count, the second figure of /proc/thread-self/schedstat); -1 where it is not kept.
+double threadWaitingMs() {
+  std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+  if (file == nullptr) return -1;
+  unsigned long long running = 0, waiting = 0;
+  const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+  std::fclose(file);
+  return read ? static_cast<double>(waiting) / 1e6 : -1;
+}
+
 struct Run {
   double fillMs = 0;          // from building the screen until it has filled itself
   double longestStallMs = 0;  // the longest gap between two rounds of the event loop
   double longestStallEndMs = 0;
   double longestStallWorkMs = 0;  // the GUI thread's processor time within that gap
+  double longestStallWaitMs = 0;  // the time within that gap it waited, runnable, for a processor
   double mostWorkInAGapMs = 0;    // the most processor time the GUI thread used within any gap
   int windowWidth = 0;            // the window's width once the screen has filled itself
   double p99GapMs = 0;
@@ -154,21 +166,25 @@ Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& sc
   std::vector<double> gaps;
   double last = 0;
   double lastWork = threadProcessorMs();
+  double lastWait = threadWaitingMs();
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const double work = threadProcessorMs();
+    const double wait = threadWaitingMs();
     gaps.push_back(now - last);
     if (now - last > run.longestStallMs) {
       run.longestStallMs = now - last;
       run.longestStallEndMs = now;
       run.longestStallWorkMs = work - lastWork;
+      run.longestStallWaitMs = wait - lastWait;
     }
     run.mostWorkInAGapMs = std::max(run.mostWorkInAGapMs, work - lastWork);
     last = now;
     lastWork = work;
+    lastWait = wait;
   });
   const auto elapsedMs = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
 
@@ -238,10 +254,11 @@ int main(int argc, char** argv) {
       const Run run = measureOnce(home, data.path(), *screen);
       stalls[screen->name].push_back(run.longestStallMs);
       mostWork[screen->name] = std::max(mostWork[screen->name], run.mostWorkInAGapMs);
-      std::printf("run %d %-10s: %s in %.0f ms; longest stall %.1f ms (ending at %.0f ms, %.1f ms of it at work), "
+      std::printf("run %d %-10s: %s in %.0f ms; longest stall %.1f ms (ending at %.0f ms, %.1f ms of it at work, %.1f "
+                  "waiting for a processor), "
                   "most work in one gap %.1f ms, 99th percentile gap %.1f ms, %d rounds%s; load %s\n",
                   i, screen->name, run.filled ? "filled" : "NOT FILLED", run.fillMs, run.longestStallMs,
-                  run.longestStallEndMs, run.longestStallWorkMs, run.mostWorkInAGapMs, run.p99GapMs, run.rounds,
+                  run.longestStallEndMs, run.longestStallWorkMs, run.longestStallWaitMs, run.mostWorkInAGapMs, run.p99GapMs, run.rounds,
                   run.windowWidth > kPaneWidth ? (", window grown to " + std::to_string(run.windowWidth) + " px").c_str()
                                                : "",
                   bench::loadAverage().c_str());

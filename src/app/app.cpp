@@ -51,7 +51,6 @@ void configureApplication() {
   // The window is not the application: closing it decides for itself whether the run ends.
   QApplication::setQuitOnLastWindowClosed(false);
   installApplicationStyle();
-  IconRegistry::installFallbacks();
 }
 
 void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::BackgroundScanService& backgroundScan,
@@ -115,6 +114,10 @@ void App::finishLaunching() {
   // The windows' icon, which the window manager shows beside the window, comes once the window is
   // up: on X11 it is drawn at four sizes as the window is made, which would hold up the first frame.
   QApplication::setWindowIcon(IconRegistry::brandIcon());
+  // Only other screens' application icons and the style's standard icons come from the icon
+  // theme, never the first screen: the theme's fallbacks, whose setting starts the toolkit's icon
+  // loader and reads its icon engines, wait until the window is up too.
+  IconRegistry::installFallbacks();
   delegate_.applicationDidFinishLaunching();
   jobs_.run(this, [&services = services_](std::stop_token) { services.tidyUpAfterEarlierRuns(); }, [] {});
   menuBarExtra_->showIcon();

@@ -30,7 +30,7 @@ namespace morvantide::app {
 QString applicationVersion();
 
 // What the process sets up before its first window, once the QApplication exists: the
-// application's names, its style and the fallback icon theme (the windows' icon follows once the
+// application's names and its style (the windows' icon and the fallback icon theme follow once the
 // first window is up); closing the last window does not end the run by itself.
 void configureApplication();
 

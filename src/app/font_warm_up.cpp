@@ -1,6 +1,8 @@
 #include "app/font_warm_up.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -11,8 +13,13 @@ FontWarmUp::FontWarmUp()
     : thread_([this] {
         FcInit();
         toolkitStarted_.acquire();
+        if (!fillDatabase_) return;
         // The toolkit's font database takes calls from any thread, under a lock of its own.
-        if (fillDatabase_) (void)QFontDatabase::families();
+        (void)QFontDatabase::families();
+        // The fonts that stand in for the application's font where it lacks a character are
+        // asked of fontconfig once and kept by the database for every thread, and every size and
+        // weight of the font: asked here, the window's first line of text finds them.
+        (void)QFontMetrics(QGuiApplication::font()).horizontalAdvance(QLatin1Char('x'));
       }) {}
 
 FontWarmUp::~FontWarmUp() { finish(); }

@@ -8,13 +8,9 @@ const CryptoLibrary* CryptoLibrary::get() {
   // The library the build found, by the name it is loaded by (the build sets it).
   return functionsOnDemand<CryptoLibrary>(
       MORVANTIDE_CRYPTO_LIBRARY, [](const LibraryOnDemand& library, CryptoLibrary& functions) {
-        return library.lookUp("EVP_MD_fetch", functions.mdFetch) &&
-               library.lookUp("EVP_MD_free", functions.mdFree) &&
-               library.lookUp("EVP_MD_CTX_new", functions.contextNew) &&
-               library.lookUp("EVP_MD_CTX_free", functions.contextFree) &&
-               library.lookUp("EVP_DigestInit_ex2", functions.digestInit) &&
-               library.lookUp("EVP_DigestUpdate", functions.digestUpdate) &&
-               library.lookUp("EVP_DigestFinal_ex", functions.digestFinal) &&
+        return library.lookUp("SHA256_Init", functions.sha256Init) &&
+               library.lookUp("SHA256_Update", functions.sha256Update) &&
+               library.lookUp("SHA256_Final", functions.sha256Final) &&
                library.lookUp("RAND_bytes", functions.randomBytes);
       });
 }

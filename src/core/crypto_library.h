@@ -1,7 +1,12 @@
 #pragma once
 
-#include <openssl/evp.h>
+// The plain SHA-256 calls hash with the very code the library's providers use (with the
+// processor's SHA instructions where it has them) without loading its configuration and default
+// provider, which would touch 2 MiB of the library's pages and a few milliseconds of every run
+// that hashes; the header marks them as superseded, not as gone.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 namespace morvantide {
 
@@ -14,13 +19,9 @@ struct CryptoLibrary {
   // fails as it would on an error of the library's own).
   static const CryptoLibrary* get();
 
-  decltype(&EVP_MD_fetch) mdFetch = nullptr;
-  decltype(&EVP_MD_free) mdFree = nullptr;
-  decltype(&EVP_MD_CTX_new) contextNew = nullptr;
-  decltype(&EVP_MD_CTX_free) contextFree = nullptr;
-  decltype(&EVP_DigestInit_ex2) digestInit = nullptr;
-  decltype(&EVP_DigestUpdate) digestUpdate = nullptr;
-  decltype(&EVP_DigestFinal_ex) digestFinal = nullptr;
+  decltype(&SHA256_Init) sha256Init = nullptr;
+  decltype(&SHA256_Update) sha256Update = nullptr;
+  decltype(&SHA256_Final) sha256Final = nullptr;
   decltype(&RAND_bytes) randomBytes = nullptr;
 };
 

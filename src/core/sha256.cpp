@@ -6,15 +6,8 @@ namespace morvantide {
 
 struct Sha256::Algorithm {
   const CryptoLibrary* crypto = CryptoLibrary::get();
-  EVP_MD* digest = crypto != nullptr ? crypto->mdFetch(nullptr, "SHA256", nullptr) : nullptr;
-  EVP_MD_CTX* context = crypto != nullptr ? crypto->contextNew() : nullptr;
+  SHA256_CTX context{};
   bool failed = false;
-
-  ~Algorithm() {
-    if (crypto == nullptr) return;
-    crypto->contextFree(context);
-    crypto->mdFree(digest);
-  }
 };
 
 Sha256::Sha256() : algorithm_(std::make_unique<Algorithm>()) {}
@@ -24,21 +17,18 @@ Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::begin() {
   auto& a = *algorithm_;
-  a.failed = a.digest == nullptr || a.context == nullptr || a.crypto->digestInit(a.context, a.digest, nullptr) != 1;
+  a.failed = a.crypto == nullptr || a.crypto->sha256Init(&a.context) != 1;
 }
 
 void Sha256::add(std::span<const std::byte> bytes) {
   auto& a = *algorithm_;
-  if (!a.failed && a.crypto->digestUpdate(a.context, bytes.data(), bytes.size()) != 1) a.failed = true;
+  if (!a.failed && a.crypto->sha256Update(&a.context, bytes.data(), bytes.size()) != 1) a.failed = true;
 }
 
 std::optional<Sha256::Digest> Sha256::end() {
   auto& a = *algorithm_;
   Digest value;
-  unsigned int length = 0;
-  if (a.failed || a.crypto->digestFinal(a.context, value.data(), &length) != 1 || length != value.size()) {
-    return std::nullopt;
-  }
+  if (a.failed || a.crypto->sha256Final(value.data(), &a.context) != 1) return std::nullopt;
   return value;
 }
 

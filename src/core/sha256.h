@@ -10,10 +10,9 @@
 
 namespace morvantide {
 
-// SHA-256, computed by OpenSSL (with the processor's SHA instructions where it has them). The
-// algorithm is looked up once per object and its context reused for every message, which is what
-// makes hashing many messages as fast as hashing one. One object hashes one message at a time;
-// it is not shared between threads.
+// SHA-256, computed by OpenSSL (with the processor's SHA instructions where it has them). One
+// object hashes one message at a time, and any number of them one after the other; it is not
+// shared between threads.
 class Sha256 {
  public:
   using Digest = std::array<std::uint8_t, 32>;

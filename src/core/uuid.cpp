@@ -4,21 +4,33 @@
 #include <array>
 #include <random>
 
-#include "core/crypto_library.h"
+#include <unistd.h>
 
 namespace morvantide {
+namespace {
+
+// The system's own random source, the one the kernel seeds: enough for ids (which hide nothing),
+// and drawn without loading a cryptography library into every run that hands out ids.
+template <std::size_t size>
+bool fillFromTheSystem(std::array<std::uint8_t, size>& bytes) {
+  constexpr std::size_t kMostPerCall = 256;
+  for (std::size_t at = 0; at < size; at += kMostPerCall) {
+    if (getentropy(bytes.data() + at, std::min(kMostPerCall, size - at)) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 Uuid Uuid::random() {
-  // The random bytes of many ids are drawn at once: every draw costs a call into the system (the
-  // generator checks the process id, to notice a fork), and a search hands out ids by the
-  // thousand.
+  // The random bytes of many ids are drawn at once: every draw costs calls into the system, and a
+  // search hands out ids by the thousand.
   constexpr std::size_t kPoolBytes = 4096;
   thread_local std::array<std::uint8_t, kPoolBytes> pool;
   thread_local std::size_t used = kPoolBytes;
   Uuid id;
   if (used + id.bytes_.size() > kPoolBytes) {
-    const auto* crypto = CryptoLibrary::get();
-    if (crypto == nullptr || crypto->randomBytes(pool.data(), static_cast<int>(pool.size())) != 1) {
+    if (!fillFromTheSystem(pool)) {
       static thread_local std::mt19937_64 fallback{std::random_device{}()};
       for (auto& byte : pool) byte = static_cast<std::uint8_t>(fallback());
     }

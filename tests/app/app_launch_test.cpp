@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QIcon>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,6 +141,8 @@ TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
     services.jobs.run(screen, [&](std::stop_token) { screenWorkRan = true; }, [] {});
     return screen;
   };
+  // The test program set the icon theme's fallback for every test; the application sets it itself.
+  QIcon::setFallbackThemeName(QString());
   App app(std::move(platform), rows);
   app.start();
   ASSERT_NE(app.mainWindow(), nullptr);
@@ -150,9 +153,11 @@ TEST(App, StartsOnTheDashboardRunsItsLaunchStepsAndEndsWhenTheWindowIsClosed) {
   EXPECT_FALSE(screenWorkRan);
   EXPECT_EQ(notifier.authorizationRequests(), 0);
   ASSERT_TRUE(morvantide::testing::waitUntil([&] { return screenWorkRan.load(); }));
-  // Once the frame is on the display the window carries the application's icon, and the
-  // delegate's launch step and the window's launch sequence both run.
+  // Once the frame is on the display the window carries the application's icon, other screens
+  // find the icons the desktop's theme lacks in Breeze, and the delegate's launch step and the
+  // window's launch sequence both run.
   EXPECT_FALSE(app.mainWindow()->windowIcon().isNull());
+  EXPECT_EQ(QIcon::fallbackThemeName(), QStringLiteral("breeze"));
   ASSERT_TRUE(morvantide::testing::waitUntil([&] {
     return app.services().defaults().dateValue(platform::defaults_keys::trashDigestLastCheckDate).has_value();
   }));

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,6 +92,57 @@ TEST(GlassCard, AnEmptyCardIsItsPaddingAndTheBorderLiesInside) {
   content->setFixedSize(30, 10);
   GlassCard withContent(content);
   EXPECT_EQ(withContent.sizeHint(), QSize(70, 50));
+}
+
+// The card as one rounded shape, filled with its material and bordered inside its outline: what
+// the card must look like at any size, however it is drawn.
+QImage wholeCard(QSize size, const QColor& background, const QColor& material) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(background);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), GlassCard::cornerRadius, GlassCard::cornerRadius);
+  painter.fillPath(shape, material);
+  painter.setPen(QPen(VeskPalette::cardBorder(), 1.0));
+  painter.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), GlassCard::cornerRadius - 0.5,
+                          GlassCard::cornerRadius - 0.5);
+  return image;
+}
+
+TEST(GlassCard, LooksTheSameAtEverySizeItsCornersAndEdgesAreDrawnIn) {
+  const QColor background(40, 90, 160);
+  for (const auto appearance : {Appearance::light, Appearance::dark}) {
+    VeskPalette::setAppearanceOverride(appearance);
+    // The smallest card (its padding) and the thinnest in each direction, and cards of one size
+    // drawn twice, the second from what the first left.
+    for (const QSize size : {QSize(40, 40), QSize(41, 120), QSize(301, 40), QSize(240, 141), QSize(240, 141)}) {
+      GlassCard card;
+      card.resize(size);
+      QColor material = card.palette().color(QPalette::Base);
+      material.setAlphaF(appearance == Appearance::dark ? 0.55f : 0.72f);
+      QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+      drawn.fill(background);
+      card.render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+      const QImage expected = wholeCard(size, background, material);
+      int worst = 0;
+      QPoint where;
+      for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+          const QRgb a = drawn.pixel(x, y);
+          const QRgb b = expected.pixel(x, y);
+          const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+          if (difference > worst) {
+            worst = difference;
+            where = QPoint(x, y);
+          }
+        }
+      }
+      EXPECT_LE(worst, 2) << size.width() << "x" << size.height() << " at " << where.x() << "," << where.y();
+    }
+  }
+  VeskPalette::setAppearanceOverride(std::nullopt);
 }
 
 TEST(StatCardView, TheNoteRowExistsOnlyWithANote) {

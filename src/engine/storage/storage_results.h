@@ -60,8 +60,7 @@ struct LargeFile {
   LargeFile(std::string url, std::int64_t sizeBytes);
   // The path as the walk found it.
   std::filesystem::path url() const { return std::filesystem::path(url_); }
-  // The same path as text, for what needs no std::filesystem::path: showing, comparing for
-  // equality, hashing.
+  // The same path as text, for what reads it as text alone: showing it, writing it out.
   const std::string& urlText() const { return url_; }
   std::string name() const;
   bool operator==(const LargeFile& other) const { return id == other.id; }

@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments{"morvantide"};
   const bool trace = qEnvironmentVariableIsSet("MORVANTIDE_STARTUP_TRACE");
   const auto mark = [trace](const char* step) {
-    if (trace) std::fprintf(stderr, "%lld %s\n", bench::monotonicNanoseconds(), step);
+    if (trace) {
+      std::fprintf(stderr, "%lld %lld %s\n", bench::monotonicNanoseconds(),
+                   bench::nanoseconds(CLOCK_THREAD_CPUTIME_ID), step);
+    }
   };
   mark("main");
   morvantide::app::FontWarmUp fonts;

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/font_warm_up.h"
 #include "app/single_instance_guard.h"
+#include "engine/common/location_profile.h"
 #include "first_frame.h"
 #include "ui/screen_table.h"
 
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
     }
   };
   mark("main");
-  morvantide::app::FontWarmUp fonts;
+  // This platform's table of places (where junk is kept, what is never touched) is built beside the
+  // toolkit's start: the platform's services read it once the toolkit is up.
+  morvantide::app::FontWarmUp fonts([] { (void)morvantide::engine::linuxLayout(); });
   QApplication application(argc, argv);
   fonts.toolkitStarted();
   mark("QApplication");

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/font_warm_up.h"
 #include "app/single_instance_guard.h"
+#include "engine/common/location_profile.h"
 #include "first_frame.h"
 #include "ui/screen_table.h"
 
@@ -19,10 +20,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments{"morvantide"};
   const bool trace = qEnvironmentVariableIsSet("MORVANTIDE_STARTUP_TRACE");
   const auto mark = [trace](const char* step) {
-    if (trace) std::fprintf(stderr, "%lld %s\n", bench::monotonicNanoseconds(), step);
+    if (trace) {
+      std::fprintf(stderr, "%lld %lld %s\n", bench::monotonicNanoseconds(),
+                   bench::nanoseconds(CLOCK_THREAD_CPUTIME_ID), step);
+    }
   };
   mark("main");
-  morvantide::app::FontWarmUp fonts;
+  // This platform's table of places (where junk is kept, what is never touched) is built beside the
+  // toolkit's start: the platform's services read it once the toolkit is up.
+  morvantide::app::FontWarmUp fonts([] { (void)morvantide::engine::linuxLayout(); });
   QApplication application(argc, argv);
   fonts.toolkitStarted();
   mark("QApplication");

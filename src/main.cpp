@@ -9,6 +9,7 @@
 #include "app/font_warm_up.h"
 #include "app/single_instance_guard.h"
 #include "engine/cleaning/automation_scheduler.h"
+#include "engine/common/location_profile.h"
 #include "ui/screen_table.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
     return answer->exitStatus;
   }
 
-  // The fonts are prepared beside the toolkit's start and the application's, not after them.
-  morvantide::app::FontWarmUp fonts;
+  // The fonts are prepared beside the toolkit's start and the application's, not after them; so is
+  // this platform's table of places (where junk is kept, what is never touched), which the
+  // platform's services read once the toolkit is up.
+  morvantide::app::FontWarmUp fonts([] { (void)morvantide::engine::linuxLayout(); });
   QApplication application(argc, argv);
   fonts.toolkitStarted();
   morvantide::app::configureApplication();

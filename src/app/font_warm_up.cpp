@@ -7,11 +7,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <utility>
+
 namespace morvantide::app {
 
-FontWarmUp::FontWarmUp()
-    : thread_([this] {
+FontWarmUp::FontWarmUp(std::function<void()> meanwhile)
+    : thread_([this, meanwhile = std::move(meanwhile)] {
         FcInit();
+        if (meanwhile) meanwhile();
         toolkitStarted_.acquire();
         if (!fillDatabase_) return;
         // The toolkit's font database takes calls from any thread, under a lock of its own.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <semaphore>
 #include <thread>
 
@@ -14,7 +15,9 @@ namespace morvantide::app {
 // filling it twice.
 class FontWarmUp {
  public:
-  FontWarmUp();
+  // `meanwhile` is work of the start's that needs neither the toolkit nor the fonts: the thread does
+  // it once the configuration is read, while it waits for the toolkit, which takes far longer.
+  explicit FontWarmUp(std::function<void()> meanwhile = {});
   FontWarmUp(const FontWarmUp&) = delete;
   FontWarmUp& operator=(const FontWarmUp&) = delete;
   ~FontWarmUp();

@@ -4,7 +4,9 @@
 // processor's SHA instructions where it has them) without loading its configuration and default
 // provider, which would touch 2 MiB of the library's pages and a few milliseconds of every run
 // that hashes; the header marks them as superseded, not as gone.
+#ifndef OPENSSL_SUPPRESS_DEPRECATED
 #define OPENSSL_SUPPRESS_DEPRECATED
+#endif
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 

@@ -166,9 +166,9 @@ TEST_F(DesktopAttackTest, ANameALauncherBorrowsNeverMakesAnotherProgramsDataItsL
   }
 }
 
-// Whatever name led to it, a folder holding the user's mail, a profile or a key store is neither
-// offered nor moved as a leftover.
-TEST_F(DesktopAttackTest, AFolderHoldingMailAProfileOrAKeyStoreIsNoLeftover) {
+// Whatever name led to it, a folder holding the user's mail, a profile, a key store or keys, their
+// contacts or calendars is neither offered nor moved as a leftover.
+TEST_F(DesktopAttackTest, AFolderHoldingMailAProfileKeysContactsOrCalendarsIsNoLeftover) {
   const fs::path todo = desktop.dataHome() / "todo";
   const struct {
     const char* file;
@@ -183,6 +183,10 @@ TEST_F(DesktopAttackTest, AFolderHoldingMailAProfileOrAKeyStoreIsNoLeftover) {
       {"nss/cert9.db", true},
       {"gnupg/private-keys-v1.d/A1B2.key", true},
       {"backup/2026/12/13/gnome/keyrings/login.keyring", true},
+      {"sync/key-backup.gpg", true},
+      {"keys/public.asc", true},
+      {"contacts/friends.vcf", true},
+      {"calendars/work.ics", true},
       // A folder named "cur" without "new" beside it is no Maildir.
       {"cache/cur/1", false},
       {"notes/readme.txt", false},

@@ -22,25 +22,32 @@ struct KindNames {
 
 // Our own reading of what each kind is called. Case does not matter: IMG_0001.JPG is a photo as
 // much as img_0001.jpg.
-const std::array<KindNames, 7> kKinds{{
+const std::array<KindNames, 9> kKinds{{
     {KeptKind::versionControl, {".git", ".hg", ".svn", ".bzr", "_darcs", ".fslckout", "_FOSSIL_"}, {}},
-    // Profiles, key stores and keys, and mail: mbox files and their summaries, saved messages, a
-    // mail client's index of its local folders.
+    // Profiles, key stores and keys, and what was encrypted or signed with them; mail: mbox files
+    // and their summaries, saved messages, a mail client's index of its local folders; contacts
+    // and calendars.
     {KeptKind::personalData,
      {"profiles.ini", "prefs.js", "key4.db", "key3.db", "cert9.db", "cert8.db", "pubring.kbx", "private-keys-v1.d",
       "folders.db", "id_rsa", "id_dsa", "id_ecdsa", "id_ed25519"},
-     {".keyring", ".kdbx", ".kdb", ".p12", ".pfx", ".jks", ".keystore", ".mbox", ".msf", ".eml"}},
+     {".keyring", ".kdbx", ".kdb", ".p12", ".pfx", ".jks", ".keystore", ".gpg", ".pgp", ".asc", ".mbox", ".msf", ".eml",
+      ".vcf", ".ics"}},
     {KeptKind::database, {}, {".db", ".sqlite", ".sqlite3", ".odb", ".mdb", ".accdb"}},
     {KeptKind::document,
      {},
-     {".pdf", ".odt", ".ods", ".odp", ".odg", ".rtf", ".doc", ".docx", ".xls", ".xlsx", ".ppt", ".pptx", ".epub"}},
-    {KeptKind::textSource, {}, {".tex", ".bib", ".md", ".markdown", ".txt", ".csv", ".tsv", ".rst", ".org", ".adoc"}},
+     {".pdf", ".odt", ".ods", ".odp", ".odg", ".rtf", ".doc", ".docx", ".xls", ".xlsx", ".ppt", ".pptx", ".epub",
+      ".ipynb"}},
+    {KeptKind::textSource,
+     {},
+     {".tex", ".bib", ".md", ".markdown", ".txt", ".csv", ".tsv", ".rst", ".org", ".adoc", ".ledger", ".beancount"}},
     {KeptKind::archive,
      {},
      {".zip", ".7z", ".rar", ".tar", ".tgz", ".tbz2", ".txz", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst", ".iso"}},
-    {KeptKind::photo,
+    {KeptKind::artwork, {}, {".blend", ".psd", ".xcf", ".kra", ".ora"}},
+    {KeptKind::cameraOriginal,
      {},
-     {".jpg", ".jpeg", ".heic", ".heif", ".dng", ".cr2", ".cr3", ".nef", ".arw", ".raf", ".orf", ".rw2"}},
+     {".heic", ".heif", ".dng", ".cr2", ".cr3", ".nef", ".nrw", ".arw", ".raf", ".orf", ".rw2", ".pef", ".srw"}},
+    {KeptKind::photo, {}, {".jpg", ".jpeg"}},
 }};
 
 // True when `text` ends in `end` (in lower case), whatever the case of `text`.
@@ -80,18 +87,44 @@ std::optional<KeptKind> keptKind(std::string_view name) {
   return std::nullopt;
 }
 
+bool MaildirSpotter::meets(const fs::path& folder) {
+  const auto name = folder.filename().native();
+  const bool cur = equalsAnyCase(name, "cur");
+  if (!cur && !equalsAnyCase(name, "new")) return false;
+  const auto parent = folder.parent_path();
+  (cur ? withCur_ : withNew_).insert(parent);
+  return withCur_.contains(parent) && withNew_.contains(parent);
+}
+
+bool MaildirSpotter::isMaildir(const platform::FileSystem& fs, const fs::path& folder) {
+  const auto entries = fs.list(folder);
+  if (!entries) return false;
+  MaildirSpotter spotter;
+  return std::any_of(entries->begin(), entries->end(), [&](const platform::DirectoryEntry& entry) {
+    if (!equalsAnyCase(entry.name, "cur") && !equalsAnyCase(entry.name, "new")) return false;
+    auto type = entry.type;
+    if (!type) {
+      if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
+    }
+    return type == platform::FileType::directory && spotter.meets(folder / entry.name);
+  });
+}
+
 bool mayHoldKept(const platform::FileSystem& fs, const fs::path& folder, KeptKinds kinds, std::stop_token stop) {
   const auto root = fs.status(folder, platform::FollowLinks::no);
   if (!root) return root.error().code != ENOENT;
   if (root->type != platform::FileType::directory) return false;
   bool found = false;
+  MaildirSpotter maildirs;
+  const bool mail = kinds.contains(KeptKind::personalData);
   std::stop_source enough;
   std::stop_callback forward(stop, [&] { enough.request_stop(); });
   const bool whole = platform::walkTree(
       fs, folder,
       [&](const fs::path& path, const platform::FileStatus& status) {
         const auto kind = keptKind(path.filename().native());
-        if ((kind && kinds.contains(*kind)) || (status.type == platform::FileType::directory && status.mountRoot)) {
+        const bool folder = status.type == platform::FileType::directory;
+        if ((kind && kinds.contains(*kind)) || (folder && (status.mountRoot || (mail && maildirs.meets(path))))) {
           found = true;
           enough.request_stop();
           return platform::WalkAction::skip;

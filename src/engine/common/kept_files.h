@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string_view>
 
@@ -16,12 +17,15 @@ namespace morvantide::engine {
 // folder) may take is judged by them, each rule asking of the kinds that matter to it.
 enum class KeptKind : std::uint8_t {
   versionControl,  // a working tree's own folder or file: tracked files lie around it
-  personalData,    // mail (Maildir folders are told by the walk), profiles, key stores and keys
+  personalData,    // mail (a Maildir is told by its folders: see MaildirSpotter), profiles, key stores,
+                   // keys and what they encrypt, contacts and calendars
   database,        // what an application keeps its records in
-  document,        // office documents, spreadsheets, presentations, PDF files, e-books
-  textSource,      // texts written by hand: TeX, Markdown, plain text, tables as text
+  document,        // office documents, spreadsheets, presentations, PDF files, e-books, notebooks
+  textSource,      // texts written by hand: TeX, Markdown, plain text, tables as text, account books
   archive,         // archives and disk images: backups, downloads kept
-  photo,           // pictures off a camera or a phone (not the icons programs ship)
+  artwork,         // what painting, photo-editing and 3D programs save a work in
+  cameraOriginal,  // what a camera or a phone takes: raw files, HEIC and HEIF
+  photo,           // pictures as caches keep them too (covers, avatars, thumbnails) and as cameras save them
 };
 
 // A set of kinds.
@@ -37,17 +41,36 @@ class KeptKinds {
   std::uint32_t bits_ = 0;
 };
 
-// What a cache that no row names may never hold nor lie beside: a user's work, records and keys.
-// Pictures are not among them: caches are full of covers, avatars and thumbnails.
+// What a cache that no row names may never hold nor lie beside: a user's work, records and keys,
+// and a camera's originals. Pictures as any program writes them are not among them: caches are
+// full of covers, avatars and thumbnails.
 inline constexpr KeptKinds kNoCacheHolds{KeptKind::versionControl, KeptKind::personalData, KeptKind::database,
-                                         KeptKind::document,       KeptKind::textSource,   KeptKind::archive};
+                                         KeptKind::document,       KeptKind::textSource,   KeptKind::archive,
+                                         KeptKind::artwork,        KeptKind::cameraOriginal};
 
 // The kind of the entry named `name`, by its name alone and whatever its case; none for a name
 // that tells of no kind a user keeps.
 std::optional<KeptKind> keptKind(std::string_view name);
 
+// Tells the Maildirs among the folders a walk meets: a folder holding both a "cur" and a "new"
+// folder (whatever their case) is one. "tmp" is not asked for: programs that deliver no mail
+// themselves leave it out, and some empty it away.
+class MaildirSpotter {
+ public:
+  // Notes the folder `folder` met by the walk; true when its parent, with what was met before, is
+  // a Maildir.
+  bool meets(const std::filesystem::path& folder);
+
+  // True when the folder `folder` is a Maildir.
+  static bool isMaildir(const platform::FileSystem& fs, const std::filesystem::path& folder);
+
+ private:
+  std::set<std::filesystem::path> withCur_;
+  std::set<std::filesystem::path> withNew_;
+};
+
 // True when anything below `folder` (at any depth, never through a link nor into a mount) is named
-// as one of `kinds` is, or when a part of it could not be looked at (a folder that cannot be
+// as one of `kinds` is, or is a Maildir while `kinds` holds personal data, or when a part of it could not be looked at (a folder that cannot be
 // listed, a mount inside, a stop asked for): what it holds is then not known to be none of them.
 // False for a `folder` that is no folder or is gone.
 bool mayHoldKept(const platform::FileSystem& fs, const std::filesystem::path& folder, KeptKinds kinds,

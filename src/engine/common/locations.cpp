@@ -146,8 +146,8 @@ std::vector<fs::path> namedFolders(const BaseFolders& bases) {
 // The folders with a cache's name in the application's folder `folder`, in name order, where it
 // holds a file of its own (its settings, its data) beside them: a folder holding nothing but
 // folders may keep all its data in the one named as a cache. None in a browser's profile, nor
-// beside anything a user keeps (a key store, a database, a document, a working tree's folder):
-// there the folder is the user's as much as the application's.
+// beside anything a user keeps (a key store, a database, a document, a working tree's folder, a
+// Maildir), nor in a Maildir: there the folder is the user's as much as the application's.
 std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const fs::path& folder,
                                            const CacheShape& shape, const std::vector<std::string>& profileMarkers) {
   auto entries = fs.list(folder);
@@ -158,6 +158,8 @@ std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const
   };
   bool ownFile = false;
   std::vector<fs::path> caches;
+  std::vector<fs::path> others;
+  MaildirSpotter maildir;
   for (const auto& entry : *entries) {
     if (among(profileMarkers, entry.name)) return {};
     if (const auto kind = keptKind(entry.name); kind && kNoCacheHolds.contains(*kind)) return {};
@@ -165,13 +167,19 @@ std::vector<fs::path> cachesBesideOwnFiles(const platform::FileSystem& fs, const
     if (!type) {
       if (const auto status = fs.status(folder / entry.name, platform::FollowLinks::no)) type = status->type;
     }
+    if (type == platform::FileType::directory && maildir.meets(folder / entry.name)) return {};
     if (!among(shape.names, entry.name)) {
       ownFile = ownFile || type == platform::FileType::regular;
+      if (type == platform::FileType::directory) others.push_back(folder / entry.name);
     } else if (type == platform::FileType::directory) {
       caches.push_back(folder / entry.name);
     }
   }
-  return ownFile ? caches : std::vector<fs::path>{};
+  // The folders beside are looked into only for a folder that has caches to give.
+  if (!ownFile || caches.empty()) return {};
+  const auto isMaildir = [&](const fs::path& other) { return MaildirSpotter::isMaildir(fs, other); };
+  if (std::any_of(others.begin(), others.end(), isMaildir)) return {};
+  return caches;
 }
 
 // The caches of the applications' folders: those of each real folder a location of the shape

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,9 +46,9 @@ bool isShipped(const fs::path& relative) {
 }
 
 // What the entry at `relative` below the folder is of what a user keeps: their mail, profiles or
-// key stores, or their work, which an application never ships: a project under version control,
-// documents and texts, databases, archives, photos (but what lies where an application keeps
-// what it ships).
+// key stores, contacts and calendars, or their work, which an application never ships: a project
+// under version control, documents and texts, databases, archives, artwork, photos and a camera's
+// originals (but what lies where an application keeps what it ships).
 void judge(const fs::path& relative, FolderContents& met) {
   const auto kind = engine::keptKind(relative.filename().native());
   if (!kind) return;
@@ -78,13 +77,10 @@ FolderContents surveyFolder(const platform::FileSystem& fs, const fs::path& fold
   const auto judged = [&] {
     if (enough && enough(met)) stop.request_stop();
   };
-  // The folders holding a "cur" and those holding a "new": a folder in both is a Maildir.
-  std::set<fs::path> withCur;
-  std::set<fs::path> withNew;
+  engine::MaildirSpotter maildirs;
   platform::walkTree(
       fs, folder,
       [&](const fs::path& path, const platform::FileStatus& status) {
-        const auto name = lowerCase(path.filename().string());
         met.otherOwner = met.otherOwner || status.owner != user;
         judge(path.lexically_relative(folder), met);
         auto action = platform::WalkAction::enter;
@@ -94,11 +90,7 @@ FolderContents surveyFolder(const platform::FileSystem& fs, const fs::path& fold
             met.mount = true;
             action = platform::WalkAction::skip;
           }
-          if (name == "cur" || name == "new") {
-            (name == "cur" ? withCur : withNew).insert(path.parent_path());
-            met.personalData = met.personalData || (withCur.contains(path.parent_path()) &&
-                                                    withNew.contains(path.parent_path()));
-          }
+          met.personalData = maildirs.meets(path) || met.personalData;
         }
         judged();
         return action;

@@ -616,5 +616,70 @@ TEST_F(LinuxJunkScannerTest, ACacheFoundByItsShapeInAWorkingTreeIsNotOffered) {
   }
 }
 
+// A cache found by its shape is the user's folder as much as the application's where it holds, at
+// any depth, or lies beside what a user keeps: keys and what they encrypt, notebooks, artwork,
+// account books, contacts and calendars, mail and a camera's originals. Pictures, music and films
+// as any program writes them keep nothing back: caches hold covers, thumbnails and previews. What
+// the scan does not offer, the clean of what it offered leaves where it is.
+TEST_F(LinuxJunkScannerTest, ACacheFoundByItsShapeHoldingOrBesideWhatAUserKeepsIsNotOffered) {
+  const fs::path app = home_.home / ".kapp18";
+  const fs::path caches = app / "caches";
+  const struct {
+    const char* what;
+    std::vector<const char*> entries;  // a name ending in "/" is a folder
+    bool kept;
+  } cases[] = {
+      {"a key", {"secret.gpg"}, true},
+      {"an encrypted message", {"message.pgp"}, true},
+      {"an armoured key", {"public-key.asc"}, true},
+      {"a notebook", {"analysis.ipynb"}, true},
+      {"a Blender scene", {"scene.blend"}, true},
+      {"a Photoshop image", {"poster.psd"}, true},
+      {"a GIMP image", {"painting.xcf"}, true},
+      {"a Krita image", {"sketch.kra"}, true},
+      {"an OpenRaster image", {"layers.ora"}, true},
+      {"a ledger", {"2026.ledger"}, true},
+      {"a beancount book", {"main.beancount"}, true},
+      {"contacts", {"friends.vcf"}, true},
+      {"a calendar", {"work.ics"}, true},
+      {"a Canon raw file", {"IMG_0001.CR2"}, true},
+      {"a Nikon raw file", {"DSC_0001.NEF"}, true},
+      {"a Panasonic raw file", {"P1000001.RW2"}, true},
+      {"a phone's photo", {"IMG_0002.heic"}, true},
+      {"a Maildir", {"Maildir/cur/1702540800.M1P2.host:2,S", "Maildir/new/", "Maildir/tmp/"}, true},
+      {"a Maildir without tmp", {"Mail/cur/", "Mail/new/1702540800.M3P4.host"}, true},
+      {"a folder named cur alone", {"store/cur/1"}, false},
+      {"a cover", {"cover.jpg"}, false},
+      {"an avatar", {"avatar.png"}, false},
+      {"a preview", {"preview.webp"}, false},
+      {"a song", {"track.mp3"}, false},
+      {"a film", {"clip.mp4"}, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool beside : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (beside ? " beside the cache" : " in the cache"));
+      fs::remove_all(app);
+      home_.file(app / "settings.ini");
+      home_.file(caches / "blob", 2);
+      const fs::path at = beside ? app : caches / "sub";
+      std::vector<fs::path> planted;
+      for (const std::string entry : c.entries) {
+        if (entry.ends_with('/')) {
+          fs::create_directories(at / entry);
+        } else {
+          home_.file(at / entry);
+          planted.push_back(at / entry);
+        }
+      }
+      home_.backdate(at);
+      const auto items = scanner_.scan(false, true);
+      const bool offered = std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.url == caches; });
+      EXPECT_EQ(offered, !c.kept);
+      scanner_.clean(items);
+      for (const auto& file : planted) EXPECT_EQ(fs::exists(file), c.kept || beside) << file;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvantide::engine

@@ -198,11 +198,17 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
       auto claimed = row.mode == ItemMode::unclaimedChildren ? claims(row, directory, bases, users)
                                                              : std::vector<fs::path>{};
       // Outside the home a cache folder's entries are caches only where they say so: the folder is
-      // only what the user set, and an application's own folder there may be anything.
-      const bool markedOnly = row.mode == ItemMode::unclaimedChildren &&
-                              std::any_of(bases.elsewhere.begin(), bases.elsewhere.end(),
-                                          [&](const ElsewhereFolder& elsewhere) { return elsewhere.path == directory; });
-      const bool guessed = markedOnly || row.location.base == BaseFolder::applicationCaches;
+      // only what the user set, and an application's own folder there may be anything. A folder
+      // there that carries a row's name may be the user's as well (a data disk's "composer" of
+      // scores): it is judged by what it holds, as a folder found by its shape is.
+      const auto outside = [&](bool itself) {
+        return std::any_of(bases.elsewhere.begin(), bases.elsewhere.end(), [&](const ElsewhereFolder& place) {
+          return itself ? place.path == directory : platform::isSameOrInside(directory, place.path);
+        });
+      };
+      const bool markedOnly = row.mode == ItemMode::unclaimedChildren && outside(true);
+      const bool outsideHome = outside(false);
+      const bool guessed = outsideHome || row.location.base == BaseFolder::applicationCaches;
       roots.push_back({row.category, std::move(directory), row.mode != ItemMode::whole, std::move(claimed),
                        row.mode == ItemMode::olderVersions, platform::standardPath(*base), guessed, markedOnly});
     }

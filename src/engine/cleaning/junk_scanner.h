@@ -30,8 +30,8 @@ class JunkScanner final : public JunkScanBackend {
   // is left to them, and one that holds a claim is looked into the same way. With
   // `olderVersionsOnly`, the entries of the newest version the names give are left out. `base` is
   // the base folder the row gives the folder in, where it really lies: a move reaches an item
-  // from there down. A folder that no row names but its shape or its mark (`guessed`) is offered
-  // only where it holds nothing a user keeps; with `markedOnly` (the entries of a cache folder
+  // from there down. A folder that no row names but its shape or its mark, or that lies in a cache
+  // folder outside the home (`guessed`), is offered only where it holds nothing a user keeps; with `markedOnly` (the entries of a cache folder
   // outside the home), only the folders marked as caches are offered.
   struct CategoryRoot {
     CleanCategory category;

@@ -111,6 +111,9 @@ TEST(MovedCacheFolder, OffersWhereItLiesWhatARowAShapeOrAMarkNamesAsInPlaceAndNo
     const auto offered = scanner.scan(false, true);
     auto expected = recognised;
     if (!c.elsewhere) expected.insert("app-alpha");
+    // Outside the home a row's folder is judged by what it holds, as a folder found by its shape
+    // is: the search index's database keeps it where it is.
+    if (c.elsewhere) expected.erase("tracker3");
     EXPECT_EQ(offeredBelow(offered, cache), expected);
 
     EXPECT_TRUE(scanner.clean(offered).empty());
@@ -201,6 +204,45 @@ TEST(MovedCacheFolder, AFolderThatMostlyHoldsWhatIsNoCacheIsNotUsed) {
     (void)scanner.clean(offered);
     for (const auto* file : c.files) EXPECT_EQ(readFile(folder / file), "the user's own") << file;
     EXPECT_FALSE(fs::exists(folder / (".Trash-" + std::to_string(::getuid()))));
+  }
+}
+
+// A data disk used as the cache folder (set in the environment, or ~/.cache a link to its top) on
+// which a folder of the user's happens to carry a row's name: it is offered only as a folder found
+// by its shape would be, where it holds nothing a user keeps. The caches beside it are offered.
+TEST(MovedCacheFolder, AFolderOutsideTheHomeNamedAsARowNamesIsNotOfferedWhileItHoldsWhatAUserKeeps) {
+  for (const bool byLink : {false, true}) {
+    SCOPED_TRACE(byLink ? "~/.cache a link to the disk" : "XDG_CACHE_HOME the disk");
+    TempDir dir;
+    const LinuxHome home(dir / "home");
+    const auto disk = dir / "media/bob/DATA";
+    PrivateTmpfs mount(disk);
+    if (!mount.error().empty()) GTEST_SKIP() << mount.error();
+    platform::testing::FakeEnvironment env(home.home);
+    env.setUserId(::getuid());
+    env.setNow(std::chrono::system_clock::now());
+    auto named = disk;
+    if (byLink) {
+      fs::remove_all(home.cache);
+      morvantide::testing::makeSymlink(disk, home.cache);
+      named = home.cache;
+    } else {
+      env.setCacheHome(disk);
+    }
+    home.file(disk / "composer/scores/sonata.pdf");
+    home.file(disk / "composer/scores/sonata.mscz");
+    home.file(disk / "thumbnails/normal/0a1b.png");
+    home.file(disk / "pip/http-v2/a/0123");
+    home.file(disk / "go-build/00/0011-a");
+
+    platform::testing::FakeHeldFileProbe held;
+    platform::FreedesktopTrash trash(platform::systemFileSystem(), env);
+    JunkScanner scanner(platform::systemFileSystem(), env, trash, held, linuxLayout());
+    const auto offered = scanner.scan(false, true);
+    EXPECT_EQ(offeredBelow(offered, named), (std::set<fs::path>{"thumbnails", "pip", "go-build"}));
+    EXPECT_TRUE(scanner.clean(offered).empty());
+    EXPECT_TRUE(fs::exists(disk / "composer/scores/sonata.pdf"));
+    EXPECT_FALSE(fs::exists(disk / "go-build"));
   }
 }
 

@@ -6,8 +6,12 @@
 //                                               the Mac and in the Linux layout
 //   junk_scan_bench --home=PATH --once=LAYOUT   one deep scan of it in LAYOUT (macos or linux),
 //                                               printing what it found: for timing whole runs
+//   junk_scan_bench --home=PATH --once=LAYOUT --list
+//                                               the same, with every item found (size and path),
+//                                               in path order: for comparing what two builds offer
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -93,10 +97,11 @@ struct FixtureHome {
   testing::TempDir dir;
 };
 
-// A deep scan's item count and total size.
+// A deep scan's item count and total size, and the items of the last scan.
 struct Found {
   std::size_t items = 0;
   std::int64_t bytes = 0;
+  std::vector<engine::CleanableItem> list;
 };
 
 // Deep scans of `home` in `layout`, as many as `scanAgain` asks for; nothing is ever cleaned.
@@ -109,10 +114,11 @@ Found scan(const fs::path& home, std::optional<std::string> temporary, const eng
   engine::JunkScanner scanner(platform::systemFileSystem(), env, trash, held, layout);
   Found found;
   while (scanAgain()) {
-    const auto items = scanner.scan(false, true);
-    found = {items.size(), 0};
+    auto items = scanner.scan(false, true);
+    found = {items.size(), 0, {}};
     for (const auto& item : items) found.bytes += item.sizeBytes;
     benchmark::DoNotOptimize(found.bytes);
+    found.list = std::move(items);
   }
   return found;
 }
@@ -145,11 +151,14 @@ int main(int argc, char** argv) {
   std::vector<char*> rest;
   std::optional<fs::path> home;
   std::optional<std::string> once;
+  bool list = false;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--home=", 7) == 0) {
       home = argv[i] + 7;
     } else if (std::strncmp(argv[i], "--once=", 7) == 0) {
       once = argv[i] + 7;
+    } else if (std::strcmp(argv[i], "--list") == 0) {
+      list = true;
     } else {
       rest.push_back(argv[i]);
     }
@@ -157,12 +166,19 @@ int main(int argc, char** argv) {
   if (once) {
     const auto* layout = layoutNamed(*once);
     if (!home || layout == nullptr) {
-      std::fprintf(stderr, "usage: %s --home=PATH --once=macos|linux\n", argv[0]);
+      std::fprintf(stderr, "usage: %s --home=PATH --once=macos|linux [--list]\n", argv[0]);
       return 2;
     }
     bool first = true;
     const auto found = scan(*home, std::nullopt, *layout, [&] { return std::exchange(first, false); });
     std::printf("%zu items, %lld bytes\n", found.items, static_cast<long long>(found.bytes));
+    if (list) {
+      auto items = found.list;
+      std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
+      for (const auto& item : items) {
+        std::printf("%lld\t%s\n", static_cast<long long>(item.sizeBytes), item.url.lexically_relative(*home).c_str());
+      }
+    }
     return 0;
   }
   if (home) {

@@ -4,7 +4,8 @@
 # downloads in the user folders of xdg-user-dirs, an old Trash entry) and runs the tour's scenes
 # (tests/screenshots/): every section once, then each screen's own states, one picture per state
 # in OUT_DIR/light and OUT_DIR/dark. Given scene name prefixes, runs only the scenes whose names
-# begin with one of them.
+# begin with one of them. SCREEN=WIDTHxHEIGHT sets the virtual display's size (1600x1000 unless
+# set), to see the window on a small screen.
 set -euo pipefail
 if [[ $# -lt 1 ]]; then
   echo "usage: $0 OUT_DIR [SCENE_PREFIX...]" >&2
@@ -245,6 +246,6 @@ export XDG_RUNTIME_DIR=$fixture/run QT_QPA_PLATFORM=xcb
 # A private session bus: nothing of the tour reaches the user's own desktop. The application's
 # private temporary folder is its own: its entries are junk to the cleaning scenes, which would
 # otherwise move the virtual display's authority file to the Trash.
-TMPDIR=$fixture/xvfb-tmp dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
+TMPDIR=$fixture/xvfb-tmp dbus-run-session -- xvfb-run -a -s "-screen 0 ${SCREEN:-1600x1000}x24" \
   env TMPDIR="$fixture/tmp" "$build/tests/morvantide-screenshot-tour" "$out" "$@"
 echo "Pictures written to $out"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/kit/icon_registry.h"
+#include "app/kit/screen_room.h"
 #include "app/kit/text_formats.h"
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
@@ -125,7 +126,9 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
     : QMainWindow(parent), services_(services), screens_(screens), tasks_(std::move(tasks)) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Morvantide"));
-  setMinimumSize(smallestWidth, smallestHeight);
+  // No smaller than the widest screen needs, but never larger than the screen it is on: a
+  // screen that does not fit then scrolls, and every button stays in reach.
+  windowRoom(this, QSize(smallestWidth, smallestHeight));
   // The sidebar's symbols, in their colours and in the colour of a selected row, and its header's
   // icon are drawn on another thread while the window is made, ready for its first frame.
   std::vector<IconRegistry::TintedSymbol> sidebarSymbols;
@@ -162,6 +165,19 @@ MainWindow::MainWindow(const ScreenServices& services, std::span<const ScreenRow
   screenScroll_->setFrameShape(QFrame::NoFrame);
   screenScroll_->viewport()->setAutoFillBackground(false);
   detailLayout->addWidget(screenScroll_);
+  // A control that takes the focus comes into view, however it took it: by the keyboard, by a
+  // screen reader, or by its screen. On a small screen it may lie below the pane's lower edge,
+  // and in a screen that scrolls by itself, below that screen's edge too: each scrolling area
+  // around it brings it into view, the innermost first.
+  connect(qApp, &QApplication::focusChanged, screenScroll_, [this](QWidget*, QWidget* now) {
+    if (now == nullptr || !isAncestorOf(now)) return;
+    for (QWidget* up = now->parentWidget(); up != nullptr && up != this; up = up->parentWidget()) {
+      auto* area = qobject_cast<QScrollArea*>(up);
+      if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(now)) {
+        area->ensureWidgetVisible(now);
+      }
+    }
+  });
 
   splitter->addWidget(sidebar);
   splitter->addWidget(detail);

@@ -29,8 +29,9 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  // The smallest size: the sidebar at its widest beside the widest screen's content. A screen
-  // taller than the window scrolls.
+  // The smallest size the window asks for: the sidebar at its widest beside the widest screen's
+  // content. A screen whose available area is smaller holds the window smaller (windowRoom);
+  // a screen taller or wider than the window then scrolls.
   static constexpr int smallestWidth = 1100;
   static constexpr int smallestHeight = 700;
 

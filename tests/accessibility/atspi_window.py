@@ -103,11 +103,17 @@ def text_of(accessible):
 class Session:
     """The application started on a virtual display with HOME and every XDG folder in `root`."""
 
-    def __init__(self, binary, root):
+    def __init__(self, binary, root, screen=(1600, 1000), panel=0, env=None):
+        """`screen` is the virtual display's size in pixels; `panel` the height of a panel along
+        its bottom edge, which the work area leaves out as a desktop's panel does; `env` more of
+        the application's environment (QT_SCALE_FACTOR, say)."""
         if shutil.which("Xvfb") is None:
             skip("Xvfb is missing; scripts/install-deps.sh installs it")
         self.root = root
         self.home = os.path.join(root, "home")
+        self.screen = screen
+        self.panel = panel
+        self._extra_env = dict(env or {})
         self._processes = []
         self._binary = binary
 
@@ -121,14 +127,18 @@ class Session:
 
     def _start(self):
         read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                    pass_fds=[write_end])
+        # It keeps what the root window holds when the last client leaves (the work area set below).
+        width, height = self.screen
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+                     "-noreset"], pass_fds=[write_end])
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             display = pipe.readline().strip()
         if not display:
             raise AssertionError("Xvfb did not start")
         self.display = f":{display}"
+        if self.panel:
+            self.set_work_area(0, 0, width, height - self.panel)
 
         folders = {
             "XDG_CONFIG_HOME": ".config", "XDG_DATA_HOME": ".local/share", "XDG_CACHE_HOME": ".cache",
@@ -145,6 +155,7 @@ class Session:
             os.makedirs(os.path.join(self.home, folder), exist_ok=True)
         env.update(HOME=self.home, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.update(self._extra_env)
         app = self._spawn([self._binary], env=env, cwd=self.home)
 
         Atspi.set_timeout(5000, 15000)
@@ -155,6 +166,38 @@ class Session:
         # The reader runs no event loop, so it would never hear of changes to what it cached.
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.window = wait_for(lambda: named(self.app, pyatspi.ROLE_FRAME, "Morvantide"), "the main window")
+
+    def _x11(self):
+        """libX11 with the calls this reader makes, and a connection to the virtual display."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        connection = x11.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise AssertionError(f"the display {self.display} could not be opened")
+        return x11, connection
+
+    def set_work_area(self, x, y, width, height):
+        """Sets the root window's _NET_WORKAREA, where a desktop's window manager says what its
+        panels leave to windows."""
+        x11, connection = self._x11()
+        try:
+            x11.XInternAtom.restype = ctypes.c_ulong
+            x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+            x11.XDefaultRootWindow.restype = ctypes.c_ulong
+            x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                            ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+            cardinal = 6  # XA_CARDINAL
+            values = (ctypes.c_long * 4)(x, y, width, height)  # format 32 is passed as longs
+            x11.XChangeProperty(connection, x11.XDefaultRootWindow(connection),
+                                x11.XInternAtom(connection, b"_NET_WORKAREA", 0), cardinal, 32, 0,
+                                values, 4)
+            x11.XFlush(connection)
+        finally:
+            x11.XCloseDisplay(connection)
 
     def _spawn(self, command, **options):
         process = subprocess.Popen(command, preexec_fn=_die_with_parent, stdout=subprocess.DEVNULL, **options)
@@ -213,5 +256,9 @@ class Session:
             x11.XCloseDisplay(connection)
 
     def go(self, section):
-        """Chooses `section` in the sidebar, as a reader chooses a row of a list."""
-        act(self.find(pyatspi.ROLE_LIST_ITEM, section), "Toggle")
+        """Chooses `section` in the sidebar, as a reader chooses a row of a list; a row scrolled
+        out of the sidebar's view is chosen as well."""
+        def row():
+            return next((each for each in descendants(self.app, pyatspi.ROLE_LIST_ITEM, only_showing=False)
+                         if each.name == section), None)
+        act(wait_for(row, f"the sidebar's row {section!r}"), "Toggle")

@@ -4,10 +4,12 @@
 
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
 #include <atomic>
+#include <algorithm>
 #include <vector>
 
 #include "app/kit/text_formats.h"
@@ -76,8 +78,9 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, ANewWindowShowsTheDashboardSelectedWithoutTheBackButton) {
   window_->show();
-  EXPECT_GE(window_->minimumWidth(), 1100);
-  EXPECT_GE(window_->minimumHeight(), 700);
+  // The window asks for no wider than its screen leaves once the frame has its room.
+  const QSize available = window_->screen()->availableGeometry().size();
+  EXPECT_EQ(window_->minimumWidth(), std::min(1100, available.width() - 16));
   ASSERT_EQ(screens_.built.size(), 1u);
   EXPECT_EQ(screens_.built[0].section, SidebarSection::dashboard);
   EXPECT_EQ(window_->currentScreen()->objectName(), QStringLiteral("Dashboard"));

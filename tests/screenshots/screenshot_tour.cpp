@@ -4,6 +4,7 @@
 // application.
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -16,6 +17,7 @@
 #include "app/app.h"
 #include "app/kit/application_style.h"
 #include "app/kit/icon_registry.h"
+#include "app/kit/screen_room.h"
 #include "screenshots/scene_tour.h"
 #include "support/desktop_fixture.h"
 #include "support/junk_home.h"
@@ -51,7 +53,10 @@ int main(int argc, char** argv) {
       std::make_unique<morvantide::testing::DesktopToolRunner>(desktop, platform.desktopLocations, machineRunner.get());
   morvantide::app::App app(std::move(platform), morvantide::ui::screenTable());
   app.start();
-  app.mainWindow()->resize(1280, 800);
+  // The pictures' size, where the display has room for it.
+  auto* window = app.mainWindow();
+  const QSize room = window->screen()->availableGeometry().size() - morvantide::app::kWindowFrameRoom;
+  window->resize(QSize(1280, 800).boundedTo(room).expandedTo(window->minimumSize()));
   morvantide::screenshots::Tour tour(app, QString::fromLocal8Bit(argv[1]));
   // The launch sequence (the Trash digest, the scheduled scan) has ended by the first picture.
   tour.settle(2000);

@@ -36,15 +36,17 @@ TEST(MainWindowSize, AtItsSmallestSizeEveryScreenShowsAllItsControlsAndATallOneS
   morvantide::testing::AppFixture fixture;
   app::MainWindow window(fixture.screenServices(), screenTable(), {});
   window.show();
-  window.resize(window.minimumSize());
-  EXPECT_EQ(window.minimumSize(), QSize(app::MainWindow::smallestWidth, app::MainWindow::smallestHeight));
+  // The smallest size the window asks for on a screen with room for it (this test's screen is
+  // smaller, and would hold the window smaller still).
+  const QSize smallest(app::MainWindow::smallestWidth, app::MainWindow::smallestHeight);
+  window.resize(smallest);
   // The sidebar dragged to its widest leaves the screens the least room.
   auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splitView"));
   ASSERT_NE(splitter, nullptr);
   const int sidebarWidest = window.findChild<QWidget*>(QStringLiteral("sidebar"))->maximumWidth();
   splitter->setSizes({sidebarWidest, app::MainWindow::smallestWidth - sidebarWidest});
   morvantide::testing::processEvents();
-  ASSERT_EQ(window.size(), window.minimumSize());
+  ASSERT_EQ(window.size(), smallest);
   auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("screenScroll"));
   ASSERT_NE(scroll, nullptr);
 

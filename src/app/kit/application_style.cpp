@@ -7,9 +7,31 @@
 #include <QStyleOption>
 
 #include <optional>
+#include <string_view>
+
+#include "app/kit/icon_registry.h"
 
 namespace morvantide::app {
 namespace {
+
+// The symbols the alerts and the file chooser show, drawn from the window's own drawings; none
+// for the icons left to the base style. Back and forward point the way the text runs.
+std::optional<std::string_view> ownSymbol(QStyle::StandardPixmap icon, Qt::LayoutDirection direction) {
+  const bool rightToLeft = direction == Qt::RightToLeft;
+  switch (icon) {
+    case QStyle::SP_MessageBoxWarning: return "exclamationmark.triangle";
+    case QStyle::SP_MessageBoxQuestion: return "questionmark.bubble";
+    case QStyle::SP_MessageBoxInformation: return "info.bubble";
+    case QStyle::SP_MessageBoxCritical: return "xmark.octagon.fill";
+    case QStyle::SP_ArrowBack: return rightToLeft ? "chevron.forward" : "chevron.backward";
+    case QStyle::SP_ArrowForward: return rightToLeft ? "chevron.backward" : "chevron.forward";
+    case QStyle::SP_FileDialogToParent: return "chevron.up";
+    case QStyle::SP_FileDialogNewFolder: return "folder.badge.plus";
+    case QStyle::SP_FileDialogDetailedView: return "list.bullet.rectangle";
+    case QStyle::SP_FileDialogListView: return "list.bullet";
+    default: return std::nullopt;
+  }
+}
 
 // A standard icon of a style, asked of the style the first time it is drawn or measured, with the
 // option it was asked with (a copy; what the style reads of it for an icon, the direction and the
@@ -86,7 +108,21 @@ void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
 }
 
 QIcon ApplicationStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+  const Qt::LayoutDirection direction = option != nullptr   ? option->direction
+                                        : widget != nullptr ? widget->layoutDirection()
+                                                            : QApplication::layoutDirection();
+  if (const auto symbol = ownSymbol(icon, direction)) {
+    if (QIcon own = IconRegistry::icon(*symbol); !own.isNull()) return own;
+  }
   return QIcon(new StandardIconOnFirstUse(baseStyle(), icon, option, widget));
+}
+
+int ApplicationStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                                QStyleHintReturn* returnData) const {
+  // A dialog's buttons say what they do in words; a desktop theme's symbols beside them would be
+  // the only ones of the window not its own.
+  if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 void installApplicationStyle() {

@@ -7,9 +7,11 @@ namespace morvantide::app {
 // The application's style: the platform's own, except that a check box's frame is drawn in a
 // colour between the field's background and its text. Styles such as Fusion shade the frame
 // from the window colour, which leaves an unchecked box all but invisible in the dark appearance.
-// Its standard icons are loaded when first drawn, not when asked for: styles read every size of
-// one from its image files at once, and a toolbar asks for its overflow arrow as it is made,
-// though it seldom shows it.
+// The alerts' symbols and those of the file chooser's tool buttons are the window's own drawings,
+// whatever icon theme the desktop sets, and a dialog's buttons show their words alone. Its other
+// standard icons are loaded when first drawn, not when asked for: styles read every size of one
+// from its image files at once, and a toolbar asks for its overflow arrow as it is made, though it
+// seldom shows it.
 class ApplicationStyle final : public QProxyStyle {
   Q_OBJECT
 
@@ -21,6 +23,8 @@ class ApplicationStyle final : public QProxyStyle {
                      const QWidget* widget = nullptr) const override;
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
+  int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                QStyleHintReturn* returnData = nullptr) const override;
 };
 
 // Wraps the application's current style in an ApplicationStyle, once.

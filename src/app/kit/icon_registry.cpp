@@ -129,7 +129,20 @@ constexpr Names<2> kLocation{"find-location", "mark-location"};
 constexpr Names<2> kBell{"notifications", "preferences-desktop-notification-bell"};
 constexpr Names<2> kOpenOutside{"window-new", "link"};
 
-constexpr std::array<SymbolIcon, 86> kSymbols{{
+// The dialogs' symbols: the alerts' kinds, and the file chooser's way through its folders and
+// its two views. The style draws them (application_style.h).
+constexpr Names<1> kDialogWarning{"dialog-warning"};
+constexpr Names<1> kDialogQuestion{"dialog-question"};
+constexpr Names<1> kDialogInformation{"dialog-information"};
+constexpr Names<1> kDialogError{"dialog-error"};
+constexpr Names<1> kGoBack{"go-previous"};
+constexpr Names<1> kGoForward{"go-next"};
+constexpr Names<1> kGoUp{"go-up"};
+constexpr Names<1> kNewFolder{"folder-new"};
+constexpr Names<1> kDetailView{"view-list-details"};
+constexpr Names<1> kListView{"view-list-text"};
+
+constexpr std::array<SymbolIcon, 96> kSymbols{{
     {"gauge.with.dots.needle.67percent", kGauge},
     {"sparkles", kSparkles},
     {"wand.and.stars", kWand},
@@ -216,6 +229,16 @@ constexpr std::array<SymbolIcon, 86> kSymbols{{
     {"location.fill", kLocation},
     {"bell.fill", kBell},
     {"arrow.up.forward.square", kOpenOutside},
+    {"exclamationmark.triangle", kDialogWarning},
+    {"questionmark.bubble", kDialogQuestion},
+    {"info.bubble", kDialogInformation},
+    {"xmark.octagon.fill", kDialogError},
+    {"chevron.backward", kGoBack},
+    {"chevron.forward", kGoForward},
+    {"chevron.up", kGoUp},
+    {"folder.badge.plus", kNewFolder},
+    {"list.bullet.rectangle", kDetailView},
+    {"list.bullet", kListView},
 }};
 
 const SymbolIcon* find(std::string_view symbol) {
@@ -227,7 +250,7 @@ const SymbolIcon* find(std::string_view symbol) {
 
 // The sizes, in pixels, that the symbols' drawings are made for; the drawings of each size are a
 // folder of their own.
-constexpr std::array<int, 3> kDrawingSizes{16, 22, 32};
+constexpr std::array<int, 4> kDrawingSizes{16, 22, 32, 64};
 
 QString drawingFile(std::string_view name, int size) {
   return QStringLiteral(":/morvantide/symbols/%1/%2.svg").arg(size).arg(toQString(name));

@@ -55,6 +55,12 @@ std::set<std::string> symbolsInUse() {
         "bell.fill"}) {
     symbols.emplace(kit);
   }
+  // The alerts and the file chooser, as the application style draws them.
+  for (const auto* kit : {"exclamationmark.triangle", "questionmark.bubble", "info.bubble", "xmark.octagon.fill",
+                          "chevron.backward", "chevron.forward", "chevron.up", "folder.badge.plus",
+                          "list.bullet.rectangle", "list.bullet"}) {
+    symbols.emplace(kit);
+  }
   return symbols;
 }
 

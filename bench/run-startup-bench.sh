@@ -13,7 +13,9 @@
 # beside them the processor time each had used by its first frame (its main thread, and the
 # whole process), which other programs' load stretches less. The
 # application starts with a home folder, runtime folder and session bus of its own, so it reads
-# and writes nothing of the user's; its stores are made by the warm-up starts.
+# and writes nothing of the user's; its stores are made by the warm-up starts. The virtual display
+# runs with -noreset: by default it resets whenever its last client goes, after every start, and
+# the next start would wait for that reset (under load the reset can even refuse it).
 #
 # With BEFORE set to another build's `startup_bench` (a copy of it kept before a change), that one
 # takes its turn too, in the same rounds, the order turning each round, and is compared likewise.
@@ -83,4 +85,4 @@ for mode in modes[1:]:
                                                       app[2] / empty[2]))
 print("load average after: %s" % load())
 PY
-xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- python3 "$work/alternate.py" "$build/bench" "$runs"
+xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" dbus-run-session -- python3 "$work/alternate.py" "$build/bench" "$runs"

@@ -4,9 +4,14 @@
 // parallel strategy), and a 1 ms timer on the GUI thread notes every time the event loop comes
 // round. The longest gap between two rounds is the longest stall the user could feel; it covers
 // building the screen, its work, its results being laid out and painted, and the 300 ms after.
-// Beside it the bench gives the processor time the GUI thread spent in that gap (the rest of the
-// gap it waited for a core), the most it spent in any gap, and the window's width where the screen
-// made it grow.
+// Each gap is split three ways: working (the GUI thread's own processor time), waiting (runnable,
+// for a processor: the scheduler's count in /proc/thread-self/schedstat) and blocked (neither: a
+// read, a status call or a lock taken on the thread, or the event loop's own sleep for its next
+// timer). A thread of the bench's own sleeps 1 ms at a time beside it and notes how late it wakes,
+// which tells the machine's load from the GUI thread's blocking. The bench gives the longest gap
+// and the gap blocked longest, each split, the most work in any gap, and the window's width where
+// the screen made it grow. Every screen is shown in one window, opened once, as the application
+// shows them.
 //
 //   screen_stall_bench HOME [RUNS] [SCREEN...]
 //
@@ -22,14 +27,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_navigator.h"
@@ -142,12 +151,46 @@ double threadWaitingMs() {
   return read ? static_cast<double>(waiting) / 1e6 : -1;
 }
 
+// One gap between two rounds of the event loop, split: the GUI thread at work, runnable but
+// waiting for a processor, and the rest blocked. The scheduler adds a wait up when it ends, so a
+// wait begun before the gap can count in it: blocked is never taken below zero.
+struct Gap {
+  double ms = 0;
+  double endMs = 0;
+  double workMs = 0;
+  double waitMs = 0;
+  double blockedMs() const { return std::max(0.0, ms - workMs - std::max(0.0, waitMs)); }
+};
+
+// Sleeps 1 ms at a time on a thread of its own and keeps the latest wake's lateness: how long a
+// thread that asks for a processor waits for one on this machine right now.
+class WakeLatency {
+ public:
+  WakeLatency()
+      : thread_([this](std::stop_token stop) {
+          using Clock = std::chrono::steady_clock;
+          while (!stop.stop_requested()) {
+            const auto due = Clock::now() + std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(due);
+            const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+            double worst = worst_.load();
+            while (late > worst && !worst_.compare_exchange_weak(worst, late)) {
+            }
+          }
+        }) {}
+  // The latest wake since the last call.
+  double takeWorst() { return worst_.exchange(0); }
+
+ private:
+  std::atomic<double> worst_{0};
+  std::jthread thread_;
+};
+
 struct Run {
-  double fillMs = 0;          // from building the screen until it has filled itself
-  double longestStallMs = 0;  // the longest gap between two rounds of the event loop
-  double longestStallEndMs = 0;
-  double longestStallWorkMs = 0;  // the GUI thread's processor time within that gap
-  double longestStallWaitMs = 0;  // the time within that gap it waited, runnable, for a processor
+  double fillMs = 0;  // from building the screen until it has filled itself
+  Gap longest;        // the longest gap between two rounds of the event loop
+  Gap mostBlocked;    // the gap in which the GUI thread was blocked longest
+  double longestWakeMs = 0;  // the latest wake of the sleeping thread over the run
   double mostWorkInAGapMs = 0;    // the most processor time the GUI thread used within any gap
   int windowWidth = 0;            // the window's width once the screen has filled itself
   double p99GapMs = 0;
@@ -155,7 +198,7 @@ struct Run {
   bool filled = false;
 };
 
-Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& screen) {
+Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome, const Screen& screen) {
   testing::TempDir scratch;
   bench::BenchApp app(home, scratch / "config", dataHome);
   app::AppNavigator navigator;
@@ -170,18 +213,16 @@ Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& sc
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
+  WakeLatency sleeper;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const double work = threadProcessorMs();
     const double wait = threadWaitingMs();
-    gaps.push_back(now - last);
-    if (now - last > run.longestStallMs) {
-      run.longestStallMs = now - last;
-      run.longestStallEndMs = now;
-      run.longestStallWorkMs = work - lastWork;
-      run.longestStallWaitMs = wait - lastWait;
-    }
-    run.mostWorkInAGapMs = std::max(run.mostWorkInAGapMs, work - lastWork);
+    const Gap gap{now - last, now, work - lastWork, wait - lastWait};
+    gaps.push_back(gap.ms);
+    if (gap.ms > run.longest.ms) run.longest = gap;
+    if (gap.blockedMs() > run.mostBlocked.blockedMs()) run.mostBlocked = gap;
+    run.mostWorkInAGapMs = std::max(run.mostWorkInAGapMs, gap.workMs);
     last = now;
     lastWork = work;
     lastWait = wait;
@@ -189,19 +230,21 @@ Run measureOnce(const fs::path& home, const fs::path& dataHome, const Screen& sc
   const auto elapsedMs = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
 
   // The first gap starts as the screen is about to be built.
+  (void)sleeper.takeWorst();
   ticker.start();
   clock.start();
   {
     std::unique_ptr<QWidget> view((*build)(app.screenServices(), navigator));
-    view->resize(kPaneWidth, kPaneHeight);
-    view->show();
+    window.layout()->addWidget(view.get());
     while (!screen.filled(view.get()) && elapsedMs() < 120'000) bench::runEventLoop(20);
     run.filled = screen.filled(view.get());
-    run.windowWidth = view->width();
+    run.windowWidth = window.width();
     run.fillMs = elapsedMs();
     bench::runEventLoop(300);
   }
   ticker.stop();
+  run.longestWakeMs = sleeper.takeWorst();
+  window.resize(kPaneWidth, kPaneHeight);
   app.jobs().waitForIdle();
   std::sort(gaps.begin(), gaps.end());
   run.rounds = static_cast<int>(gaps.size());
@@ -245,20 +288,33 @@ int main(int argc, char** argv) {
 
   // Unmeasured: the window has loaded the fonts and the icon theme before any of these screens
   // can be opened, and the first build in a process would pay for that.
-  (void)measureOnce(home, data.path(), *chosen.front());
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  window.resize(kPaneWidth, kPaneHeight);
+  window.show();
+  (void)measureOnce(window, home, data.path(), *chosen.front());
   std::printf("home %s, %d runs of each screen, load average before: %s\n", home.c_str(), runs, bench::loadAverage().c_str());
   std::map<std::string, std::vector<double>> stalls;
+  std::map<std::string, std::vector<double>> blocked;
   std::map<std::string, double> mostWork;
+  const auto split = [](const Gap& gap) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f ms ending at %.0f ms: working %.1f, waiting %.1f, blocked %.1f", gap.ms,
+                  gap.endMs, gap.workMs, std::max(0.0, gap.waitMs), gap.blockedMs());
+    return std::string(text);
+  };
   for (int i = 1; i <= runs; ++i) {
     for (const auto* screen : chosen) {
-      const Run run = measureOnce(home, data.path(), *screen);
-      stalls[screen->name].push_back(run.longestStallMs);
+      const Run run = measureOnce(window, home, data.path(), *screen);
+      stalls[screen->name].push_back(run.longest.ms);
+      blocked[screen->name].push_back(run.mostBlocked.blockedMs());
       mostWork[screen->name] = std::max(mostWork[screen->name], run.mostWorkInAGapMs);
-      std::printf("run %d %-10s: %s in %.0f ms; longest stall %.1f ms (ending at %.0f ms, %.1f ms of it at work, %.1f "
-                  "waiting for a processor), "
-                  "most work in one gap %.1f ms, 99th percentile gap %.1f ms, %d rounds%s; load %s\n",
-                  i, screen->name, run.filled ? "filled" : "NOT FILLED", run.fillMs, run.longestStallMs,
-                  run.longestStallEndMs, run.longestStallWorkMs, run.longestStallWaitMs, run.mostWorkInAGapMs, run.p99GapMs, run.rounds,
+      std::printf("run %d %-10s: %s in %.0f ms; longest stall %s; most blocked %s; "
+                  "most work in one gap %.1f ms, 99th percentile gap %.1f ms, %d rounds, latest wake of a sleeper "
+                  "%.1f ms%s; load %s\n",
+                  i, screen->name, run.filled ? "filled" : "NOT FILLED", run.fillMs, split(run.longest).c_str(),
+                  split(run.mostBlocked).c_str(), run.mostWorkInAGapMs, run.p99GapMs, run.rounds, run.longestWakeMs,
                   run.windowWidth > kPaneWidth ? (", window grown to " + std::to_string(run.windowWidth) + " px").c_str()
                                                : "",
                   bench::loadAverage().c_str());
@@ -267,9 +323,13 @@ int main(int argc, char** argv) {
   }
   for (const auto* screen : chosen) {
     auto& values = stalls[screen->name];
+    auto& blocks = blocked[screen->name];
     std::sort(values.begin(), values.end());
-    std::printf("%-10s longest stall: median %.1f ms, worst %.1f ms; most work in one gap %.1f ms\n", screen->name,
-                values[values.size() / 2], values.back(), mostWork[screen->name]);
+    std::sort(blocks.begin(), blocks.end());
+    std::printf("%-10s longest stall: median %.1f ms, worst %.1f ms; longest blocked: median %.1f ms, worst %.1f ms; "
+                "most work in one gap %.1f ms\n",
+                screen->name, values[values.size() / 2], values.back(), blocks[blocks.size() / 2], blocks.back(),
+                mostWork[screen->name]);
   }
   std::printf("load average after: %s\n", bench::loadAverage().c_str());
   return 0;

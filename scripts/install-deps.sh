@@ -17,7 +17,7 @@ packages=(
   desktop-file-utils appstream  # the tests validate the installed desktop entry and metadata
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(gdu jdupes rmlint hyperfine time python3 strace libglib2.0-bin bc)
+  packages+=(gdu jdupes rmlint hyperfine time python3 strace libglib2.0-bin bc stress-ng)
 fi
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,4 +1,5 @@
 #include "app/kit/icon_registry.h"
+#include "app/kit/symbol_drawing_thread.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -313,7 +315,8 @@ bool isColourful(const QImage& picture) {
 
 // The drawings of symbols, rendered once each: by the window's thread when it first needs one, or
 // ahead of that by a thread of their own that prepare() hands them to, one after another. Each is
-// an image, which any thread may make.
+// an image, which any thread may make. No thread ever waits for another's drawing: one asked for
+// before it is made is made by the asking thread, and the drawing thread then skips it.
 class Drawings;
 Drawings& drawings();
 
@@ -321,32 +324,28 @@ class Drawings {
  public:
   using Make = std::function<QImage()>;
 
-  // The drawing of `key`, made now by `make` unless it is made or being made (then waited for).
+  // The drawing of `key`: the one made, else made now by `make`.
   QImage get(const QString& key, const Make& make) {
-    std::unique_lock lock(mutex_);
-    if (const auto found = made_.constFind(key); found != made_.constEnd()) {
-      const auto image = *found;
-      lock.unlock();
-      return image.get();
+    {
+      std::lock_guard lock(mutex_);
+      if (const auto found = made_.constFind(key); found != made_.constEnd() && isReady(*found)) return found->get();
     }
-    std::promise<QImage> promise;
-    made_.insert(key, promise.get_future().share());
-    lock.unlock();
     QImage image = make();
+    std::promise<QImage> promise;
     promise.set_value(image);
+    std::lock_guard lock(mutex_);
+    made_.insert(key, promise.get_future().share());
     return image;
   }
 
-  // Hands the drawings of `work` that are not made yet, in order, to the drawing thread. A
-  // drawing made from another is handed over after it, so the thread never waits on work
-  // queued behind.
+  // Hands the drawings of `work` that are not made yet, in order, to the drawing thread.
   void prepare(std::vector<std::pair<QString, Make>> work) {
     std::lock_guard lock(mutex_);
     for (auto& [key, make] : work) {
       if (made_.contains(key)) continue;
       std::promise<QImage> promise;
       made_.insert(key, promise.get_future().share());
-      queue_.emplace_back(std::move(promise), std::move(make));
+      queue_.push_back({key, std::move(promise), std::move(make)});
     }
     if (queue_.empty()) return;
     if (!thread_.joinable()) {
@@ -365,21 +364,34 @@ class Drawings {
   }
 
  private:
+  struct Queued {
+    QString key;
+    std::promise<QImage> promise;
+    Make make;
+  };
+
+  static bool isReady(const std::shared_future<QImage>& image) {
+    return image.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+
   void drawQueued(std::stop_token stop) {
     for (;;) {
       std::unique_lock lock(mutex_);
       if (!queued_.wait(lock, stop, [this] { return !queue_.empty(); }) || stop.stop_requested()) return;
-      auto [promise, make] = std::move(queue_.front());
+      Queued next = std::move(queue_.front());
       queue_.pop_front();
+      // Made meanwhile by a thread that asked for it.
+      if (const auto found = made_.constFind(next.key); found != made_.constEnd() && isReady(*found)) continue;
       lock.unlock();
-      promise.set_value(make());
+      QImage image = next.make();
+      next.promise.set_value(std::move(image));
     }
   }
 
   std::mutex mutex_;
   std::condition_variable_any queued_;
   QHash<QString, std::shared_future<QImage>> made_;
-  std::deque<std::pair<std::promise<QImage>, Make>> queue_;
+  std::deque<Queued> queue_;
   // Last, so that it stops before what it works on goes, as the process ends.
   std::jthread thread_;
 };
@@ -451,6 +463,16 @@ void prepare(std::span<const TintedSymbol> symbols, qreal devicePixelRatio) {
     }
   }
   drawings().prepare(std::move(work));
+}
+
+void runOnDrawingThread(std::function<void()> work) {
+  static int turns = 0;
+  std::vector<std::pair<QString, Drawings::Make>> queued;
+  queued.emplace_back(QStringLiteral("turn/%1").arg(++turns), [work = std::move(work)] {
+    work();
+    return QImage();
+  });
+  drawings().prepare(std::move(queued));
 }
 
 void prepareBrandPixmap(int size, qreal devicePixelRatio) {

@@ -32,8 +32,8 @@ struct TintedSymbol {
   int size = 0;
 };
 // Draws the symbols at `devicePixelRatio` on a thread of its own, ahead of their first paint, for
-// a window that knows what its first frame shows; a paint that comes first waits for the drawing
-// under way instead of making it again.
+// a window that knows what its first frame shows; a paint that comes first draws the symbol itself
+// rather than wait for that thread.
 void prepare(std::span<const TintedSymbol> symbols, qreal devicePixelRatio);
 // Makes Breeze the fallback theme of other applications' icons, and the base theme the theme where
 // the platform names none. Call once, before the first icon is drawn.

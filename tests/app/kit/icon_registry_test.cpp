@@ -1,4 +1,5 @@
 #include "app/kit/icon_registry.h"
+#include "app/kit/symbol_drawing_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,12 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -200,6 +205,47 @@ TEST(IconRegistry, SymbolsDrawnAheadAreTheOnesDrawnOnDemand) {
     EXPECT_TRUE(drawsSomething(ahead)) << symbol;
     EXPECT_TRUE(ahead == onDemand) << symbol;
   }
+}
+
+// The window's thread never waits for the symbols' thread: with that thread held, a symbol and
+// the application's icon queued behind it are drawn by the one asking, and that thread skips them
+// once let go.
+TEST(IconRegistry, DrawingAskedForBeforeTheThreadReachesItIsDrawnByTheAsker) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool released = false;
+  IconRegistry::runOnDrawingThread([&] {
+    std::unique_lock lock(mutex);
+    held = true;
+    changed.notify_all();
+    // Let go after a while in any case, so that a wait on this thread ends the test as a failure.
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    released = true;
+  });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+  }
+  const std::vector<IconRegistry::TintedSymbol> ahead{{"trash", Qt::darkGreen, 23}};
+  IconRegistry::prepare(ahead, 1.0);
+  IconRegistry::prepareBrandPixmap(37, 1.0);
+  const QImage symbol = IconRegistry::tintedPixmap("trash", Qt::darkGreen, 23, 1.0).toImage();
+  const QPixmap brand = IconRegistry::brandPixmap(37, 1.0);
+  bool waited = false;
+  {
+    std::lock_guard lock(mutex);
+    waited = released;
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_FALSE(waited) << "the asking thread waited for the held one";
+  EXPECT_TRUE(drawsSomething(symbol));
+  EXPECT_FALSE(brand.isNull());
+  // Let go, the thread goes through what was queued behind and takes more work.
+  std::promise<void> through;
+  IconRegistry::runOnDrawingThread([&] { through.set_value(); });
+  EXPECT_EQ(through.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 // The application's icon drawn ahead as one pixmap is the picture its icon draws at that size.

@@ -59,9 +59,11 @@ class TrashMoveJournal {
 
   // Removes the info files that runs killed mid-move left behind: each one a note names that still
   // holds exactly what the note says was written, or only its start (nothing at all when the
-  // kill came between creating and writing it), whose entry is not in its Trash's files/ and
-  // whose original is still in place (so the entry never moved). Then removes the notes. Does
-  // nothing while a mover in any process is at work. Returns how many info files it removed.
+  // kill came between creating and writing it), and whose entry is not in its Trash's files/,
+  // whether its original is still in place or has gone since. A note stays, naming only those,
+  // while some of its info files cannot be settled now (their Trash is out of reach, a read or a
+  // removal fails); the others go. Does nothing while a mover in any process is at work. Returns
+  // how many info files it removed.
   int removeUnfinishedMoves() const;
 
  private:

@@ -39,6 +39,15 @@ std::size_t entriesIn(const fs::path& folder) {
   return fs::exists(folder) ? static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})) : 0;
 }
 
+// The info files of the Trash whose entry is not in its files/: what other programs list for good.
+std::size_t infoFilesWithoutEntry(const fs::path& trash) {
+  std::size_t count = 0;
+  for (const auto& info : fs::directory_iterator(trash / "info")) {
+    count += fs::exists(fs::symlink_status(trash / "files" / info.path().stem())) ? 0 : 1;
+  }
+  return count;
+}
+
 class KilledCleanTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -60,9 +69,11 @@ class KilledCleanTest : public ::testing::Test {
     return paths;
   }
 
+  using Clean = std::function<void(const platform::FileSystem&, platform::Trash&)>;
+
   // Runs `clean` in a child process that is killed just before its move of item
   // kMovesBeforeKill + 1; true when the child died so.
-  bool runKilled(const std::function<void(const platform::FileSystem&, platform::Trash&)>& clean) {
+  bool runKilled(const Clean& clean) {
     const pid_t child = ::fork();
     if (child == 0) {
       morvantide::testing::HookFileSystem fileSystem;
@@ -77,6 +88,18 @@ class KilledCleanTest : public ::testing::Test {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+  // A Smart Clean of `items`, for runKilled.
+  Clean junkClean(const std::vector<CleanableItem>& items) {
+    return [this, &items](const platform::FileSystem& fileSystem, platform::Trash& mover) {
+      const platform::testing::FakeHeldFileProbe held;
+      JunkScanner scanner(fileSystem, env, mover, held);
+      platform::testing::RecordingAuditLog log;
+      ScanCoordinator coordinator(scanner, env, log);
+      CleanupHistoryStore history(fileSystem, env);
+      (void)cleanAndRecord(coordinator, history, env, items, {}, "Smart Clean");
+    };
   }
 
   void expectHistoryAndTrashAfterTheKill(const std::string& source, const fs::path& killedItem) {
@@ -118,15 +141,36 @@ TEST_F(KilledCleanTest, AJunkCleanKeepsAllButItsLastBatchAndItsInfoLeftoverGoesA
   // A junk clean records its items by full path.
   names.clear();
   for (const auto& item : items) names.push_back(item.url.string());
-  ASSERT_TRUE(runKilled([&](const platform::FileSystem& fileSystem, platform::Trash& mover) {
-    const platform::testing::FakeHeldFileProbe held;
-    JunkScanner scanner(fileSystem, env, mover, held);
-    platform::testing::RecordingAuditLog log;
-    ScanCoordinator coordinator(scanner, env, log);
-    CleanupHistoryStore history(fileSystem, env);
-    (void)cleanAndRecord(coordinator, history, env, items, {}, "Smart Clean");
-  }));
+  ASSERT_TRUE(runKilled(junkClean(items)));
   expectHistoryAndTrashAfterTheKill("Smart Clean", items[kMovesBeforeKill].url);
+}
+
+// A cache's application removes its cache files itself: the items a killed clean was still to
+// move are gone before the next start, and the info files written for them must go all the same.
+TEST_F(KilledCleanTest, ACacheCleanKilledMidBatchLeavesNoInfoFileOnceItsApplicationRemovedTheItems) {
+  std::vector<CleanableItem> items;
+  for (const auto& path : makeItems(".cache/app")) {
+    items.push_back(morvantide::testing::shownItem(path, CleanCategory::userCaches, 1));
+  }
+  ASSERT_TRUE(runKilled(junkClean(items)));
+  const auto leftBehind = infoFilesWithoutEntry(trash);
+  ASSERT_GE(leftBehind, 1u);
+  for (const auto& item : items) fs::remove(item.url);
+
+  const auto removed = platform::FreedesktopTrash(platform::systemFileSystem(), env).removeUnfinishedMoves();
+  EXPECT_EQ(infoFilesWithoutEntry(trash), 0u);
+  EXPECT_EQ(removed, static_cast<int>(leftBehind));
+  EXPECT_EQ(entriesIn(trash / "info"), static_cast<std::size_t>(kMovesBeforeKill));
+  EXPECT_EQ(entriesIn(trash / "files"), static_cast<std::size_t>(kMovesBeforeKill));
+  EXPECT_EQ(entriesIn(platform::TrashMoveJournal::folderFor(env)), 0u);
+  // Another program lists the Trash as it is: what moved, and nothing the kill left.
+  if (const auto listed = morvantide::testing::trashListOutput(home, env.dataHome())) {
+    const std::string inHome = " " + home.string() + "/";
+    int listedInHome = 0;
+    for (auto at = listed->find(inHome); at != std::string::npos; at = listed->find(inHome, at + 1)) ++listedInHome;
+    EXPECT_EQ(listedInHome, kMovesBeforeKill);
+    EXPECT_EQ(listed->find(items[kMovesBeforeKill].url.string() + "\n"), std::string::npos);
+  }
 }
 
 TEST_F(KilledCleanTest, ALargeFileMoveKeepsAllButItsLastBatch) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/testing/faulty_file_system.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -79,11 +80,11 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
          writeFile(trash / "files" / info.stem(), "moved");
        },
        false},
-      {"the original is gone as well", [](const auto& info, const auto& original) {
+      {"the original is gone as well, removed by its application", [](const auto& info, const auto& original) {
          writeFile(info, kContents);
          fs::remove(original);
        },
-       false},
+       true},
       {"another program has written this info file since",
        [](const auto& info, const auto&) { writeFile(info, "[Trash Info]\nPath=/home/bob/other\n"); }, false},
       {"the info file is a link to one that reads the same", [&](const auto& info, const auto&) {
@@ -134,6 +135,34 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
   leaveNote(dir / "notes.txt", dir / "original");
   EXPECT_EQ(journal.removeUnfinishedMoves(), 0);
   EXPECT_EQ(readFile(dir / "notes.txt"), kContents);
+}
+
+TEST_F(TrashMoveJournalTest, ANoteStaysForTheInfoFilesItCannotSettleYetAndForThemAlone) {
+  const auto done = trash / "info/done.trashinfo";
+  const auto stuck = trash / "info/stuck.trashinfo";
+  // On a disk that is not mounted at this start: its Trash is not there at all.
+  const auto unmounted = dir / "usb/.Trash-0/info/away.trashinfo";
+  for (const auto& info : {done, stuck}) writeFile(info, kContents);
+  leaveNote({{done, dir / "done", std::string(kContents)},
+             {stuck, dir / "stuck", std::string(kContents)},
+             {unmounted, dir / "usb/away", std::string(kContents)}});
+
+  testing::FaultyFileSystem faulty;
+  faulty.fail(testing::FsOperation::remove, stuck, EIO);
+  EXPECT_EQ(TrashMoveJournal(faulty, dir / "trash-moves").removeUnfinishedMoves(), 1);
+  EXPECT_FALSE(fs::exists(done));
+  EXPECT_TRUE(fs::exists(stuck));
+  EXPECT_EQ(notes(), 1u);
+
+  // By the next start another program is trashing something under the name that was settled,
+  // its info file made and not yet written; the disk is back.
+  writeFile(done, "");
+  writeFile(unmounted, kContents);
+  EXPECT_EQ(journal.removeUnfinishedMoves(), 2);
+  EXPECT_FALSE(fs::exists(stuck));
+  EXPECT_FALSE(fs::exists(unmounted));
+  EXPECT_TRUE(fs::exists(done));
+  EXPECT_EQ(notes(), 0u);
 }
 
 }  // namespace

@@ -51,6 +51,45 @@ TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& ro
   return allocatedTreeSizes(fs, {root}, std::move(stop), rule).front();
 }
 
+TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop) {
+  TreeMeasure measure;
+  if (stop.stop_requested()) {
+    measure.complete = false;
+    return measure;
+  }
+  const auto rootStatus = fs.status(root, FollowLinks::no);
+  if (!rootStatus) return measure;  // missing: 0
+  measure.newestModified = rootStatus->modified;
+  if (rootStatus->type != FileType::directory) {
+    measure.bytes = rootStatus->allocatedSize;
+    return measure;
+  }
+  // Depth-first with a stack of its own: a tree as deep as a file system allows fits in any thread.
+  std::vector<std::filesystem::path> folders{root};
+  while (!folders.empty()) {
+    const auto folder = std::move(folders.back());
+    folders.pop_back();
+    const auto entries = fs.list(folder);
+    if (!entries) continue;  // unreadable: counts as empty
+    for (const auto& entry : *entries) {
+      if (stop.stop_requested()) {
+        measure.complete = false;
+        return measure;
+      }
+      auto path = folder / entry.name;
+      const auto status = fs.status(path, FollowLinks::no);
+      if (!status) continue;  // vanished: passed over
+      if (*measure.newestModified < status->modified) measure.newestModified = status->modified;
+      if (status->type == FileType::directory) {
+        folders.push_back(std::move(path));
+      } else {
+        measure.bytes += status->allocatedSize;
+      }
+    }
+  }
+  return measure;
+}
+
 std::vector<TreeSize> allocatedTreeSizes(const FileSystem& fs, const std::vector<std::filesystem::path>& roots,
                                          std::stop_token stop, SizeRule rule, SharedContent shared) {
   TreeSizeTally tally(roots, rule, shared);

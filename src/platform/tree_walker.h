@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -56,6 +57,20 @@ enum class SharedContent {
 // counts 0.
 TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {},
                            SizeRule rule = SizeRule::filesOnly);
+
+// A tree's allocated size by the filesOnly rule and the newest modification date in it.
+struct TreeMeasure {
+  std::int64_t bytes = 0;
+  bool complete = true;  // false when the walk was cancelled before the end
+  // The newest modification date of the root's own entry and of every entry below it (a link's
+  // own date), none when the root cannot be read. A folder that cannot be listed adds its own
+  // date only.
+  std::optional<SystemTime> newestModified;
+};
+
+// Measures `root` as allocatedTreeSize does by the filesOnly rule, and in the same walk, from the
+// same status reads, finds the newest modification date in it.
+TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {});
 
 // The allocated size of each root by `rule`, each as allocatedTreeSize measures it but for what
 // `shared` takes out. A root inside another is measured within the walk of the one that holds

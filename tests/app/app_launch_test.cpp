@@ -97,7 +97,7 @@ TEST(App, AResultDropsWhatAnyCleanMovedAndMovesNothingMadeAnewUnderItsNames) {
   const auto aDayAgo = app.services().environment().now() - std::chrono::hours(48);
   for (const char* name : {"app-alpha", "app-beta"}) {
     morvantide::testing::writeFileOfSize(caches / name / "blob", 2 * 1024 * 1024);
-    morvantide::testing::setModificationTime(caches / name, aDayAgo);
+    for (const auto& path : {caches / name / "blob", caches / name}) morvantide::testing::setModificationTime(path, aDayAgo);
   }
   app.scanState().runSmartScan();
   ASSERT_TRUE(morvantide::testing::waitUntil([&] { return !app.scanState().isSmartScanning(); }, 30'000));
@@ -438,8 +438,10 @@ TEST(App, QuitWaitsForACleanToMoveItsItemsAndRecordThem) {
   morvantide::testing::writeFileOfSize(cache / "blob", 64 * 1024);
   RecordingScreensForApp screens;
   App app(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
-  // Safe mode, on by default, asks again at the move: the cache is older than a day.
-  morvantide::testing::setModificationTime(cache, app.services().environment().now() - std::chrono::hours(48));
+  // Safe mode, on by default, asks again at the move: nothing in the cache is newer than a day.
+  for (const auto& path : {cache / "blob", cache}) {
+    morvantide::testing::setModificationTime(path, app.services().environment().now() - std::chrono::hours(48));
+  }
   SmartScanResult result;
   result.junkItems.push_back(morvantide::testing::shownItem(cache, engine::CleanCategory::userCaches, 65'536));
   app.scanState().setSmartScanResult(std::move(result));

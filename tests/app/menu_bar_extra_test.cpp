@@ -30,7 +30,9 @@ class MenuBarExtraTest : public ::testing::Test {
     const auto cache = fixture_.home() / "Library/Caches/com.example.app";
     morvantide::testing::writeFileOfSize(cache / "blob", 4096);
     // Old enough for safe mode to let it go.
-    morvantide::testing::setModificationTime(cache, fixture_.environment().now() - std::chrono::hours(72));
+    for (const auto& path : {cache / "blob", cache}) {
+      morvantide::testing::setModificationTime(path, fixture_.environment().now() - std::chrono::hours(72));
+    }
   }
   void TearDown() override {
     for (auto* widget : QApplication::topLevelWidgets()) {

@@ -64,6 +64,47 @@ TEST(AllocatedTreeSize, PassesOverAnUnreadableSubtree) {
   EXPECT_EQ(allocatedTreeSize(fs, dir / "root").bytes, allocatedSize(dir / "root/a"));
 }
 
+// One walk gives the files-only size and the newest modification date anywhere in the tree: a
+// file deep inside, not the folders above it, nor what a link leads to.
+TEST(MeasureTree, GivesTheSizeAndTheNewestDateAnywhereInTheTree) {
+  TempDir dir;
+  const auto old = std::chrono::system_clock::from_time_t(1'700'000'000);
+  const auto deep = old + std::chrono::hours(30);
+  writeFileOfSize(dir / "outside/newer", 100);
+  writeFileOfSize(dir / "root/a", 10'000);
+  writeFileOfSize(dir / "root/sub/deeper/b", 30'000);
+  writeFileOfSize(dir / "root/locked/c", 50'000);
+  morvantide::testing::makeSymlink(dir / "outside/newer", dir / "root/sub/link");
+  for (const char* path : {"root/a", "root/sub/link", "root/sub/deeper", "root/sub", "root/locked/c", "root/locked",
+                           "root"}) {
+    morvantide::testing::setModificationTime(dir / path, old);
+  }
+  morvantide::testing::setModificationTime(dir / "root/sub/deeper/b", deep);
+  morvantide::testing::setModificationTime(dir / "outside/newer", deep + std::chrono::hours(1));
+
+  const TreeMeasure measure = measureTree(systemFileSystem(), dir / "root");
+  EXPECT_EQ(measure.bytes, allocatedTreeSize(systemFileSystem(), dir / "root").bytes);
+  EXPECT_TRUE(measure.complete);
+  EXPECT_EQ(measure.newestModified, deep);
+
+  // A file is its own measure; a missing root has no date.
+  const auto file = measureTree(systemFileSystem(), dir / "root/a");
+  EXPECT_EQ(std::pair(file.bytes, file.newestModified), std::pair(allocatedSize(dir / "root/a"), std::optional(old)));
+  EXPECT_EQ(measureTree(systemFileSystem(), dir / "missing").newestModified, std::nullopt);
+
+  // What an unreadable folder holds is neither counted nor dated; the folder's own date counts.
+  morvantide::testing::setModificationTime(dir / "root/locked/c", deep + std::chrono::hours(2));
+  FaultyFileSystem fs;
+  fs.fail(FsOperation::list, dir / "root/locked");
+  const auto partly = measureTree(fs, dir / "root");
+  EXPECT_EQ(partly.bytes, measure.bytes - allocatedSize(dir / "root/locked/c"));
+  EXPECT_EQ(partly.newestModified, deep);
+
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_FALSE(measureTree(systemFileSystem(), dir / "root", stop.get_token()).complete);
+}
+
 TEST(WalkTree, VisitsInNameOrderSkipsWhatItIsToldAndStopsOnRequest) {
   TempDir dir;
   for (const char* name : {"b/2", "a/1", "c", "B", "a/skip/x"}) writeFileOfSize(dir / name, 1);

@@ -223,13 +223,15 @@ std::vector<JunkScanner::CategoryRoot> JunkScanner::roots(bool includeSystemWide
   return roots(includeSystemWide, includeDeep, bases);
 }
 
-std::int64_t JunkScanner::itemSize(const fs::path& path, const platform::FileStatus& status) const {
+platform::TreeMeasure JunkScanner::itemMeasure(const fs::path& path, const platform::FileStatus& status) const {
   // A link is never junk in itself, wherever it points: from 60 bytes of target text on it takes
   // a block of its own, and would otherwise be offered for its own size. Inside an offered
   // folder a link counts as the link and moves with the folder.
-  if (status.type == platform::FileType::symlink) return 0;
-  if (status.type != platform::FileType::directory) return status.allocatedSize;
-  return platform::allocatedTreeSize(fs_, path).bytes;
+  if (status.type == platform::FileType::symlink) return {.bytes = 0, .newestModified = status.modified};
+  if (status.type != platform::FileType::directory) {
+    return {.bytes = status.allocatedSize, .newestModified = status.modified};
+  }
+  return platform::measureTree(fs_, path);
 }
 
 std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includeDeep,
@@ -242,10 +244,10 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
                                          bases.elsewherePlaces());
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
-  std::unordered_map<std::string, std::int64_t> measured;
-  const auto sizeOf = [&](const fs::path& path, const platform::FileStatus& status) {
-    const auto [it, inserted] = measured.try_emplace(path.string(), 0);
-    if (inserted) it->second = itemSize(path, status);
+  std::unordered_map<std::string, platform::TreeMeasure> measured;
+  const auto measureOf = [&](const fs::path& path, const platform::FileStatus& status) {
+    const auto [it, inserted] = measured.try_emplace(path.string());
+    if (inserted) it->second = itemMeasure(path, status);
     return it->second;
   };
   // What programs hold is read once, when the first temporary entry is met.
@@ -264,8 +266,9 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     // What the item is as it is shown: a clean moves this very entry or nothing.
     const auto status = fs_.status(path, platform::FollowLinks::no);
     if (!status) return;
-    if (const auto size = sizeOf(path, *status); size >= 1) {
-      CleanableItem item(path, root.category, size);
+    if (const auto measure = measureOf(path, *status); measure.bytes >= 1) {
+      CleanableItem item(path, root.category, measure.bytes);
+      item.newestModified = measure.newestModified;
       const auto base = platform::resolvedPath(fs_, root.base);
       const auto below = belowBase(path, root.base);
       // A row that offers its base folder whole reaches it from the folder that holds it.
@@ -452,9 +455,9 @@ std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const 
       holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), place)) {
     return CleanOutcome::blocked;
   }
-  // Safe mode asks again at the move: the setting may have changed since the list was shown.
-  const auto window = std::chrono::duration_cast<platform::SystemTime::duration>(SafeModeFilter::defaultSkipInterval);
-  if (rules.safeMode && !(shown.identity.modified + window < env_.now())) return CleanOutcome::skipped;
+  // Safe mode asks again at the move, of everything in a folder: the setting may have changed
+  // since the list was shown, and an application may have written into the folder since.
+  if (rules.safeMode && SafeModeFilter::keepsAtClean(fs_, item, env_.now())) return CleanOutcome::skipped;
   // A temporary entry may have come into use since the scan offered it.
   if ((isTemporaryEntry(item.category) || (gate.temporaryFolder && gate.temporaryFolder->holds(fs_, path))) &&
       !TemporaryEntryRule::isIdle(fs_, place, env_.now(), held_.heldFiles())) {

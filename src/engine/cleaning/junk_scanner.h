@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/held_file_probe.h"
 #include "platform/trash.h"
+#include "platform/tree_walker.h"
 
 namespace morvantide::engine {
 
@@ -109,9 +110,10 @@ class JunkScanner final : public JunkScanBackend {
   // What the gate says of the item just before its move: blocked or skipped, or none when it may
   // move.
   std::optional<CleanOutcome> judge(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
-  // The allocated size of an entry offered as one item with the status `status`: a folder's
-  // whole tree, a file its own; 0 for a symbolic link, so it is never offered.
-  std::int64_t itemSize(const std::filesystem::path& path, const platform::FileStatus& status) const;
+  // The allocated size of an entry offered as one item with the status `status` (a folder's
+  // whole tree, a file its own; 0 for a symbolic link, so it is never offered), and the newest
+  // modification date in it, from the one walk.
+  platform::TreeMeasure itemMeasure(const std::filesystem::path& path, const platform::FileStatus& status) const;
 
   const std::filesystem::path home_;
   const platform::FileSystem& fs_;

@@ -24,6 +24,10 @@ struct CleanableItem {
   // from its base folder down, or nothing. None for an item no scan found; such an item never
   // moves.
   std::optional<platform::ShownEntry> shown;
+  // The newest modification date of the entry and of anything in it when the scan measured it;
+  // none when no walk of it was made. Safe mode judges a folder by this date, not by the folder's
+  // own.
+  std::optional<platform::SystemTime> newestModified;
 
   CleanableItem(std::filesystem::path url, CleanCategory category, std::int64_t sizeBytes, bool isSelected = true)
       : url(std::move(url)), category(category), sizeBytes(sizeBytes), isSelected(isSelected) {}

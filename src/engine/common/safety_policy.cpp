@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/paths.h"
+#include "platform/tree_walker.h"
 
 namespace morvantide::engine {
 
@@ -189,16 +190,32 @@ bool isCacheFolderName(std::string_view name) {
 
 namespace SafeModeFilter {
 
+namespace {
+
+// True when `date` lies within the window before `now`, or after it: an entry modified exactly
+// one window back is still recent.
+bool isRecent(platform::SystemTime date, platform::SystemTime now, std::chrono::duration<double> skipInterval) {
+  return !(date + std::chrono::duration_cast<platform::SystemTime::duration>(skipInterval) < now);
+}
+
+}  // namespace
+
 std::vector<CleanableItem> apply(const platform::FileSystem& fs, std::vector<CleanableItem> items, bool enabled,
                                  platform::SystemTime now, std::chrono::duration<double> skipInterval) {
   if (!enabled) return items;
-  const auto window = std::chrono::duration_cast<platform::SystemTime::duration>(skipInterval);
   std::erase_if(items, [&](const CleanableItem& item) {
-    auto status = fs.status(item.url, platform::FollowLinks::no);
-    if (!status) return false;  // an unreadable date never drops an item
-    return !(status->modified + window < now);
+    const auto newest = item.newestModified ? item.newestModified : platform::measureTree(fs, item.url).newestModified;
+    // An unreadable date never drops an item.
+    return newest && isRecent(*newest, now, skipInterval);
   });
   return items;
+}
+
+bool keepsAtClean(const platform::FileSystem& fs, const CleanableItem& item, platform::SystemTime now,
+                  std::chrono::duration<double> skipInterval) {
+  const auto newest = platform::measureTree(fs, item.shown ? item.shown->path() : item.url).newestModified;
+  if (!newest) return false;
+  return (item.newestModified && *item.newestModified < *newest) || isRecent(*newest, now, skipInterval);
 }
 
 }  // namespace SafeModeFilter

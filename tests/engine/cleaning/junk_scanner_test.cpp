@@ -12,6 +12,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/common/safety_policy.h"
 #include "platform/freedesktop/freedesktop_trash.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
@@ -441,6 +442,35 @@ TEST_F(LinuxJunkScannerTest, AnItemThatIsNoLongerTheEntryShownIsSkippedAndStays)
   EXPECT_TRUE(fs::exists(h.cache / "renamed-away/blob"));
   EXPECT_TRUE(fs::exists(h.cache / "recent/blob"));
   EXPECT_FALSE(fs::exists(h.cache / "kept"));
+}
+
+// Safe mode skips what was modified within the day, and a folder is as new as the newest thing in
+// it: a cache folder whose application wrote deep inside it a minute ago is not offered.
+TEST_F(LinuxJunkScannerTest, SafeModeOffersNoFolderInWhichAnythingWasModifiedWithinTheDay) {
+  const auto& h = home_;
+  h.file(h.cache / "spotify/Data/00/old", 1);
+  h.file(h.cache / "fontconfig/cache-7", 1);
+  testing::writeFile(h.cache / "spotify/Data/00/newfile", "new");
+  const auto scanned = scanner_.scan();
+  ASSERT_EQ(scanned.size(), 2u);
+  EXPECT_THAT(pathsOf(SafeModeFilter::apply(platform::systemFileSystem(), scanned, true, env_.now())),
+              ElementsAre(h.cache / "fontconfig"));
+}
+
+// A write into a listed folder after the scan, at any depth, keeps the folder where it is under
+// safe mode; without it the folder goes whole, with what was written.
+TEST_F(LinuxJunkScannerTest, SafeModeLeavesAFolderInWhichAnythingWasModifiedSinceTheScan) {
+  const auto& h = home_;
+  for (const char* name : {"kept", "moved"}) h.file(h.cache / name / "Data/00/old", 1);
+  std::map<std::string, CleanableItem> shown;
+  for (auto& item : scanner_.scan()) shown.emplace(item.url.filename().string(), std::move(item));
+  ASSERT_EQ(shown.size(), 2u);
+  for (const char* name : {"kept", "moved"}) testing::writeFile(h.cache / name / "Data/00/newfile", "new");
+
+  EXPECT_EQ(scanner_.cleanSingle(shown.at("kept"), {.safeMode = true}), CleanOutcome::skipped);
+  EXPECT_TRUE(fs::exists(h.cache / "kept/Data/00/newfile"));
+  EXPECT_EQ(scanner_.cleanSingle(shown.at("moved"), {.safeMode = false}), CleanOutcome::trashed);
+  EXPECT_FALSE(fs::exists(h.cache / "moved"));
 }
 
 // A Wine prefix's temporary folders hold what the programs running in it work with, as the

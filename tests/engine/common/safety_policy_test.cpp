@@ -191,6 +191,59 @@ TEST_F(SafeModeFilterTest, DropsWhatChangedWithinTheWindowAndKeepsOrder) {
             (std::vector{old, justOutside, vanished, older}));
 }
 
+// A folder is as recent as the newest thing in it, at any depth: the date the scan measured
+// where it gave one, otherwise what a walk of the folder finds now.
+TEST_F(SafeModeFilterTest, JudgesAFolderByTheNewestDateInIt) {
+  const auto folder = [&](const std::string& name, std::chrono::seconds deepAge) {
+    const auto path = dir_ / name;
+    testing::writeFile(path / "a/b/deep", "x");
+    testing::setModificationTime(path / "a/b/deep", now_ - deepAge);
+    for (const auto& at : {path / "a/b", path / "a", path}) testing::setModificationTime(at, now_ - 30 * 24h);
+    return CleanableItem(path, CleanCategory::userCaches, 4096);
+  };
+  const auto stale = folder("stale", 48h);
+  const auto freshInside = folder("fresh-inside", 60s);
+  auto measuredFresh = folder("measured-fresh", 48h);
+  measuredFresh.newestModified = now_ - 2h;  // the scan saw a write that the clock now puts within the day
+  auto measuredStale = folder("measured-stale", 60s);
+  measuredStale.newestModified = now_ - 48h;
+
+  EXPECT_EQ(SafeModeFilter::apply(platform::systemFileSystem(), {stale, freshInside, measuredFresh, measuredStale}, true,
+                                  now_),
+            (std::vector{stale, measuredStale}));
+}
+
+// At the move the folder is walked again: a write anywhere in it since the scan keeps it, even
+// one whose date was set back, as does anything within the window.
+TEST_F(SafeModeFilterTest, KeepsAtCleanAFolderModifiedSinceTheScanOrWithinTheWindow) {
+  const auto scanned = now_ - 10 * 24h;  // the newest date the scan measured
+  struct Case {
+    const char* what;
+    std::optional<std::chrono::seconds> deepWrite;  // the age of a write after the scan, if any
+    bool measured = true;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"untouched since the scan", std::nullopt, true, false},
+      {"a deep write a minute ago", 60s, true, true},
+      {"a deep write dated two days back, after the scan", 48h, true, true},
+      {"never measured, a deep write two days back", 48h, false, false},
+      {"never measured, a deep write within the day", 2h, false, true},
+  };
+  for (const auto& c : cases) {
+    const auto path = dir_ / c.what;
+    testing::writeFile(path / "a/b/deep", "x");
+    for (const auto& at : {path / "a/b/deep", path / "a/b", path / "a", path}) testing::setModificationTime(at, scanned);
+    CleanableItem item(path, CleanCategory::userCaches, 4096);
+    if (c.measured) item.newestModified = scanned;
+    if (c.deepWrite) testing::setModificationTime(path / "a/b/deep", now_ - *c.deepWrite);
+    EXPECT_EQ(SafeModeFilter::keepsAtClean(platform::systemFileSystem(), item, now_), c.kept) << c.what;
+  }
+  EXPECT_FALSE(SafeModeFilter::keepsAtClean(platform::systemFileSystem(),
+                                            CleanableItem(dir_ / "gone", CleanCategory::userCaches, 4096), now_))
+      << "the move decides about an entry that is gone";
+}
+
 TEST_F(SafeModeFilterTest, OffReturnsTheListUnchanged) {
   const std::vector items{itemAged("fresh", 1s), itemAged("old", 48h)};
   EXPECT_EQ(SafeModeFilter::apply(platform::systemFileSystem(), items, false, now_), items);

@@ -190,12 +190,18 @@ SmartScanEngines AppServices::smartScanEngines() {
   // One communication scanner serves both of its phases.
   auto communication = std::make_shared<engine::CommunicationScanner>(*platform_.fileSystem, *platform_.environment,
                                                                       *platform_.locations);
+  // Only a layout with a Mail folder has attachments to look for.
+  decltype(SmartScanEngines::mailAttachments) mailAttachments;
+  if (platform_.locations->mail) {
+    mailAttachments = [communication](std::int64_t minBytes, std::stop_token stop) {
+      return communication->mailAttachments(minBytes, stop);
+    };
+  }
   return SmartScanEngines{
       .fileSystem = *platform_.fileSystem,
       .environment = *platform_.environment,
       .scanCoordinator = scanCoordinator_,
-      .mailAttachments = [communication](std::int64_t minBytes,
-                                         std::stop_token stop) { return communication->mailAttachments(minBytes, stop); },
+      .mailAttachments = std::move(mailAttachments),
       .downloadsClutter =
           [communication](std::int64_t minBytes, int olderThanDays, std::stop_token stop) {
             return communication->downloadsClutter(minBytes, olderThanDays, stop);

@@ -11,6 +11,7 @@
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/icon_registry.h"
 #include "app/kit/list_screen_frame.h"
+#include "app/kit/platform_terms.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/text_formats.h"
 #include "app/kit/typography.h"
@@ -138,8 +139,8 @@ void MenuBarMonitorView::requestQuickClean(QWidget* over) {
   confirmation_ = askToConfirm(
       over,
       {QStringLiteral("Quick clean junk caches?"),
-       QStringLiteral("Moves home-folder junk caches to the Trash using safe mode settings. Mail, Downloads, and "
-                      "browser data are not included \u2014 use Smart Scan on the Dashboard for those."),
+       platformText("Moves home-folder junk caches to the Trash using safe mode settings. Mail, Downloads, and "
+                    "browser data are not included \u2014 use Smart Scan on the Dashboard for those."),
        {}, QStringLiteral("Move to Trash"), false},
       [self] {
         if (self) self->confirmQuickClean();

@@ -29,9 +29,11 @@ SmartScanResult scanned(const SmartScanEngines& engines, bool includeSystemWide,
   if (stop.stop_requested()) return result;
   result.junkItems = filtered(engines, std::move(junk), safeMode);
 
-  report(SmartScanPhase::mail);
-  result.mailItems = filtered(engines, engines.mailAttachments(mailMinBytes, stop), safeMode);
-  if (stop.stop_requested()) return result;
+  if (engines.mailAttachments) {
+    report(SmartScanPhase::mail);
+    result.mailItems = filtered(engines, engines.mailAttachments(mailMinBytes, stop), safeMode);
+    if (stop.stop_requested()) return result;
+  }
 
   report(SmartScanPhase::downloads);
   result.downloadItems =

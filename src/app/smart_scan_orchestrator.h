@@ -25,7 +25,9 @@ struct SmartScanEngines {
   const platform::FileSystem& fileSystem;
   const platform::Environment& environment;
   engine::ScanCoordinator& scanCoordinator;
-  // The large files the Mail app keeps; both this and downloadsClutter use one scanner.
+  // The large files the Mail app keeps; both this and downloadsClutter use one scanner. Empty
+  // where mail keeps no files of its own (a Linux mail client keeps attachments inside its
+  // mailboxes): the scan then has no Mail phase.
   std::function<std::vector<engine::CleanableItem>(std::int64_t minBytes, std::stop_token)> mailAttachments;
   // The large, old files at the top of Downloads.
   std::function<std::vector<engine::CleanableItem>(std::int64_t minBytes, int olderThanDays, std::stop_token)>
@@ -54,7 +56,7 @@ inline constexpr int downloadsOlderThanDays = 90;
 inline constexpr std::int64_t largeFileMinBytes = 100'000'000;
 inline constexpr std::size_t largeFileLimit = 20;
 
-// Runs the six phases in order, telling `onPhase` (on this thread, and not waiting for what it
+// Runs the six phases (five without a Mail scanner) in order, telling `onPhase` (on this thread, and not waiting for what it
 // starts) as each begins. The junk scan asks the coordinator for a fresh, not deep scan (a scan
 // of the same folders in flight is joined); with `safeMode` the junk, Mail and Downloads items
 // modified within the last day are left out. Never fails. A stop is looked at after each of the

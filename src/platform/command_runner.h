@@ -69,6 +69,11 @@ class CommandRunner {
   // started (missing, not executable, or a path that is not absolute).
   virtual std::optional<ProcessOutcome> execute(const CommandLine& command, StandardError standardError) const = 0;
 
+  // Starts `command.program` as execute does, with standard output and error to /dev/null, and
+  // does not wait for it: it runs on after this program has ended. False when it cannot be
+  // started.
+  virtual bool startDetached(const CommandLine& command) const = 0;
+
   // The program's standard output as text, unchanged (not trimmed), by the rules of `options`;
   // none when it could not be started.
   std::optional<std::string> run(const CommandLine& command, const CommandOptions& options = {}) const;

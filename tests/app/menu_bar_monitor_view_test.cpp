@@ -216,6 +216,13 @@ TEST_F(MenuBarMonitorViewTest, TheQuickCleanAsksFirstAndTellsWhatItMoved) {
   state_.setMenuBarJunkBytes(2048);
   auto* outcome = find<QLabel>("quickCleanMessage");
 
+  // It says what it leaves to the Smart Scan, and names no Mail, which nothing here looks at.
+  button("quickCleanButton")->click();
+  ASSERT_NE(view_.quickCleanConfirmation(), nullptr);
+  EXPECT_EQ(view_.quickCleanConfirmation()->informativeText(),
+            "Moves home-folder junk caches to the Trash using safe mode settings. Downloads and browser data are not "
+            "included \u2014 use Smart Scan on the Dashboard for those.");
+
   // Cancel does nothing at all.
   answerConfirmation("cancelButton");
   EXPECT_EQ(view_.quickCleanConfirmation(), nullptr);

@@ -270,13 +270,14 @@ TEST(SettingsScope, NamesTheCacheFolderItCleansOutsideTheHomeFolder) {
   fixture.jobs().waitForIdle();
 }
 
-TEST_F(SettingsViewTest, AboutNamesTheVersionThisProgramReports) {
+// About named "mail" cleanup, which this program does not do here.
+TEST_F(SettingsViewTest, AboutNamesTheVersionThisProgramReportsAndWhatItDoes) {
   auto form = makeForm();
   const QString version = applicationVersion();
   EXPECT_TRUE(find<QLabel>(*form, "versionValue")->text().startsWith(version + QStringLiteral(" (")));
   EXPECT_EQ(find<QLabel>(*form, "aboutCaption")->text(),
             QStringLiteral("v") + version +
-                QStringLiteral(": unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick "
+                QStringLiteral(": unified Smart Scan, browser/downloads cleanup, Space Map treemap, tray quick "
                                "clean, and update checks."));
 }
 

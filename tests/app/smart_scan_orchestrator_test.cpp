@@ -32,7 +32,7 @@ using morvantide::testing::ScriptedJunkBackend;
 class SmartScanOrchestratorTest : public ::testing::Test {
  protected:
   SmartScanEngines engines() {
-    return SmartScanEngines{
+    auto engines = SmartScanEngines{
         .fileSystem = platform::systemFileSystem(),
         .environment = env_,
         .scanCoordinator = coordinator_,
@@ -68,6 +68,8 @@ class SmartScanOrchestratorTest : public ::testing::Test {
                   desktop_);
             },
     };
+    if (!looksForMail_) engines.mailAttachments = nullptr;
+    return engines;
   }
 
   SmartScanResult run(bool includeSystemWide, bool safeMode, std::optional<SmartScanPhase> stopIn = std::nullopt) {
@@ -94,6 +96,7 @@ class SmartScanOrchestratorTest : public ::testing::Test {
   engine::ScanCoordinator coordinator_{junk_, env_, log_};
   platform::testing::FakeDesktopSession desktop_;
   std::vector<std::string> calls_;
+  bool looksForMail_ = true;
   Items mail_{CleanableItem(dir_ / "home/Library/Mail/V10/a.pdf", CleanCategory::mailAttachments, 6'000'000)};
   Items downloads_{CleanableItem(dir_ / "home/Downloads/old.iso", CleanCategory::downloadsClutter, 20'000'000)};
   std::vector<services::MalwareScanner::Finding> findings_{
@@ -138,6 +141,21 @@ TEST_F(SmartScanOrchestratorTest, ReportsEachPhaseBeforeItsWorkAndCallsTheEngine
   EXPECT_EQ(result.reclaimableBytes(), 4096 + 6'000'000 + 20'000'000);
   // The three lists are named as one, each item as whose it is where that is known.
   EXPECT_EQ(result.itemNames, (std::vector<std::string>{"Google Chrome \u203a Default", "a.pdf", "old.iso"}));
+}
+
+// A Linux mail client keeps its attachments inside its mailboxes, where no file is one of them:
+// with no Mail folder to look in, the scan neither reports a Mail phase nor looks.
+TEST_F(SmartScanOrchestratorTest, WithoutAMailFolderThereIsNoMailPhase) {
+  (void)run(false, false);
+  auto expected = calls_;
+  std::erase_if(expected, [](const std::string& call) { return call.find("ail") != std::string::npos; });
+  ASSERT_EQ(expected.size() + 2, calls_.size()) << "the Mail phase and its call";
+  calls_.clear();
+  looksForMail_ = false;
+  const auto result = run(false, false);
+  EXPECT_EQ(calls_, expected);
+  EXPECT_TRUE(result.mailItems.empty());
+  EXPECT_EQ(result.downloadItems, downloads_);
 }
 
 TEST_F(SmartScanOrchestratorTest, AStopKeepsThePhasesBeforeItAndDropsTheJunkWhenItComesDuringTheJunkScan) {

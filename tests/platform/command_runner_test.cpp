@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 
 namespace morvantide::platform {
 namespace {
@@ -47,6 +52,7 @@ TEST(CommandRunner, ProgramThatCannotStartGivesNoResultInEveryVariant) {
     EXPECT_FALSE(runner.run(line, options::malwareCheck));
     EXPECT_FALSE(runner.run(line, options::launchItems));
     EXPECT_FALSE(runner.runForSuccess(line));
+    EXPECT_FALSE(runner.startDetached(line));
   }
 }
 
@@ -95,6 +101,34 @@ TEST(CommandRunner, ChildReadsEmptyInputAndInheritsNoOtherDescriptor) {
   // `cat` returns at once: standard input is /dev/null, not this process's terminal or pipe.
   EXPECT_EQ(systemCommandRunner().run(script(check)), std::optional<std::string>("closed"));
   ::close(leaked);
+}
+
+// A settings page started for the user stays open after Morvantide quits: the call does not wait
+// for it, and it runs in a session of its own without any descriptor of ours.
+TEST(CommandRunner, ADetachedProgramRunsOnItsOwnWithoutBeingWaitedFor) {
+  morvantide::testing::TempDir dir;
+  const auto go = dir.path() / "go";
+  const auto report = dir.path() / "report";
+  const int leaked = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaked, 3);
+  // It reports its process, its session and whether our descriptor reached it once the test lets it
+  // (or gives up after ten seconds).
+  const auto text = "i=0; until [ -e \"$1\" ] || [ $i -ge 1000 ]; do sleep 0.01; i=$((i+1)); done; fd=closed; "
+                    "[ -e /proc/$$/fd/" + std::to_string(leaked) + " ] && fd=open; r=\"$2\"; "
+                    "set -- $(cat /proc/$$/stat); echo \"$1 $6 $fd\" > \"$r.part\"; mv \"$r.part\" \"$r\"";
+  ASSERT_TRUE(systemCommandRunner().startDetached(script(text, {go.string(), report.string()})));
+  ::close(leaked);
+  EXPECT_FALSE(std::filesystem::exists(report));
+  morvantide::testing::writeFile(go, "");
+  for (int i = 0; i < 1000 && !std::filesystem::exists(report); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::istringstream read(morvantide::testing::readFile(report));
+  std::string pid, session, descriptor;
+  read >> pid >> session >> descriptor;
+  EXPECT_FALSE(pid.empty());
+  EXPECT_EQ(session, pid) << "it leads a session of its own";
+  EXPECT_EQ(descriptor, "closed");
 }
 
 }  // namespace

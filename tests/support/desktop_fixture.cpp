@@ -194,6 +194,8 @@ engine::DesktopLocations DesktopFixture::locations(const platform::Environment& 
                                   dataHome() / "flatpak/exports/share/applications"};
   locations.systemAutostart = {systemAutostart()};
   locations.systemUnits = system_ / "etc/systemd/system";
+  locations.unitFolders = {userUnits(), system_ / "etc/systemd/user", dataHome() / "systemd/user",
+                           system_ / "usr/lib/systemd/user"};
   locations.searchPath = {home_ / ".local/bin", system_ / "usr/bin"};
   locations.currentDesktops = {"GNOME"};
   return locations;
@@ -201,16 +203,23 @@ engine::DesktopLocations DesktopFixture::locations(const platform::Environment& 
 
 std::optional<platform::ProcessOutcome> DesktopToolRunner::execute(const platform::CommandLine& command,
                                                                    platform::StandardError standardError) const {
-  {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> line{command.program.string()};
-    line.insert(line.end(), command.arguments.begin(), command.arguments.end());
-    commandLines_.push_back(std::move(line));
-  }
+  record(command);
   const bool known = command.program == locations_.dpkgQuery || command.program == locations_.flatpak ||
                      command.program == locations_.systemctl || command.program == "/usr/bin/file";
   if (known) return answer(command);
   return fallback_ != nullptr ? fallback_->execute(command, standardError) : std::nullopt;
+}
+
+bool DesktopToolRunner::startDetached(const platform::CommandLine& command) const {
+  record(command);
+  return fallback_ != nullptr && fallback_->startDetached(command);
+}
+
+void DesktopToolRunner::record(const platform::CommandLine& command) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> line{command.program.string()};
+  line.insert(line.end(), command.arguments.begin(), command.arguments.end());
+  commandLines_.push_back(std::move(line));
 }
 
 std::vector<std::vector<std::string>> DesktopToolRunner::commandLines() const {

@@ -95,12 +95,15 @@ class DesktopToolRunner final : public platform::CommandRunner {
 
   std::optional<platform::ProcessOutcome> execute(const platform::CommandLine& command,
                                                   platform::StandardError standardError) const override;
+  // Recorded, and handed to `fallback`; nothing starts without one.
+  bool startDetached(const platform::CommandLine& command) const override;
 
   // Every command line it was given, program first.
   std::vector<std::vector<std::string>> commandLines() const;
 
  private:
   std::optional<platform::ProcessOutcome> answer(const platform::CommandLine& command) const;
+  void record(const platform::CommandLine& command) const;
 
   DesktopFixture& fixture_;
   const engine::DesktopLocations locations_;

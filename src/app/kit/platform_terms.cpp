@@ -6,7 +6,7 @@
 namespace morvantide::app {
 namespace {
 
-constexpr std::array<PlatformTerm, 59> kTerms{{
+constexpr std::array<PlatformTerm, 61> kTerms{{
     {"Updates are delivered via Sparkle from the official Morvantide feed. The app must be notarized and signed.",
      kPackageManagerUpdateNote},
     {"Morvantide is the Safe, Undo-able Mac Cleaner. Aggressive system tweaks are how cleaner apps break other "
@@ -17,10 +17,14 @@ constexpr std::array<PlatformTerm, 59> kTerms{{
      "software or leave a system that no longer starts \u2014 Morvantide never does that. It never touches system "
      "paths that only the administrator may change, and every cleaning action moves files to the Trash instead of "
      "deleting them outright, so a wrong guess costs you nothing."},
-    // What this release brings; the About section heads it with the program's own version.
+    // What this release brings; the About section heads it with the program's own version. A Linux
+    // mail client keeps attachments inside its mailboxes, so no text promises a look at Mail.
     {"unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
      "auto-updates.",
-     "unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update checks."},
+     "unified Smart Scan, browser/downloads cleanup, Space Map treemap, tray quick clean, and update checks."},
+    {"One scan across junk, browser caches, Mail attachments, old Downloads, malware heuristics, and large files.",
+     "One scan across junk, browser caches, old Downloads, malware heuristics, and large files."},
+    {"Mail, Downloads, and browser data are not included", "Downloads and browser data are not included"},
     // The system screens: where their figures come from here, and what Linux does not have.
     {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
      "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "

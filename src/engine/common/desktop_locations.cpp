@@ -41,6 +41,15 @@ DesktopLocations DesktopLocations::linuxDesktop(const platform::Environment& env
   locations.userUnits = place(folders.units);
   locations.userDataUnits = place(folders.installedUnits);
   locations.systemUnits = place(folders.systemUnits);
+  const auto& below = folders.installedUnits.path;
+  locations.unitFolders = {locations.userUnits};
+  for (const auto& folder : env.configDirectories()) locations.unitFolders.push_back(folder / below);
+  locations.unitFolders.push_back(place(folders.adminUserUnits));
+  if (const auto runtime = env.runtimeDirectory()) locations.unitFolders.push_back(*runtime / below);
+  locations.unitFolders.push_back(place(folders.runtimeUserUnits));
+  locations.unitFolders.push_back(locations.userDataUnits);
+  for (const auto& folder : env.dataDirectories()) locations.unitFolders.push_back(folder / below);
+  for (const auto& vendor : folders.vendorUserUnits) locations.unitFolders.push_back(place(vendor));
   locations.userFlatpak = place(folders.flatpak);
   locations.flatpakAppData = place(folders.flatpakApps);
   locations.traceFolders = {{"Cache", env.cacheHome()},

@@ -44,6 +44,10 @@ struct DesktopLocations {
   std::filesystem::path userUnits;
   std::filesystem::path userDataUnits;
   std::filesystem::path systemUnits;
+  // Every folder the user's service manager loads units from, in its order (a unit's file is the
+  // first found): the user's, each $XDG_CONFIG_DIRS, /etc, the runtime ones, the user's installed
+  // ones, each $XDG_DATA_DIRS, then /usr/local/lib and /usr/lib.
+  std::vector<std::filesystem::path> unitFolders;
   // The user's Flatpak installation ($XDG_DATA_HOME/flatpak); a Flatpak's exported entry lies in
   // INSTALLATION/exports/share/applications, its files in INSTALLATION/app/ID.
   std::filesystem::path userFlatpak;

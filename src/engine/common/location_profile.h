@@ -131,6 +131,12 @@ struct DesktopFolders {
   Location units{BaseFolder::config, "systemd/user"};
   Location installedUnits{BaseFolder::data, "systemd/user"};
   Location systemUnits{BaseFolder::root, "etc/systemd/system"};
+  // The system's folders of user units, each in its place in the service manager's order: the
+  // administrator's, then the runtime one, then the installed ones, local before the vendor's.
+  Location adminUserUnits{BaseFolder::root, "etc/systemd/user"};
+  Location runtimeUserUnits{BaseFolder::root, "run/systemd/user"};
+  std::vector<Location> vendorUserUnits{{BaseFolder::root, "usr/local/lib/systemd/user"},
+                                        {BaseFolder::root, "usr/lib/systemd/user"}};
   // The user's Flatpak installation, and the folder of each Flatpak's own XDG folders.
   Location flatpak{BaseFolder::data, "flatpak"};
   Location flatpakApps{BaseFolder::home, ".var/app"};

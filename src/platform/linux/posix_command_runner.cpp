@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cerrno>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -63,6 +65,55 @@ int waitForExit(pid_t pid) {
   return 128;
 }
 
+// The child's setup: standard input from /dev/null, standard output to `output` (/dev/null when
+// negative), standard error to /dev/null or beside standard output, every other descriptor
+// closed; no blocked signal and SIGPIPE at its default, whatever this process has set up for its
+// own threads; `flags` added.
+bool prepare(SpawnFileActions& actions, SpawnAttributes& attributes, int output, StandardError standardError,
+             short flags) {
+  if (!actions.ok() || !attributes.ok()) return false;
+  bool prepared = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0;
+  prepared = prepared && (output >= 0
+                              ? ::posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO) == 0
+                              : ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null",
+                                                                   O_WRONLY, 0) == 0);
+  if (standardError == StandardError::discard) {
+    // Nothing reads standard error, so it must not be a pipe: a program that writes more than a
+    // pipe holds would block for ever.
+    prepared = prepared &&
+               ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
+  } else {
+    prepared = prepared && ::posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO) == 0;
+  }
+  prepared = prepared && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1) == 0;
+
+  sigset_t empty;
+  sigset_t defaults;
+  sigemptyset(&empty);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  return prepared && ::posix_spawnattr_setsigmask(attributes.get(), &empty) == 0 &&
+         ::posix_spawnattr_setsigdefault(attributes.get(), &defaults) == 0 &&
+         ::posix_spawnattr_setflags(attributes.get(),
+                                    static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | flags)) == 0;
+}
+
+// Starts the prepared child; its process id, or none when it could not be started. glibc reports
+// a failed exec (missing or not executable program) as posix_spawn's own error.
+std::optional<pid_t> spawn(const CommandLine& command, SpawnFileActions& actions, SpawnAttributes& attributes) {
+  const std::string program = command.program.string();
+  std::vector<char*> argv;
+  argv.reserve(command.arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ) != 0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
 }  // namespace
 
 std::optional<ProcessOutcome> PosixCommandRunner::execute(const CommandLine& command,
@@ -77,43 +128,9 @@ std::optional<ProcessOutcome> PosixCommandRunner::execute(const CommandLine& com
 
   SpawnFileActions actions;
   SpawnAttributes attributes;
-  if (!actions.ok() || !attributes.ok()) return std::nullopt;
-  bool prepared = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-                  ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO) == 0;
-  if (standardError == StandardError::discard) {
-    // Nothing reads standard error, so it must not be a pipe: a program that writes more than a
-    // pipe holds would block for ever.
-    prepared = prepared &&
-               ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
-  } else {
-    prepared = prepared && ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDERR_FILENO) == 0;
-  }
-  prepared = prepared && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1) == 0;
-
-  // The child starts with no blocked signal and with SIGPIPE at its default, whatever this
-  // process has set up for its own threads.
-  sigset_t empty;
-  sigset_t defaults;
-  sigemptyset(&empty);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  prepared = prepared && ::posix_spawnattr_setsigmask(attributes.get(), &empty) == 0 &&
-             ::posix_spawnattr_setsigdefault(attributes.get(), &defaults) == 0 &&
-             ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-  if (!prepared) return std::nullopt;
-
-  const std::string program = command.program.string();
-  std::vector<char*> argv;
-  argv.reserve(command.arguments.size() + 2);
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  // glibc reports a failed exec (missing or not executable program) as posix_spawn's own error.
-  if (::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ) != 0) {
-    return std::nullopt;
-  }
+  if (!prepare(actions, attributes, writeEnd.get(), standardError, 0)) return std::nullopt;
+  const auto pid = spawn(command, actions, attributes);
+  if (!pid) return std::nullopt;
   // Our copy of the write end must go, or the read below would never see the end.
   writeEnd.reset();
 
@@ -128,8 +145,21 @@ std::optional<ProcessOutcome> PosixCommandRunner::execute(const CommandLine& com
     }
   }
   readEnd.reset();
-  outcome.exitStatus = waitForExit(pid);
+  outcome.exitStatus = waitForExit(*pid);
   return outcome;
+}
+
+bool PosixCommandRunner::startDetached(const CommandLine& command) const {
+  if (!command.program.is_absolute()) return false;
+  SpawnFileActions actions;
+  SpawnAttributes attributes;
+  // A session of its own: it stays when this program's terminal or session goes.
+  if (!prepare(actions, attributes, -1, StandardError::discard, POSIX_SPAWN_SETSID)) return false;
+  const auto pid = spawn(command, actions, attributes);
+  if (!pid) return false;
+  // Reaped when it ends, whenever that is; nobody waits for it.
+  std::thread([pid = *pid] { waitForExit(pid); }).detach();
+  return true;
 }
 
 const CommandRunner& systemCommandRunner() {

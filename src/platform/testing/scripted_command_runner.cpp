@@ -20,11 +20,20 @@ void ScriptedCommandRunner::setDefaultOutcome(std::optional<ProcessOutcome> outc
 
 std::optional<ProcessOutcome> ScriptedCommandRunner::execute(const CommandLine& command,
                                                              StandardError standardError) const {
+  return answer(command, standardError);
+}
+
+bool ScriptedCommandRunner::startDetached(const CommandLine& command) const {
+  return answer(command, std::nullopt).has_value();
+}
+
+std::optional<ProcessOutcome> ScriptedCommandRunner::answer(const CommandLine& command,
+                                                            std::optional<StandardError> standardError) const {
   std::lock_guard lock(mutex_);
+  if (standardError) standardErrors_.push_back(*standardError);
   std::vector<std::string> line{command.program.string()};
   line.insert(line.end(), command.arguments.begin(), command.arguments.end());
   commandLines_.push_back(std::move(line));
-  standardErrors_.push_back(standardError);
   for (const auto& [scriptedLine, outcome] : scripts_) {
     if (scriptedLine == command) return outcome;
   }

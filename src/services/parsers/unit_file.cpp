@@ -31,18 +31,19 @@ std::string firstWord(std::string_view line) {
   return word;
 }
 
-}  // namespace
-
-std::vector<std::string> execStartPrograms(std::string_view unitText) {
-  std::vector<std::string> programs;
-  bool inService = false;
+// Calls `visit` with each setting of the unit file in order, with the section it stands in:
+// comments and blank lines skipped, lines continued with a trailing "\" joined, key and value
+// trimmed. A line without "=" sets nothing.
+template <typename Visit>
+void forEachSetting(std::string_view unitText, Visit visit) {
+  std::string_view section;
   std::string logical;
   const auto lines = text::lines(unitText);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto line = text::trim(lines[i], " \t\r");
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '[') {
-      inService = line == "[Service]";
+      section = line;
       continue;
     }
     logical.assign(line);
@@ -51,21 +52,39 @@ std::vector<std::string> execStartPrograms(std::string_view unitText) {
       logical += ' ';
       logical += text::trim(lines[++i], " \t\r");
     }
-    if (!inService) continue;
     const std::string_view setting(logical);
     const auto equals = setting.find('=');
-    if (equals == std::string_view::npos || text::trim(setting.substr(0, equals)) != "ExecStart") continue;
-    auto value = text::trim(setting.substr(equals + 1));
+    if (equals == std::string_view::npos) continue;
+    visit(section, text::trim(setting.substr(0, equals)), text::trim(setting.substr(equals + 1)));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> execStartPrograms(std::string_view unitText) {
+  std::vector<std::string> programs;
+  forEachSetting(unitText, [&](std::string_view section, std::string_view key, std::string_view value) {
+    if (section != "[Service]" || key != "ExecStart") return;
     if (value.empty()) {
       programs.clear();
-      continue;
+      return;
     }
     while (!value.empty() && std::string_view("@-:+!").find(value.front()) != std::string_view::npos) {
       value.remove_prefix(1);
     }
     if (auto program = firstWord(value); !program.empty()) programs.push_back(std::move(program));
-  }
+  });
   return programs;
+}
+
+std::optional<std::string> unitDescription(std::string_view unitText) {
+  std::optional<std::string> description;
+  forEachSetting(unitText, [&](std::string_view section, std::string_view key, std::string_view value) {
+    if (section != "[Unit]" || key != "Description") return;
+    // As with every setting, the last line wins and an empty one takes back those before it.
+    description = value.empty() ? std::nullopt : std::optional<std::string>(value);
+  });
+  return description;
 }
 
 std::optional<std::string> withSpecifiers(std::string_view word, const UnitSpecifiers& specifiers) {

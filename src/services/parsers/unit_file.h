@@ -14,6 +14,11 @@ namespace morvantide::services {
 // named before it, as systemd does. Nothing else of the file is looked at.
 std::vector<std::string> execStartPrograms(std::string_view unitText);
 
+// The description a unit file gives its unit: the last Description= of its [Unit] section, with
+// lines continued by a trailing "\" joined; none where it has none or the last one is empty.
+// Specifiers are left as written.
+std::optional<std::string> unitDescription(std::string_view unitText);
+
 // The values systemd puts in for a unit's specifiers ("%h", "%u", ...), by letter.
 using UnitSpecifiers = std::map<char, std::string>;
 

@@ -6,9 +6,13 @@
 #include "core/utf8.h"
 
 #include "services/parsers/software_tool_output.h"
+#include "services/parsers/unit_file.h"
 
 namespace morvantide::services {
 namespace {
+
+// A unit file is a few lines; anything larger is not read as one.
+constexpr std::int64_t kUnitFileMaxBytes = 256 * 1024;
 
 // The last line a tool wrote that says something, without its end; empty when there is none or
 // it is no text.
@@ -66,9 +70,10 @@ void UserUnits::describe(std::vector<LaunchItem>& items) const {
   if (items.empty()) return;
   platform::CommandLine show{locations_.systemctl, {"--user", "show", "--property=Id,Description", "--"}};
   for (const auto& item : items) show.arguments.push_back(item.label);
+  // Without a user manager systemctl answers nothing here, and each unit's file is read instead.
   const auto output = runner_.run(show);
-  if (!output) return;
-  const auto units = software_tool_output::parseUnitDescriptions(*output);
+  const auto units = output ? software_tool_output::parseUnitDescriptions(*output)
+                            : std::vector<software_tool_output::UnitDescription>{};
   for (std::size_t i = 0; i < items.size(); ++i) {
     auto& item = items[i];
     // The units come in the order they were named; an alias is shown under the unit it names.
@@ -76,11 +81,29 @@ void UserUnits::describe(std::vector<LaunchItem>& items) const {
         units.size() == items.size()
             ? units.begin() + static_cast<std::ptrdiff_t>(i)
             : std::find_if(units.begin(), units.end(), [&](const auto& each) { return each.id == item.label; });
+    const auto description = unit != units.end() ? std::optional(unit->description) : unitDescription(item.label);
     // A unit without a description of its own is described by its name.
-    if (unit != units.end() && unit->description != item.label) {
-      item.description = unit->description;
-    }
+    if (description && *description != item.label) item.description = *description;
   }
+}
+
+std::optional<std::string> UserUnits::unitDescription(const std::string& unit) const {
+  for (const auto& folder : locations_.unitFolders) {
+    const auto file = folder / unit;
+    if (!fs_.status(file, platform::FollowLinks::no).ok()) continue;
+    // The first folder that has the unit holds its file, often as a link into the vendor's folder.
+    const auto text = platform::readSmallFile(fs_, platform::resolvedPath(fs_, file), kUnitFileMaxBytes);
+    if (!text || !isValidUtf8(*text)) return std::nullopt;
+    const auto written = services::unitDescription(*text);
+    if (!written) return std::nullopt;
+    // What systemctl would show: the unit's own names put in for their specifiers.
+    const std::string stem = unit.substr(0, unit.rfind('.'));
+    const auto at = stem.find('@');
+    const std::string instance = at == std::string::npos ? std::string() : stem.substr(at + 1);
+    return withSpecifiers(*written, {{'n', unit}, {'N', stem}, {'p', stem.substr(0, at)}, {'i', instance}})
+        .value_or(*written);
+  }
+  return std::nullopt;
 }
 
 LaunchItemSwitchOutcome UserUnits::setEnabled(const LaunchItem& item, bool enabled) const {

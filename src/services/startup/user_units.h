@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +23,8 @@ class UserUnits {
       : fs_(fs), runner_(runner), locations_(locations) {}
 
   // One item per unit, labelled with its name and described as its unit describes it (one
-  // `systemctl --user show` for all of them), in systemctl's order; none when systemctl cannot be
-  // asked.
+  // `systemctl --user show` for all of them, the unit's file where that says nothing of it), in
+  // systemctl's order; none when systemctl cannot be asked.
   std::vector<LaunchItem> items() const;
 
   // `systemctl --user enable --now UNIT` or `disable --now`. Where that fails, systemctl is asked
@@ -36,8 +38,12 @@ class UserUnits {
   static bool isUnitName(std::string_view name);
 
  private:
-  // Sets each unit's description, where systemctl gives it.
+  // Sets each unit's description: as systemctl gives it, or where systemctl gives none for a
+  // unit (no user manager answers), as its file does.
   void describe(std::vector<LaunchItem>& items) const;
+  // The Description= of the unit's file, the first of the unit folders that has one deciding;
+  // none where there is no file, it cannot be read or it describes nothing.
+  std::optional<std::string> unitDescription(const std::string& unit) const;
 
   const platform::FileSystem& fs_;
   const platform::CommandRunner& runner_;

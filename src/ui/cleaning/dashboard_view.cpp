@@ -15,6 +15,7 @@
 #include "app/kit/glass_card.h"
 #include "app/kit/health_ring_view.h"
 #include "app/kit/icon_registry.h"
+#include "app/kit/platform_terms.h"
 #include "app/kit/stat_card_grid.h"
 #include "app/kit/stat_card_view.h"
 #include "app/kit/styled_label.h"
@@ -198,8 +199,8 @@ QWidget* DashboardView::makeScanCard() {
   titleLine->addWidget(title);
   titleLine->addStretch(1);
   titles->addLayout(titleLine);
-  auto* description = label(QStringLiteral("One scan across junk, browser caches, Mail attachments, old Downloads, "
-                                           "malware heuristics, and large files."),
+  auto* description = label(app::platformText("One scan across junk, browser caches, Mail attachments, old Downloads, "
+                                             "malware heuristics, and large files."),
                             TextStyle::callout, Foreground::secondary);
   description->setWordWrap(true);
   titles->addWidget(description);

@@ -224,9 +224,11 @@ QWidget* JunkCleanScreen::makeEmptyState() {
     });
     column->addWidget(emptySafeMode_, 0, Qt::AlignHCenter);
   }
+  // "Scan Again" scans: the kept result is the one just shown, and it may be out of date (a
+  // refresh elsewhere kept one made right after a clean, before applications wrote again).
   auto* again = new QPushButton(QStringLiteral("Scan Again"));
   again->setObjectName(QStringLiteral("scanAgainButton"));
-  connect(again, &QPushButton::clicked, this, [this] { startScan(false); });
+  connect(again, &QPushButton::clicked, this, [this] { startScan(true); });
   column->addWidget(again, 0, Qt::AlignHCenter);
   return state;
 }
@@ -284,7 +286,7 @@ QWidget* JunkCleanScreen::makeSuccessState() {
 
   auto* again = new QPushButton(QStringLiteral("Scan Again"));
   again->setObjectName(QStringLiteral("scanAgainAfterCleanButton"));
-  connect(again, &QPushButton::clicked, this, [this] { startScan(false); });
+  connect(again, &QPushButton::clicked, this, [this] { startScan(true); });
   column->addSpacing(4);
   column->addWidget(again, 0, Qt::AlignHCenter);
   return state;

@@ -3,7 +3,6 @@
 #include <QString>
 #include <array>
 
-#include "core/utf8.h"
 
 namespace morvantide::ui::privacy_panes {
 namespace {
@@ -61,16 +60,30 @@ std::optional<SettingsPage> settingsPage(const Category& category, const std::ve
   return std::nullopt;
 }
 
-std::optional<platform::CommandLine> openCommand(const Category& category, const platform::DesktopSession& session) {
+std::optional<OpenCommands> openCommands(const Category& category, const platform::DesktopSession& session) {
   const auto page = settingsPage(category, session.currentDesktops());
   if (!page || !session.hasDesktopEntry(page->desktopFileId)) return std::nullopt;
   const auto program = session.findProgram(page->program);
-  const auto serviceRunner = session.findProgram("systemd-run");
-  if (!program || !serviceRunner) return std::nullopt;
-  platform::CommandLine command{*serviceRunner,
-                                {"--user", "--no-block", "--collect", "--quiet", "--", program->string()}};
-  for (const auto argument : page->arguments) command.arguments.emplace_back(argument);
-  return command;
+  if (!program) return std::nullopt;
+  OpenCommands commands{{*program, {}}, std::nullopt};
+  for (const auto argument : page->arguments) commands.direct.arguments.emplace_back(argument);
+  if (const auto serviceRunner = session.findProgram("systemd-run")) {
+    platform::CommandLine asService{*serviceRunner,
+                                    {"--user", "--no-block", "--collect", "--quiet", "--", program->string()}};
+    asService.arguments.insert(asService.arguments.end(), commands.direct.arguments.begin(),
+                               commands.direct.arguments.end());
+    commands.asService = std::move(asService);
+  }
+  return commands;
+}
+
+bool openPage(const OpenCommands& commands, const platform::CommandRunner& runner) {
+  if (commands.asService) {
+    const auto outcome = runner.execute(*commands.asService, platform::StandardError::discard);
+    if (outcome && outcome->exitStatus == 0) return true;
+  }
+  // No user service manager answered (or there is none to ask): the program is started on its own.
+  return runner.startDetached(commands.direct);
 }
 
 std::string unavailableNote(const std::vector<std::string_view>& titles) {
@@ -83,18 +96,8 @@ std::string unavailableNote(const std::vector<std::string_view>& titles) {
   return note + ".";
 }
 
-std::string openFailureNote(std::string_view title, const std::optional<platform::ProcessOutcome>& outcome) {
-  std::string note = "The settings page for " + std::string(title) + " could not be opened";
-  if (!outcome) return note + ": systemd-run could not be started.";
-  // The last line that says something: systemd-run's reason ("Failed to connect to bus: ...").
-  std::string_view text = outcome->output;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
-    text.remove_suffix(1);
-  }
-  const auto start = text.rfind('\n');
-  const auto reason = text.substr(start == std::string_view::npos ? 0 : start + 1);
-  if (reason.empty() || !isValidUtf8(reason)) return note + ".";
-  return note + ": " + std::string(reason) + ".";
+std::string openFailureNote(std::string_view title) {
+  return "The settings page for " + std::string(title) + " could not be opened.";
 }
 
 }  // namespace morvantide::ui::privacy_panes

@@ -43,19 +43,30 @@ struct SettingsPage {
 // letter case), the first desktop that has one deciding; none where no desktop has one.
 std::optional<SettingsPage> settingsPage(const Category& category, const std::vector<std::string>& desktops);
 
-// The command that opens the category's page in `session`, or none when the page is not there:
-// no such page on this desktop, its program or its entry is not installed, or there is no
-// systemd-run. The page's program runs as a service of the user's own service manager, so that
-// it outlives this application and no window of it waits for the page to close.
-std::optional<platform::CommandLine> openCommand(const Category& category, const platform::DesktopSession& session);
+// How a page is opened: as a service of the user's own service manager where there is systemd-run,
+// so that it outlives this application and no window of it waits for the page to close; and the
+// page's program started on its own, where that cannot be.
+struct OpenCommands {
+  platform::CommandLine direct;
+  std::optional<platform::CommandLine> asService;
+
+  bool operator==(const OpenCommands&) const = default;
+};
+
+// How to open the category's page in `session`, or none when the page is not there: no such page
+// on this desktop, or its program or its entry is not installed.
+std::optional<OpenCommands> openCommands(const Category& category, const platform::DesktopSession& session);
+
+// Opens the page: through the service manager first, then, where that fails or there is none, by
+// starting the program detached. Whether it started. Blocks until systemd-run has answered.
+bool openPage(const OpenCommands& commands, const platform::CommandRunner& runner);
 
 // What the screen says of the categories without a page, named by their titles in display order:
 // "Your desktop has no settings page for Location or Screen Sharing."; empty for none.
 std::string unavailableNote(const std::vector<std::string_view>& titles);
 
-// What the screen says when the page of the category titled `title` did not open: the command
-// could not be started (none), or ended in failure with `outcome`'s last line of text (systemd-run
-// finds no user service manager to start it).
-std::string openFailureNote(std::string_view title, const std::optional<platform::ProcessOutcome>& outcome);
+// What the screen says when the page of the category titled `title` could not be opened either way:
+// "The settings page for Camera could not be opened."
+std::string openFailureNote(std::string_view title);
 
 }  // namespace morvantide::ui::privacy_panes

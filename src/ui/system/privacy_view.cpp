@@ -98,16 +98,16 @@ PrivacyView::PrivacyView(const app::ScreenServices& services, QWidget* parent)
   services_.jobs.run(
       this,
       [&session = services_.desktopSession](std::stop_token) {
-        std::vector<std::optional<platform::CommandLine>> commands;
+        std::vector<std::optional<privacy_panes::OpenCommands>> commands;
         for (const auto& category : privacy_panes::categories()) {
-          commands.push_back(privacy_panes::openCommand(category, session));
+          commands.push_back(privacy_panes::openCommands(category, session));
         }
         return commands;
       },
-      [this](std::vector<std::optional<platform::CommandLine>> commands) { showPages(std::move(commands)); });
+      [this](std::vector<std::optional<privacy_panes::OpenCommands>> commands) { showPages(std::move(commands)); });
 }
 
-void PrivacyView::showPages(std::vector<std::optional<platform::CommandLine>> commands) {
+void PrivacyView::showPages(std::vector<std::optional<privacy_panes::OpenCommands>> commands) {
   commands_ = std::move(commands);
   std::vector<std::string_view> without;
   for (std::size_t category = 0; category < cells_.size(); ++category) {
@@ -121,18 +121,16 @@ void PrivacyView::showPages(std::vector<std::optional<platform::CommandLine>> co
 
 void PrivacyView::open(std::size_t index) {
   if (index >= commands_.size() || !commands_[index]) return;
-  // The page opens as a service of the user's own service manager; where that cannot start it
-  // (no user manager runs), the screen says so.
+  // What the tools said is theirs to log; the screen says in words that the page did not open.
   services_.jobs.run(
       this,
-      [&runner = services_.commandRunner, command = *commands_[index]](std::stop_token) {
-        return runner.execute(command, platform::StandardError::mergeWithOutput);
+      [&runner = services_.commandRunner, commands = *commands_[index]](std::stop_token) {
+        return privacy_panes::openPage(commands, runner);
       },
-      [this, index](const std::optional<platform::ProcessOutcome>& outcome) {
-        const bool opened = outcome && outcome->exitStatus == 0;
+      [this, index](bool opened) {
         if (!opened) {
           openFailureText_->setText(
-              app::toQString(privacy_panes::openFailureNote(privacy_panes::categories()[index].title, outcome)));
+              app::toQString(privacy_panes::openFailureNote(privacy_panes::categories()[index].title)));
         }
         openFailure_->setVisible(!opened);
       });

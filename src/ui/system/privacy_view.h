@@ -57,11 +57,11 @@ class PrivacyView final : public app::ToolScreenFrame {
 
  private:
   // Shows the shortcuts of the pages found, and names the categories without one.
-  void showPages(std::vector<std::optional<platform::CommandLine>> commands);
+  void showPages(std::vector<std::optional<privacy_panes::OpenCommands>> commands);
 
   const app::ScreenServices& services_;
   // The command of each category's page; empty until looked up.
-  std::vector<std::optional<platform::CommandLine>> commands_;
+  std::vector<std::optional<privacy_panes::OpenCommands>> commands_;
   std::vector<PrivacyCell*> cells_;
   app::AdaptiveGridLayout* grid_;
   QWidget* noPages_;

@@ -206,7 +206,8 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
 
   auto* toggle = new QCheckBox(row);
   toggle->setObjectName(QStringLiteral("enabledSwitch"));
-  toggle->setAccessibleName(QStringLiteral("Enabled"));
+  // Named by its item, as every row's tick box is: a reader moving from box to box hears whose it is.
+  toggle->setAccessibleName(label->text());
   toggle->setChecked(!item.isDisabled);
   connect(toggle, &QCheckBox::toggled, this, [this, item](bool on) { switchItem(item, on); });
   line->addWidget(toggle);

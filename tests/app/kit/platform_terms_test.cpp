@@ -23,8 +23,10 @@ TEST(PlatformTerms, TheTableHoldsTheseReplacements) {
        "deleting them outright, so a wrong guess costs you nothing."},
       {"unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, menu bar quick clean, and Sparkle "
        "auto-updates.",
-       "unified Smart Scan, browser/mail/downloads cleanup, Space Map treemap, tray quick clean, and update "
-       "checks."},
+       "unified Smart Scan, browser/downloads cleanup, Space Map treemap, tray quick clean, and update checks."},
+      {"One scan across junk, browser caches, Mail attachments, old Downloads, malware heuristics, and large files.",
+       "One scan across junk, browser caches, old Downloads, malware heuristics, and large files."},
+      {"Mail, Downloads, and browser data are not included", "Downloads and browser data are not included"},
       {"Read from this Mac's battery controller via ioreg \u2014 real values, not estimates.",
        "Read from this computer's battery through the kernel's power-supply interface \u2014 real values, not "
        "estimates."},

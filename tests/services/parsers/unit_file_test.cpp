@@ -26,6 +26,23 @@ TEST(UnitFile, NamesTheProgramOfEachExecStartOfTheServiceSection) {
   for (const auto& c : cases) EXPECT_EQ(execStartPrograms(c.text), c.expected) << c.what;
 }
 
+// Where no service manager answers, the Startup Manager shows a unit as its file describes it.
+TEST(UnitFile, TheDescriptionIsTheLastDescriptionOfTheUnitSection) {
+  const struct {
+    const char* text;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"[Unit]\nDescription=Sync the notes\n[Service]\nExecStart=/a\n", "Sync the notes"},
+      {"[Unit]\nDescription=Old\nDescription = New  \r\n", "New"},
+      {"[Unit]\nDescription=Sync the\\\n  notes\n", "Sync the notes"},
+      {"[Unit]\nDescription=Sync\nDescription=\n", std::nullopt},
+      {"[Service]\nDescription=Not the unit's\n[Unit]\n# Description=commented\n", std::nullopt},
+      {"[Unit]\nDescription=100%% done for %n\n", "100%% done for %n"},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unitDescription(c.text), c.expected) << c.text;
+}
+
 // A program written with specifiers is the file systemd starts, not the text as written; one
 // whose specifier has no known value cannot be told.
 TEST(UnitFile, SpecifiersArePutInAsSystemdDoes) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 
 #include "platform/paths.h"
 #include "platform/linux/extended_attribute_quarantine_probe.h"
@@ -273,6 +274,45 @@ TEST(UserUnits, ASwitchThatFailedSaysWhichPartDidNotHappen) {
     EXPECT_EQ(outcome.done, c.done) << c.unfinished;
     EXPECT_EQ(outcome.unfinished, c.unfinished);
   }
+}
+
+// With no user manager running, `systemctl --user show` reaches no bus and says nothing, and every
+// unit was shown by its name alone. Its file says what it is, the first unit folder that has it
+// deciding, as the service manager decides.
+TEST(UserUnits, WithoutAUserManagerEachUnitIsDescribedByItsFile) {
+  morvantide::testing::TempDir dir;
+  engine::DesktopLocations locations;
+  locations.userUnits = dir.path() / "config/systemd/user";
+  const auto admin = dir.path() / "etc/systemd/user";
+  const auto vendor = dir.path() / "usr/lib/systemd/user";
+  locations.unitFolders = {locations.userUnits, admin, vendor};
+  writeFile(locations.userUnits / "notes.service", "[Unit]\nDescription=Sync the notes\n[Service]\nExecStart=/a\n");
+  writeFile(vendor / "backup.timer", "[Unit]\nDescription=Vendor backup\n");
+  writeFile(admin / "backup.timer", "[Unit]\nDescription=Back up every night\n");
+  writeFile(vendor / "pipewire.service", "[Unit]\nDescription=PipeWire Multimedia Service\n");
+  makeSymlink(vendor / "pipewire.service", admin / "pipewire.service");
+  writeFile(vendor / "bare.service", "[Service]\nExecStart=/b\n");
+  writeFile(vendor / "named.service", "[Unit]\nDescription=%N at 100%%\n");
+
+  platform::testing::ScriptedCommandRunner runner;
+  runner.script({locations.systemctl,
+                 {"--user", "list-unit-files", "--type=service,timer", "--state=enabled,disabled", "--no-legend",
+                  "--no-pager"}},
+                platform::ProcessOutcome{0,
+                                         "notes.service enabled enabled\nbackup.timer enabled enabled\n"
+                                         "pipewire.service enabled enabled\nbare.service enabled enabled\n"
+                                         "named.service enabled enabled\nnowhere.service enabled enabled\n"});
+  // "Failed to connect to bus" goes to standard error, which is not read.
+  runner.setDefaultOutcome(platform::ProcessOutcome{1, ""});
+  const UserUnits units(platform::systemFileSystem(), runner, locations);
+  std::map<std::string, std::string> described;
+  for (const auto& item : units.items()) described[item.label] = item.description;
+  EXPECT_EQ(described, (std::map<std::string, std::string>{{"notes.service", "Sync the notes"},
+                                                           {"backup.timer", "Back up every night"},
+                                                           {"pipewire.service", "PipeWire Multimedia Service"},
+                                                           {"bare.service", ""},
+                                                           {"named.service", "named at 100%"},
+                                                           {"nowhere.service", ""}}));
 }
 
 TEST(UserUnits, TakeOnlyServiceAndTimerNamesSystemctlReadsAsUnits) {

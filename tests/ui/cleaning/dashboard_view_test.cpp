@@ -185,6 +185,25 @@ TEST_F(DashboardViewTest, TheSummaryHasAMailTileOnlyWhereMailKeepsFilesOfItsOwn)
   }
 }
 
+// The Dashboard promised "Mail attachments", which Morvantide never looks for on Linux.
+TEST_F(DashboardViewTest, OnLinuxNothingTheDashboardShowsSpeaksOfMail) {
+  const auto onLinux = morvantide::testing::withOverrides(fixture.services(), {.locations = &engine::linuxLayout()});
+  auto view = show(onLinux);
+  const auto speakingOfMail = [&] {
+    QStringList texts;
+    for (auto* label : view->findChildren<QLabel*>()) {
+      if (label->isVisibleTo(view.get()) && label->text().contains(QStringLiteral("mail"), Qt::CaseInsensitive)) {
+        texts.append(label->text());
+      }
+    }
+    return texts;
+  };
+  EXPECT_EQ(speakingOfMail(), QStringList());
+  fixture.scanState().setSmartScanResult(result());
+  processEvents();
+  EXPECT_EQ(speakingOfMail(), QStringList());
+}
+
 // After a clean the figure kept the total from before it ("153.8 MB" beside "Moved 155.8 MB to
 // the Trash.") until the screen was left and shown again.
 TEST_F(DashboardViewTest, TheJunkFigureFollowsACleanOfThisScreenOrOfTheTray) {

@@ -304,7 +304,7 @@ TEST_F(SmartCleanViewTest, AMoveTakesTheTickedItemsKeepsExactlyTheRowsNotMovedAn
   EXPECT_EQ(fixture.history().recentEntries().size(), 1u);
 }
 
-TEST_F(SmartCleanViewTest, MovingEverythingShowsWhatWasFreedAndWhereToGoNext) {
+TEST_F(SmartCleanViewTest, MovingEverythingShowsWhatWasFreedAndScanAgainFindsWhatLiesThereAnew) {
   fixture.junk().setItems({item("a.cache", 4'000'000), item("b.log", 2'000'000, CleanCategory::userLogs)});
   auto view = show();
   JunkCleanProbe screen(*view);
@@ -315,12 +315,25 @@ TEST_F(SmartCleanViewTest, MovingEverythingShowsWhatWasFreedAndWhereToGoNext) {
   EXPECT_EQ(screen.text("freedText"), QStringLiteral("Freed 6 MB"));
   EXPECT_EQ(screen.button("whatsNextDeepClean")->accessibleName(), QStringLiteral("Run Deep Clean"));
 
-  // "Scan Again" scans afresh: the move emptied the coordinator's keeper.
-  const auto scans = fixture.junk().scans().size();
+  // "Scan Again" scans afresh, whatever the coordinator keeps. The tray's refresh kept a scan made
+  // right after the move, which found nothing; applications have written since, and "Scan Again"
+  // said "Nothing significant found" while their caches lay there.
+  fixture.junk().setItems({});
+  (void)fixture.coordinator().junkScan({.includeSystemWide = false, .includeDeep = false, .forceRefresh = false});
+  fixture.junk().setItems({item("c.cache", 3'000'000)});
   screen.click("scanAgainAfterCleanButton");
   ASSERT_TRUE(screen.waitForScanToEnd());
-  EXPECT_EQ(fixture.junk().scans().size(), scans + 1);
+  EXPECT_EQ(screen.rows(), Names{"c.cache"});
   EXPECT_EQ(view->lastCleanedBytes(), std::nullopt);
+  // So does the empty state's: it offers a new look, not the answer just shown.
+  fixture.junk().setItems({});
+  screen.click("rescanButton");
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_EQ(screen.state(), QStringLiteral("emptyState"));
+  fixture.junk().setItems({item("d.cache", 1'000'000)});
+  screen.click("scanAgainButton");
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  EXPECT_EQ(screen.rows(), Names{"d.cache"});
   screen.click("moveToTrashButton");
   ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_desktop_session.h"
+#include "platform/testing/scripted_command_runner.h"
 
 namespace morvantide::ui::privacy_panes {
 namespace {
@@ -64,42 +65,63 @@ TEST(PrivacyPanes, EachDesktopOpensOnlyThePagesItHas) {
   }
 }
 
-TEST(PrivacyPanes, APageOpensThroughTheServiceManagerOnlyWhenAllOfItIsInstalled) {
+TEST(PrivacyPanes, APageOpensOnlyWhenAllOfItIsInstalledThroughTheServiceManagerWhereThereIsOne) {
   platform::testing::FakeDesktopSession session;
   session.setCurrentDesktops({"GNOME"});
   session.addProgram("gnome-control-center", "/usr/bin/gnome-control-center");
   session.addDesktopEntry("gnome-camera-panel.desktop");
-  // Without systemd-run nothing could open it without holding this application up.
-  EXPECT_FALSE(openCommand(category("Camera"), session));
+  const platform::CommandLine direct{"/usr/bin/gnome-control-center", {"camera"}};
+  EXPECT_EQ(openCommands(category("Camera"), session), (OpenCommands{direct, std::nullopt}));
 
   session.addProgram("systemd-run", "/usr/bin/systemd-run");
-  EXPECT_EQ(openCommand(category("Camera"), session),
-            (platform::CommandLine{
-                "/usr/bin/systemd-run",
-                {"--user", "--no-block", "--collect", "--quiet", "--", "/usr/bin/gnome-control-center", "camera"}}));
+  EXPECT_EQ(openCommands(category("Camera"), session),
+            (OpenCommands{direct, platform::CommandLine{"/usr/bin/systemd-run",
+                                                        {"--user", "--no-block", "--collect", "--quiet", "--",
+                                                         "/usr/bin/gnome-control-center", "camera"}}}));
   // The microphone's page is not installed; a category without a page has none to open.
-  EXPECT_FALSE(openCommand(category("Microphone"), session));
-  EXPECT_FALSE(openCommand(category("Background Apps"), session));
+  EXPECT_FALSE(openCommands(category("Microphone"), session));
+  EXPECT_FALSE(openCommands(category("Background Apps"), session));
 
   platform::testing::FakeDesktopSession kde;
   kde.setCurrentDesktops({"KDE"});
   kde.addProgram("systemd-run", "/usr/bin/systemd-run");
   kde.addDesktopEntry("kcm_flatpak.desktop");
-  EXPECT_FALSE(openCommand(category("Camera"), kde)) << "System Settings is not installed";
+  EXPECT_FALSE(openCommands(category("Camera"), kde)) << "System Settings is not installed";
 }
 
-// A page that did not open is told with systemd-run's own reason.
-TEST(PrivacyPanes, APageThatDidNotOpenIsToldWithTheReason) {
-  const std::pair<std::optional<platform::ProcessOutcome>, std::string> cases[] = {
-      {platform::ProcessOutcome{1, "Failed to connect to bus: No medium found\n"},
-       "The settings page for Camera could not be opened: Failed to connect to bus: No medium found."},
-      {platform::ProcessOutcome{1, "Running as unit: x\nJob failed. See journal.\n\n"},
-       "The settings page for Camera could not be opened: Job failed. See journal."},
-      {platform::ProcessOutcome{1, ""}, "The settings page for Camera could not be opened."},
-      {platform::ProcessOutcome{1, "\xff\xfe\n"}, "The settings page for Camera could not be opened."},
-      {std::nullopt, "The settings page for Camera could not be opened: systemd-run could not be started."},
+// Without a user service manager systemd-run fails ("Failed to connect to bus: No medium found"),
+// and the page did not open although its program was there to start.
+TEST(PrivacyPanes, APageTheServiceManagerCannotStartIsStartedOnItsOwn) {
+  const platform::CommandLine service{"/usr/bin/systemd-run", {"--user", "--", "/usr/bin/settings", "camera"}};
+  const platform::CommandLine direct{"/usr/bin/settings", {"camera"}};
+  using Outcome = std::optional<platform::ProcessOutcome>;
+  const struct {
+    const char* what;
+    bool hasService;
+    Outcome service;
+    Outcome direct;
+    bool startedDirectly;
+    bool opened;
+  } cases[] = {
+      {"the service manager starts it", true, platform::ProcessOutcome{0, ""}, std::nullopt, false, true},
+      {"no user manager", true, platform::ProcessOutcome{1, "Failed to connect to bus\n"},
+       platform::ProcessOutcome{}, true, true},
+      {"systemd-run cannot start", true, std::nullopt, platform::ProcessOutcome{}, true, true},
+      {"no systemd-run", false, std::nullopt, platform::ProcessOutcome{}, true, true},
+      {"neither way", true, platform::ProcessOutcome{1, ""}, std::nullopt, true, false},
   };
-  for (const auto& [outcome, note] : cases) EXPECT_EQ(openFailureNote("Camera", outcome), note);
+  for (const auto& c : cases) {
+    platform::testing::ScriptedCommandRunner runner;
+    runner.script(service, c.service);
+    runner.script(direct, c.direct);
+    const OpenCommands commands{direct, c.hasService ? std::optional(service) : std::nullopt};
+    EXPECT_EQ(openPage(commands, runner), c.opened) << c.what;
+    std::vector<Strings> expected;
+    if (c.hasService) expected.push_back({"/usr/bin/systemd-run", "--user", "--", "/usr/bin/settings", "camera"});
+    if (c.startedDirectly) expected.push_back({"/usr/bin/settings", "camera"});
+    EXPECT_EQ(runner.commandLines(), expected) << c.what;
+  }
+  EXPECT_EQ(openFailureNote("Camera"), "The settings page for Camera could not be opened.");
 }
 
 }  // namespace

@@ -320,7 +320,8 @@ TEST_F(DesktopStartupManagerViewTest, ASystemEntryIsSwitchedOffAndOnButNeverRemo
 }
 
 // A screen reader finds the list under the screen's name and reads each row as the item's name,
-// then what starts it and where its file lies; the row's switch is a tick box with its state.
+// then what starts it and where its file lies; the row's switch is a tick box named by its item
+// (every box was named "Enabled", and a reader moving from box to box could not tell them apart).
 TEST_F(DesktopStartupManagerViewTest, AScreenReaderReadsEachRowAsItsNameKindAndFile) {
   StartupManagerView view(desktopFixture.app().screenServices());
   view.show();
@@ -331,7 +332,7 @@ TEST_F(DesktopStartupManagerViewTest, AScreenReaderReadsEachRowAsItsNameKindAndF
   std::map<QString, bool> switchedOn;
   for (const auto& row : morvantide::testing::readRows(list)) {
     read[row.name] = row.description;
-    if (const auto box = morvantide::testing::tickBoxIn(row); box.name == QStringLiteral("Enabled")) {
+    if (const auto box = morvantide::testing::tickBoxIn(row); box.name == row.name) {
       switchedOn[row.name] = box.state.checked;
     }
   }

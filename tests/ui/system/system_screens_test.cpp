@@ -244,21 +244,31 @@ TEST_F(SystemScreensTest, PrivacyOpensOnlyThePagesTheDesktopHas) {
   EXPECT_EQ(view.columnsFor(1000), 4);
 }
 
-// Without a user service manager systemd-run cannot start the page: the click did nothing that
-// could be seen.
-TEST_F(SystemScreensTest, PrivacySaysSoWhenAPageDoesNotOpen) {
+// Without a user service manager systemd-run cannot start the page, and the screen showed its raw
+// error ("Failed to connect to bus: No medium found"). The settings program is then started on its
+// own; only where that fails too does the screen say, in words, that the page did not open.
+TEST_F(SystemScreensTest, PrivacyStartsAPageItselfWhenTheServiceManagerCannotAndSaysSoWhenNeitherCan) {
   fixture.session().setCurrentDesktops({"GNOME"});
   fixture.session().addProgram("gnome-control-center", "/usr/bin/gnome-control-center");
   fixture.session().addProgram("systemd-run", "/usr/bin/systemd-run");
   fixture.session().addDesktopEntry("gnome-camera-panel.desktop");
+  const platform::CommandLine direct{"/usr/bin/gnome-control-center", {"camera"}};
   fixture.commands().setDefaultOutcome(platform::ProcessOutcome{1, "Failed to connect to bus: No medium found\n"});
+  fixture.commands().script(direct, platform::ProcessOutcome{});
   PrivacyView view(fixture.services());
   settle();
   QTest::mouseClick(view.cells()[0], Qt::LeftButton);
   settle();
+  EXPECT_EQ(fixture.commands().commandLines().back(),
+            (std::vector<std::string>{"/usr/bin/gnome-control-center", "camera"}));
+  EXPECT_FALSE(shown(view, "openFailure"));
+
+  fixture.commands().script(direct, std::nullopt);
+  QTest::mouseClick(view.cells()[0], Qt::LeftButton);
+  settle();
   ASSERT_TRUE(shown(view, "openFailure"));
   EXPECT_EQ(view.findChild<QWidget*>("openFailure")->findChild<QLabel*>("noteText")->text(),
-            "The settings page for Camera could not be opened: Failed to connect to bus: No medium found.");
+            "The settings page for Camera could not be opened.");
 
   fixture.commands().setDefaultOutcome(platform::ProcessOutcome{0, ""});
   QTest::mouseClick(view.cells()[0], Qt::LeftButton);

@@ -44,9 +44,12 @@ AppScanState::CleanTally cleanRecorded(const AppScanState::Services& services, c
   auto result = engine::cleanAndRecord(services.scanCoordinator, services.cleanupHistory, services.environment, items,
                                        rules, source);
   const auto skipped = result.skipped.size();
+  const auto notMoved = result.notMoved.size();
+  std::vector<engine::MoveFailureReason> failures;
+  for (const auto& failure : result.failed) failures.push_back(failure.reason);
   auto left = std::move(result.notMoved);
   left.insert(left.end(), result.skipped.begin(), result.skipped.end());
-  return {totalBytes(movedItems(items, left)), skipped};
+  return {totalBytes(movedItems(items, left)), skipped, notMoved, std::move(failures)};
 }
 
 // What the quick clean's confirmation promises to move: junk inside the home folder, browser data

@@ -77,11 +77,14 @@ class AppScanState final : public QObject {
 
   using Done = std::function<void()>;
   using BytesDone = std::function<void(std::int64_t bytesMoved)>;
-  // What a clean of smart-scan items did: the bytes it moved, and how many items it left where
-  // they were because they were no longer what the scan showed (or safe mode now keeps them).
+  // What a clean of smart-scan items did: the bytes it moved, how many items it left where
+  // they were because they were no longer what the scan showed (or safe mode now keeps them), and
+  // how many it could not move (refused, or the move failed), with why each failed move failed.
   struct CleanTally {
     std::int64_t bytesMoved = 0;
     std::size_t skipped = 0;
+    std::size_t notMoved = 0;
+    std::vector<engine::MoveFailureReason> failures = {};
   };
   using CleanDone = std::function<void(CleanTally)>;
 

@@ -84,6 +84,18 @@ std::optional<ShownEntry> listedEntry(const FileSystem& fs, const std::filesyste
   return std::move(*entry);
 }
 
+bool isOnSecondMount(const FileStatus& entry, const FileStatus& home) {
+  return entry.device == home.device && entry.mountId && home.mountId && *entry.mountId != *home.mountId;
+}
+
+std::optional<FileStatus> nearestExistingStatus(const FileSystem& fs, std::filesystem::path path) {
+  for (;;) {
+    if (auto status = fs.status(path, FollowLinks::yes)) return *status;
+    if (path == path.parent_path()) return std::nullopt;
+    path = path.parent_path();
+  }
+}
+
 bool exists(const FileSystem& fs, const std::filesystem::path& path) {
   return fs.status(path, FollowLinks::yes).ok();
 }

@@ -38,7 +38,16 @@ struct FileStatus {
   // The root of a mounted file system: a mount point, a bind mount of a folder of the same disk
   // included (its device number is its neighbours'). Known for status and statusIn.
   bool mountRoot = false;
+  // The mount the entry is reached through, as the kernel numbers mounts (statx's mount id); none
+  // where the kernel does not say. Two mounts of one disk share the device number, yet nothing
+  // is renamed from one to the other.
+  std::optional<std::uint64_t> mountId;
 };
+
+// True when `entry` lies on the disk of `home` but is reached through another mount of it (a
+// folder of that disk bound elsewhere, or the disk mounted twice): a rename between the two fails
+// (EXDEV) though the device numbers match. False where either mount is not known.
+bool isOnSecondMount(const FileStatus& entry, const FileStatus& home);
 
 // What makes an entry the very one a user was shown: the same object (device and inode), of the
 // same kind, not modified since. A name that now leads to another entry, or to this one changed,
@@ -334,6 +343,10 @@ std::optional<ShownEntry> listedEntry(const FileSystem& fs, const std::filesyste
 
 // The real file system of this machine.
 const FileSystem& systemFileSystem();
+
+// What stat says of the nearest folder of `path` that exists, `path` itself included: the disk
+// and the mount an entry made at `path` would lie on. None when not even "/" can be looked at.
+std::optional<FileStatus> nearestExistingStatus(const FileSystem& fs, std::filesystem::path path);
 
 // True when something exists at the path, following links (a dangling link does not exist).
 bool exists(const FileSystem& fs, const std::filesystem::path& path);

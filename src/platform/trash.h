@@ -51,4 +51,12 @@ class Trash {
 // The home Trash of the freedesktop.org Trash specification: $XDG_DATA_HOME/Trash.
 inline std::filesystem::path homeTrashDirectory(const Environment& env) { return env.dataHome() / "Trash"; }
 
+// True when the entry whose status is `entry` lies on the disk of the home Trash but on a second
+// mount of it (see isOnSecondMount): the home Trash cannot take it, and it goes to the Trash at
+// that mount's top.
+inline bool isOnSecondMount(const FileSystem& fs, const Environment& env, const FileStatus& entry) {
+  const auto home = nearestExistingStatus(fs, homeTrashDirectory(env));
+  return home && isOnSecondMount(entry, *home);
+}
+
 }  // namespace morvantide::platform

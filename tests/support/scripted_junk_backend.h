@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -43,8 +44,22 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
     changed_.wait(lock, [this] { return !movesHeld_; });
     if (blocked_.contains(item.url)) return engine::CleanOutcome::blocked;
     if (changedSinceScan_.contains(item.url)) return engine::CleanOutcome::skipped;
+    if (failing_.contains(item.url)) return engine::CleanOutcome::failed;
     moved_.push_back(item);
     return engine::CleanOutcome::trashed;
+  }
+
+  void cleanEach(const std::vector<engine::CleanableItem>& items, const engine::CleanRules& rules,
+                 const OutcomeCallback& told) override {
+    for (const auto& item : items) {
+      const auto outcome = cleanSingle(item, rules);
+      std::optional<engine::MoveFailureReason> why;
+      if (outcome == engine::CleanOutcome::failed) {
+        std::lock_guard lock(mutex_);
+        why = failing_.at(item.url);
+      }
+      told(item, outcome, why);
+    }
   }
 
   void setItems(std::vector<engine::CleanableItem> items) {
@@ -60,6 +75,11 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
   void changeSinceScan(std::filesystem::path url) {
     std::lock_guard lock(mutex_);
     changedSinceScan_.insert(std::move(url));
+  }
+  // The moves of these fail, for `why`.
+  void failMove(std::filesystem::path url, engine::MoveFailureReason why) {
+    std::lock_guard lock(mutex_);
+    failing_.insert_or_assign(std::move(url), why);
   }
   // Every later scan throws `message` (none: scans find the items again).
   void failScans(std::optional<std::string> message) {
@@ -101,6 +121,7 @@ class ScriptedJunkBackend final : public engine::JunkScanBackend {
   std::vector<engine::CleanableItem> items_;
   std::set<std::filesystem::path> blocked_;
   std::set<std::filesystem::path> changedSinceScan_;
+  std::map<std::filesystem::path, engine::MoveFailureReason> failing_;
   std::optional<std::string> scanFailure_;
   bool scansHeld_ = false;
   bool movesHeld_ = false;

@@ -1,5 +1,6 @@
 #include "engine/cleaning/cleanup_history_store.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace morvantide::engine {
@@ -16,7 +17,13 @@ const platform::StoreSchema& schema() {
        " date INTEGER NOT NULL,"        // nanoseconds since 1970-01-01 UTC
        " source TEXT NOT NULL,"
        " itemNames BLOB NOT NULL,"      // netstrings, so that any file name survives byte for byte
-       " totalBytes INTEGER NOT NULL)"},
+       " totalBytes INTEGER NOT NULL)",
+       // Beside the entries rather than in them, so that a file written before it was kept still
+       // reads as it is: an entry without a row here failed at nothing.
+       "CREATE TABLE IF NOT EXISTS cleanup_history_failures ("
+       " entry INTEGER NOT NULL,"       // cleanup_history.id
+       " name BLOB NOT NULL,"           // the name byte for byte, as in itemNames
+       " reason TEXT NOT NULL)"},       // MoveFailureReason's raw value
   };
   return kSchema;
 }
@@ -58,23 +65,37 @@ CleanupHistoryStore::CleanupHistoryStore(const platform::FileSystem& fs, const p
 
 std::optional<std::int64_t> CleanupHistoryStore::record(std::string_view source,
                                                         const std::vector<std::string>& itemNames,
-                                                        std::int64_t totalBytes) {
-  if (itemNames.empty()) return std::nullopt;
+                                                        std::int64_t totalBytes,
+                                                        const std::vector<CleanupFailure>& failures) {
+  if (itemNames.empty() && failures.empty()) return std::nullopt;
   const SqlValue values[] = {platform::storedTime(env_.now()), std::string(source), encodeNames(itemNames), totalBytes};
   auto rows = store_.store().query(
       "INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4) RETURNING id",
       values);
   if (!rows || rows->size() != 1 || rows->front().empty()) return std::nullopt;
-  return platform::integerFromStored(rows->front().front());
+  const auto id = platform::integerFromStored(rows->front().front());
+  addFailures(id, failures);
+  return id;
 }
 
-void CleanupHistoryStore::extend(std::int64_t id, const std::vector<std::string>& itemNames, std::int64_t totalBytes) {
+void CleanupHistoryStore::extend(std::int64_t id, const std::vector<std::string>& itemNames, std::int64_t totalBytes,
+                                 const std::vector<CleanupFailure>& failures) {
+  addFailures(id, failures);
   if (itemNames.empty()) return;
   const SqlValue values[] = {encodeNames(itemNames), totalBytes, id};
   // Netstrings join by concatenation. SQLite joins blobs as text of the same bytes, so the cast
   // makes the column a blob again.
   (void)store_.store().execute(
       "UPDATE cleanup_history SET itemNames = CAST(itemNames || ?1 AS BLOB), totalBytes = ?2 WHERE id = ?3", values);
+}
+
+void CleanupHistoryStore::addFailures(std::int64_t id, const std::vector<CleanupFailure>& failures) {
+  for (const auto& failure : failures) {
+    const SqlValue values[] = {id, SqlBlob(failure.name.begin(), failure.name.end()),
+                               std::string(rawValue(failure.reason))};
+    (void)store_.store().execute("INSERT INTO cleanup_history_failures (entry, name, reason) VALUES (?1, ?2, ?3)",
+                                 values);
+  }
 }
 
 std::vector<CleanupHistoryEntry> CleanupHistoryStore::recentEntries(int limit) const {
@@ -95,6 +116,25 @@ std::vector<CleanupHistoryEntry> CleanupHistoryStore::recentEntries(int limit) c
     if (const auto* names = std::get_if<SqlBlob>(&row[3])) entry.itemNames = decodeNames(*names);
     entry.totalBytes = platform::integerFromStored(row[4]);
     entries.push_back(std::move(entry));
+  }
+  if (entries.empty()) return entries;
+  // The failures of the entries read, in the order they were added, looked up from the smallest
+  // id listed (dates follow the clock, which may have been set back).
+  const auto oldest = std::min_element(entries.begin(), entries.end(),
+                                       [](const auto& a, const auto& b) { return a.id < b.id; });
+  const SqlValue since[] = {oldest->id};
+  const auto failures = store_.store().query(
+      "SELECT entry, name, reason FROM cleanup_history_failures WHERE entry >= ?1 ORDER BY rowid", since);
+  if (!failures) return entries;
+  for (const auto& row : *failures) {
+    const auto id = platform::integerFromStored(row[0]);
+    const auto found = std::find_if(entries.begin(), entries.end(), [id](const auto& entry) { return entry.id == id; });
+    const auto* name = std::get_if<SqlBlob>(&row[1]);
+    const auto* reason = std::get_if<std::string>(&row[2]);
+    if (found == entries.end() || name == nullptr) continue;
+    found->failures.push_back({std::string(name->begin(), name->end()),
+                               reason ? fromRawValue<MoveFailureReason>(*reason).value_or(MoveFailureReason::other)
+                                      : MoveFailureReason::other});
   }
   return entries;
 }

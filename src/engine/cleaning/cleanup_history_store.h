@@ -31,21 +31,27 @@ class CleanupHistoryStore {
   // False when the records live in memory for this run (the file could not be used).
   bool isOnDisk() const { return store_.store().isOnDisk(); }
 
-  // Records one action dated now, with the names in the caller's order, and returns the new
-  // entry's id. An empty name list records nothing. A failed write is dropped (none): the
+  // Records one action dated now, with the names and the failures in the caller's order, and
+  // returns the new entry's id: a clean whose every move failed is recorded too. An action that
+  // moved nothing and met no failure records nothing. A failed write is dropped (none): the
   // caller's action counts as done.
   std::optional<std::int64_t> record(std::string_view source, const std::vector<std::string>& itemNames,
-                                     std::int64_t totalBytes);
+                                     std::int64_t totalBytes, const std::vector<CleanupFailure>& failures = {});
 
-  // Adds the names to the end of entry `id`'s names and sets its total to `totalBytes`, keeping its
-  // date and source: a clean recorded in steps stays one entry. A failed write is dropped.
-  void extend(std::int64_t id, const std::vector<std::string>& itemNames, std::int64_t totalBytes);
+  // Adds the names and the failures to the end of entry `id`'s and sets its total to
+  // `totalBytes`, keeping its date and source: a clean recorded in steps stays one entry. A failed
+  // write is dropped.
+  void extend(std::int64_t id, const std::vector<std::string>& itemNames, std::int64_t totalBytes,
+              const std::vector<CleanupFailure>& failures = {});
 
   // The newest `limit` entries, newest first; entries of the same date newest-recorded first.
   // Empty when the store cannot be read or `limit` is not positive.
   std::vector<CleanupHistoryEntry> recentEntries(int limit = defaultLimit) const;
 
  private:
+  // Adds the failures to entry `id`'s, in order.
+  void addFailures(std::int64_t id, const std::vector<CleanupFailure>& failures);
+
   const platform::Environment& env_;
   // Opened by the first call that reads or writes a record.
   platform::StoreOnFirstUse store_;

@@ -18,14 +18,19 @@ void CleanupRecording::moved(std::string name, std::int64_t bytes) {
   if (unwritten_.size() >= batchItems || env_.monotonicNow() - lastWrite_ >= batchInterval) flush();
 }
 
+void CleanupRecording::failed(std::string name, MoveFailureReason reason) {
+  unwrittenFailures_.push_back({std::move(name), reason});
+}
+
 void CleanupRecording::flush() {
-  if (unwritten_.empty()) return;
+  if (unwritten_.empty() && unwrittenFailures_.empty()) return;
   if (entry_) {
-    history_.extend(*entry_, unwritten_, totalBytes_);
+    history_.extend(*entry_, unwritten_, totalBytes_, unwrittenFailures_);
   } else {
-    entry_ = history_.record(source_, unwritten_, totalBytes_);
+    entry_ = history_.record(source_, unwritten_, totalBytes_, unwrittenFailures_);
   }
   unwritten_.clear();
+  unwrittenFailures_.clear();
   lastWrite_ = env_.monotonicNow();
 }
 
@@ -33,9 +38,11 @@ CleanResult cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& hi
                            const std::vector<CleanableItem>& items, const CleanRules& rules, std::string_view source) {
   CleanupRecording recording(history, env, source);
   // The history keeps each item's full path; its list names them as the cleaning lists do.
-  return coordinator.clean(items, rules, source, [&recording](const CleanableItem& item) {
+  auto result = coordinator.clean(items, rules, source, [&recording](const CleanableItem& item) {
     recording.moved(item.url.string(), item.sizeBytes);
   });
+  for (const auto& failure : result.failed) recording.failed(failure.item.url.string(), failure.reason);
+  return result;
 }
 
 }  // namespace morvantide::engine

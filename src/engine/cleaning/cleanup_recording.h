@@ -35,6 +35,9 @@ class CleanupRecording {
   // Notes an item that has just moved to the Trash, by its full path or display name and its
   // size, and writes the batch when it is due.
   void moved(std::string name, std::int64_t bytes);
+  // Notes an item whose move failed, by its full path or display name, and why; written with the
+  // next batch. A clean whose every move failed is recorded all the same.
+  void failed(std::string name, MoveFailureReason reason);
   // Writes the items noted and not yet written.
   void flush();
 
@@ -48,12 +51,14 @@ class CleanupRecording {
   // The entry this clean grows, once its first batch is written.
   std::optional<std::int64_t> entry_;
   std::vector<std::string> unwritten_;
+  std::vector<CleanupFailure> unwrittenFailures_;
   platform::MonotonicTime lastWrite_;
   std::int64_t totalBytes_ = 0;
 };
 
 // Moves the items to the Trash through `coordinator` (logged under `source`) and records what
-// moves, by full path, in the cleanup history as it moves. Returns what did not move.
+// moves, by full path, in the cleanup history as it moves, and then the moves that failed, with why.
+// Returns what did not move.
 CleanResult cleanAndRecord(ScanCoordinator& coordinator, CleanupHistoryStore& history, const platform::Environment& env,
                            const std::vector<CleanableItem>& items, const CleanRules& rules, std::string_view source);
 

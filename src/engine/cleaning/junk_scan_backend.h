@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -34,12 +35,14 @@ class JunkScanBackend {
   // still the entry the scan found (skipped otherwise, as by safe mode).
   virtual CleanOutcome cleanSingle(const CleanableItem& item, const CleanRules& rules) = 0;
 
-  // Told what became of each item of a batch, right after its move, on the cleaning thread.
-  using OutcomeCallback = std::function<void(const CleanableItem&, CleanOutcome)>;
+  // Told what became of each item of a batch, right after its move, on the cleaning thread, and
+  // for a failed move why, where the scanner knows.
+  using OutcomeCallback =
+      std::function<void(const CleanableItem&, CleanOutcome, std::optional<MoveFailureReason> why)>;
   // cleanSingle for each item in order, telling `told` of each; a scanner may read what its gate
   // judges by once for the whole batch.
   virtual void cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules, const OutcomeCallback& told) {
-    for (const auto& item : items) told(item, cleanSingle(item, rules));
+    for (const auto& item : items) told(item, cleanSingle(item, rules), std::nullopt);
   }
 };
 

@@ -473,16 +473,26 @@ CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRule
   return outcomeOfMove(trash_.moveToTrash(*item.shown));
 }
 
+MoveFailureReason JunkScanner::failureReason(const Error& error, const platform::ShownEntry& entry) const {
+  return failureReasonOf(error, [&] {
+    const auto status = fs_.status(entry.path(), platform::FollowLinks::no);
+    return status && platform::isOnSecondMount(fs_, env_, *status);
+  });
+}
+
 void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules,
                             const OutcomeCallback& told) {
   std::optional<CleanGate> gate;
   for (std::size_t first = 0; first < items.size(); first += kCleanBatch) {
     const auto batch = std::span(items).subspan(first, std::min(kCleanBatch, items.size() - first));
     std::vector<std::optional<CleanOutcome>> outcomes(batch.size());
+    std::vector<std::optional<MoveFailureReason>> reasons(batch.size());
     // Each item is told of in order, as soon as its move is done.
     std::size_t toldUpTo = 0;
     const auto tellDecided = [&] {
-      for (; toldUpTo < batch.size() && outcomes[toldUpTo]; ++toldUpTo) told(batch[toldUpTo], *outcomes[toldUpTo]);
+      for (; toldUpTo < batch.size() && outcomes[toldUpTo]; ++toldUpTo) {
+        told(batch[toldUpTo], *outcomes[toldUpTo], reasons[toldUpTo]);
+      }
     };
     // Held batch by batch, so that a scan may run between two of them.
     std::lock_guard lock(mutex_);
@@ -498,7 +508,9 @@ void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const Clean
     }
     tellDecided();
     trash_.moveEachToTrash(moving, [&](std::size_t index, const Result<fs::path>& moved) {
-      outcomes[movingItems[index]] = outcomeOfMove(moved);
+      const auto item = movingItems[index];
+      outcomes[item] = outcomeOfMove(moved);
+      if (outcomes[item] == CleanOutcome::failed) reasons[item] = failureReason(moved.error(), moving[index]);
       tellDecided();
     });
     tellDecided();
@@ -507,7 +519,7 @@ void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const Clean
 
 std::vector<CleanableItem> JunkScanner::clean(const std::vector<CleanableItem>& items, const CleanRules& rules) {
   std::vector<CleanableItem> notMoved;
-  cleanEach(uniqueItems(items), rules, [&notMoved](const CleanableItem& item, CleanOutcome outcome) {
+  cleanEach(uniqueItems(items), rules, [&notMoved](const CleanableItem& item, CleanOutcome outcome, auto) {
     if (outcome != CleanOutcome::trashed) notMoved.push_back(item);
   });
   return notMoved;

@@ -71,7 +71,8 @@ CleanResult ScanCoordinator::clean(const std::vector<CleanableItem>& items, cons
   std::int64_t bytesFreed = 0;
   CleanResult result;
   // No lock here: a move may wait for a scan that holds the scanner.
-  scanner_.cleanEach(uniqueItems(items), rules, [&](const CleanableItem& item, CleanOutcome outcome) {
+  scanner_.cleanEach(uniqueItems(items), rules, [&](const CleanableItem& item, CleanOutcome outcome,
+                                                    std::optional<MoveFailureReason> why) {
     std::optional<std::string_view> detail;
     switch (outcome) {
       case CleanOutcome::trashed:
@@ -86,6 +87,8 @@ CleanResult ScanCoordinator::clean(const std::vector<CleanableItem>& items, cons
       case CleanOutcome::failed:
         ++failed;
         result.notMoved.push_back(item);
+        result.failed.push_back({item, why.value_or(MoveFailureReason::other)});
+        detail = reasonText(result.failed.back().reason);
         break;
       case CleanOutcome::skipped:
         result.skipped.push_back(item);

@@ -30,6 +30,14 @@ struct JunkScanRequest {
   bool forceRefresh = false;
 };
 
+// An item whose move to the Trash failed, and why.
+struct MoveFailure {
+  CleanableItem item;
+  MoveFailureReason reason = MoveFailureReason::other;
+
+  bool operator==(const MoveFailure&) const = default;
+};
+
 // What a clean left where it was, each list in the order the items were given.
 struct CleanResult {
   // Refused by the gate, or the move failed: still there, as it was shown.
@@ -37,6 +45,8 @@ struct CleanResult {
   // No longer the entry the user was shown (gone, another entry under its name, or changed), or
   // kept by safe mode: nothing was touched, and what a list showed of it is out of date.
   std::vector<CleanableItem> skipped;
+  // Those of `notMoved` whose move failed, each with why.
+  std::vector<MoveFailure> failed = {};
 };
 
 // The one service through which every junk scan and junk clean passes. It keeps the last scan
@@ -66,9 +76,10 @@ class ScanCoordinator {
   // Told of each item right after it moved to the Trash, on the cleaning thread.
   using MovedCallback = std::function<void(const CleanableItem&)>;
 
-  // Gates and moves each item (an item given twice is tried once), logs each outcome and then a
-  // batch line under `source`, empties the stored scan and keeps a scan now running from storing
-  // its older result. Returns what did not move.
+  // Gates and moves each item (an item given twice is tried once), logs each outcome (a failed
+  // move with why, in words, where that is known) and then a batch line under `source`, empties
+  // the stored scan and keeps a scan now running from storing its older result. Returns what did
+  // not move.
   CleanResult clean(const std::vector<CleanableItem>& items, const CleanRules& rules, std::string_view source,
                     const MovedCallback& onMoved = {});
 

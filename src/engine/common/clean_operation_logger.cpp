@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::array<CleanOutcome, 4> kOutcomes{CleanOutcome::trashed, CleanOutcome::blocked, CleanOutcome::failed,
                                                 CleanOutcome::skipped};
+constexpr std::array<MoveFailureReason, 3> kReasons{MoveFailureReason::diskFull, MoveFailureReason::secondMount,
+                                                    MoveFailureReason::other};
 
 }  // namespace
 
@@ -25,6 +27,32 @@ std::string_view rawValue(CleanOutcome outcome) {
     case CleanOutcome::skipped: return "skipped";
   }
   return "failed";
+}
+
+std::string_view rawValue(MoveFailureReason reason) {
+  switch (reason) {
+    case MoveFailureReason::diskFull: return "diskFull";
+    case MoveFailureReason::secondMount: return "secondMount";
+    case MoveFailureReason::other: return "other";
+  }
+  return "other";
+}
+
+std::optional<std::string_view> reasonText(MoveFailureReason reason) {
+  switch (reason) {
+    case MoveFailureReason::diskFull: return "the disk is full";
+    case MoveFailureReason::secondMount: return "it lies on a second mount of the same disk";
+    case MoveFailureReason::other: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()>& onSecondMount) {
+  // A full disk says so whatever step of the move met it: the Trash's folders, the info file or
+  // the rename itself.
+  if (error.code == ENOSPC || error.code == EDQUOT) return MoveFailureReason::diskFull;
+  if (error.code == EXDEV && onSecondMount && onSecondMount()) return MoveFailureReason::secondMount;
+  return MoveFailureReason::other;
 }
 
 std::string CleanOperationLogger::itemLine(std::string_view source, std::string_view path, std::int64_t bytes,
@@ -66,6 +94,23 @@ std::optional<engine::CleanOutcome> fromRawValue<engine::CleanOutcome>(
     std::string_view raw) {
   for (const auto outcome : engine::kOutcomes) {
     if (engine::rawValue(outcome) == raw) return outcome;
+  }
+  return std::nullopt;
+}
+
+}  // namespace morvantide
+
+namespace morvantide {
+
+template <>
+std::span<const engine::MoveFailureReason> allCases<engine::MoveFailureReason>() {
+  return engine::kReasons;
+}
+
+template <>
+std::optional<engine::MoveFailureReason> fromRawValue<engine::MoveFailureReason>(std::string_view raw) {
+  for (const auto reason : engine::kReasons) {
+    if (engine::rawValue(reason) == raw) return reason;
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,25 @@ enum class CleanOutcome { trashed, blocked, failed, skipped };
 
 // "trashed", "blocked", "failed" or "skipped".
 std::string_view rawValue(CleanOutcome outcome);
+
+// Why a move to the Trash failed, where the user can be told in words.
+enum class MoveFailureReason {
+  // No room is left on the disk (ENOSPC), or the user's share of it is used up (EDQUOT).
+  diskFull,
+  // The entry lies on a second mount of the home's own disk (a folder of it bound elsewhere), and
+  // the Trash at that mount's top cannot be used: no rename crosses from one mount to another.
+  secondMount,
+  // Anything else.
+  other,
+};
+
+// "diskFull", "secondMount" or "other": how the cleanup history keeps it.
+std::string_view rawValue(MoveFailureReason reason);
+// "the disk is full", "it lies on a second mount of the same disk"; none for any other failure.
+std::optional<std::string_view> reasonText(MoveFailureReason reason);
+// The reason of a move that failed with `error`; `onSecondMount` says whether the entry lies on a
+// second mount of the home's disk, and is asked only where the move failed for crossing mounts.
+MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()>& onSecondMount);
 
 // What became of an entry a gate let through, by what its move to the Trash says: trashed;
 // skipped when it is no longer the entry shown (platform::isChangedSinceShown); failed otherwise.
@@ -60,4 +80,8 @@ std::span<const engine::CleanOutcome> allCases<engine::CleanOutcome>();
 template <>
 std::optional<engine::CleanOutcome> fromRawValue<engine::CleanOutcome>(
     std::string_view raw);
+template <>
+std::span<const engine::MoveFailureReason> allCases<engine::MoveFailureReason>();
+template <>
+std::optional<engine::MoveFailureReason> fromRawValue<engine::MoveFailureReason>(std::string_view raw);
 }  // namespace morvantide

@@ -52,6 +52,8 @@ bool liesInAny(std::string_view path, const std::unordered_set<std::string_view>
 struct FreedesktopTrash::OpenTrashes {
   struct Opened {
     std::uint64_t device;
+    // The mount the entry it was opened for lies on, where the kernel says.
+    std::optional<std::uint64_t> mountId;
     // Where the mount it serves is mounted; none for the home Trash, which serves them all.
     std::optional<std::filesystem::path> mountPoint;
     Result<OpenTrash> trash;
@@ -163,7 +165,7 @@ struct FreedesktopTrash::Pending {
 };
 
 Result<OpenTrash*> FreedesktopTrash::trashFor(OpenTrashes& trashes, const std::filesystem::path& source,
-                                             std::uint64_t device) const {
+                                             const FileStatus& entry) const {
   std::optional<std::filesystem::path> mountPoint;
   bool placed = false;
   const auto mountOfSource = [&] {
@@ -173,13 +175,15 @@ Result<OpenTrash*> FreedesktopTrash::trashFor(OpenTrashes& trashes, const std::f
     return mountPoint;
   };
   auto found = std::find_if(trashes.opened.begin(), trashes.opened.end(), [&](const OpenTrashes::Opened& opened) {
-    return opened.device == device && (!opened.mountPoint || opened.mountPoint == mountOfSource());
+    return opened.device == entry.device && opened.mountId == entry.mountId &&
+           (!opened.mountPoint || opened.mountPoint == mountOfSource());
   });
   if (found == trashes.opened.end()) {
-    auto trash = folders_.open(source, device);
+    auto trash = folders_.open(source, entry);
     // Why a Trash cannot be used may be the mount's own.
     auto served = trash ? trash->folder.topdir : mountOfSource();
-    found = trashes.opened.insert(trashes.opened.end(), {device, std::move(served), std::move(trash)});
+    found = trashes.opened.insert(trashes.opened.end(),
+                                  {entry.device, entry.mountId, std::move(served), std::move(trash)});
   }
   if (!found->trash) return found->trash.error();
   return &*found->trash;
@@ -214,7 +218,7 @@ void FreedesktopTrash::moveGroup(std::span<const ShownEntry> entries, OpenTrashe
       results.settle(index, reached.error());
     }
     if (!status) continue;
-    const auto trash = trashFor(trashes, source, status->device);
+    const auto trash = trashFor(trashes, source, *status);
     if (!trash) {
       results.settle(index, trash.error());
       continue;

@@ -66,9 +66,9 @@ class FreedesktopTrash final : public Trash {
   // Writes the info files of `group`, flushes them, moves the entries and flushes files/, telling
   // `results` of each; returns those whose name another mover took meanwhile, to go again.
   std::vector<Pending> moveTogether(std::vector<Pending> group, InOrder& results, std::stop_token stop) const;
-  // The open Trash for an entry at `source` on the file system `device`, opened at its first use:
-  // the home Trash serves every mount of its file system, any other Trash the mount it tops.
-  Result<OpenTrash*> trashFor(OpenTrashes& trashes, const std::filesystem::path& source, std::uint64_t device) const;
+  // The open Trash for an entry at `source` whose status is `entry`, opened at its first use: the
+  // home Trash serves the mount it lies on, any other Trash the mount it tops.
+  Result<OpenTrash*> trashFor(OpenTrashes& trashes, const std::filesystem::path& source, const FileStatus& entry) const;
 
   const FileSystem& fs_;
   const Environment& env_;

@@ -13,16 +13,6 @@ constexpr std::uint32_t kStickyBit = 01000;
 // Write permission for the group or for others.
 constexpr std::uint32_t kWritableByOthers = 0022;
 
-// The device of the file system a path lies on, or would lie on once made: that of its nearest
-// folder that exists.
-std::optional<std::uint64_t> deviceOf(const FileSystem& fs, std::filesystem::path path) {
-  for (;;) {
-    if (auto status = fs.status(path, FollowLinks::yes)) return status->device;
-    if (path == path.parent_path()) return std::nullopt;
-    path = path.parent_path();
-  }
-}
-
 // "$topdir/.Trash" when the administrator made it for all users as freedesktop.org asks: a
 // folder, no link, with the sticky bit. Owned by anyone else, its owner could swap a user's own
 // folder in it for a link to a folder of theirs between our look and our move.
@@ -134,13 +124,18 @@ Result<OpenTrash> TrashFolders::openTopTrash(const std::filesystem::path& path, 
     }
   }
   auto opened = openTrashIn(*top, ".Trash-" + uid, {*topdir / (".Trash-" + uid), *topdir});
+  // A disk too full to make the Trash in says so: its Trash may well be usable once there is room.
+  if (!opened && (opened.error().code == ENOSPC || opened.error().code == EDQUOT)) return opened.error();
   if (!opened) return none(" that may be used: " + opened.error().message);
   return opened;
 }
 
-Result<OpenTrash> TrashFolders::open(const std::filesystem::path& path, std::uint64_t device) const {
+Result<OpenTrash> TrashFolders::open(const std::filesystem::path& path, const FileStatus& entry) const {
   const auto home = this->home();
-  if (device != deviceOf(fs_, home.root)) return openTopTrash(path, device);
+  const auto homeStatus = nearestExistingStatus(fs_, home.root);
+  if (!homeStatus || entry.device != homeStatus->device || isOnSecondMount(entry, *homeStatus)) {
+    return openTopTrash(path, entry.device);
+  }
   // The home Trash may lie behind a link of the user's; its files/ and info/ may not.
   if (auto made = fs_.createDirectories(home.root); !made) return made.error();
   const auto place = resolvedPath(fs_, home.root);

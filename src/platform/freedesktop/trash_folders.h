@@ -57,14 +57,15 @@ class TrashFolders {
   // $XDG_DATA_HOME/Trash, whether it exists or not.
   TrashFolder home() const;
 
-  // The Trash for the entry at `path` (standard form, where it really lies) on the file system
-  // `device`, opened for moves into it: the home Trash when the entry lies on the home Trash's
-  // file system, else the Trash at the top of the entry's own file system. Its folder, files/ and
+  // The Trash for the entry at `path` (standard form, where it really lies) whose status is
+  // `entry`, opened for moves into it: the home Trash when the entry lies on the mount that holds
+  // the home Trash, else the Trash at the top of the entry's own mount, be it another disk or a
+  // second mount of the home's own (a rename never crosses mounts). Its folder, files/ and
   // info/ are made where missing, and each is opened from the one above it without following a
   // link and taken only when it is a folder of the user's: one that others may write in is
   // narrowed to 0700 first, as opened. Fails, saying why, when the entry's file system has no Trash
   // this user may use or make (EXDEV for a disk's Trash).
-  Result<OpenTrash> open(const std::filesystem::path& path, std::uint64_t device) const;
+  Result<OpenTrash> open(const std::filesystem::path& path, const FileStatus& entry) const;
 
   // Every Trash there is to look in: the home Trash first (even when missing), then each that
   // exists and may be used at the top of a mounted file system the user can reach (the kernel's

@@ -467,6 +467,7 @@ FileStatus fileStatusFromStatx(const struct ::statx& stx, const std::filesystem:
   status.owner = stx.stx_uid;
   status.mode = stx.stx_mode & 07777;
   status.linkCount = stx.stx_nlink;
+  if (stx.stx_mask & STATX_MNT_ID) status.mountId = stx.stx_mnt_id;
   if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
     status.mountRoot = (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
   } else if (status.type == FileType::directory) {
@@ -481,7 +482,9 @@ FileStatus fileStatusFromStatx(const struct ::statx& stx, const std::filesystem:
 Result<FileStatus> statusAt(int dirFd, const char* name, int flags, const std::filesystem::path& path) {
   struct ::statx stx{};
   // As lstat and stat do, an automount point is looked at, not mounted.
-  if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &stx) == 0) return fileStatusFromStatx(stx, path);
+  if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_MNT_ID, &stx) == 0) {
+    return fileStatusFromStatx(stx, path);
+  }
   // Some sandboxes refuse calls they do not know.
   if (errno != ENOSYS && errno != EPERM) return lastError("stat", path);
   struct ::stat st{};

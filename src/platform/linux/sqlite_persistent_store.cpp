@@ -34,7 +34,9 @@ Status bind(sqlite3* db, sqlite3_stmt* statement, std::span<const SqlValue> para
       rc = sqlite().bindText64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     } else {
       const auto& blob = std::get<SqlBlob>(value);
-      rc = sqlite().bindBlob64(statement, index, blob.data(), blob.size(), SQLITE_TRANSIENT);
+      // SQLite binds a blob without an address as NULL; an empty one is still a blob.
+      static constexpr std::uint8_t kNoBytes = 0;
+      rc = sqlite().bindBlob64(statement, index, blob.empty() ? &kNoBytes : blob.data(), blob.size(), SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) return sqliteError(db, "bind");
     ++index;

@@ -30,6 +30,20 @@ QString itemsFoundText(std::size_t count) { return QStringLiteral("%1 found").ar
 
 QString notMovedText(std::size_t count) { return QStringLiteral("%1 could not be moved to Trash").arg(items(count)); }
 
+QStringList notMovedTexts(std::size_t notMoved, std::span<const engine::MoveFailureReason> failures) {
+  QStringList texts;
+  std::size_t said = 0;
+  for (const auto reason : allCases<engine::MoveFailureReason>()) {
+    const auto why = engine::reasonText(reason);
+    const auto count = static_cast<std::size_t>(std::count(failures.begin(), failures.end(), reason));
+    if (!why || count == 0) continue;
+    texts.append(QStringLiteral("%1: %2").arg(notMovedText(count), app::toQString(*why)));
+    said += count;
+  }
+  if (notMoved > said) texts.append(notMovedText(notMoved - said));
+  return texts;
+}
+
 QString skippedText(std::size_t count) {
   return QStringLiteral("Skipped %1 (changed since the scan, or kept by safe mode)").arg(items(count));
 }

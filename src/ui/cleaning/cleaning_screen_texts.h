@@ -2,15 +2,18 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "app/smart_scan_result.h"
 #include "engine/common/clean_category.h"
+#include "engine/common/clean_operation_logger.h"
 #include "services/health/system_health_snapshot.h"
 
 // What the Dashboard, Smart Clean and Deep Clean screens show of their data. Counts never change
@@ -28,6 +31,11 @@ QString moveButtonLabel(std::size_t selectedCount, std::int64_t selectedBytes);
 QString itemsFoundText(std::size_t count);
 // "2 item(s) could not be moved to Trash"
 QString notMovedText(std::size_t count);
+// What a clean left of `notMoved` items, `failures` of which failed to move for these reasons:
+// first one text for each reason the system can put in words ("2 item(s) could not be moved to
+// Trash: the disk is full"), then notMovedText for the rest (refused, or failed otherwise).
+// Empty when nothing was left.
+QStringList notMovedTexts(std::size_t notMoved, std::span<const engine::MoveFailureReason> failures);
 // "Skipped N items (changed since the scan, or kept by safe mode)": items a clean left where they
 // were because they were no longer what the list showed.
 QString skippedText(std::size_t count);

@@ -3,9 +3,11 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 #include "app/kit/text_formats.h"
 #include "core/byte_count_format.h"
+#include "ui/cleaning/cleaning_screen_texts.h"
 
 namespace morvantide::ui {
 namespace {
@@ -40,9 +42,13 @@ HistorySource historySource(std::string_view label) {
 }
 
 QString historySummaryText(const engine::CleanupHistoryEntry& entry) {
-  return QStringLiteral("%1 \u2014 %2")
-      .arg(app::countText(static_cast<std::int64_t>(entry.itemNames.size()), "item", "items"),
-           QString::fromStdString(formatByteCount(entry.totalBytes)));
+  QStringList parts{QStringLiteral("%1 \u2014 %2")
+                        .arg(app::countText(static_cast<std::int64_t>(entry.itemNames.size()), "item", "items"),
+                             QString::fromStdString(formatByteCount(entry.totalBytes)))};
+  std::vector<engine::MoveFailureReason> reasons;
+  for (const auto& failure : entry.failures) reasons.push_back(failure.reason);
+  parts.append(cleaning_texts::notMovedTexts(entry.failures.size(), reasons));
+  return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 QByteArray historyExportText(std::span<const engine::CleanupHistoryEntry> entries, const QLocale& locale) {

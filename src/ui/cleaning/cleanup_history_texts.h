@@ -25,7 +25,9 @@ struct HistorySource {
 // The source of `label`.
 HistorySource historySource(std::string_view label);
 
-// The right-hand text of an entry's row: "3 item(s) — 1.5 MB".
+// The right-hand text of an entry's row: "3 item(s) — 1.5 MB", and what it could not move, with
+// why where that is known: "0 items — 0 bytes · 2 items could not be moved to Trash: the disk is
+// full".
 QString historySummaryText(const engine::CleanupHistoryEntry& entry);
 
 // The export of `entries` as UTF-8 tab-separated text: the header line "Date\tSource\tItems\t

@@ -403,6 +403,7 @@ void DashboardView::clean(std::vector<engine::CleanableItem> items) {
   services_.scanState.cleanSmartScanItems(std::move(items), this, [this](app::AppScanState::CleanTally tally) {
     lastCleanedBytes_ = tally.bytesMoved;
     lastSkipped_ = tally.skipped;
+    lastNotMoved_ = texts::notMovedTexts(tally.notMoved, tally.failures);
     refreshCard();
   });
 }
@@ -441,9 +442,10 @@ void DashboardView::refreshCard() {
 
   banner_->setVisible(lastCleanedBytes_.has_value());
   if (lastCleanedBytes_) {
-    bannerText_->setText(lastSkipped_ > 0 ? texts::movedText(*lastCleanedBytes_) + QStringLiteral(" ") +
-                                                texts::skippedText(lastSkipped_) + QStringLiteral(".")
-                                          : texts::movedText(*lastCleanedBytes_));
+    QStringList sentences{texts::movedText(*lastCleanedBytes_)};
+    for (const auto& left : lastNotMoved_) sentences.append(left + QStringLiteral("."));
+    if (lastSkipped_ > 0) sentences.append(texts::skippedText(lastSkipped_) + QStringLiteral("."));
+    bannerText_->setText(sentences.join(QStringLiteral(" ")));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -67,6 +68,8 @@ class DashboardView final : public QScrollArea {
   std::optional<std::int64_t> lastCleanedBytes_;
   // How many items the last clean left because they were no longer what the scan showed.
   std::size_t lastSkipped_ = 0;
+  // What the last clean could not move, and why, as the banner says it.
+  QStringList lastNotMoved_;
   // Whether a clean of the shared state ran when last looked at.
   bool cleaning_ = false;
 

@@ -123,6 +123,8 @@ struct JunkCleanScreen::CleanOutcome {
   std::vector<CleanableItem> moved;
   std::vector<CleanableItem> notMoved;
   std::vector<CleanableItem> skipped;
+  // Why each of the failed moves among `notMoved` failed.
+  std::vector<engine::MoveFailureReason> failures = {};
 };
 
 // Forwards the settings' change notices, which come on the thread that made the change, to the
@@ -362,15 +364,14 @@ QWidget* JunkCleanScreen::makeFooter() {
     row->addWidget(rescanButton_);
     row->addStretch(1);
   }
-  if (variant_.countsNotMoved) {
-    notMoved_ = label(QString(), TextStyle::caption, Foreground::primary, QStringLiteral("notMovedText"));
-    notMoved_->setTint(app::VeskPalette::garnet);
-    // It takes the room the buttons leave and wraps within it: the footer never grows wider than
-    // the screen.
-    notMoved_->setWordWrap(true);
-    notMoved_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(notMoved_, 1);
-  }
+  // Always there: a failure the user can act on is said on every variant.
+  notMoved_ = label(QString(), TextStyle::caption, Foreground::primary, QStringLiteral("notMovedText"));
+  notMoved_->setTint(app::VeskPalette::garnet);
+  // It takes the room the buttons leave and wraps within it: the footer never grows wider than
+  // the screen.
+  notMoved_->setWordWrap(true);
+  notMoved_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  row->addWidget(notMoved_, 1);
   if (variant_.hasSafeModeToggle) row->addWidget(rescanButton_);
   moveButton_ = new app::TintedButton(QString(), app::TintedButton::Look::filled);
   moveButton_->setObjectName(QStringLiteral("moveToTrashButton"));
@@ -459,6 +460,7 @@ void JunkCleanScreen::clean() {
         CleanOutcome outcome;
         outcome.notMoved = std::move(result.notMoved);
         outcome.skipped = std::move(result.skipped);
+        for (const auto& failure : result.failed) outcome.failures.push_back(failure.reason);
         auto left = outcome.notMoved;
         left.insert(left.end(), outcome.skipped.begin(), outcome.skipped.end());
         outcome.moved = app::movedItems(selection, left);
@@ -477,6 +479,7 @@ void JunkCleanScreen::finishClean(const CleanOutcome& outcome) {
   gone.insert(gone.end(), outcome.skipped.begin(), outcome.skipped.end());
   list_->setItems(app::withoutItems(list_->items(), gone));
   failedItems_ = outcome.notMoved;
+  failureReasons_ = outcome.failures;
   skippedCount_ = outcome.skipped.size();
   lastCleanedBytes_ = app::totalBytes(outcome.moved);
   isCleaning_ = false;
@@ -518,8 +521,14 @@ void JunkCleanScreen::refresh() {
   }
   if (notMoved_ != nullptr) {
     QStringList parts;
-    if (!failedItems_.empty()) parts.append(texts::notMovedText(failedItems_.size()));
-    if (skippedCount_ > 0) parts.append(texts::skippedText(skippedCount_));
+    if (variant_.countsNotMoved) {
+      parts.append(texts::notMovedTexts(failedItems_.size(), failureReasons_));
+      if (skippedCount_ > 0) parts.append(texts::skippedText(skippedCount_));
+    } else {
+      auto said = failureReasons_;
+      std::erase_if(said, [](engine::MoveFailureReason reason) { return !engine::reasonText(reason); });
+      parts.append(texts::notMovedTexts(said.size(), said));
+    }
     notMoved_->setVisible(!parts.empty());
     notMoved_->setText(parts.join(QStringLiteral(" \u00b7 ")));
   }

@@ -85,7 +85,8 @@ class JunkCleanScreen : public QWidget {
     Suggestion firstSuggestion;
     // The safe-mode switch in the footer, bound to the "safeMode" setting.
     bool hasSafeModeToggle = false;
-    // The footer counts the items the last move could not take.
+    // The footer counts the items the last move could not take; without, it still says which
+    // failed for a reason it can put in words (a full disk).
     bool countsNotMoved = false;
     // Rows' tick boxes are named with the item's name and size.
     bool describesRows = false;
@@ -148,6 +149,8 @@ class JunkCleanScreen : public QWidget {
   std::optional<QString> scanFailure_;
   std::optional<std::int64_t> lastCleanedBytes_;
   std::vector<engine::CleanableItem> failedItems_;
+  // Why each move among the failed items failed, where it did.
+  std::vector<engine::MoveFailureReason> failureReasons_;
   // The folders the clean reaches outside the home folder, once read.
   std::vector<engine::ElsewhereFolder> elsewhere_;
   // What safe mode held back from the last scan.

@@ -111,6 +111,42 @@ TEST_F(CleanupHistoryStoreTest, AnEntryGrownInStepsKeepsItsDateAndSourceAndEvery
   EXPECT_EQ(store.record("Large File Finder", {}, 5), std::nullopt);
 }
 
+// Why each move failed is kept beside the entries: a clean whose every move failed is an entry of
+// its own, and a file written before failures were kept reads as it did and takes them from then on.
+TEST_F(CleanupHistoryStoreTest, KeepsWhyEachMoveFailedAlsoInAFileWrittenBeforeFailuresWereKept) {
+  {
+    const platform::StoreSchema before{
+        1,
+        {"CREATE TABLE IF NOT EXISTS cleanup_history (id INTEGER PRIMARY KEY AUTOINCREMENT, date INTEGER NOT NULL,"
+         " source TEXT NOT NULL, itemNames BLOB NOT NULL, totalBytes INTEGER NOT NULL)"}};
+    auto old = platform::openPersistentStore(systemFileSystem(), env, file, before);
+    ASSERT_TRUE(old.store->isOnDisk());
+    const platform::SqlValue values[] = {platform::storedTime(env.now()), std::string("Smart Clean"),
+                                         platform::SqlBlob{'1', ':', 'a', ','}, std::int64_t{5}};
+    ASSERT_TRUE(old.store->execute(
+        "INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4)", values));
+  }
+  {
+    CleanupHistoryStore store(systemFileSystem(), env);
+    env.advance(1h);
+    const auto id = store.record("Deep Clean", {}, 0, {{"/full/x", MoveFailureReason::diskFull}});
+    ASSERT_TRUE(id) << "a clean that moved nothing and failed is recorded";
+    store.extend(*id, {"/moved/y"}, 7,
+                 {{"/bound/z", MoveFailureReason::secondMount}, {"caf\xE9", MoveFailureReason::other}});
+  }
+  CleanupHistoryStore reopened(systemFileSystem(), env);
+  const auto entries = reopened.recentEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].source, "Deep Clean");
+  EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"/moved/y"});
+  EXPECT_EQ(entries[0].totalBytes, 7);
+  EXPECT_EQ(entries[0].failures, (std::vector<CleanupFailure>{{"/full/x", MoveFailureReason::diskFull},
+                                                              {"/bound/z", MoveFailureReason::secondMount},
+                                                              {"caf\xE9", MoveFailureReason::other}}));
+  EXPECT_EQ(entries[1].itemNames, std::vector<std::string>{"a"});
+  EXPECT_TRUE(entries[1].failures.empty());
+}
+
 TEST_F(CleanupHistoryStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndTheNewHistoryKeepsTheRun) {
   writeFile(file, "not a database");
   {

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <thread>
 
+#include "engine/cleaning/cleanup_recording.h"
 #include "engine/cleaning/junk_scanner.h"
 #include "platform/testing/fake_held_file_probe.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/recording_audit_log.h"
+#include "support/private_mount.h"
 #include "support/shown_item.h"
 #include "support/temp_dir.h"
 #include "platform/freedesktop/freedesktop_trash.h"
@@ -278,6 +283,74 @@ TEST_F(ScanCoordinatorCleanTest, AnItemHandedTwiceIsMovedAndCountedOnce) {
   EXPECT_EQ(log_.messages(), (std::vector<std::string>{line("trashed", item),
                                                        "[Smart Clean] batch complete: 1 trashed, 0 blocked, 0 failed, " +
                                                            std::to_string(item.sizeBytes) + " B freed"}));
+}
+
+// Fills the file system that holds `folder` until it has no room left.
+void fillUp(const std::filesystem::path& folder) {
+  const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  EXPECT_EQ(errno, ENOSPC);
+  ::close(fd);
+}
+
+// A move that fails for a reason the user can act on says it in words: in the result, the
+// item's log line and the cleanup history, which records such a clean though it moved nothing.
+TEST_F(ScanCoordinatorCleanTest, AFailedMoveSaysWhyInTheResultTheLogAndTheHistory) {
+  struct Case {
+    const char* what;
+    // Lays out the disk at `folder` with the item at `item`.
+    std::function<std::string(const std::filesystem::path& folder, const std::filesystem::path& item)> prepare;
+    MoveFailureReason reason;
+    const char* words;
+  };
+  std::vector<std::shared_ptr<morvantide::testing::PrivateMount>> mounts;
+  const std::vector<Case> cases{
+      {"a disk with no room left",
+       [&](const auto& folder, const auto& item) {
+         auto& disk = mounts.emplace_back(std::make_shared<morvantide::testing::PrivateTmpfs>(folder, 1));
+         if (!disk->error().empty()) return disk->error();
+         testing::writeFileOfSize(item, 4096);
+         fillUp(folder);
+         return std::string();
+       },
+       MoveFailureReason::diskFull, "the disk is full"},
+      {"a second mount of the home's disk whose Trash may not be used",
+       [&](const auto& folder, const auto& item) {
+         const auto source = dir_ / ("bound-" + folder.filename().string());
+         testing::makeDirectory(source);
+         auto& bound = mounts.emplace_back(std::make_shared<morvantide::testing::PrivateBindMount>(source, folder));
+         if (!bound->error().empty()) return bound->error();
+         testing::writeFileOfSize(item, 4096);
+         testing::makeDirectory(dir_ / "elsewhere");
+         testing::makeSymlink(dir_ / "elsewhere", folder / ".Trash-0");
+         return std::string();
+       },
+       MoveFailureReason::secondMount, "it lies on a second mount of the same disk"},
+  };
+  CleanupHistoryStore history(platform::systemFileSystem(), env_);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const auto folder = home() / ("Library/Caches/disk" + std::to_string(i));
+    const auto path = folder / "com.example";
+    if (const auto why = c.prepare(folder, path); !why.empty()) GTEST_SKIP() << "cannot be mounted here: " << why;
+    const auto item = testing::shownItem(path, CleanCategory::userCaches, testing::allocatedSize(path));
+    const auto logged = log_.messages().size();
+
+    const auto result = cleanAndRecord(coordinator_, history, env_, {item}, {}, "Smart Clean");
+    EXPECT_EQ(result.notMoved, (Items{item}));
+    EXPECT_EQ(result.failed, (std::vector<MoveFailure>{{item, c.reason}}));
+    ASSERT_GT(log_.messages().size(), logged);
+    EXPECT_EQ(log_.messages()[logged], line("failed", item) + " \u2014 " + c.words);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    const auto entries = history.recentEntries(1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].itemNames.empty());
+    EXPECT_EQ(entries[0].failures, (std::vector<CleanupFailure>{{path.string(), c.reason}}));
+  }
 }
 
 // The real scanner, whose scans a test can hold after they have read the disk and before they

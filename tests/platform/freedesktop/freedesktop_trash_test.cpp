@@ -395,6 +395,46 @@ TEST_F(TrashTest, ABatchMovesEachEntryToTheTrashOfTheMountItLiesOn) {
   EXPECT_NE(readFile(again / ".Trash-0/info/two.log.trashinfo").find("\nPath=two.log\n"), std::string::npos);
 }
 
+// A folder of the home's own disk bound elsewhere shares the home's device number, yet no rename
+// crosses from that mount to the home Trash's: its entries go to the Trash at the bound folder's
+// top, alone or in a batch behind an entry of the home, with the checks of any disk's Trash.
+TEST_F(TrashTest, AnEntryOnASecondMountOfTheHomesDiskGoesToTheTrashAtThatMountsTop) {
+  std::filesystem::create_directories(dir / "shared");
+  const auto again = dir / "again";
+  morvantide::testing::PrivateBindMount bound(dir / "shared", again);
+  if (!bound.error().empty()) GTEST_SKIP() << "a folder cannot be bound here: " << bound.error();
+  writeFile(again / "alone.log", "alone");
+  writeFile(dir / "home/Library/Caches/home.log", "home");
+  writeFile(again / "batched.log", "batched");
+
+  auto alone = trash.moveToTrash(again / "alone.log");
+  ASSERT_TRUE(alone) << alone.error().message;
+  EXPECT_EQ(*alone, again / ".Trash-0/files/alone.log");
+  EXPECT_EQ(readFile(again / ".Trash-0/info/alone.log.trashinfo"),
+            "[Trash Info]\nPath=alone.log\nDeletionDate=2026-03-01T13:00:00\n");
+  std::vector<ShownEntry> entries;
+  for (const auto& path : {dir / "home/Library/Caches/home.log", again / "batched.log"}) {
+    entries.push_back(*entryAsItIsNow(fs, path));
+  }
+  const auto told = moveEach(trash, entries);
+  for (const auto& [index, moved] : told) ASSERT_TRUE(moved) << index << ": " << moved.error().message;
+  EXPECT_EQ(*told.at(0), files / "home.log");
+  EXPECT_EQ(*told.at(1), again / ".Trash-0/files/batched.log");
+  EXPECT_EQ(readFile(again / ".Trash-0/files/batched.log"), "batched");
+
+  // A Trash there that may not be used is not made up for by the home Trash: the entry stays.
+  std::filesystem::remove_all(again / ".Trash-0");
+  std::filesystem::create_directory(dir / "elsewhere");
+  makeSymlink(dir / "elsewhere", again / ".Trash-0");
+  writeFile(again / "stays.log", "stays");
+  const auto refused = trash.moveToTrash(again / "stays.log");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, EXDEV);
+  EXPECT_EQ(readFile(again / "stays.log"), "stays");
+  EXPECT_FALSE(std::filesystem::exists(files / "stays.log"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+}
+
 TEST_F(TrashTest, ABatchWhoseInfoFilesCannotReachTheDiskMovesNothingAndLeavesNoInfoFile) {
   std::vector<ShownEntry> entries;
   for (const char* name : {"a", "b"}) {

@@ -39,6 +39,26 @@ TEST(CleaningScreenTexts, CountsTakeTheSingularForOneAndThePluralOtherwise) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
 
+// Failed moves whose reason can be put in words are told apart from the rest, a text per reason.
+TEST(CleaningScreenTexts, WhatAMoveLeftSaysWhyByReason) {
+  using Reason = engine::MoveFailureReason;
+  const struct {
+    std::size_t notMoved;
+    std::vector<Reason> failures;
+    QStringList expected;
+  } cases[] = {
+      {0, {}, {}},
+      {2, {Reason::other}, {QStringLiteral("2 items could not be moved to Trash")}},
+      {1, {Reason::diskFull}, {QStringLiteral("1 item could not be moved to Trash: the disk is full")}},
+      {4,
+       {Reason::secondMount, Reason::diskFull, Reason::diskFull},
+       {QStringLiteral("2 items could not be moved to Trash: the disk is full"),
+        QStringLiteral("1 item could not be moved to Trash: it lies on a second mount of the same disk"),
+        QStringLiteral("1 item could not be moved to Trash")}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(texts::notMovedTexts(c.notMoved, c.failures), c.expected) << c.notMoved;
+}
+
 TEST(CleaningScreenTexts, TheSummaryCountsBrowserCachesTwiceAndNeverShowsTheLargeFilesBytes) {
   app::SmartScanResult result;
   result.junkItems = {CleanableItem("/h/Library/Caches/app", CleanCategory::userCaches, 6'000'000),

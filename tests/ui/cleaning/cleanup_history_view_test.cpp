@@ -122,6 +122,22 @@ TEST_F(CleanupHistoryViewTest, ListsTheNewest200EntriesNewestFirstEachOpeningToI
   EXPECT_FALSE(smart->isExpanded());
 }
 
+// An entry says what its clean could not move and why, also one that moved nothing at all.
+TEST_F(CleanupHistoryViewTest, AnEntrySaysWhatItsCleanCouldNotMoveAndWhy) {
+  using engine::MoveFailureReason;
+  fixture_.environment().setNow(kNoon);
+  fixture_.services().cleanupHistory().record("Deep Clean", {}, 0,
+                                              {{"/data/a", MoveFailureReason::diskFull},
+                                               {"/data/b", MoveFailureReason::diskFull},
+                                               {"/data/c", MoveFailureReason::other}});
+  auto screen = openScreen();
+  auto* tree = list(*screen);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->data(0, CleanupHistoryView::summaryRole).toString(),
+            QStringLiteral("0 items \u2014 0 bytes \u00b7 2 items could not be moved to Trash: the disk is full \u00b7 "
+                           "1 item could not be moved to Trash"));
+}
+
 // A clean keeps its items' full paths: its names read as the cleaning lists read them, each full
 // path on hover. Older entries kept bare names, which stay as they are.
 TEST_F(CleanupHistoryViewTest, AnEntrysNamesSayWhereAsTheCleaningListsDoWithTheFullPathOnHover) {

@@ -284,6 +284,27 @@ TEST_F(DashboardViewTest, TheConfirmationListsWhatItWillMoveAndMovesExactlyThat)
   EXPECT_FALSE(visible(*view, "cleanBanner"));
 }
 
+// The banner says what could not be moved, and why where the move says so.
+TEST_F(DashboardViewTest, TheBannerSaysWhyMovesFailed) {
+  auto view = show();
+  const auto shown = result();
+  fixture.junk().failMove(shown.junkItems[0].url, engine::MoveFailureReason::diskFull);
+  fixture.junk().failMove(shown.mailItems[0].url, engine::MoveFailureReason::diskFull);
+  fixture.junk().failMove(shown.downloadItems[0].url, engine::MoveFailureReason::secondMount);
+  fixture.scanState().setSmartScanResult(shown);
+  processEvents();
+  QTest::mouseClick(button(*view, "moveToTrashButton"), Qt::LeftButton);
+  testing::answer(testing::openConfirmation(view.get()), "confirmButton");
+  ASSERT_TRUE(waitUntil([&] { return view->lastCleanedBytes().has_value(); }));
+  processEvents();
+  EXPECT_EQ(text(*view, "bannerText"),
+            QStringLiteral("Moved 9 MB to the Trash. 2 items could not be moved to Trash: the disk is full. 1 item "
+                           "could not be moved to Trash: it lies on a second mount of the same disk."));
+  const auto entries = fixture.history().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].failures.size(), 3u);
+}
+
 TEST_F(DashboardViewTest, CancellingOrConfirmingWhileACleanRunsMovesNothing) {
   auto view = show();
   for (const bool cancel : {true, false}) {

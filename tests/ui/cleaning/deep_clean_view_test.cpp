@@ -107,12 +107,37 @@ TEST_F(DeepCleanViewTest, ItemsAMoveCouldNotTakeStayTickedWithoutAWordAndTheHist
   EXPECT_EQ(screen.state(), QStringLiteral("resultsView"));
   EXPECT_EQ(screen.rows(), (Names{"_cacache", "Cache.db"}));
   EXPECT_TRUE(view->items()[0].isSelected);
-  EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("notMovedText")), nullptr) << "nothing is said of it";
+  EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("notMovedText"))->isVisible()) << "nothing is said of it";
   const auto entries = fixture.history().recentEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].source, "Deep Clean");
   EXPECT_EQ(entries[0].itemNames, Names{derived.url.string()});
   EXPECT_EQ(entries[0].totalBytes, 22'000'000);
+}
+
+// A failure the user can act on is said, though the items a move could not take are not counted.
+TEST_F(DeepCleanViewTest, AMoveThatFailedForAReasonInWordsSaysIt) {
+  const auto derived = item("Library/Developer/Xcode/DerivedData/App-x", 22'000'000, CleanCategory::xcodeDerivedData);
+  const auto npm = item(".npm/_cacache", 7'000'000, CleanCategory::packageManagerCaches);
+  const auto cache = item("Library/Caches/Cache.db", 6'000'000, CleanCategory::userCaches);
+  fixture.junk().setItems({derived, npm, cache});
+  fixture.junk().failMove(derived.url, engine::MoveFailureReason::secondMount);
+  fixture.junk().failMove(npm.url, engine::MoveFailureReason::other);
+  auto view = show();
+  JunkCleanProbe screen(*view);
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  screen.click("moveToTrashButton");
+  ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
+
+  EXPECT_EQ(screen.rows(), (Names{"App-x", "_cacache"}));
+  EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("notMovedText"))->isVisible());
+  EXPECT_EQ(screen.text("notMovedText"),
+            QStringLiteral("1 item could not be moved to Trash: it lies on a second mount of the same disk"));
+  const auto entries = fixture.history().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].failures, (std::vector<engine::CleanupFailure>{
+                                     {derived.url.string(), engine::MoveFailureReason::secondMount},
+                                     {npm.url.string(), engine::MoveFailureReason::other}}));
 }
 
 TEST_F(DeepCleanViewTest, MovingEverythingShowsTheFreedBytesAndSuggestsSmartCleanFirst) {

@@ -304,6 +304,24 @@ TEST_F(SmartCleanViewTest, AMoveTakesTheTickedItemsKeepsExactlyTheRowsNotMovedAn
   EXPECT_EQ(fixture.history().recentEntries().size(), 1u);
 }
 
+TEST_F(SmartCleanViewTest, TheItemsNotMovedSayWhyWhereTheMoveSaidIt) {
+  const auto a = item("a.cache", 4'000'000);
+  const auto b = item("b.cache", 3'000'000);
+  const auto c = item("c.cache", 2'000'000);
+  fixture.junk().setItems({a, b, c});
+  fixture.junk().failMove(a.url, engine::MoveFailureReason::diskFull);
+  fixture.junk().block(b.url);
+  auto view = show();
+  JunkCleanProbe screen(*view);
+  ASSERT_TRUE(screen.waitForScanToEnd());
+  screen.click("moveToTrashButton");
+  ASSERT_TRUE(waitUntil([&] { return !view->isCleaning(); }));
+
+  EXPECT_EQ(screen.rows(), (Names{"a.cache", "b.cache"}));
+  EXPECT_EQ(screen.text("notMovedText"), QStringLiteral("1 item could not be moved to Trash: the disk is full \u00b7 "
+                                                        "1 item could not be moved to Trash"));
+}
+
 TEST_F(SmartCleanViewTest, MovingEverythingShowsWhatWasFreedAndScanAgainFindsWhatLiesThereAnew) {
   fixture.junk().setItems({item("a.cache", 4'000'000), item("b.log", 2'000'000, CleanCategory::userLogs)});
   auto view = show();

@@ -7,7 +7,9 @@
 // Each gap is split three ways: working (the GUI thread's own processor time), waiting (runnable,
 // for a processor: the scheduler's count in /proc/thread-self/schedstat) and blocked (neither: a
 // read, a status call or a lock taken on the thread, or the event loop's own sleep for its next
-// timer). A thread of the bench's own sleeps 1 ms at a time beside it and notes how late it wakes,
+// timer); of the blocked time, the bench counts the pages the thread had to wait for from the
+// disk (major page faults: the program's and the libraries' code, a font), which no move of work
+// to another thread takes away. A thread of the bench's own sleeps 1 ms at a time beside it and notes how late it wakes,
 // which tells the machine's load from the GUI thread's blocking. The bench gives the longest gap
 // and the gap blocked longest, each split, the most work in any gap, and the window's width where
 // the screen made it grow. Every screen is shown in one window, opened once, as the application
@@ -28,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -151,6 +155,12 @@ double threadWaitingMs() {
   return read ? static_cast<double>(waiting) / 1e6 : -1;
 }
 
+// How many times the calling thread has waited for a page to be read from the disk.
+long threadDiskFaults() {
+  rusage usage{};
+  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_majflt : 0;
+}
+
 // One gap between two rounds of the event loop, split: the GUI thread at work, runnable but
 // waiting for a processor, and the rest blocked. The scheduler adds a wait up when it ends, so a
 // wait begun before the gap can count in it: blocked is never taken below zero.
@@ -159,6 +169,7 @@ struct Gap {
   double endMs = 0;
   double workMs = 0;
   double waitMs = 0;
+  long diskFaults = 0;  // pages the GUI thread waited for from the disk within the gap
   double blockedMs() const { return std::max(0.0, ms - workMs - std::max(0.0, waitMs)); }
 };
 
@@ -210,6 +221,7 @@ Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome,
   double last = 0;
   double lastWork = threadProcessorMs();
   double lastWait = threadWaitingMs();
+  long lastFaults = threadDiskFaults();
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
@@ -218,7 +230,8 @@ Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome,
     const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const double work = threadProcessorMs();
     const double wait = threadWaitingMs();
-    const Gap gap{now - last, now, work - lastWork, wait - lastWait};
+    const long faults = threadDiskFaults();
+    const Gap gap{now - last, now, work - lastWork, wait - lastWait, faults - lastFaults};
     gaps.push_back(gap.ms);
     if (gap.ms > run.longest.ms) run.longest = gap;
     if (gap.blockedMs() > run.mostBlocked.blockedMs()) run.mostBlocked = gap;
@@ -226,6 +239,7 @@ Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome,
     last = now;
     lastWork = work;
     lastWait = wait;
+    lastFaults = faults;
   });
   const auto elapsedMs = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
 
@@ -299,9 +313,10 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<double>> blocked;
   std::map<std::string, double> mostWork;
   const auto split = [](const Gap& gap) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.1f ms ending at %.0f ms: working %.1f, waiting %.1f, blocked %.1f", gap.ms,
-                  gap.endMs, gap.workMs, std::max(0.0, gap.waitMs), gap.blockedMs());
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%.1f ms ending at %.0f ms: working %.1f, waiting %.1f, blocked %.1f (%ld pages read from disk)",
+                  gap.ms, gap.endMs, gap.workMs, std::max(0.0, gap.waitMs), gap.blockedMs(), gap.diskFaults);
     return std::string(text);
   };
   for (int i = 1; i <= runs; ++i) {

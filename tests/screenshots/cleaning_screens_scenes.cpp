@@ -120,12 +120,17 @@ bool smartCleanHeldBack(Tour& tour) {
     dates.emplace_back(item.url, status.st_mtim);
     ::utimensat(AT_FDCWD, item.url.c_str(), now, AT_SYMLINK_NOFOLLOW);
   }
+  // The kept scan holds the dates it read: the screen is shown over a scan that reads them anew.
+  (void)tour.app().services().scanCoordinator().junkScan(
+      {.includeSystemWide = false, .includeDeep = false, .forceRefresh = true});
   const bool captured = showState(tour, app::SidebarSection::smartClean, QStringLiteral("emptyState")) &&
                         tour.capture(QStringLiteral("smart-clean-safe-mode-held-back"));
   for (const auto& [url, modified] : dates) {
     const timespec before[2] = {{0, UTIME_OMIT}, modified};
     ::utimensat(AT_FDCWD, url.c_str(), before, AT_SYMLINK_NOFOLLOW);
   }
+  (void)tour.app().services().scanCoordinator().junkScan(
+      {.includeSystemWide = false, .includeDeep = false, .forceRefresh = true});
   return captured;
 }
 

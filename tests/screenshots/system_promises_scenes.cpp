@@ -102,14 +102,14 @@ bool privacyOnGnome(Tour& tour) {
   return window != nullptr && tour.capture(QStringLiteral("system-privacy-gnome"), window.get());
 }
 
-// A shortcut whose page did not open: systemd-run answers as it does where no user service
-// manager runs.
+// A shortcut whose page did not open: neither systemd-run nor the settings program itself could
+// be started.
 bool privacyPageNotOpened(Tour& tour) {
   const auto session = gnomeSession(tour);
-  platform::testing::ScriptedCommandRunner systemdRun;
-  systemdRun.setDefaultOutcome(platform::ProcessOutcome{1, "Failed to connect to bus: No medium found\n"});
+  platform::testing::ScriptedCommandRunner nothingStarts;
+  nothingStarts.setDefaultOutcome(std::nullopt);
   const auto services = testing::withOverrides(tour.app().screenServices(),
-                                               {.commandRunner = &systemdRun, .desktopSession = &session});
+                                               {.commandRunner = &nothingStarts, .desktopSession = &session});
   auto window = privacyWindow(tour, services);
   if (window == nullptr) return false;
   window->currentScreen()->findChild<QAbstractButton*>(QStringLiteral("privacyCell"))->click();

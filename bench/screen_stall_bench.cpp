@@ -8,8 +8,9 @@
 // for a processor: the scheduler's count in /proc/thread-self/schedstat) and blocked (neither: a
 // read, a status call or a lock taken on the thread, or the event loop's own sleep for its next
 // timer); of the blocked time, the bench counts the pages the thread had to wait for from the
-// disk (major page faults: the program's and the libraries' code, a font), which no move of work
-// to another thread takes away. A thread of the bench's own sleeps 1 ms at a time beside it and notes how late it wakes,
+// disk (major page faults: the program's and the libraries' code, a font), and those of the whole
+// process in the same gap (the toolkit's painting threads, which the GUI thread waits for), which
+// no move of work to another thread takes away. A thread of the bench's own sleeps 1 ms at a time beside it and notes how late it wakes,
 // which tells the machine's load from the GUI thread's blocking. The bench gives the longest gap
 // and the gap blocked longest, each split, the most work in any gap, and the window's width where
 // the screen made it grow. Every screen is shown in one window, opened once, as the application
@@ -155,10 +156,11 @@ double threadWaitingMs() {
   return read ? static_cast<double>(waiting) / 1e6 : -1;
 }
 
-// How many times the calling thread has waited for a page to be read from the disk.
-long threadDiskFaults() {
+// How many times the calling thread (RUSAGE_THREAD) or any thread of the process (RUSAGE_SELF)
+// has waited for a page to be read from the disk.
+long diskFaults(int who) {
   rusage usage{};
-  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_majflt : 0;
+  return getrusage(who, &usage) == 0 ? usage.ru_majflt : 0;
 }
 
 // One gap between two rounds of the event loop, split: the GUI thread at work, runnable but
@@ -169,7 +171,8 @@ struct Gap {
   double endMs = 0;
   double workMs = 0;
   double waitMs = 0;
-  long diskFaults = 0;  // pages the GUI thread waited for from the disk within the gap
+  long diskFaults = 0;         // pages the GUI thread waited for from the disk within the gap
+  long processDiskFaults = 0;  // and any thread of the process: the toolkit's painting threads too
   double blockedMs() const { return std::max(0.0, ms - workMs - std::max(0.0, waitMs)); }
 };
 
@@ -221,7 +224,8 @@ Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome,
   double last = 0;
   double lastWork = threadProcessorMs();
   double lastWait = threadWaitingMs();
-  long lastFaults = threadDiskFaults();
+  long lastFaults = diskFaults(RUSAGE_THREAD);
+  long lastProcessFaults = diskFaults(RUSAGE_SELF);
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
@@ -230,8 +234,10 @@ Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome,
     const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const double work = threadProcessorMs();
     const double wait = threadWaitingMs();
-    const long faults = threadDiskFaults();
-    const Gap gap{now - last, now, work - lastWork, wait - lastWait, faults - lastFaults};
+    const long faults = diskFaults(RUSAGE_THREAD);
+    const long processFaults = diskFaults(RUSAGE_SELF);
+    const Gap gap{now - last, now, work - lastWork, wait - lastWait, faults - lastFaults,
+                  processFaults - lastProcessFaults};
     gaps.push_back(gap.ms);
     if (gap.ms > run.longest.ms) run.longest = gap;
     if (gap.blockedMs() > run.mostBlocked.blockedMs()) run.mostBlocked = gap;
@@ -240,6 +246,7 @@ Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome,
     lastWork = work;
     lastWait = wait;
     lastFaults = faults;
+    lastProcessFaults = processFaults;
   });
   const auto elapsedMs = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
 
@@ -315,8 +322,9 @@ int main(int argc, char** argv) {
   const auto split = [](const Gap& gap) {
     char text[200];
     std::snprintf(text, sizeof text,
-                  "%.1f ms ending at %.0f ms: working %.1f, waiting %.1f, blocked %.1f (%ld pages read from disk)",
-                  gap.ms, gap.endMs, gap.workMs, std::max(0.0, gap.waitMs), gap.blockedMs(), gap.diskFaults);
+                  "%.1f ms ending at %.0f ms: working %.1f, waiting %.1f, blocked %.1f (pages read from disk: %ld by it, %ld by the process)",
+                  gap.ms, gap.endMs, gap.workMs, std::max(0.0, gap.waitMs), gap.blockedMs(), gap.diskFaults,
+                  gap.processDiskFaults);
     return std::string(text);
   };
   for (int i = 1; i <= runs; ++i) {

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "app/app_navigator.h"
+#include "app/font_warm_up.h"
 #include "app/kit/icon_registry.h"
 #include "bench_app.h"
 #include "engine/cleaning/cleanup_history_store.h"
@@ -300,7 +301,10 @@ int main(int argc, char** argv) {
     for (const auto& screen : screens()) chosen.push_back(&screen);
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The fonts are prepared as the application's start prepares them, beside the toolkit's start.
+  app::FontWarmUp fonts;
   QApplication application(argc, argv);
+  fonts.toolkitStarted();
   app::IconRegistry::installFallbacks();
 
   testing::TempDir data;
@@ -314,6 +318,7 @@ int main(int argc, char** argv) {
   layout->setContentsMargins(0, 0, 0, 0);
   window.resize(kPaneWidth, kPaneHeight);
   window.show();
+  fonts.finish();
   (void)measureOnce(window, home, data.path(), *chosen.front());
   std::printf("home %s, %d runs of each screen, load average before: %s\n", home.c_str(), runs, bench::loadAverage().c_str());
   std::map<std::string, std::vector<double>> stalls;

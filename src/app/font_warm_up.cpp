@@ -1,5 +1,7 @@
 #include "app/font_warm_up.h"
 
+#include "app/kit/typography.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -23,6 +25,13 @@ FontWarmUp::FontWarmUp(std::function<void()> meanwhile)
         // asked of fontconfig once and kept by the database for every thread, and every size and
         // weight of the font: asked here, the window's first line of text finds them.
         (void)QFontMetrics(QGuiApplication::font()).horizontalAdvance(QLatin1Char('x'));
+        // Each weight's font file is opened and read once, by the first text drawn in it. Opened
+        // here, a screen whose title is the first bold text does not wait for a busy disk.
+        for (const auto weight : Typography::kWeights) {
+          QFont font = QGuiApplication::font();
+          font.setWeight(weight);
+          (void)QFontMetrics(font).horizontalAdvance(QLatin1Char('x'));
+        }
       }) {}
 
 FontWarmUp::~FontWarmUp() { finish(); }

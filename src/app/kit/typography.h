@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include <array>
+
 namespace morvantide::app {
 
 // The text styles the screens use, from the largest to the smallest.
@@ -13,6 +15,9 @@ enum class TextStyle { largeTitle, title, title2, title3, headline, body, callou
 enum class Foreground { primary, secondary, tertiary };
 
 namespace Typography {
+
+// Every weight the window's text is drawn in: each may be a font file of its own.
+inline constexpr std::array<QFont::Weight, 4> kWeights{QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold};
 
 // The font of a text style, on the GUI thread. Sizes are in proportion to the application font,
 // which stands for the body style, so a user who enlarges the desktop's font enlarges every

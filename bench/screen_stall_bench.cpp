@@ -48,6 +48,7 @@
 
 #include "app/app_navigator.h"
 #include "app/font_warm_up.h"
+#include "app/kit/application_style.h"
 #include "app/kit/icon_registry.h"
 #include "bench_app.h"
 #include "engine/cleaning/cleanup_history_store.h"
@@ -305,6 +306,7 @@ int main(int argc, char** argv) {
   app::FontWarmUp fonts;
   QApplication application(argc, argv);
   fonts.toolkitStarted();
+  app::installApplicationStyle();
   app::IconRegistry::installFallbacks();
 
   testing::TempDir data;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/kit/icon_registry.h"
+#include "app/kit/row_bands.h"
 
 namespace morvantide::app {
 namespace {
@@ -105,6 +106,18 @@ void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
   QStyleOptionButton framed(*button);
   framed.palette.setColor(QPalette::Window, frameColour(button->palette).lighter(140));
   QProxyStyle::drawPrimitive(element, &framed, painter, widget);
+}
+
+void ApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                          QPainter* painter, const QWidget* widget) const {
+  if (control != CC_ScrollBar || painter == nullptr) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    return;
+  }
+  // The style clips the groove to itself as it draws its edge, so its bands are images.
+  paintInRowBandImages(*painter, option->rect, [&](QPainter& band) {
+    QProxyStyle::drawComplexControl(control, option, &band, widget);
+  });
 }
 
 QIcon ApplicationStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "app/kit/row_bands.h"
 #include "app/kit/vesk_palette.h"
 
 namespace morvantide::app {
@@ -28,11 +29,13 @@ void paintPanel(QPainter& painter, const QRectF& outline, const QColor& material
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath shape;
   shape.addRoundedRect(outline, GlassCard::cornerRadius, GlassCard::cornerRadius);
-  painter.fillPath(shape, material);
-  painter.setPen(QPen(border, 1.0));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(outline.adjusted(0.5, 0.5, -0.5, -0.5), GlassCard::cornerRadius - 0.5,
-                          GlassCard::cornerRadius - 0.5);
+  paintInRowBands(painter, outline, [&] {
+    painter.fillPath(shape, material);
+    painter.setPen(QPen(border, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(outline.adjusted(0.5, 0.5, -0.5, -0.5), GlassCard::cornerRadius - 0.5,
+                            GlassCard::cornerRadius - 0.5);
+  });
 }
 
 // The smallest card, two corners square: its quarters are every card's corners. Drawn once for
@@ -82,13 +85,18 @@ void GlassCard::paintEvent(QPaintEvent*) {
   // rectangles that need no antialiasing. The corners are the shared quarters, and every frame
   // draws no curve.
   const int c = kCorner;
-  painter.fillRect(QRect(c, 0, w - 2 * c, h), material);
-  painter.fillRect(QRect(0, c, c, h - 2 * c), material);
-  painter.fillRect(QRect(w - c, c, c, h - 2 * c), material);
-  for (const QRect& edge : {QRect(c, 0, w - 2 * c, 1), QRect(c, h - 1, w - 2 * c, 1), QRect(0, c, 1, h - 2 * c),
-                            QRect(w - 1, c, 1, h - 2 * c)}) {
-    painter.fillRect(edge, border);
-  }
+  paintInRowBands(
+      painter, rect(),
+      [&] {
+        painter.fillRect(QRect(c, 0, w - 2 * c, h), material);
+        painter.fillRect(QRect(0, c, c, h - 2 * c), material);
+        painter.fillRect(QRect(w - c, c, c, h - 2 * c), material);
+        for (const QRect& edge : {QRect(c, 0, w - 2 * c, 1), QRect(c, h - 1, w - 2 * c, 1), QRect(0, c, 1, h - 2 * c),
+                                  QRect(w - 1, c, 1, h - 2 * c)}) {
+          painter.fillRect(edge, border);
+        }
+      },
+      kRowsOfRectangles);
   const QPixmap quarters = corners(material, border, ratio);
   const qreal source = c * ratio;
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {

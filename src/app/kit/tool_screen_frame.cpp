@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/icon_registry.h"
+#include "app/kit/row_bands.h"
 #include "app/kit/styled_label.h"
 
 namespace morvantide::app {
@@ -24,7 +25,7 @@ void SymbolTile::paintEvent(QPaintEvent*) {
   fill.setAlphaF(0.12f);
   QPainterPath tile;
   tile.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-  painter.fillPath(tile, fill);
+  paintInRowBands(painter, rect(), [&] { painter.fillPath(tile, fill); });
   const int inset = (tileSize - symbolSize) / 2;
   painter.drawPixmap(inset, inset, IconRegistry::tintedPixmap(symbol_, colour, symbolSize, devicePixelRatioF()));
 }

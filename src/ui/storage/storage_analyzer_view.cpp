@@ -20,6 +20,7 @@
 #include "app/kit/glass_card.h"
 #include "app/kit/icon_registry.h"
 #include "app/kit/platform_terms.h"
+#include "app/kit/row_bands.h"
 #include "app/kit/reveal_button.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/symbol_view.h"
@@ -92,7 +93,9 @@ class ModePicker final : public QWidget {
     edge.setAlphaF(0.15f);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(track);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    app::paintInRowBands(painter, rect(), [&] {
+      painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    });
   }
 };
 
@@ -125,7 +128,9 @@ class ModeSegment final : public QAbstractButton {
       edge.setAlphaF(0.12f);
       painter.setPen(QPen(edge, 1));
       painter.setBrush(thumb);
-      painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+      app::paintInRowBands(painter, rect(), [&] {
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+      });
     }
     QColor text = colours.color(QPalette::WindowText);
     if (isDown()) text.setAlphaF(0.6f);

@@ -12,6 +12,7 @@
 #include <array>
 #include <utility>
 
+#include "app/kit/row_bands.h"
 #include "app/kit/text_formats.h"
 #include "app/kit/typography.h"
 #include "app/kit/vesk_palette.h"
@@ -143,7 +144,7 @@ void TreemapView::paintEvent(QPaintEvent*) {
     fill.setAlphaF(pressed_ == i ? alpha * 0.6f : alpha);
     QPainterPath tile;
     tile.addRoundedRect(*frame, kTileRadius, kTileRadius);
-    painter.fillPath(tile, fill);
+    app::paintInRowBands(painter, *frame, [&] { painter.fillPath(tile, fill); });
     drawLabel(painter, *frame, laid[i].folder);
   }
   // The tile the keyboard is on is outlined as a focused control is.
@@ -152,7 +153,9 @@ void TreemapView::paintEvent(QPaintEvent*) {
       const qreal inset = kFocusRingWidth / 2;
       painter.setPen(QPen(palette().color(QPalette::Highlight), kFocusRingWidth));
       painter.setBrush(Qt::NoBrush);
-      painter.drawRoundedRect(frame->adjusted(inset, inset, -inset, -inset), kTileRadius, kTileRadius);
+      app::paintInRowBands(painter, *frame, [&] {
+        painter.drawRoundedRect(frame->adjusted(inset, inset, -inset, -inset), kTileRadius, kTileRadius);
+      });
     }
   }
   painter.setClipping(false);
@@ -160,7 +163,9 @@ void TreemapView::paintEvent(QPaintEvent*) {
   outline.setAlphaF(0.08f);
   painter.setPen(QPen(outline, 1));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kAreaRadius - 0.5, kAreaRadius - 0.5);
+  app::paintInRowBands(painter, area, [&] {
+    painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kAreaRadius - 0.5, kAreaRadius - 0.5);
+  });
 }
 
 void TreemapView::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/application_style.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/styled_label.h"
 #include "app/kit/text_formats.h"
@@ -23,6 +24,7 @@
 #include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
+#include "support/paint_on_own_thread.h"
 #include "ui/storage/lazy_row_list.h"
 #include "ui/storage/screen_test_support.h"
 
@@ -132,6 +134,23 @@ TEST_F(FileRecoveryViewTest, ListsTheTrashByNameAndCountsWhatLayThereMoreThan30D
   QTest::mouseClick(view.findChildren<QWidget*>(QStringLiteral("revealButton"))[1], Qt::LeftButton);
   ASSERT_EQ(fixture.workspace().revealed.size(), 1u);
   EXPECT_EQ(fixture.workspace().revealed[0], std::vector<fs::path>{files / "Banana"});
+}
+
+TEST_F(FileRecoveryViewTest, TheListedTrashIsDrawnWithoutTheToolkitsThreadPool) {
+  // The window's style, as the application sets it.
+  app::installApplicationStyle();
+  for (int i = 0; i < 40; ++i) {
+    trashed("entry " + std::to_string(i), "x", localTime(2026, 5, 1 + i % 28, 12, 0));
+  }
+  FileRecoveryView view(fixture.screenServices());
+  view.resize(900, 700);
+  view.show();
+  ASSERT_TRUE(loaded(view));
+  processEvents();
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    EXPECT_TRUE(morvantide::testing::paintsOnItsOwnThread(view, ratio));
+  }
 }
 
 TEST_F(FileRecoveryViewTest, ShowsEachEntryOfEveryTrashByTheNameAndFolderItWasTrashedFromWithItsDate) {

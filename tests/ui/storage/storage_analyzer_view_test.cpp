@@ -16,11 +16,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/kit/application_style.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/styled_label.h"
 #include "engine/common/location_profile.h"
 #include "support/app_fixture.h"
 #include "support/linux_home.h"
+#include "support/paint_on_own_thread.h"
 #include "support/temp_dir.h"
 #include "ui/storage/folder_trend_view.h"
 #include "ui/storage/storage_screen_fixture.h"
@@ -115,6 +117,23 @@ TEST_F(StorageAnalyzerTest, AWholeMeasurementRecordsTheDayAndReplacesTheInsights
   EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("growthFolder"))->text(), QStringLiteral("Alpha"));
   EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("growthText"))->text(),
             QStringLiteral("grew by 400 MB over the last 7 days"));
+}
+
+TEST_F(StorageAnalyzerTest, TheMeasuredScreenIsDrawnWithoutTheToolkitsThreadPool) {
+  // The window's style, as the application sets it.
+  app::installApplicationStyle();
+  StorageAnalyzerView view(fixture.services());
+  view.resize(900, 1400);
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+  auto* map = view.findChild<TreemapView*>();
+  map->setFocus();
+  QTest::keyClick(map, Qt::Key_Right);
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    EXPECT_TRUE(morvantide::testing::paintsOnItsOwnThread(view, ratio));
+  }
 }
 
 TEST_F(StorageAnalyzerTest, AStoppedMeasurementShowsWhatItMeasuredMarkedPartialAndRecordsNothing) {

@@ -108,6 +108,19 @@ void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
   QProxyStyle::drawPrimitive(element, &framed, painter, widget);
 }
 
+void ApplicationStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const {
+  if ((element != CE_ProgressBarGroove && element != CE_ProgressBarContents) || painter == nullptr) {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    return;
+  }
+  // A busy bar's stripes are many lines in every row: pieces a few stripes wide.
+  constexpr int kStripeColumns = 32;
+  paintInRowBandImages(
+      *painter, option->rect, [&](QPainter& piece) { QProxyStyle::drawControl(element, option, &piece, widget); },
+      kStripeColumns);
+}
+
 void ApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                           QPainter* painter, const QWidget* widget) const {
   if (control != CC_ScrollBar || painter == nullptr) {

@@ -11,8 +11,9 @@ namespace morvantide::app {
 // whatever icon theme the desktop sets, and a dialog's buttons show their words alone. Its other
 // standard icons are loaded when first drawn, not when asked for: styles read every size of one
 // from its image files at once, and a toolbar asks for its overflow arrow as it is made, though it
-// seldom shows it. A scroll bar is drawn band by band (see row_bands.h): its long edges would
-// otherwise wait for the toolkit's painting threads.
+// seldom shows it. A scroll bar and a progress bar's groove and contents are drawn band by band (see
+// row_bands.h): their long edges and a busy bar's stripes would otherwise wait for the toolkit's
+// painting threads.
 class ApplicationStyle final : public QProxyStyle {
   Q_OBJECT
 
@@ -22,6 +23,8 @@ class ApplicationStyle final : public QProxyStyle {
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget = nullptr) const override;
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,

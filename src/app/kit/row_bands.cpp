@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 
 namespace morvantide::app {
@@ -35,32 +36,36 @@ void paintInRowBands(QPainter& painter, const QRectF& area, const std::function<
   }
 }
 
-void paintInRowBandImages(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw) {
+void paintInRowBandImages(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw,
+                          int columns) {
   const auto device = deviceRows(painter, area);
-  if (!device || device->height() <= kRowsOfShapes || device->width() <= 0) {
+  const int width = device && columns > 0 ? std::min(columns, device->width()) : device ? device->width() : 0;
+  if (!device || width <= 0 || (device->height() <= kRowsOfShapes && width == device->width())) {
     draw(painter);
     return;
   }
   const QTransform& toDevice = painter.deviceTransform();
   const QTransform fromDevice = toDevice.inverted();
-  // The band keeps the device's pixel ratio, so a style's cached drawings are made for it.
+  // The piece keeps the device's pixel ratio, so a style's cached drawings are made for it.
   const qreal ratio = painter.device()->devicePixelRatioF();
-  QImage band(device->width(), kRowsOfShapes, QImage::Format_ARGB32_Premultiplied);
-  band.setDevicePixelRatio(ratio);
+  QImage piece(width, kRowsOfShapes, QImage::Format_ARGB32_Premultiplied);
+  piece.setDevicePixelRatio(ratio);
   for (int top = device->top(); top <= device->bottom(); top += kRowsOfShapes) {
-    band.fill(Qt::transparent);
-    QPainter onBand(&band);
-    onBand.setRenderHints(painter.renderHints());
-    onBand.setFont(painter.font());
-    onBand.setPen(painter.pen());
-    onBand.setBrush(painter.brush());
-    onBand.setLayoutDirection(painter.layoutDirection());
-    onBand.setWorldTransform(toDevice * QTransform::fromTranslate(-device->left(), -top) *
-                             QTransform::fromScale(1 / ratio, 1 / ratio));
-    draw(onBand);
-    onBand.end();
-    painter.drawImage(fromDevice.mapRect(QRectF(device->left(), top, device->width(), kRowsOfShapes)), band,
-                      QRectF(0, 0, band.width(), band.height()));
+    for (int left = device->left(); left <= device->right(); left += width) {
+      piece.fill(Qt::transparent);
+      QPainter onPiece(&piece);
+      onPiece.setRenderHints(painter.renderHints());
+      onPiece.setFont(painter.font());
+      onPiece.setPen(painter.pen());
+      onPiece.setBrush(painter.brush());
+      onPiece.setLayoutDirection(painter.layoutDirection());
+      onPiece.setWorldTransform(toDevice * QTransform::fromTranslate(-left, -top) *
+                                QTransform::fromScale(1 / ratio, 1 / ratio));
+      draw(onPiece);
+      onPiece.end();
+      painter.drawImage(fromDevice.mapRect(QRectF(left, top, width, kRowsOfShapes)), piece,
+                        QRectF(0, 0, piece.width(), piece.height()));
+    }
   }
 }
 

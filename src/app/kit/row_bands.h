@@ -24,7 +24,9 @@ void paintInRowBands(QPainter& painter, const QRectF& area, const std::function<
 
 // The same for drawing that sets clips of its own, as a style does: `draw` paints each band of
 // `area` on an image as high as the band, which no clip can make larger, and the band is then
-// copied in place.
-void paintInRowBandImages(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw);
+// copied in place. Many lines drawn at once (a busy bar's stripes) make many spans in every row:
+// `columns` then cuts each band into pieces that many device pixels wide.
+void paintInRowBandImages(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw,
+                          int columns = 0);
 
 }  // namespace morvantide::app

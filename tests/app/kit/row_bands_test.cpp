@@ -5,12 +5,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QStyleFactory>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/kit/application_style.h"
 #include "app/kit/glass_card.h"
@@ -57,41 +60,63 @@ TEST(RowBands, AShapeDrawnBandByBandIsTheShapeDrawnAtOnce) {
   }
 }
 
-TEST(RowBands, AScrollBarDrawnInBandsLooksAsItsStyleDrawsIt) {
+// A vertical scroll bar, and a progress bar part done: what the style draws in bands.
+std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> styledBars() {
+  return {
+      {"scroll bar",
+       [] {
+         auto bar = std::make_unique<QScrollBar>(Qt::Vertical);
+         bar->setRange(0, 5000);
+         bar->setValue(1800);
+         bar->setPageStep(400);
+         bar->resize(16, 300);
+         return bar;
+       }},
+      {"progress bar",
+       [] {
+         auto bar = std::make_unique<QProgressBar>();
+         bar->setRange(0, 100);
+         bar->setValue(40);
+         bar->setTextVisible(false);
+         bar->resize(420, 24);
+         return bar;
+       }},
+  };
+}
+
+TEST(RowBands, BarsDrawnInBandsLookAsTheirStyleDrawsThem) {
   std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
   ApplicationStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
-  for (const qreal ratio : {1.0, 1.5, 2.0}) {
-    SCOPED_TRACE(ratio);
-    QScrollBar bar(Qt::Vertical);
-    bar.setRange(0, 5000);
-    bar.setValue(1800);
-    bar.setPageStep(400);
-    bar.resize(16, 300);
-    const auto render = [&](QStyle* style) {
-      bar.setStyle(style);
-      QImage image((QSizeF(bar.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-      image.setDevicePixelRatio(ratio);
-      image.fill(Qt::white);
-      bar.render(&image);
-      return image;
-    };
-    const QImage expected = render(base.get());
-    const QImage drawn = render(&banded);
-    int worst = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-      for (int x = 0; x < expected.width(); ++x) {
-        const QRgb a = expected.pixel(x, y);
-        const QRgb b = drawn.pixel(x, y);
-        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                          std::abs(qBlue(a) - qBlue(b))});
+  for (const auto& [name, make] : styledBars()) {
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(::testing::Message() << name << " at " << ratio);
+      auto bar = make();
+      const auto render = [&](QStyle* style) {
+        bar->setStyle(style);
+        QImage image((QSizeF(bar->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        bar->render(&image);
+        return image;
+      };
+      const QImage expected = render(base.get());
+      const QImage drawn = render(&banded);
+      int worst = 0;
+      for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+          const QRgb a = expected.pixel(x, y);
+          const QRgb b = drawn.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+        }
       }
+      // Composed piece by piece, a translucent edge may round one step apart.
+      EXPECT_LE(worst, 2);
     }
-    // Composed band by band, a translucent edge may round one step apart.
-    EXPECT_LE(worst, 2);
   }
 }
 
-TEST(RowBands, TheKitsLargeShapesAndTheScrollBarsAreDrawnWithoutTheToolkitsThreadPool) {
+TEST(RowBands, TheKitsLargeShapesAndTheStylesBarsAreDrawnWithoutTheToolkitsThreadPool) {
   installApplicationStyle();
   VeskPalette::setAppearanceOverride(Appearance::dark);
   struct Case {
@@ -105,6 +130,13 @@ TEST(RowBands, TheKitsLargeShapesAndTheScrollBarsAreDrawnWithoutTheToolkitsThrea
          auto card = std::make_unique<GlassCard>();
          card->resize(640, 420);
          return card;
+       }},
+      {"busy bar",
+       [] {
+         auto bar = std::make_unique<QProgressBar>();
+         bar->setRange(0, 0);
+         bar->resize(420, 24);
+         return bar;
        }},
       {"vertical scroll bar",
        [] {

@@ -10,8 +10,9 @@
 // timer); of the blocked time, the bench counts the pages the thread had to wait for from the
 // disk (major page faults: the program's and the libraries' code, a font), and those of the whole
 // process in the same gap (the toolkit's painting threads, which the GUI thread waits for), which
-// no move of work to another thread takes away. A thread of the bench's own sleeps 1 ms at a time beside it and notes how late it wakes,
-// which tells the machine's load from the GUI thread's blocking. The bench gives the longest gap
+// no move of work to another thread takes away. A thread of the bench's own sleeps 1 ms at a time
+// beside it and notes how late it wakes, and how long of that it was blocked though it does
+// nothing: the machine's own floor for the GUI thread's blocked time. The bench gives the longest gap
 // and the gap blocked longest, each split, the most work in any gap, and the window's width where
 // the screen made it grow. Every screen is shown in one window, opened once, as the application
 // shows them.
@@ -44,6 +45,8 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/app_navigator.h"
@@ -179,26 +182,36 @@ struct Gap {
 };
 
 // Sleeps 1 ms at a time on a thread of its own and keeps the latest wake's lateness: how long a
-// thread that asks for a processor waits for one on this machine right now.
+// thread that asks for a processor waits for one on this machine right now. Of each wake it also
+// keeps the part in which it did not even wait for a processor: a thread that does nothing is
+// blocked that long by the machine alone (a virtual machine's timers, its host), which is the
+// floor of what the GUI thread can show as blocked in the same run.
 class WakeLatency {
  public:
   WakeLatency()
       : thread_([this](std::stop_token stop) {
           using Clock = std::chrono::steady_clock;
           while (!stop.stop_requested()) {
+            const double waitedBefore = threadWaitingMs();
             const auto due = Clock::now() + std::chrono::milliseconds(1);
             std::this_thread::sleep_until(due);
             const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
-            double worst = worst_.load();
-            while (late > worst && !worst_.compare_exchange_weak(worst, late)) {
-            }
+            raise(worst_, late);
+            raise(worstBlocked_, late - std::max(0.0, threadWaitingMs() - waitedBefore));
           }
         }) {}
-  // The latest wake since the last call.
-  double takeWorst() { return worst_.exchange(0); }
+  // The latest wake since the last call, and the wake blocked longest.
+  std::pair<double, double> takeWorst() { return {worst_.exchange(0), worstBlocked_.exchange(0)}; }
 
  private:
+  static void raise(std::atomic<double>& worst, double value) {
+    double seen = worst.load();
+    while (value > seen && !worst.compare_exchange_weak(seen, value)) {
+    }
+  }
+
   std::atomic<double> worst_{0};
+  std::atomic<double> worstBlocked_{0};
   std::jthread thread_;
 };
 
@@ -207,6 +220,7 @@ struct Run {
   Gap longest;        // the longest gap between two rounds of the event loop
   Gap mostBlocked;    // the gap in which the GUI thread was blocked longest
   double longestWakeMs = 0;  // the latest wake of the sleeping thread over the run
+  double sleeperBlockedMs = 0;  // and its wake blocked longest
   double mostWorkInAGapMs = 0;    // the most processor time the GUI thread used within any gap
   int windowWidth = 0;            // the window's width once the screen has filled itself
   double p99GapMs = 0;
@@ -266,7 +280,7 @@ Run measureOnce(QWidget& window, const fs::path& home, const fs::path& dataHome,
     bench::runEventLoop(300);
   }
   ticker.stop();
-  run.longestWakeMs = sleeper.takeWorst();
+  std::tie(run.longestWakeMs, run.sleeperBlockedMs) = sleeper.takeWorst();
   window.resize(kPaneWidth, kPaneHeight);
   app.jobs().waitForIdle();
   std::sort(gaps.begin(), gaps.end());
@@ -326,6 +340,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<double>> stalls;
   std::map<std::string, std::vector<double>> blocked;
   std::map<std::string, double> mostWork;
+  std::map<std::string, double> sleeperBlocked;
   const auto split = [](const Gap& gap) {
     char text[200];
     std::snprintf(text, sizeof text,
@@ -340,11 +355,13 @@ int main(int argc, char** argv) {
       stalls[screen->name].push_back(run.longest.ms);
       blocked[screen->name].push_back(run.mostBlocked.blockedMs());
       mostWork[screen->name] = std::max(mostWork[screen->name], run.mostWorkInAGapMs);
+      sleeperBlocked[screen->name] = std::max(sleeperBlocked[screen->name], run.sleeperBlockedMs);
       std::printf("run %d %-10s: %s in %.0f ms; longest stall %s; most blocked %s; "
                   "most work in one gap %.1f ms, 99th percentile gap %.1f ms, %d rounds, latest wake of a sleeper "
-                  "%.1f ms%s; load %s\n",
+                  "%.1f ms, its wake blocked longest %.1f ms%s; load %s\n",
                   i, screen->name, run.filled ? "filled" : "NOT FILLED", run.fillMs, split(run.longest).c_str(),
                   split(run.mostBlocked).c_str(), run.mostWorkInAGapMs, run.p99GapMs, run.rounds, run.longestWakeMs,
+                  run.sleeperBlockedMs,
                   run.windowWidth > kPaneWidth ? (", window grown to " + std::to_string(run.windowWidth) + " px").c_str()
                                                : "",
                   bench::loadAverage().c_str());
@@ -357,9 +374,9 @@ int main(int argc, char** argv) {
     std::sort(values.begin(), values.end());
     std::sort(blocks.begin(), blocks.end());
     std::printf("%-10s longest stall: median %.1f ms, worst %.1f ms; longest blocked: median %.1f ms, worst %.1f ms; "
-                "most work in one gap %.1f ms\n",
+                "most work in one gap %.1f ms; a sleeper's wake blocked longest %.1f ms\n",
                 screen->name, values[values.size() / 2], values.back(), blocks[blocks.size() / 2], blocks.back(),
-                mostWork[screen->name]);
+                mostWork[screen->name], sleeperBlocked[screen->name]);
   }
   std::printf("load average after: %s\n", bench::loadAverage().c_str());
   return 0;

@@ -39,8 +39,8 @@ void paintInRowBands(QPainter& painter, const QRectF& area, const std::function<
 void paintInRowBandImages(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw,
                           int columns) {
   const auto device = deviceRows(painter, area);
-  const int width = device && columns > 0 ? std::min(columns, device->width()) : device ? device->width() : 0;
-  if (!device || width <= 0 || (device->height() <= kRowsOfShapes && width == device->width())) {
+  const int width = !device ? 0 : columns > 0 ? std::min(columns, device->width()) : device->width();
+  if (width <= 0 || (device->height() <= kRowsOfShapes && width == device->width())) {
     draw(painter);
     return;
   }

@@ -241,8 +241,9 @@ DuplicateGroups StorageScanner::searchDuplicates(std::int64_t maxGroups, const D
 // comes, then moved with the others it let through, then logged and told of in the order they came.
 class StorageScanner::TrashBatch {
  public:
-  // Told what became of a file: its outcome as logged, or none when it was not reached.
-  using Done = std::function<void(std::optional<CleanOutcome>)>;
+  // Told what became of a file: its outcome as logged, or none when it was not reached, and for
+  // a move that failed, why.
+  using Done = std::function<void(std::optional<CleanOutcome>, std::optional<MoveFailureReason>)>;
 
   TrashBatch(StorageScanner& scanner, std::string_view source)
       : scanner_(scanner),
@@ -253,7 +254,8 @@ class StorageScanner::TrashBatch {
   // and the gate judges the name it was shown with and the place that is moved, each where it
   // really lies.
   void add(const std::filesystem::path& url, const platform::ShownEntry* shown, Done done) {
-    auto& entry = entries_.emplace_back(Entry{url.string(), std::nullopt, 0, std::nullopt, {}, std::move(done)});
+    auto& entry =
+        entries_.emplace_back(Entry{url.string(), std::nullopt, 0, std::nullopt, {}, std::nullopt, std::move(done)});
     const auto& fs = scanner_.fs_;
     if (!shown || !SafetyPolicy::storageContentMove(fs, url, scanner_.home_, neverTouch_) ||
         !SafetyPolicy::storageContentMove(fs, shown->path(), scanner_.home_, neverTouch_)) {
@@ -270,7 +272,7 @@ class StorageScanner::TrashBatch {
   // Adds a file that stays, logged as `outcome` with `detail` (none: not reached, not logged).
   void addStaying(const std::filesystem::path& url, std::optional<CleanOutcome> outcome, std::string_view detail,
                   Done done) {
-    entries_.push_back(Entry{url.string(), std::nullopt, 0, outcome, detail, std::move(done)});
+    entries_.push_back(Entry{url.string(), std::nullopt, 0, outcome, detail, std::nullopt, std::move(done)});
   }
   std::size_t size() const { return entries_.size(); }
 
@@ -293,17 +295,20 @@ class StorageScanner::TrashBatch {
         auto& entry = entries_[next];
         if (entry.outcome) {
           const auto size = *entry.outcome == CleanOutcome::trashed ? entry.size : 0;
-          const auto detail = entry.detail.empty() ? std::nullopt : std::optional(entry.detail);
+          auto detail = entry.detail.empty() ? std::nullopt : std::optional(entry.detail);
+          if (entry.reason) detail = reasonText(*entry.reason);
           scanner_.logger_.record(source_, entry.name, size, *entry.outcome, detail);
         }
-        entry.done(entry.outcome);
+        entry.done(entry.outcome, entry.reason);
       }
     };
     scanner_.trash_.moveEachToTrash(
         moving,
         [&](std::size_t index, const Result<std::filesystem::path>& moved) {
           const auto mover = movers[index];
-          if (moved || moved.error().code != ECANCELED) entries_[mover].outcome = outcomeOfMove(moved);
+          auto& entry = entries_[mover];
+          if (moved || moved.error().code != ECANCELED) entry.outcome = outcomeOfMove(moved);
+          if (entry.outcome == CleanOutcome::failed) entry.reason = failureReason(moved.error(), *entry.moving);
           tellUpTo(mover + 1);
         },
         stop);
@@ -319,8 +324,16 @@ class StorageScanner::TrashBatch {
     std::int64_t size;
     std::optional<CleanOutcome> outcome;
     std::string_view detail;
+    std::optional<MoveFailureReason> reason;
     Done done;
   };
+
+  MoveFailureReason failureReason(const Error& error, const platform::ShownEntry& entry) const {
+    return failureReasonOf(error, [&] {
+      const auto status = scanner_.fs_.status(entry.path(), platform::FollowLinks::no);
+      return status && platform::isOnSecondMount(scanner_.fs_, scanner_.env_, *status);
+    });
+  }
 
   StorageScanner& scanner_;
   std::string_view source_;
@@ -329,17 +342,19 @@ class StorageScanner::TrashBatch {
 };
 
 std::vector<CleanOutcome> StorageScanner::trash(const std::vector<LargeFile>& files, std::string_view source,
-                                                const MovedCallback& onMoved) {
+                                                const MovedCallback& onMoved, const FailedCallback& onFailed) {
   std::lock_guard lock(mutex_);
   std::vector<CleanOutcome> outcomes;
   if (files.empty()) return outcomes;
   outcomes.reserve(files.size());
   TrashBatch batch(*this, source);
   for (std::size_t index = 0; index < files.size(); ++index) {
-    batch.add(files[index].url(), files[index].shown.get(), [&, index](std::optional<CleanOutcome> outcome) {
-      outcomes.push_back(*outcome);
-      if (*outcome == CleanOutcome::trashed && onMoved) onMoved(index);
-    });
+    batch.add(files[index].url(), files[index].shown.get(),
+              [&, index](std::optional<CleanOutcome> outcome, std::optional<MoveFailureReason> reason) {
+                outcomes.push_back(*outcome);
+                if (*outcome == CleanOutcome::trashed && onMoved) onMoved(index);
+                if (reason && onFailed) onFailed(index, *reason);
+              });
     if (batch.size() == kTrashBatch) batch.moveAll();
   }
   batch.moveAll();
@@ -370,7 +385,7 @@ std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<Duplicat
     checkedBytes += group.length;
     for (std::size_t k = 0; k < group.copies.size(); ++k) {
       const auto copy = std::filesystem::path(group.copies[k]);
-      auto told = [&, k, problem](std::optional<CleanOutcome> outcome) {
+      auto told = [&, k, problem](std::optional<CleanOutcome> outcome, std::optional<MoveFailureReason>) {
         const auto fate = !outcome ? CopyFate::notReached : problem ? *problem : fateOf(*outcome);
         fates.push_back(fate);
         if (onProgress) onProgress(group, k, fate);

@@ -104,15 +104,17 @@ class StorageScanner {
 
   // Told the position in the input of each file once it moved to the Trash (with its batch).
   using MovedCallback = std::function<void(std::size_t index)>;
+  // Told the position in the input of each file whose move failed, and why.
+  using FailedCallback = std::function<void(std::size_t index, MoveFailureReason reason)>;
 
   // Moves each file that a walk listed to the Trash, the very file it listed or nothing, and logs
   // one line per file under `source`: "trashed" with its logical size, "skipped" when it is no
   // longer the file listed (replaced, modified since, or gone), "blocked" (no file a walk listed,
-  // outside home, or protected by the layout's never-touch list) or "failed" with 0 bytes.
-  // Files move in batches (see Trash::moveEachToTrash). Returns the outcome of every file, in
-  // input order.
+  // outside home, or protected by the layout's never-touch list) or "failed" with 0 bytes, and
+  // the reason in words where there is one (see reasonText). Files move in batches (see
+  // Trash::moveEachToTrash). Returns the outcome of every file, in input order.
   std::vector<CleanOutcome> trash(const std::vector<LargeFile>& files, std::string_view source,
-                                  const MovedCallback& onMoved = {});
+                                  const MovedCallback& onMoved = {}, const FailedCallback& onFailed = {});
 
   // Moves chosen copies of duplicate groups to the Trash as trash() does, group after group, but
   // a group's copies go only when checkKeptCopies finds a copy that stays still holding the

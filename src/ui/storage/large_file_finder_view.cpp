@@ -39,6 +39,7 @@ using app::TextStyle;
 struct LargeFileFinderView::MoveResult {
   std::vector<Uuid> moved;
   std::vector<Uuid> notMoved;
+  std::map<Uuid, engine::MoveFailureReason> whyNotMoved;
   std::size_t changed = 0;
 };
 
@@ -116,6 +117,7 @@ void LargeFileFinderView::finishScan(std::uint64_t number, std::vector<engine::L
   files_ = std::move(files);
   failure_ = std::move(failure);
   notMoved_.clear();
+  whyNotMoved_.clear();
   changedNote_->hide();
   scanning_ = false;
   rebuildList();
@@ -134,10 +136,13 @@ void LargeFileFinderView::trashSelected() {
       [scanner = scanner_, &history = services_.cleanupHistory, &env = services_.environment,
        ticked](std::stop_token) {
         engine::CleanupRecording recording(history, env, historySource);
-        const auto outcomes = scanner->trash(ticked, historySource, [&](std::size_t index) {
-          recording.moved(ticked[index].name(), ticked[index].sizeBytes);
-        });
         MoveResult result;
+        const auto outcomes = scanner->trash(
+            ticked, historySource,
+            [&](std::size_t index) { recording.moved(ticked[index].name(), ticked[index].sizeBytes); },
+            [&](std::size_t index, engine::MoveFailureReason reason) {
+              if (engine::reasonText(reason)) result.whyNotMoved.emplace(ticked[index].id, reason);
+            });
         for (std::size_t i = 0; i < ticked.size(); ++i) {
           const bool moved = outcomes[i] == engine::CleanOutcome::trashed;
           (moved ? result.moved : result.notMoved).push_back(ticked[i].id);
@@ -154,7 +159,9 @@ void LargeFileFinderView::finishMove(MoveResult result) {
     return std::find(result.moved.begin(), result.moved.end(), file.id) != result.moved.end();
   });
   for (const auto& id : result.moved) notMoved_.erase(id);
+  for (const auto& id : result.notMoved) whyNotMoved_.erase(id);
   notMoved_.insert(result.notMoved.begin(), result.notMoved.end());
+  whyNotMoved_.merge(result.whyNotMoved);
   changedNote_->setText(app::changedSinceScanText(result.changed));
   changedNote_->setVisible(result.changed > 0);
   selected_.clear();
@@ -216,7 +223,10 @@ QWidget* LargeFileFinderView::makeRow(const engine::LargeFile& file) {
   path->setObjectName(QStringLiteral("filePath"));
   path->setTextFormat(Qt::PlainText);
   line->addWidget(path, 1);
-  const QString failureText = QStringLiteral("Not moved to the Trash");
+  QString failureText = QStringLiteral("Not moved to the Trash");
+  if (const auto why = whyNotMoved_.find(file.id); why != whyNotMoved_.end()) {
+    failureText += QStringLiteral(": ") + app::toQString(*engine::reasonText(why->second));
+  }
   if (notMoved) {
     auto* failure = new QWidget(row);
     failure->setObjectName(QStringLiteral("moveFailure"));

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,6 +81,8 @@ class LargeFileFinderView final : public app::ListScreenFrame {
   std::vector<engine::LargeFile> files_;
   std::set<Uuid> selected_;
   std::set<Uuid> notMoved_;
+  // Of those, the ones whose move failed for a reason the screen can put in words.
+  std::map<Uuid, engine::MoveFailureReason> whyNotMoved_;
   bool scanning_ = false;
   // What the last scan failed with; none when it ended.
   std::optional<QString> failure_;

@@ -509,6 +509,22 @@ TEST_F(StorageScannerTest, TrashReportsAFailedMoveAndGoesOnWithTheRest) {
   EXPECT_EQ(log.messages().size(), 2u) << "an empty list logs nothing, and there is never a batch line";
 }
 
+TEST_F(StorageScannerTest, AMoveThatAFullDiskFailedIsToldAndLoggedWithItsReason) {
+  writeFile(home / "Music/a", "a");
+  writeFile(home / "Music/b", "bb");
+  fs.fail(FsOperation::move, home / "Music/a", ENOSPC);
+  fs.fail(FsOperation::move, home / "Music/b", EBUSY);
+  std::vector<std::pair<std::size_t, MoveFailureReason>> told;
+  EXPECT_EQ(scanner.trash(morvantide::testing::shownFiles({home / "Music/a", home / "Music/b"}), "Large File Finder",
+                          {}, [&](std::size_t index, MoveFailureReason reason) { told.emplace_back(index, reason); }),
+            (std::vector<CleanOutcome>{CleanOutcome::failed, CleanOutcome::failed}));
+  EXPECT_EQ(told, (std::vector<std::pair<std::size_t, MoveFailureReason>>{{0, MoveFailureReason::diskFull},
+                                                                         {1, MoveFailureReason::other}}));
+  EXPECT_EQ(log.messages(),
+            (std::vector<std::string>{"[Large File Finder] failed " + home.string() + "/Music/a (0 B) \u2014 the disk is full",
+                                      "[Large File Finder] failed " + home.string() + "/Music/b (0 B)"}));
+}
+
 TEST_F(StorageScannerTest, FindsDuplicatesInTheContentFolders) {
   writeFile(home / "Music/b", "x");
   writeFile(home / "Desktop/a", "x");

@@ -315,6 +315,37 @@ TEST_F(LargeFileFinderTest, AScreenReaderReadsEachRowAsItsFileSizeAndFolderWithI
   EXPECT_EQ(rows[1].description, QStringLiteral("120 MB, ~/Documents/Old, Not moved to the Trash"));
 }
 
+TEST_F(LargeFileFinderTest, AFileThatAFullDiskKeptSaysWhyItWasNotMoved) {
+  using morvantide::testing::readRows;
+  const auto home = fixture.home();
+  const auto backup = home / "Documents" / "backup.tar";
+  const auto image = home / "Downloads" / "disk.img";
+  sparseFile(backup, 120'000'000);
+  sparseFile(image, 100'000'000);
+  fixture.faults().fail(platform::testing::FsOperation::move, backup, ENOSPC);
+  fixture.faults().fail(platform::testing::FsOperation::move, image, EBUSY);
+  LargeFileFinderView view(fixture.services());
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(finished(view));
+  processEvents();
+
+  tick(view, 0);
+  tick(view, 1);
+  QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return view.notMoved().size() == 2; }));
+  processEvents();
+  const auto said = [&](int at) {
+    return row(view, at)->findChild<QWidget*>(QStringLiteral("moveFailure"))->findChild<QLabel*>()->text();
+  };
+  // A full disk is said in words; a failure with no words for it stays as it was.
+  EXPECT_EQ(said(0), QStringLiteral("Not moved to the Trash: the disk is full"));
+  EXPECT_EQ(said(1), QStringLiteral("Not moved to the Trash"));
+  const auto rows = readRows(view.findChild<QWidget*>(QStringLiteral("largeFileList")));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].description, QStringLiteral("120 MB, ~/Documents, Not moved to the Trash: the disk is full"));
+}
+
 TEST_F(LargeFileFinderTest, LeavingTheScreenDuringAMoveStillRecordsIt) {
   const auto film = fixture.home() / "Movies" / "film.mov";
   sparseFile(film, 150'000'000);

@@ -473,13 +473,6 @@ CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRule
   return outcomeOfMove(trash_.moveToTrash(*item.shown));
 }
 
-MoveFailureReason JunkScanner::failureReason(const Error& error, const platform::ShownEntry& entry) const {
-  return failureReasonOf(error, [&] {
-    const auto status = fs_.status(entry.path(), platform::FollowLinks::no);
-    return status && platform::isOnSecondMount(fs_, env_, *status);
-  });
-}
-
 void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const CleanRules& rules,
                             const OutcomeCallback& told) {
   std::optional<CleanGate> gate;
@@ -510,7 +503,7 @@ void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const Clean
     trash_.moveEachToTrash(moving, [&](std::size_t index, const Result<fs::path>& moved) {
       const auto item = movingItems[index];
       outcomes[item] = outcomeOfMove(moved);
-      if (outcomes[item] == CleanOutcome::failed) reasons[item] = failureReason(moved.error(), moving[index]);
+      if (outcomes[item] == CleanOutcome::failed) reasons[item] = failureReasonOf(moved.error(), fs_, env_, moving[index]);
       tellDecided();
     });
     tellDecided();

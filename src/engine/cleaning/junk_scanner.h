@@ -110,8 +110,6 @@ class JunkScanner final : public JunkScanBackend {
   // What the gate says of the item just before its move: blocked or skipped, or none when it may
   // move.
   std::optional<CleanOutcome> judge(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
-  // Why the move of `entry` failed with `error`, in the user's terms.
-  MoveFailureReason failureReason(const Error& error, const platform::ShownEntry& entry) const;
   // The allocated size of an entry offered as one item with the status `status` (a folder's
   // whole tree, a file its own; 0 for a symbolic link, so it is never offered), and the newest
   // modification date in it, from the one walk.

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/trash.h"
+
 namespace morvantide::engine {
 namespace {
 
@@ -53,6 +55,14 @@ MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()
   if (error.code == ENOSPC || error.code == EDQUOT) return MoveFailureReason::diskFull;
   if (error.code == EXDEV && onSecondMount && onSecondMount()) return MoveFailureReason::secondMount;
   return MoveFailureReason::other;
+}
+
+MoveFailureReason failureReasonOf(const Error& error, const platform::FileSystem& fs, const platform::Environment& env,
+                                  const platform::ShownEntry& entry) {
+  return failureReasonOf(error, [&] {
+    const auto status = fs.status(entry.path(), platform::FollowLinks::no);
+    return status && platform::isOnSecondMount(fs, env, *status);
+  });
 }
 
 std::string CleanOperationLogger::itemLine(std::string_view source, std::string_view path, std::int64_t bytes,

@@ -9,6 +9,7 @@
 
 #include "core/result.h"
 #include "platform/audit_log.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "core/enum_cases.h"
 
@@ -40,6 +41,9 @@ std::optional<std::string_view> reasonText(MoveFailureReason reason);
 // The reason of a move that failed with `error`; `onSecondMount` says whether the entry lies on a
 // second mount of the home's disk, and is asked only where the move failed for crossing mounts.
 MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()>& onSecondMount);
+// The same for a move of the very entry `entry` on `fs`, whose second mounts `env`'s home tells.
+MoveFailureReason failureReasonOf(const Error& error, const platform::FileSystem& fs, const platform::Environment& env,
+                                  const platform::ShownEntry& entry);
 
 // What became of an entry a gate let through, by what its move to the Trash says: trashed;
 // skipped when it is no longer the entry shown (platform::isChangedSinceShown); failed otherwise.

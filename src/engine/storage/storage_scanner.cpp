@@ -308,7 +308,7 @@ class StorageScanner::TrashBatch {
           const auto mover = movers[index];
           auto& entry = entries_[mover];
           if (moved || moved.error().code != ECANCELED) entry.outcome = outcomeOfMove(moved);
-          if (entry.outcome == CleanOutcome::failed) entry.reason = failureReason(moved.error(), *entry.moving);
+          if (entry.outcome == CleanOutcome::failed) entry.reason = failureReasonOf(moved.error(), scanner_.fs_, scanner_.env_, *entry.moving);
           tellUpTo(mover + 1);
         },
         stop);
@@ -327,13 +327,6 @@ class StorageScanner::TrashBatch {
     std::optional<MoveFailureReason> reason;
     Done done;
   };
-
-  MoveFailureReason failureReason(const Error& error, const platform::ShownEntry& entry) const {
-    return failureReasonOf(error, [&] {
-      const auto status = scanner_.fs_.status(entry.path(), platform::FollowLinks::no);
-      return status && platform::isOnSecondMount(scanner_.fs_, scanner_.env_, *status);
-    });
-  }
 
   StorageScanner& scanner_;
   std::string_view source_;

@@ -53,6 +53,15 @@ Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& sho
   }
   auto base = fs.openFolder(shown.base);
   if (!base) return base.error();
+  if (shown.baseMount) {
+    // The path to a mount's root crosses whatever is mounted on the way by now: only the very mount
+    // the walk entered leads on to the entry.
+    const auto status = fs.statusOf(*base);
+    if (!status) return status.error();
+    if (!status->mountRoot || !shown.baseMount->holds(*status)) {
+      return systemError(ESTALE, "not the file system the walk found mounted at " + shown.base.string());
+    }
+  }
   auto folder = fs.openFolderIn(*base, shown.relative.parent_path());
   if (!folder) return folder.error();
   auto status = shownEntryStatusIn(fs, *folder, shown);

@@ -71,14 +71,33 @@ struct EntryIdentity {
   bool operator==(const EntryIdentity&) const = default;
 };
 
+// A mount as a walk met it: the mount the kernel numbers (statx's mount id), or where the kernel
+// gives no number, the disk. A mount made later gets a number of its own, even over the same
+// folder with the same disk.
+struct MountIdentity {
+  std::uint64_t device = 0;
+  std::optional<std::uint64_t> mountId;
+
+  static MountIdentity of(const FileStatus& status) { return {status.device, status.mountId}; }
+  // True when the entry looked at as `status` lies on this mount.
+  bool holds(const FileStatus& status) const {
+    return status.device == device && (!mountId || !status.mountId || *mountId == *status.mountId);
+  }
+
+  bool operator==(const MountIdentity&) const = default;
+};
+
 // An entry as a user was shown it: `relative` (names only, never empty) below the folder `base`
 // (a standard absolute path without a link in it), and what it was then. Whatever acts on it
 // opens `base`, goes down to the entry without following a link or entering a mount, and acts
-// only while the entry there is still `identity` (see openShownEntry).
+// only while the entry there is still `identity` (see reachShownEntry). An entry a walk found on a
+// file system mounted below the folder it walked has the mount's root as its `base`, and the
+// mount as `baseMount`: it is reached only while that very mount is still mounted there.
 struct ShownEntry {
   std::filesystem::path base;
   std::filesystem::path relative;
   EntryIdentity identity;
+  std::optional<MountIdentity> baseMount = std::nullopt;
 
   // Where it lies: `relative` below `base`.
   std::filesystem::path path() const { return base / relative; }
@@ -317,10 +336,11 @@ struct ReachedEntry {
   FileStatus status;
 };
 
-// Reaches the entry `shown` names as ShownEntry says: `base` opened without a link on its path,
-// the folders below it without following a link or entering a mount (ELOOP, ENOTDIR or EXDEV),
-// and the entry itself still the one shown (ESTALE when the name leads to another entry or to it
-// changed; ENOENT when it is gone).
+// Reaches the entry `shown` names as ShownEntry says: `base` opened without a link on its path
+// and, where the entry lies on a mount the walk entered, still the root of that mount (ESTALE when
+// another is mounted there now, or none), the folders below it without following a link or
+// entering a mount (ELOOP, ENOTDIR or EXDEV), and the entry itself still the one shown (ESTALE
+// when the name leads to another entry or to it changed; ENOENT when it is gone).
 Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& shown);
 
 // What the entry `shown` is now, in the open `folder` that holds it (reached for another entry of

@@ -11,8 +11,35 @@ namespace {
 
 constexpr std::array<CleanOutcome, 4> kOutcomes{CleanOutcome::trashed, CleanOutcome::blocked, CleanOutcome::failed,
                                                 CleanOutcome::skipped};
-constexpr std::array<MoveFailureReason, 3> kReasons{MoveFailureReason::diskFull, MoveFailureReason::secondMount,
-                                                    MoveFailureReason::other};
+// Each reason with how the history keeps it and what the user is told.
+struct ReasonCase {
+  MoveFailureReason reason;
+  std::string_view raw;
+  std::optional<std::string_view> text;
+};
+constexpr std::array<ReasonCase, 9> kReasonCases{{
+    {MoveFailureReason::diskFull, "diskFull", "the disk is full"},
+    {MoveFailureReason::readOnly, "readOnly", "the disk is read-only"},
+    {MoveFailureReason::notPermitted, "notPermitted", "the system denied permission"},
+    {MoveFailureReason::secondMount, "secondMount", "it lies on a second mount of the same disk"},
+    {MoveFailureReason::mountOnTheWay, "mountOnTheWay", "another disk is mounted on its way"},
+    {MoveFailureReason::noTrash, "noTrash", "its disk has no Trash it may go to"},
+    {MoveFailureReason::folderReplaced, "folderReplaced", "a folder on its way was replaced"},
+    {MoveFailureReason::mountedOn, "mountedOn", "a disk is mounted on it"},
+    {MoveFailureReason::other, "other", std::nullopt},
+}};
+constexpr auto kReasons = [] {
+  std::array<MoveFailureReason, kReasonCases.size()> reasons{};
+  for (std::size_t i = 0; i < reasons.size(); ++i) reasons[i] = kReasonCases[i].reason;
+  return reasons;
+}();
+
+const ReasonCase& caseOf(MoveFailureReason reason) {
+  for (const auto& known : kReasonCases) {
+    if (known.reason == reason) return known;
+  }
+  return kReasonCases.back();
+}
 
 }  // namespace
 
@@ -31,38 +58,46 @@ std::string_view rawValue(CleanOutcome outcome) {
   return "failed";
 }
 
-std::string_view rawValue(MoveFailureReason reason) {
-  switch (reason) {
-    case MoveFailureReason::diskFull: return "diskFull";
-    case MoveFailureReason::secondMount: return "secondMount";
-    case MoveFailureReason::other: return "other";
-  }
-  return "other";
-}
+std::string_view rawValue(MoveFailureReason reason) { return caseOf(reason).raw; }
 
-std::optional<std::string_view> reasonText(MoveFailureReason reason) {
-  switch (reason) {
-    case MoveFailureReason::diskFull: return "the disk is full";
-    case MoveFailureReason::secondMount: return "it lies on a second mount of the same disk";
-    case MoveFailureReason::other: return std::nullopt;
-  }
-  return std::nullopt;
-}
+std::optional<std::string_view> reasonText(MoveFailureReason reason) { return caseOf(reason).text; }
 
-MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()>& onSecondMount) {
+MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()>& onSecondMount,
+                                  const std::function<bool()>& mountOnTheWay) {
   // A full disk says so whatever step of the move met it: the Trash's folders, the info file or
   // the rename itself.
-  if (error.code == ENOSPC || error.code == EDQUOT) return MoveFailureReason::diskFull;
-  if (error.code == EXDEV && onSecondMount && onSecondMount()) return MoveFailureReason::secondMount;
-  return MoveFailureReason::other;
+  switch (error.code) {
+    case ENOSPC:
+    case EDQUOT: return MoveFailureReason::diskFull;
+    case EROFS: return MoveFailureReason::readOnly;
+    case EACCES:
+    case EPERM: return MoveFailureReason::notPermitted;
+    case ELOOP:
+    case ENOTDIR: return MoveFailureReason::folderReplaced;
+    case EBUSY: return MoveFailureReason::mountedOn;
+    case EXDEV:
+      if (onSecondMount && onSecondMount()) return MoveFailureReason::secondMount;
+      if (mountOnTheWay && mountOnTheWay()) return MoveFailureReason::mountOnTheWay;
+      return MoveFailureReason::noTrash;
+    default: return MoveFailureReason::other;
+  }
 }
 
 MoveFailureReason failureReasonOf(const Error& error, const platform::FileSystem& fs, const platform::Environment& env,
                                   const platform::ShownEntry& entry) {
-  return failureReasonOf(error, [&] {
-    const auto status = fs.status(entry.path(), platform::FollowLinks::no);
-    return status && platform::isOnSecondMount(fs, env, *status);
-  });
+  const auto status = [&] { return fs.status(entry.path(), platform::FollowLinks::no); };
+  return failureReasonOf(
+      error,
+      [&] {
+        const auto now = status();
+        return now && platform::isOnSecondMount(fs, env, *now);
+      },
+      [&] {
+        // The entry is reached from its base folder, or from the root of the mount it was found on.
+        const auto now = status();
+        const auto base = fs.status(entry.base, platform::FollowLinks::no);
+        return now && base && !platform::MountIdentity::of(*base).holds(*now);
+      });
 }
 
 std::string CleanOperationLogger::itemLine(std::string_view source, std::string_view path, std::int64_t bytes,

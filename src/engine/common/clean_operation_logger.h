@@ -23,24 +23,43 @@ enum class CleanOutcome { trashed, blocked, failed, skipped };
 // "trashed", "blocked", "failed" or "skipped".
 std::string_view rawValue(CleanOutcome outcome);
 
-// Why a move to the Trash failed, where the user can be told in words.
+// Why a move to the Trash failed, in words the user is told.
 enum class MoveFailureReason {
   // No room is left on the disk (ENOSPC), or the user's share of it is used up (EDQUOT).
   diskFull,
+  // The disk is mounted read-only (EROFS).
+  readOnly,
+  // The system refused the user the change (EACCES, EPERM): a folder that is not theirs to change,
+  // or a Trash of someone else's.
+  notPermitted,
   // The entry lies on a second mount of the home's own disk (a folder of it bound elsewhere), and
   // the Trash at that mount's top cannot be used: no rename crosses from one mount to another.
   secondMount,
+  // A file system is mounted between the folder the entry was found below and the entry, which no
+  // move enters (EXDEV on the way).
+  mountOnTheWay,
+  // The entry's disk has no Trash that may be used (EXDEV otherwise): none can be made at its top,
+  // or the one there is not safe to use.
+  noTrash,
+  // A folder on the entry's way was replaced by a link or a file (ELOOP, ENOTDIR).
+  folderReplaced,
+  // A file system is mounted on the entry itself (EBUSY).
+  mountedOn,
   // Anything else.
   other,
 };
 
-// "diskFull", "secondMount" or "other": how the cleanup history keeps it.
+// "diskFull", "readOnly", ...: how the cleanup history keeps it.
 std::string_view rawValue(MoveFailureReason reason);
-// "the disk is full", "it lies on a second mount of the same disk"; none for any other failure.
+// What the user is told, after "could not be moved to Trash: " ("the disk is full"); none for
+// `other`.
 std::optional<std::string_view> reasonText(MoveFailureReason reason);
 // The reason of a move that failed with `error`; `onSecondMount` says whether the entry lies on a
-// second mount of the home's disk, and is asked only where the move failed for crossing mounts.
-MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()>& onSecondMount);
+// second mount of the home's disk, and `mountOnTheWay` whether a file system is mounted between
+// the entry and the folder it was reached from; each is asked only where the move failed for
+// crossing mounts.
+MoveFailureReason failureReasonOf(const Error& error, const std::function<bool()>& onSecondMount,
+                                  const std::function<bool()>& mountOnTheWay = {});
 // The same for a move of the very entry `entry` on `fs`, whose second mounts `env`'s home tells.
 MoveFailureReason failureReasonOf(const Error& error, const platform::FileSystem& fs, const platform::Environment& env,
                                   const platform::ShownEntry& entry);

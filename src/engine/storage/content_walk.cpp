@@ -1,11 +1,13 @@
 #include "engine/storage/content_walk.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/common/locations.h"
@@ -57,7 +59,7 @@ std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const Cont
     const auto status = fs.status(path, platform::FollowLinks::yes);
     if (!status) continue;
     const auto location = platform::resolvedPath(fs, path);
-    PlacedRoot root{{path, {}, location}, location, status->device, status->inode};
+    PlacedRoot root{{path, {}, location, platform::MountIdentity::of(*status)}, location, status->device, status->inode};
     if (content.neverTouch.isInsidePlace(path.native()) || content.neverTouch.isInsidePlace(root.location.native())) {
       continue;
     }
@@ -90,6 +92,48 @@ bool isLeftOut(const LeftOutFolders& folders, std::string_view folder) {
   const auto& walked = folders.walkedAlready;
   return std::find(walked.begin(), walked.end(), folder) != walked.end() || folders.neverTouch.isInsidePlace(folder);
 }
+
+// The roots of the file systems mounted below the content folders, as the walk meets files on
+// them. Each folder of a mount is looked at once, and knows the root of its mount from then on.
+class MountedRoots {
+ public:
+  explicit MountedRoots(const platform::FileSystem& fs) : fs_(fs) {}
+
+  // The root the file `path`, found below `root` as `status`, is shown from (see forEachContentFile).
+  const ContentRoot& rootOf(const ContentRoot& root, const std::filesystem::path& path,
+                            const platform::FileStatus& status) {
+    if (root.mount.holds(status)) return root;
+    // The folders between the file and its mount's root, nearest first, and that root.
+    std::vector<std::string> between;
+    const ContentRoot* found = nullptr;
+    for (auto folder = path.parent_path(); platform::isStrictlyInside(folder, root.path); folder = folder.parent_path()) {
+      if (const auto known = byFolder_.find(folder.native()); known != byFolder_.end()) {
+        found = known->second;
+        break;
+      }
+      const auto folderStatus = fs_.status(folder, platform::FollowLinks::no);
+      // A folder that is not on the file's mount any more, or no folder: the mount moved meanwhile.
+      if (!folderStatus || folderStatus->type != platform::FileType::directory ||
+          !platform::MountIdentity::of(*folderStatus).holds(status)) {
+        break;
+      }
+      between.push_back(folder.native());
+      if (folderStatus->mountRoot) {
+        found = &mounts_.emplace_back(ContentRoot{folder, {}, root.location / folder.lexically_relative(root.path),
+                                                  platform::MountIdentity::of(*folderStatus), true});
+        break;
+      }
+    }
+    if (found == nullptr || !found->mount.holds(status)) return root;
+    for (auto& folder : between) byFolder_.emplace(std::move(folder), found);
+    return *found;
+  }
+
+ private:
+  const platform::FileSystem& fs_;
+  std::deque<ContentRoot> mounts_;  // grown at the end only: the folders hold their roots by address
+  std::unordered_map<std::string, const ContentRoot*> byFolder_;
+};
 
 // Runs a tree walk with the given visitor and stop token.
 using TreeWalk = std::function<void(const platform::WalkVisitor& visitor, std::stop_token walkerStop)>;
@@ -168,12 +212,13 @@ bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& co
   }
   // Files met so far that have more than one name.
   std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
+  MountedRoots mounted(fs);
   const Visitor contentFile = [&](const std::filesystem::path& path, const platform::FileStatus& status,
                                   const ContentRoot& root) {
     if (!SafetyPolicy::isStorageContentPath(path, content.home)) return;
     if (status.type != platform::FileType::regular) return;
     if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
-    visit(path, status, root);
+    visit(path, status, mounted.rootOf(root, path, status));
   };
   for (std::size_t i = 0; i < roots.size(); ++i) {
     if (stop.stop_requested()) return false;
@@ -193,7 +238,8 @@ bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& co
 
 platform::ShownEntry shownEntry(const ContentRoot& root, const std::filesystem::path& path,
                                 const platform::EntryIdentity& identity) {
-  return {root.location, path.lexically_relative(root.path), identity};
+  return {root.location, path.lexically_relative(root.path), identity,
+          root.mountRoot ? std::optional(root.mount) : std::nullopt};
 }
 
 }  // namespace morvantide::engine::ContentWalk

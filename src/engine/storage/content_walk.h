@@ -34,11 +34,18 @@ struct ContentFolders {
 inline constexpr int cancellationInterval = 200;
 
 // A content folder as the walk takes it: the folder, and the folders below it that its walk
-// leaves out because an earlier content folder's walk has been there already.
+// leaves out because an earlier content folder's walk has been there already. A file system
+// mounted below a content folder is a root of its own for the files the walk finds on it.
 struct ContentRoot {
   std::filesystem::path path;
   std::vector<std::filesystem::path> leftOut;
   std::filesystem::path location;  // where it really lies: the links in its path resolved
+  // The mount it lies on, as the walk found it: a file the walk finds on another lies on a file
+  // system mounted below it.
+  platform::MountIdentity mount = {};
+  // True for the root of a file system mounted below a content folder: `path` is where the walk
+  // entered it, and a move reaches its files only while `mount` is still mounted there.
+  bool mountRoot = false;
 };
 
 // The content folders that exist (following a link at the folder itself) and that are no
@@ -51,12 +58,14 @@ struct ContentRoot {
 // location of an earlier one inside a later one is left out of the later one's walk.
 std::vector<ContentRoot> contentRoots(const platform::FileSystem& fs, const ContentFolders& content);
 
-// Receives the files of the walk with their lstat status and the content folder they were found below.
+// Receives the files of the walk with their lstat status and the root they were found below: their
+// content folder, or the root of the file system mounted below it that they lie on.
 using Visitor = std::function<void(const std::filesystem::path& path, const platform::FileStatus& status,
                                    const ContentRoot& root)>;
 
 // The file at `path`, found below `root` as `identity`, as a move must find it again: below the
-// content folder where it really lies, the very entry the walk met, unchanged since.
+// content folder where it really lies (or the root of its mount there, while it is that mount's),
+// the very entry the walk met, unchanged since.
 platform::ShownEntry shownEntry(const ContentRoot& root, const std::filesystem::path& path,
                                 const platform::EntryIdentity& identity);
 
@@ -78,6 +87,12 @@ platform::ShownEntry shownEntry(const ContentRoot& root, const std::filesystem::
 // hears of every regular file of at least `early.largeFileSize` bytes as soon as the listing
 // finds it, on a listing thread and in no particular order, files that the walk then passes over
 // (a second name of a file, a file named cache) included.
+//
+// The walk enters file systems mounted below a content folder (another disk, or a folder of one
+// bound there). A file on one is handed out with the root of its mount as its root, found by
+// looking at the file's folders from the nearest up; where none of them is still the root of the
+// mount the file lies on (it was taken away meanwhile), with its content folder, from which no
+// move crosses into a mount.
 struct LargeFileListedHandler {
   std::int64_t largeFileSize = 0;
   std::function<void(const std::filesystem::path& path, std::int64_t length)> onLargeFileListed;

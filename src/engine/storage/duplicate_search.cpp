@@ -32,7 +32,7 @@ DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::si
   std::vector<LargeFile> files;
   files.reserve(members.size());
   // As text, as ContentWalk::shownEntry makes it: the walk names a file by its content folder's
-  // path and the names below it.
+  // path (or its mount's there) and the names below it.
   const auto sighted = [&](std::size_t i) { return i < lengthClass.foundBelow.size() && lengthClass.roots; };
   const auto rootOf = [&](std::size_t i) -> const ContentWalk::ContentRoot& {
     return (*lengthClass.roots)[lengthClass.foundBelow[i]];
@@ -49,7 +49,7 @@ DuplicateGroup groupOf(const LengthClass& lengthClass, const std::vector<std::si
     if (!sighted(i)) continue;
     const auto& root = rootOf(i);
     shown.push_back(root.location.native(), lengthClass.files[i].substr(root.path.native().size() + 1),
-                    hashed[i]->identity);
+                    hashed[i]->identity, root.mountRoot ? std::optional(root.mount) : std::nullopt);
   }
   DuplicateGroup group(std::move(files), hashed[members.front()]->digest);
   if (shown.size() == group.files.size()) group.shown = std::move(shown);

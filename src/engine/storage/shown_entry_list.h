@@ -16,9 +16,10 @@ namespace morvantide::engine {
 // The shown entries of a list of files, in the order they were added, kept as compactly as their
 // paths (see CompactPathList): a list of a hundred thousand duplicates carries what each of its
 // files was when the search listed it. The folders the entries lie below are few (the content
-// folders) and each is kept once; what an entry was takes no more room than its path's text. A
-// file no search found has none. An empty list takes the room of one pointer: a search keeps
-// thousands of them, and moves its groups about as it sorts them.
+// folders, and the roots of file systems mounted below them) and each is kept once; what an entry
+// was takes no more room than its path's text. A file no search found has none. An empty list
+// takes the room of one pointer: a search keeps thousands of them, and moves its groups about as
+// it sorts them.
 class ShownEntryList {
  public:
   ShownEntryList() = default;
@@ -29,8 +30,10 @@ class ShownEntryList {
   ~ShownEntryList();
 
   void push_back(const std::optional<platform::ShownEntry>& entry);
-  // Adds the entry `relative` below `base` that was `identity` (see platform::ShownEntry).
-  void push_back(std::string_view base, std::string_view relative, const platform::EntryIdentity& identity);
+  // Adds the entry `relative` below `base` that was `identity`, `base` the root of `baseMount` when
+  // the walk found the entry on a mount of its own (see platform::ShownEntry).
+  void push_back(std::string_view base, std::string_view relative, const platform::EntryIdentity& identity,
+                 const std::optional<platform::MountIdentity>& baseMount = std::nullopt);
   // Adds the entry of file `index` of `from`, as it is kept there.
   void push_back(const ShownEntryList& from, std::size_t index);
 
@@ -58,12 +61,13 @@ class ShownEntryList {
   };
   struct Entries {
     CompactPathList bases;      // each folder once, in the order first met
+    std::vector<std::optional<platform::MountIdentity>> baseMounts;  // the mount at each folder
     CompactPathList relatives;  // empty for a file without an entry
     std::vector<Kept> kept;
   };
 
   Entries& entries();
-  std::uint32_t baseIndex(std::string_view base);
+  std::uint32_t baseIndex(std::string_view base, const std::optional<platform::MountIdentity>& mount);
 
   std::unique_ptr<Entries> entries_;  // none until the first entry
 };

@@ -203,7 +203,7 @@ void FreedesktopTrash::moveGroup(std::span<const ShownEntry> entries, OpenTrashe
     const auto source = standardPath(shown.path());
     // Every later step names the entry in this folder, reached from the base folder down; the
     // entry is the one shown or nothing moves.
-    const bool sameFolder = folderOf && folderOf->base == shown.base &&
+    const bool sameFolder = folderOf && folderOf->base == shown.base && folderOf->baseMount == shown.baseMount &&
                             folderOf->relative.parent_path() == shown.relative.parent_path();
     std::optional<FileStatus> status;
     if (sameFolder) {

@@ -192,9 +192,9 @@ class ParallelTreeListing::State {
       if (type == DT_DIR) {
         entry.status.type = FileType::directory;
       } else {
-        struct ::stat st{};
-        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // vanished: passed over
-        entry.status = fileStatusFromStat(st);
+        auto status = entryStatusIn(fd, name);
+        if (!status) return;  // vanished: passed over
+        entry.status = *status;
         if (onLargeFile_ && entry.status.type == FileType::regular && entry.status.size >= largeFileSize_) {
           onLargeFile_(std::filesystem::path(task.path) / name, entry.status);
         }

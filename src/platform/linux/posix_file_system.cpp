@@ -545,6 +545,21 @@ FileStatus fileStatusFromStat(const struct ::stat& st) {
   return status;
 }
 
+std::optional<FileStatus> entryStatusIn(int folderFd, const char* name) {
+  struct ::statx stx{};
+  constexpr int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+  if (::statx(folderFd, name, flags, STATX_BASIC_STATS | STATX_MNT_ID, &stx) == 0) {
+    // A folder's mount mark may need the mount table, by a path a listing does not make for each
+    // entry: what it asks of is the rest.
+    if (!S_ISDIR(stx.stx_mode)) return fileStatusFromStatx(stx, {});
+  } else if (errno != ENOSYS && errno != EPERM) {
+    return std::nullopt;
+  }
+  struct ::stat st{};
+  if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return fileStatusFromStat(st);
+}
+
 Result<FileStatus> PosixFileSystem::status(const std::filesystem::path& path, FollowLinks follow) const {
   return statusAt(AT_FDCWD, path.c_str(), follow == FollowLinks::yes ? 0 : AT_SYMLINK_NOFOLLOW, path);
 }

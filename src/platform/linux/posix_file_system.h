@@ -64,4 +64,9 @@ class PosixFileSystem final : public FileSystem {
 // Converts a struct stat into a FileStatus.
 FileStatus fileStatusFromStat(const struct ::stat& st);
 
+// What lstat says of the entry `name` of the open folder `folderFd`, with the mount it lies on
+// where the kernel says (see FileStatus::mountId): for listings, which look at every entry that
+// is no folder. None when it cannot be looked at (it vanished).
+std::optional<FileStatus> entryStatusIn(int folderFd, const char* name);
+
 }  // namespace morvantide::platform

@@ -329,6 +329,16 @@ TEST_F(ScanCoordinatorCleanTest, AFailedMoveSaysWhyInTheResultTheLogAndTheHistor
          return std::string();
        },
        MoveFailureReason::secondMount, "it lies on a second mount of the same disk"},
+      {"another disk whose Trash may not be used",
+       [&](const auto& folder, const auto& item) {
+         auto& disk = mounts.emplace_back(std::make_shared<morvantide::testing::PrivateTmpfs>(folder, 1));
+         if (!disk->error().empty()) return disk->error();
+         testing::writeFileOfSize(item, 4096);
+         testing::makeDirectory(dir_ / "elsewhere");
+         testing::makeSymlink(dir_ / "elsewhere", folder / ".Trash-0");
+         return std::string();
+       },
+       MoveFailureReason::noTrash, "its disk has no Trash it may go to"},
   };
   CleanupHistoryStore history(platform::systemFileSystem(), env_);
   for (std::size_t i = 0; i < cases.size(); ++i) {

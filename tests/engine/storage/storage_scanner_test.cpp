@@ -501,7 +501,8 @@ TEST_F(StorageScannerTest, TrashReportsAFailedMoveAndGoesOnWithTheRest) {
   fs.fail(FsOperation::move, home / "Music/a");
   EXPECT_EQ(scanner.trash(morvantide::testing::shownFiles({home / "Music/a", home / "Music/b"}), "Duplicate Finder"),
             (std::vector<CleanOutcome>{CleanOutcome::failed, CleanOutcome::trashed}));
-  EXPECT_EQ(log.messages(), (std::vector<std::string>{"[Duplicate Finder] failed " + home.string() + "/Music/a (0 B)",
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{"[Duplicate Finder] failed " + home.string() +
+                                                          "/Music/a (0 B) \u2014 the system denied permission",
                                                       "[Duplicate Finder] trashed " + home.string() + "/Music/b (2 B)"}));
   EXPECT_TRUE(std::filesystem::exists(home / "Music/a"));
 
@@ -513,7 +514,7 @@ TEST_F(StorageScannerTest, AMoveThatAFullDiskFailedIsToldAndLoggedWithItsReason)
   writeFile(home / "Music/a", "a");
   writeFile(home / "Music/b", "bb");
   fs.fail(FsOperation::move, home / "Music/a", ENOSPC);
-  fs.fail(FsOperation::move, home / "Music/b", EBUSY);
+  fs.fail(FsOperation::move, home / "Music/b", EIO);
   std::vector<std::pair<std::size_t, MoveFailureReason>> told;
   EXPECT_EQ(scanner.trash(morvantide::testing::shownFiles({home / "Music/a", home / "Music/b"}), "Large File Finder",
                           {}, [&](std::size_t index, MoveFailureReason reason) { told.emplace_back(index, reason); }),
@@ -877,6 +878,85 @@ TEST_F(LinuxStorageScannerTest, CountsWhatEntriesShareOnceSoTheSizesAddUpToDu) {
       for (const auto& [name, size] : expected) EXPECT_EQ(byName[name], size) << name;
     }
     mounts.clear();
+  }
+}
+
+// The inode of the entry at `path` itself.
+ino_t inodeOf(const std::filesystem::path& path) {
+  struct ::stat st{};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A folder of the home's own disk bound below a content folder, and another disk mounted there:
+// both searches list what lies on them, and their moves take each file, the very one listed, to
+// the Trash at its own mount's top, by either strategy. A mount made over the listed one since
+// is not crossed, though it shows the very same file.
+TEST_F(LinuxStorageScannerTest, FilesOnAMountBelowAContentFolderMoveToTheTrashAtThatMountsTop) {
+  const auto clips = h.videos / "Clips";
+  const auto usb = h.videos / "usb";
+  const std::string trashName = ".Trash-" + std::to_string(env.userId());
+  for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+    SCOPED_TRACE(strategy == ScanStrategy::serial ? "serial" : "parallel");
+    const auto source = dir / (strategy == ScanStrategy::serial ? "clips-serial" : "clips-parallel");
+    makeDirectory(source);
+    morvantide::testing::PrivateBindMount bound(source, clips);
+    if (!bound.error().empty()) GTEST_SKIP() << bound.error();
+    morvantide::testing::PrivateTmpfs disk(usb);
+    if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+    writeFileOfSize(clips / "big.mkv", 300'000, 'b');
+    writeFileOfSize(usb / "other-disk.mkv", 200'000, 'o');
+    writeFileOfSize(clips / "copy-a", 5000, 'a');
+    writeFileOfSize(h.documents / "copy-a", 5000, 'a');
+    writeFileOfSize(usb / "copy-b", 4000, 'c');
+    writeFileOfSize(h.documents / "copy-b", 4000, 'c');
+    const auto bigInode = inodeOf(clips / "big.mkv");
+    const auto otherInode = inodeOf(usb / "other-disk.mkv");
+    const auto copyAInode = inodeOf(clips / "copy-a");
+    const auto copyBInode = inodeOf(usb / "copy-b");
+    platform::DefaultsStore sizes(fs, dir / (std::string(strategy == ScanStrategy::serial ? "s" : "p") + ".json"));
+    StorageScanner scanner(fs, env, sizes, trash, log, strategy, linuxLayout());
+
+    const auto large = scanner.largestFiles(100'000);
+    std::vector<std::filesystem::path> listed;
+    for (const auto& file : large) listed.push_back(file.url());
+    ASSERT_EQ(listed, (std::vector<std::filesystem::path>{clips / "big.mkv", usb / "other-disk.mkv"}));
+    EXPECT_EQ(scanner.trash(large, "Large File Finder"),
+              (std::vector<CleanOutcome>{CleanOutcome::trashed, CleanOutcome::trashed}));
+    EXPECT_EQ(inodeOf(clips / trashName / "files/big.mkv"), bigInode);
+    EXPECT_EQ(inodeOf(usb / trashName / "files/other-disk.mkv"), otherInode);
+
+    std::vector<DuplicateMoveGroup> plan;
+    for (const auto& group : scanner.findDuplicates(StorageScanner::defaultMaxGroups)) {
+      ASSERT_EQ(group.files.size(), 2u);
+      ASSERT_EQ(group.shown.size(), 2u);
+      DuplicateMoveGroup move;
+      move.length = group.files[0].sizeBytes;
+      move.digest = group.digest;
+      for (std::size_t i = 0; i < 2; ++i) {
+        if (platform::isStrictlyInside(group.files[i].url(), h.documents)) {
+          move.kept.push_back(group.files[i].url());
+        } else {
+          move.copies.push_back(group.files[i].url());
+          move.shown.push_back(group.shown, i);
+        }
+      }
+      plan.push_back(std::move(move));
+    }
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(scanner.trashDuplicates(plan, "Duplicate Finder"), (std::vector<CopyFate>{CopyFate::moved, CopyFate::moved}));
+    EXPECT_EQ(inodeOf(clips / trashName / "files/copy-a"), copyAInode);
+    EXPECT_EQ(inodeOf(usb / trashName / "files/copy-b"), copyBInode);
+    EXPECT_TRUE(std::filesystem::exists(h.documents / "copy-a"));
+    EXPECT_TRUE(std::filesystem::exists(h.documents / "copy-b"));
+
+    // The same folder bound again over the one listed: the same file, another mount.
+    writeFileOfSize(clips / "later.mkv", 300'000, 'l');
+    const auto later = scanner.largestFiles(100'000);
+    ASSERT_EQ(later.size(), 1u);
+    morvantide::testing::PrivateBindMount again(source, clips);
+    ASSERT_TRUE(again.error().empty()) << again.error();
+    EXPECT_EQ(scanner.trash(later, "Large File Finder"), std::vector<CleanOutcome>{CleanOutcome::skipped});
+    EXPECT_TRUE(std::filesystem::exists(source / "later.mkv"));
   }
 }
 

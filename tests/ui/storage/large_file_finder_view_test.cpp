@@ -147,7 +147,7 @@ TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsOnlyThem
   EXPECT_EQ(entries[0].totalBytes, 150'000'000);
 
   // A move in which nothing moves records nothing and marks both.
-  fixture.faults().fail(platform::testing::FsOperation::move, image, EBUSY);
+  fixture.faults().fail(platform::testing::FsOperation::move, image, EIO);
   tick(view, 0);
   tick(view, 1);
   QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
@@ -284,7 +284,7 @@ TEST_F(LargeFileFinderTest, AScreenReaderReadsEachRowAsItsFileSizeAndFolderWithI
   const auto home = fixture.home();
   sparseFile(home / "Movies" / "film.mov", 150'000'000);
   sparseFile(home / "Documents" / "Old" / "backup.tar", 120'000'000);
-  fixture.faults().fail(platform::testing::FsOperation::move, home / "Documents" / "Old" / "backup.tar", EBUSY);
+  fixture.faults().fail(platform::testing::FsOperation::move, home / "Documents" / "Old" / "backup.tar", EIO);
   LargeFileFinderView view(fixture.services());
   view.resize(900, 600);
   view.show();
@@ -323,7 +323,7 @@ TEST_F(LargeFileFinderTest, AFileThatAFullDiskKeptSaysWhyItWasNotMoved) {
   sparseFile(backup, 120'000'000);
   sparseFile(image, 100'000'000);
   fixture.faults().fail(platform::testing::FsOperation::move, backup, ENOSPC);
-  fixture.faults().fail(platform::testing::FsOperation::move, image, EBUSY);
+  fixture.faults().fail(platform::testing::FsOperation::move, image, EIO);
   LargeFileFinderView view(fixture.services());
   view.resize(900, 600);
   view.show();

@@ -1,5 +1,6 @@
 #include "platform/tree_walker.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,11 +53,8 @@ TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& ro
 }
 
 TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop) {
+  if (stop.stop_requested()) return {.complete = false, .seenWhole = false, .newestModified = std::nullopt};
   TreeMeasure measure;
-  if (stop.stop_requested()) {
-    measure.complete = false;
-    return measure;
-  }
   const auto rootStatus = fs.status(root, FollowLinks::no);
   if (!rootStatus) return measure;  // missing: 0
   measure.newestModified = rootStatus->modified;
@@ -70,17 +68,26 @@ TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root,
     const auto folder = std::move(folders.back());
     folders.pop_back();
     const auto entries = fs.list(folder);
-    if (!entries) continue;  // unreadable: counts as empty
+    if (!entries) {
+      // Unreadable: counts as empty. One gone since its folder was listed held nothing to see.
+      if (entries.error().code != ENOENT) measure.seenWhole = false;
+      continue;
+    }
     for (const auto& entry : *entries) {
       if (stop.stop_requested()) {
-        measure.complete = false;
+        measure.complete = measure.seenWhole = false;
         return measure;
       }
       auto path = folder / entry.name;
       const auto status = fs.status(path, FollowLinks::no);
-      if (!status) continue;  // vanished: passed over
+      if (!status) {
+        if (status.error().code != ENOENT) measure.seenWhole = false;
+        continue;  // passed over
+      }
       if (*measure.newestModified < status->modified) measure.newestModified = status->modified;
       if (status->type == FileType::directory) {
+        // What lies across a mount is another file system's; its dates say nothing of the tree's.
+        if (status->mountRoot) measure.seenWhole = false;
         folders.push_back(std::move(path));
       } else {
         measure.bytes += status->allocatedSize;

@@ -269,6 +269,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (const auto measure = measureOf(path, *status); measure.bytes >= 1) {
       CleanableItem item(path, root.category, measure.bytes);
       item.newestModified = measure.newestModified;
+      item.seenWhole = measure.seenWhole;
       const auto base = platform::resolvedPath(fs_, root.base);
       const auto below = belowBase(path, root.base);
       // A row that offers its base folder whole reaches it from the folder that holds it.

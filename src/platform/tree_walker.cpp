@@ -1,6 +1,7 @@
 #include "platform/tree_walker.h"
 
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,12 +55,24 @@ TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& ro
 
 TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop) {
   if (stop.stop_requested()) return {.complete = false, .seenWhole = false, .newestModified = std::nullopt};
-  TreeMeasure measure;
   const auto rootStatus = fs.status(root, FollowLinks::no);
-  if (!rootStatus) return measure;  // missing: 0
-  measure.newestModified = rootStatus->modified;
-  if (rootStatus->type != FileType::directory) {
-    measure.bytes = rootStatus->allocatedSize;
+  if (!rootStatus) return {};  // missing: 0
+  return measureTree(fs, root, *rootStatus, std::move(stop));
+}
+
+TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, const FileStatus& rootStatus,
+                        std::stop_token stop) {
+  TreeMeasure measure{.newestModified = rootStatus.modified};
+  // The files with other names, by device and inode: how many of their names the walk met. Such a
+  // file counts when it meets the last one.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> namesMet;
+  const auto count = [&](const FileStatus& status) {
+    if (status.linkCount <= 1 || ++namesMet[{status.device, status.inode}] == status.linkCount) {
+      measure.bytes += status.allocatedSize;
+    }
+  };
+  if (rootStatus.type != FileType::directory) {
+    count(rootStatus);
     return measure;
   }
   // Depth-first with a stack of its own: a tree as deep as a file system allows fits in any thread.
@@ -90,7 +103,7 @@ TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root,
         if (status->mountRoot) measure.seenWhole = false;
         folders.push_back(std::move(path));
       } else {
-        measure.bytes += status->allocatedSize;
+        count(*status);
       }
     }
   }

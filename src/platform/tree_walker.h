@@ -58,7 +58,7 @@ enum class SharedContent {
 TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {},
                            SizeRule rule = SizeRule::filesOnly);
 
-// A tree's allocated size by the filesOnly rule and the newest modification date in it.
+// What moving a tree away frees, and the newest modification date in it.
 struct TreeMeasure {
   std::int64_t bytes = 0;
   bool complete = true;  // false when the walk was cancelled before the end
@@ -72,10 +72,14 @@ struct TreeMeasure {
   std::optional<SystemTime> newestModified;
 };
 
-// Measures `root` as allocatedTreeSize does by the filesOnly rule, and in the same walk, from the
-// same status reads, finds the newest modification date in it and whether every part of it could
-// be looked at.
+// Measures `root` by the filesOnly rule, but for a file with several names: it counts once, and
+// only when the walk meets all of them (its link count), since moving the tree away frees none of
+// its data while a name outside it is left. In the same walk, from the same status reads, finds
+// the newest modification date in it and whether every part of it could be looked at.
 TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {});
+// measureTree of a root whose own status (not following a link) the caller has read.
+TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, const FileStatus& rootStatus,
+                        std::stop_token stop = {});
 
 // The allocated size of each root by `rule`, each as allocatedTreeSize measures it but for what
 // `shared` takes out. A root inside another is measured within the walk of the one that holds

@@ -106,6 +106,23 @@ TEST(MeasureTree, GivesTheSizeAndTheNewestDateAnywhereInTheTree) {
   EXPECT_FALSE(measureTree(systemFileSystem(), dir / "root", stop.get_token()).complete);
 }
 
+// Moving a tree away frees a file's data only when no name of it is left behind: a file with a
+// name outside counts nothing, one with two names inside counts once.
+TEST(MeasureTree, CountsAFileWithSeveralNamesOnceAndOnlyWhenAllOfThemLieInTheTree) {
+  TempDir dir;
+  writeFileOfSize(dir / "root/own", 10'000);
+  writeFileOfSize(dir / "root/twice", 20'000);
+  writeFileOfSize(dir / "Documents/report", 30'000);
+  morvantide::testing::makeDirectory(dir / "root/sub");
+  std::filesystem::create_hard_link(dir / "root/twice", dir / "root/sub/twice-again");
+  std::filesystem::create_hard_link(dir / "Documents/report", dir / "root/sub/report");
+
+  EXPECT_EQ(measureTree(systemFileSystem(), dir / "root").bytes,
+            allocatedSize(dir / "root/own") + allocatedSize(dir / "root/twice"));
+  EXPECT_EQ(measureTree(systemFileSystem(), dir / "root/sub").bytes, 0) << "both its files have a name outside it";
+  EXPECT_EQ(measureTree(systemFileSystem(), dir / "root/sub/report").bytes, 0);
+}
+
 // What cannot be looked at may hold anything, of any date; what is gone since its folder was
 // listed held nothing.
 TEST(MeasureTree, SaysWhetherEveryPartOfTheTreeWasLookedAt) {

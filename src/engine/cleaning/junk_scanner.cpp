@@ -228,10 +228,7 @@ platform::TreeMeasure JunkScanner::itemMeasure(const fs::path& path, const platf
   // a block of its own, and would otherwise be offered for its own size. Inside an offered
   // folder a link counts as the link and moves with the folder.
   if (status.type == platform::FileType::symlink) return {.bytes = 0, .newestModified = status.modified};
-  if (status.type != platform::FileType::directory) {
-    return {.bytes = status.allocatedSize, .newestModified = status.modified};
-  }
-  return platform::measureTree(fs_, path);
+  return platform::measureTree(fs_, path, status);
 }
 
 std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includeDeep,

@@ -495,6 +495,21 @@ TEST_F(LinuxJunkScannerTest, SafeModeNeitherOffersNorMovesAFolderWithASubfolderI
   EXPECT_FALSE(fs::exists(h.cache / "sD"));
 }
 
+// Moving a cache file that has another name in the user's documents frees none of its data: it
+// counts nothing in what is offered and freed. A file with two names in one item counts once.
+TEST_F(LinuxJunkScannerTest, AFileWithANameOutsideTheItemCountsNothingAndTwoNamesInsideItCountOnce) {
+  const auto& h = home_;
+  const auto own = h.file(h.cache / "app/own.bin", 1);
+  const auto twice = h.file(h.cache / "app/a/blob", 2);
+  fs::create_hard_link(h.cache / "app/a/blob", h.cache / "app/blob-again");
+  h.file(h.documents / "report.pdf", 3);
+  fs::create_hard_link(h.documents / "report.pdf", h.cache / "app/report.pdf");
+  h.file(h.documents / "notes.bin", 4);
+  fs::create_hard_link(h.documents / "notes.bin", h.cache / "notes.bin");
+
+  EXPECT_EQ(seen(scanner_.scan()), (std::vector<Seen>{{".cache/app", userCaches, own + twice}}));
+}
+
 // A Wine prefix's temporary folders hold what the programs running in it work with, as the
 // temporary folder does: an entry a process holds open or works in is neither offered nor moved.
 TEST_F(LinuxJunkScannerTest, AnEntryOfAWinePrefixsTemporaryFolderThatAProgramHoldsIsNeitherOfferedNorMoved) {

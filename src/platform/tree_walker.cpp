@@ -1,5 +1,7 @@
 #include "platform/tree_walker.h"
 
+#include <cerrno>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,16 +54,25 @@ TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& ro
 }
 
 TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop) {
-  TreeMeasure measure;
-  if (stop.stop_requested()) {
-    measure.complete = false;
-    return measure;
-  }
+  if (stop.stop_requested()) return {.complete = false, .seenWhole = false, .newestModified = std::nullopt};
   const auto rootStatus = fs.status(root, FollowLinks::no);
-  if (!rootStatus) return measure;  // missing: 0
-  measure.newestModified = rootStatus->modified;
-  if (rootStatus->type != FileType::directory) {
-    measure.bytes = rootStatus->allocatedSize;
+  if (!rootStatus) return {};  // missing: 0
+  return measureTree(fs, root, *rootStatus, std::move(stop));
+}
+
+TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, const FileStatus& rootStatus,
+                        std::stop_token stop) {
+  TreeMeasure measure{.newestModified = rootStatus.modified};
+  // The files with other names, by device and inode: how many of their names the walk met. Such a
+  // file counts when it meets the last one.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> namesMet;
+  const auto count = [&](const FileStatus& status) {
+    if (status.linkCount <= 1 || ++namesMet[{status.device, status.inode}] == status.linkCount) {
+      measure.bytes += status.allocatedSize;
+    }
+  };
+  if (rootStatus.type != FileType::directory) {
+    count(rootStatus);
     return measure;
   }
   // Depth-first with a stack of its own: a tree as deep as a file system allows fits in any thread.
@@ -70,20 +81,29 @@ TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root,
     const auto folder = std::move(folders.back());
     folders.pop_back();
     const auto entries = fs.list(folder);
-    if (!entries) continue;  // unreadable: counts as empty
+    if (!entries) {
+      // Unreadable: counts as empty. One gone since its folder was listed held nothing to see.
+      if (entries.error().code != ENOENT) measure.seenWhole = false;
+      continue;
+    }
     for (const auto& entry : *entries) {
       if (stop.stop_requested()) {
-        measure.complete = false;
+        measure.complete = measure.seenWhole = false;
         return measure;
       }
       auto path = folder / entry.name;
       const auto status = fs.status(path, FollowLinks::no);
-      if (!status) continue;  // vanished: passed over
+      if (!status) {
+        if (status.error().code != ENOENT) measure.seenWhole = false;
+        continue;  // passed over
+      }
       if (*measure.newestModified < status->modified) measure.newestModified = status->modified;
       if (status->type == FileType::directory) {
+        // What lies across a mount is another file system's; its dates say nothing of the tree's.
+        if (status->mountRoot) measure.seenWhole = false;
         folders.push_back(std::move(path));
       } else {
-        measure.bytes += status->allocatedSize;
+        count(*status);
       }
     }
   }

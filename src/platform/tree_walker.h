@@ -58,19 +58,28 @@ enum class SharedContent {
 TreeSize allocatedTreeSize(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {},
                            SizeRule rule = SizeRule::filesOnly);
 
-// A tree's allocated size by the filesOnly rule and the newest modification date in it.
+// What moving a tree away frees, and the newest modification date in it.
 struct TreeMeasure {
   std::int64_t bytes = 0;
   bool complete = true;  // false when the walk was cancelled before the end
+  // False when a part of the tree could not be looked at: a folder that could not be listed, an
+  // entry that could not be stat-ed (but for one gone since its folder was listed), a mount below
+  // the root, a walk cancelled before the end. When that part last changed is not known.
+  bool seenWhole = true;
   // The newest modification date of the root's own entry and of every entry below it (a link's
   // own date), none when the root cannot be read. A folder that cannot be listed adds its own
   // date only.
   std::optional<SystemTime> newestModified;
 };
 
-// Measures `root` as allocatedTreeSize does by the filesOnly rule, and in the same walk, from the
-// same status reads, finds the newest modification date in it.
+// Measures `root` by the filesOnly rule, but for a file with several names: it counts once, and
+// only when the walk meets all of them (its link count), since moving the tree away frees none of
+// its data while a name outside it is left. In the same walk, from the same status reads, finds
+// the newest modification date in it and whether every part of it could be looked at.
 TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, std::stop_token stop = {});
+// measureTree of a root whose own status (not following a link) the caller has read.
+TreeMeasure measureTree(const FileSystem& fs, const std::filesystem::path& root, const FileStatus& rootStatus,
+                        std::stop_token stop = {});
 
 // The allocated size of each root by `rule`, each as allocatedTreeSize measures it but for what
 // `shared` takes out. A root inside another is measured within the walk of the one that holds

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/faulty_file_system.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -103,6 +104,58 @@ TEST(MeasureTree, GivesTheSizeAndTheNewestDateAnywhereInTheTree) {
   std::stop_source stop;
   stop.request_stop();
   EXPECT_FALSE(measureTree(systemFileSystem(), dir / "root", stop.get_token()).complete);
+}
+
+// Moving a tree away frees a file's data only when no name of it is left behind: a file with a
+// name outside counts nothing, one with two names inside counts once.
+TEST(MeasureTree, CountsAFileWithSeveralNamesOnceAndOnlyWhenAllOfThemLieInTheTree) {
+  TempDir dir;
+  writeFileOfSize(dir / "root/own", 10'000);
+  writeFileOfSize(dir / "root/twice", 20'000);
+  writeFileOfSize(dir / "Documents/report", 30'000);
+  morvantide::testing::makeDirectory(dir / "root/sub");
+  std::filesystem::create_hard_link(dir / "root/twice", dir / "root/sub/twice-again");
+  std::filesystem::create_hard_link(dir / "Documents/report", dir / "root/sub/report");
+
+  EXPECT_EQ(measureTree(systemFileSystem(), dir / "root").bytes,
+            allocatedSize(dir / "root/own") + allocatedSize(dir / "root/twice"));
+  EXPECT_EQ(measureTree(systemFileSystem(), dir / "root/sub").bytes, 0) << "both its files have a name outside it";
+  EXPECT_EQ(measureTree(systemFileSystem(), dir / "root/sub/report").bytes, 0);
+}
+
+// What cannot be looked at may hold anything, of any date; what is gone since its folder was
+// listed held nothing.
+TEST(MeasureTree, SaysWhetherEveryPartOfTheTreeWasLookedAt) {
+  TempDir dir;
+  writeFileOfSize(dir / "root/a", 100);
+  writeFileOfSize(dir / "root/sub/b", 100);
+  struct Case {
+    const char* what;
+    FsOperation operation;
+    const char* path;
+    int code;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"a folder that cannot be listed", FsOperation::list, "root/sub", EACCES, false},
+      {"an entry in a folder that cannot be entered", FsOperation::status, "root/sub/b", EACCES, false},
+      {"a folder gone since it was listed", FsOperation::list, "root/sub", ENOENT, true},
+      {"an entry gone since it was listed", FsOperation::status, "root/a", ENOENT, true},
+  };
+  EXPECT_TRUE(measureTree(systemFileSystem(), dir / "root").seenWhole);
+  for (const auto& c : cases) {
+    FaultyFileSystem fs;
+    fs.fail(c.operation, dir / c.path, c.code);
+    EXPECT_EQ(measureTree(fs, dir / "root").seenWhole, c.whole) << c.what;
+  }
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_FALSE(measureTree(systemFileSystem(), dir / "root", stop.get_token()).seenWhole);
+
+  // What lies across a mount is another file system's.
+  morvantide::testing::PrivateTmpfs mount(dir / "root/sub/mounted");
+  if (!mount.error().empty()) GTEST_SKIP() << mount.error();
+  EXPECT_FALSE(measureTree(systemFileSystem(), dir / "root").seenWhole);
 }
 
 TEST(WalkTree, VisitsInNameOrderSkipsWhatItIsToldAndStopsOnRequest) {

@@ -228,10 +228,7 @@ platform::TreeMeasure JunkScanner::itemMeasure(const fs::path& path, const platf
   // a block of its own, and would otherwise be offered for its own size. Inside an offered
   // folder a link counts as the link and moves with the folder.
   if (status.type == platform::FileType::symlink) return {.bytes = 0, .newestModified = status.modified};
-  if (status.type != platform::FileType::directory) {
-    return {.bytes = status.allocatedSize, .newestModified = status.modified};
-  }
-  return platform::measureTree(fs_, path);
+  return platform::measureTree(fs_, path, status);
 }
 
 std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includeDeep,
@@ -269,6 +266,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     if (const auto measure = measureOf(path, *status); measure.bytes >= 1) {
       CleanableItem item(path, root.category, measure.bytes);
       item.newestModified = measure.newestModified;
+      item.seenWhole = measure.seenWhole;
       const auto base = platform::resolvedPath(fs_, root.base);
       const auto below = belowBase(path, root.base);
       // A row that offers its base folder whole reaches it from the folder that holds it.

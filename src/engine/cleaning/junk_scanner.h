@@ -110,9 +110,9 @@ class JunkScanner final : public JunkScanBackend {
   // What the gate says of the item just before its move: blocked or skipped, or none when it may
   // move.
   std::optional<CleanOutcome> judge(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
-  // The allocated size of an entry offered as one item with the status `status` (a folder's
-  // whole tree, a file its own; 0 for a symbolic link, so it is never offered), and the newest
-  // modification date in it, from the one walk.
+  // What moving an entry offered as one item with the status `status` frees (see measureTree: a
+  // folder's whole tree, a file its own; 0 for a symbolic link, so it is never offered), and the
+  // newest modification date in it, from the one walk.
   platform::TreeMeasure itemMeasure(const std::filesystem::path& path, const platform::FileStatus& status) const;
 
   const std::filesystem::path home_;

@@ -28,6 +28,9 @@ struct CleanableItem {
   // none when no walk of it was made. Safe mode judges a folder by this date, not by the folder's
   // own.
   std::optional<platform::SystemTime> newestModified;
+  // False when the scan could not look at a part of the entry (a folder it could not list or
+  // enter, a mount inside it): when that part last changed is not known, nor that it is old.
+  bool seenWhole = true;
 
   CleanableItem(std::filesystem::path url, CleanCategory category, std::int64_t sizeBytes, bool isSelected = true)
       : url(std::move(url)), category(category), sizeBytes(sizeBytes), isSelected(isSelected) {}

@@ -198,24 +198,32 @@ bool isRecent(platform::SystemTime date, platform::SystemTime now, std::chrono::
   return !(date + std::chrono::duration_cast<platform::SystemTime::duration>(skipInterval) < now);
 }
 
+// True when safe mode keeps back an entry so measured: something in it is recent, or a part of it
+// could not be looked at. One whose date cannot be read at all is never kept back by it.
+bool keepsBack(const platform::TreeMeasure& measure, platform::SystemTime now,
+               std::chrono::duration<double> skipInterval) {
+  return measure.newestModified && (!measure.seenWhole || isRecent(*measure.newestModified, now, skipInterval));
+}
+
 }  // namespace
 
 std::vector<CleanableItem> apply(const platform::FileSystem& fs, std::vector<CleanableItem> items, bool enabled,
                                  platform::SystemTime now, std::chrono::duration<double> skipInterval) {
   if (!enabled) return items;
   std::erase_if(items, [&](const CleanableItem& item) {
-    const auto newest = item.newestModified ? item.newestModified : platform::measureTree(fs, item.url).newestModified;
-    // An unreadable date never drops an item.
-    return newest && isRecent(*newest, now, skipInterval);
+    const auto measure = item.newestModified
+                             ? platform::TreeMeasure{.seenWhole = item.seenWhole, .newestModified = item.newestModified}
+                             : platform::measureTree(fs, item.url);
+    return keepsBack(measure, now, skipInterval);
   });
   return items;
 }
 
 bool keepsAtClean(const platform::FileSystem& fs, const CleanableItem& item, platform::SystemTime now,
                   std::chrono::duration<double> skipInterval) {
-  const auto newest = platform::measureTree(fs, item.shown ? item.shown->path() : item.url).newestModified;
-  if (!newest) return false;
-  return (item.newestModified && *item.newestModified < *newest) || isRecent(*newest, now, skipInterval);
+  const auto measure = platform::measureTree(fs, item.shown ? item.shown->path() : item.url);
+  return keepsBack(measure, now, skipInterval) ||
+         (measure.newestModified && item.newestModified && *item.newestModified < *measure.newestModified);
 }
 
 }  // namespace SafeModeFilter

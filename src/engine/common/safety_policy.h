@@ -150,16 +150,18 @@ inline constexpr std::chrono::duration<double> defaultSkipInterval{86'400.0};
 // With `enabled`, keeps the items in which nothing was modified within `skipInterval` before
 // `now`: the entry itself (not following links) and, for a folder, everything in it. The date the
 // scan measured (newestModified) is used where there is one; otherwise the entry is read, and a
-// folder walked. Items whose date cannot be read are kept; order is kept. Without `enabled`,
-// returns the list unchanged.
+// folder walked. A folder of which a part could not be looked at (see TreeMeasure::seenWhole) is
+// not known to be unchanged and is dropped; an item whose own date cannot be read is kept; order
+// is kept. Without `enabled`, returns the list unchanged.
 std::vector<CleanableItem> apply(const platform::FileSystem& fs, std::vector<CleanableItem> items, bool enabled,
                                  platform::SystemTime now,
                                  std::chrono::duration<double> skipInterval = defaultSkipInterval);
 
 // True when safe mode keeps the item where it is at its move: something in the entry the scan
 // showed (the entry itself included, at any depth) was modified since the scan measured it, or
-// within `skipInterval` before `now`. Walks a folder whole. An entry that cannot be read holds
-// nothing back: the move finds out whether it is still the one shown.
+// within `skipInterval` before `now`, or a part of it cannot be looked at now. Walks a folder
+// whole. An entry that cannot be read itself holds nothing back: the move finds out whether it is
+// still the one shown.
 bool keepsAtClean(const platform::FileSystem& fs, const CleanableItem& item, platform::SystemTime now,
                   std::chrono::duration<double> skipInterval = defaultSkipInterval);
 

@@ -473,6 +473,43 @@ TEST_F(LinuxJunkScannerTest, SafeModeLeavesAFolderInWhichAnythingWasModifiedSinc
   EXPECT_FALSE(fs::exists(h.cache / "moved"));
 }
 
+// A cache folder holding a subfolder the user cannot read (one a program run with sudo made) may
+// have been written in today, deep inside it: with safe mode on it is neither offered nor moved,
+// and the clean tells it as skipped. With safe mode off nothing changes.
+TEST_F(LinuxJunkScannerTest, SafeModeNeitherOffersNorMovesAFolderWithASubfolderItCannotRead) {
+  const auto& h = home_;
+  testing::writeFile(h.cache / "sD/locked/deep/fresh.bin", "new");
+  h.backdate(h.cache / "sD/locked/deep");
+  h.file(h.cache / "sD/old.bin");
+  platform::testing::FaultyFileSystem fs;
+  fs.fail(platform::testing::FsOperation::list, h.cache / "sD/locked");
+  platform::FreedesktopTrash trash{fs, env_};
+  JunkScanner scanner{fs, env_, trash, held_, linuxLayout()};
+  const auto items = scanner.scan();
+  ASSERT_THAT(pathsOf(items), ElementsAre(h.cache / "sD"));
+
+  EXPECT_TRUE(SafeModeFilter::apply(fs, items, true, env_.now()).empty());
+  EXPECT_EQ(scanner.cleanSingle(items.front(), {.safeMode = true}), CleanOutcome::skipped);
+  EXPECT_TRUE(fs::exists(h.cache / "sD/locked/deep/fresh.bin"));
+  EXPECT_EQ(scanner.cleanSingle(items.front(), {.safeMode = false}), CleanOutcome::trashed);
+  EXPECT_FALSE(fs::exists(h.cache / "sD"));
+}
+
+// Moving a cache file that has another name in the user's documents frees none of its data: it
+// counts nothing in what is offered and freed. A file with two names in one item counts once.
+TEST_F(LinuxJunkScannerTest, AFileWithANameOutsideTheItemCountsNothingAndTwoNamesInsideItCountOnce) {
+  const auto& h = home_;
+  const auto own = h.file(h.cache / "app/own.bin", 1);
+  const auto twice = h.file(h.cache / "app/a/blob", 2);
+  fs::create_hard_link(h.cache / "app/a/blob", h.cache / "app/blob-again");
+  h.file(h.documents / "report.pdf", 3);
+  fs::create_hard_link(h.documents / "report.pdf", h.cache / "app/report.pdf");
+  h.file(h.documents / "notes.bin", 4);
+  fs::create_hard_link(h.documents / "notes.bin", h.cache / "notes.bin");
+
+  EXPECT_EQ(seen(scanner_.scan()), (std::vector<Seen>{{".cache/app", userCaches, own + twice}}));
+}
+
 // A Wine prefix's temporary folders hold what the programs running in it work with, as the
 // temporary folder does: an entry a process holds open or works in is neither offered nor moved.
 TEST_F(LinuxJunkScannerTest, AnEntryOfAWinePrefixsTemporaryFolderThatAProgramHoldsIsNeitherOfferedNorMoved) {

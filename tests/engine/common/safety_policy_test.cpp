@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
+#include "platform/testing/faulty_file_system.h"
 #include "platform/testing/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
@@ -242,6 +243,34 @@ TEST_F(SafeModeFilterTest, KeepsAtCleanAFolderModifiedSinceTheScanOrWithinTheWin
   EXPECT_FALSE(SafeModeFilter::keepsAtClean(platform::systemFileSystem(),
                                             CleanableItem(dir_ / "gone", CleanCategory::userCaches, 4096), now_))
       << "the move decides about an entry that is gone";
+}
+
+// A folder of which a part cannot be looked at (a subfolder another user made, or one made
+// unreadable) may hold something written a minute ago: safe mode neither offers nor moves it,
+// whether the scan or the walk now came upon that part. An entry that cannot be read itself is
+// the move's to find out about.
+TEST_F(SafeModeFilterTest, HoldsBackAFolderOfWhichAPartCannotBeLookedAt) {
+  const auto path = dir_ / "sD";
+  testing::writeFile(path / "old.bin", "x");
+  testing::writeFile(path / "locked/deep/fresh.bin", "x");
+  testing::setModificationTime(path / "locked/deep/fresh.bin", now_ - 60s);
+  for (const auto& at : {path / "old.bin", path / "locked/deep", path / "locked", path}) {
+    testing::setModificationTime(at, now_ - 72h);
+  }
+  platform::testing::FaultyFileSystem fs;
+  fs.fail(platform::testing::FsOperation::list, path / "locked");
+  const CleanableItem walked(path, CleanCategory::userCaches, 4096);
+  auto measured = walked;
+  measured.newestModified = now_ - 72h;
+  measured.seenWhole = false;
+
+  EXPECT_TRUE(SafeModeFilter::apply(fs, {walked, measured}, true, now_).empty());
+  EXPECT_TRUE(SafeModeFilter::keepsAtClean(fs, walked, now_));
+  EXPECT_TRUE(SafeModeFilter::keepsAtClean(fs, measured, now_));
+
+  fs.fail(platform::testing::FsOperation::status, path);
+  EXPECT_EQ(SafeModeFilter::apply(fs, {walked}, true, now_), std::vector{walked});
+  EXPECT_FALSE(SafeModeFilter::keepsAtClean(fs, walked, now_));
 }
 
 TEST_F(SafeModeFilterTest, OffReturnsTheListUnchanged) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/app_delegate.h"
+#include "app/kit/choice_picker.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/glass_card.h"
 #include "app/kit/platform_terms.h"
@@ -151,7 +153,7 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
     auto* rows = addSection(column, form, QStringLiteral("Automatic Scans"), "automaticScansSection");
     autoScan_ = toggle(QStringLiteral("Automatically scan in the background"), "autoScanToggle", form);
     rows->addWidget(autoScan_);
-    frequency_ = new QComboBox(form);
+    frequency_ = new ChoicePicker(form);
     frequency_->setObjectName(QStringLiteral("frequencyPicker"));
     for (const auto& choice : frequencyChoices()) {
       frequency_->addItem(toQString(choice.label), QVariant::fromValue<qlonglong>(choice.days));
@@ -269,17 +271,18 @@ SettingsView::SettingsView(const ScreenServices& services, QWidget* parent)
   column->addStretch(1);
   setWidget(body);
 
-  // A control writes its key only when the user changes it; showing a value writes nothing.
+  // A control writes its key when its state changes, whether a click, a key or an assistive
+  // tool changed it; showing a value writes nothing (showSettings keeps the controls quiet).
   const auto bindToggle = [this](QCheckBox* box, std::string_view key) {
-    connect(box, &QCheckBox::clicked, this, [this, key](bool on) { store(key, on); });
+    connect(box, &QCheckBox::toggled, this, [this, key](bool on) { store(key, on); });
   };
   bindToggle(safeMode_, keys::safeMode);
   bindToggle(autoScan_, keys::autoScanEnabled);
   bindToggle(notifyOnLowStorage_, keys::notifyOnLowStorage);
   bindToggle(notifyAfterScan_, keys::notifyAfterScan);
   bindToggle(fullDiskAccess_, keys::fullDiskAccessEnabled);
-  connect(frequency_, &QComboBox::activated, this, &SettingsView::storeFrequency);
-  connect(automaticUpdates_, &QCheckBox::clicked, this, [this](bool on) {
+  connect(frequency_, &QComboBox::currentIndexChanged, this, &SettingsView::storeFrequency);
+  connect(automaticUpdates_, &QCheckBox::toggled, this, [this](bool on) {
     if (const auto status = services_.updates.setAutomaticallyChecksForUpdates(on); !status) {
       tellSettingNotSaved(this, services_.defaults, status.error());
     }
@@ -335,17 +338,24 @@ void SettingsView::refreshAccessStatus() {
 
 void SettingsView::showSettings() {
   const auto& defaults = services_.defaults;
-  safeMode_->setChecked(defaults.boolValue(keys::safeMode));
+  const auto show = [](QCheckBox* box, bool on) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(on);
+  };
+  show(safeMode_, defaults.boolValue(keys::safeMode));
   const bool autoScan = defaults.boolValue(keys::autoScanEnabled);
-  autoScan_->setChecked(autoScan);
+  show(autoScan_, autoScan);
   frequencyRow_->setVisible(autoScan);
   frequencyCaption_->setVisible(autoScan);
-  const auto days = defaults.integerValue(keys::autoScanIntervalDays);
-  frequency_->setCurrentIndex(frequency_->findData(QVariant::fromValue<qlonglong>(days)));
-  notifyOnLowStorage_->setChecked(defaults.boolValue(keys::notifyOnLowStorage));
-  notifyAfterScan_->setChecked(defaults.boolValue(keys::notifyAfterScan));
-  fullDiskAccess_->setChecked(defaults.boolValue(keys::fullDiskAccessEnabled));
-  automaticUpdates_->setChecked(services_.updates.automaticallyChecksForUpdates());
+  {
+    const QSignalBlocker quiet(frequency_);
+    const auto days = defaults.integerValue(keys::autoScanIntervalDays);
+    frequency_->setCurrentIndex(frequency_->findData(QVariant::fromValue<qlonglong>(days)));
+  }
+  show(notifyOnLowStorage_, defaults.boolValue(keys::notifyOnLowStorage));
+  show(notifyAfterScan_, defaults.boolValue(keys::notifyAfterScan));
+  show(fullDiskAccess_, defaults.boolValue(keys::fullDiskAccessEnabled));
+  show(automaticUpdates_, services_.updates.automaticallyChecksForUpdates());
 }
 
 void SettingsView::showAccess() {

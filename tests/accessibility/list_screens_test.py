@@ -5,7 +5,8 @@ Space Map) is a list under the screen's name whose rows a screen reader can use.
 by its item and described by its size and place (what starts it and its file, for a startup
 item; its date and summary, for a clean in the history); a row's tick box is a tick box whose
 state follows a toggle; the Space Map's tiles are its items, and the keyboard moves through
-them. Nowhere in the window is a row, button or tick box without a name.
+them. Nowhere in the window is a row, button or tick box without a name. A switch toggled as a
+reader toggles it does what a click does: Automation's writes the timer that starts Morvantide.
 
 Usage: list_screens_test.py MORVANTIDE_BINARY (under dbus-run-session; exits 77 when skipped).
 """
@@ -109,6 +110,10 @@ def checked(accessible):
     return accessible.getState().contains(pyatspi.STATE_CHECKED)
 
 
+def enabled(accessible):
+    return accessible.getState().contains(pyatspi.STATE_ENABLED)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -160,6 +165,16 @@ def main():
             session.press_key("Right", over=space_map)
             wait_for(lambda: rows_of(space_map)[1].getState().contains(pyatspi.STATE_FOCUSED),
                      "the keyboard on the second tile")
+
+            # Automation's switch, toggled: the user timer is written, and the switch shows it on.
+            session.go("Automation")
+            switch = session.find(pyatspi.ROLE_CHECK_BOX, "Automatically open Morvantide on a schedule")
+            wait_for(lambda: enabled(switch), "Automation's switch taking input")
+            act(switch, "Toggle")
+            timer = os.path.join(session.home, ".config", "systemd", "user",
+                                 "com.brellowfield.morvantide.autoscan.timer")
+            wait_for(lambda: os.path.exists(timer) and checked(switch) and enabled(switch),
+                     "the timer written and the switch on")
     print("passed")
 
 

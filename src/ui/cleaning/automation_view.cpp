@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "app/kit/choice_picker.h"
 #include "app/kit/glass_card.h"
 #include "app/kit/platform_terms.h"
 #include "app/kit/styled_label.h"
@@ -63,7 +65,7 @@ AutomationView::AutomationView(const app::ScreenServices& services, QWidget* par
   row->setContentsMargins(0, 0, 0, 0);
   auto* label = new app::StyledLabel(QStringLiteral("Frequency"), app::TextStyle::body, app::Foreground::primary,
                                      frequencyRow_);
-  frequency_ = new QComboBox(frequencyRow_);
+  frequency_ = new app::ChoicePicker(frequencyRow_);
   frequency_->setObjectName(QStringLiteral("frequencyPicker"));
   for (const auto& option : frequencyOptions()) {
     frequency_->addItem(app::toQString(option.label), QVariant::fromValue<qlonglong>(option.days));
@@ -78,8 +80,10 @@ AutomationView::AutomationView(const app::ScreenServices& services, QWidget* par
   card->setObjectName(QStringLiteral("automationCard"));
   addContent(card);
 
-  connect(toggle_, &QCheckBox::clicked, this, &AutomationView::toggleSwitched);
-  connect(frequency_, &QComboBox::activated, this, &AutomationView::frequencyPicked);
+  // Both act on a change of their state, however it was made: a click, a key or an assistive
+  // tool. showState keeps them quiet while it shows what the scheduler and the settings hold.
+  connect(toggle_, &QCheckBox::toggled, this, &AutomationView::toggleSwitched);
+  connect(frequency_, &QComboBox::currentIndexChanged, this, &AutomationView::frequencyPicked);
   relay_->screen = this;
   subscription_ = services_.defaults.subscribe([relay = relay_](const std::string& key) {
     if (key != autoScanIntervalDays) return;
@@ -184,6 +188,8 @@ void AutomationView::received(const Outcome& outcome) {
 }
 
 void AutomationView::showState() {
+  const QSignalBlocker quietToggle(toggle_);
+  const QSignalBlocker quietPicker(frequency_);
   toggle_->setChecked(isEnabled_);
   toggle_->setEnabled(answered_ >= lastSwitch_);
   frequencyRow_->setVisible(isEnabled_);

@@ -49,7 +49,7 @@ class AutomationView final : public app::ToolScreenFrame {
   // The stored frequency changed, here or in the Settings window.
   void frequencyChanged();
   void received(const Outcome& outcome);
-  // Shows the state: the toggle, whether it takes input, and the picker.
+  // Shows the state: the toggle, whether it takes input, and the picker; showing acts on nothing.
   void showState();
 
   const app::ScreenServices services_;

@@ -283,7 +283,11 @@ StorageAnalyzerView::StorageAnalyzerView(const app::ScreenServices& services, QW
     segments->addWidget(segment);
     modes_->addButton(segment, static_cast<int>(mode));
   }
-  connect(modes_, &QButtonGroup::idClicked, this, [this](int id) { setViewMode(static_cast<ViewMode>(id)); });
+  // The segment checked, however it was checked (a click, a key, an assistive tool's toggle), is
+  // the view shown.
+  connect(modes_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+    if (on) setViewMode(static_cast<ViewMode>(id));
+  });
   rescanButton_ = new QPushButton(QStringLiteral("Rescan"));
   rescanButton_->setObjectName(QStringLiteral("rescanButton"));
   // Asked again, the user wants the sizes as they are now, not as the cache remembers them.

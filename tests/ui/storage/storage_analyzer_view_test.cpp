@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -238,13 +241,23 @@ TEST_F(StorageAnalyzerTest, SwitchingModesShowsTheSameFoldersWithoutMeasuringAga
   EXPECT_EQ(view.viewMode(), StorageAnalyzerView::ViewMode::spaceMap);
   EXPECT_TRUE(spaceMap->isVisible());
   EXPECT_FALSE(list->isVisible());
-  for (int round = 0; round < 2; ++round) {
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(child(view, "listMode")), Qt::LeftButton);
+  // A segment is chosen by a click, and as an assistive tool chooses it: by its toggle action.
+  using Choose = std::function<void(const char*)>;
+  const Choose byClick = [&](const char* segment) {
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(child(view, segment)), Qt::LeftButton);
+  };
+  const Choose byToggleAction = [&](const char* segment) {
+    QAccessible::queryAccessibleInterface(child(view, segment))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  for (const auto& choose : {byClick, byToggleAction}) {
+    choose("listMode");
     processEvents();
     EXPECT_FALSE(spaceMap->isVisible());
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(listed(view).size(), 3u);
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(child(view, "spaceMapMode")), Qt::LeftButton);
+    choose("spaceMapMode");
     processEvents();
     EXPECT_TRUE(spaceMap->isVisible());
     EXPECT_FALSE(list->isVisible());

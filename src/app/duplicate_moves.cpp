@@ -39,10 +39,13 @@ JobHandle DuplicateMoves::start(std::shared_ptr<engine::StorageScanner> scanner,
         std::size_t done = 0;
         return scanner->trashDuplicates(
             groups, source,
-            [&](const engine::DuplicateMoveGroup& group, std::size_t copy, engine::CopyFate fate) {
+            [&](const engine::DuplicateMoveGroup& group, std::size_t copy, engine::CopyFate fate,
+                std::optional<engine::MoveFailureReason> why) {
               if (fate == engine::CopyFate::moved) {
                 recording.moved(platform::lastComponent(group.copies.path(copy)), group.length);
               }
+              // Recorded by where it stays, as the cleans record theirs.
+              if (why) recording.failed(std::string(group.copies[copy]), *why);
               if (pacer.due(++done == total)) report(Progress{done, total});
             },
             std::move(stop));

@@ -21,8 +21,9 @@ namespace morvantide::app {
 // The moves of duplicate copies to the Trash that the Duplicate Finder starts. A move ends with
 // its history entry whatever becomes of the screen that started it, so it runs here, in an object
 // the App keeps for the whole run: on the job runner, to its end or to a stop asked between two
-// copies, recording in the cleanup history what moves as it moves (one entry, written in steps).
-// Its progress and its end reach the screen only while the screen lives. GUI thread only.
+// copies, recording in the cleanup history what moves as it moves (one entry, written in steps)
+// and the copies whose move failed, with why. Its progress and its end reach the screen only
+// while the screen lives. GUI thread only.
 class DuplicateMoves final : public QObject {
   Q_OBJECT
 

@@ -31,7 +31,9 @@ struct StoreSchema {
 };
 
 // A small SQL database that keeps one feature's records across launches. Every value reaches
-// the database as a bound parameter (?1, ?2, ...), never as part of the statement's text.
+// the database as a bound parameter (?1, ?2, ...), never as part of the statement's text. An
+// error's code is the errno the system refused with (ENOSPC when the disk is full, EDQUOT when
+// the user's share of it is used up), or 0 where the database itself refused.
 // Thread-safe: calls are serialized.
 class PersistentStore {
  public:
@@ -62,6 +64,8 @@ struct OpenedStore {
   // Where the file went when it held no database or a damaged one and was moved aside for a new
   // one; none when it was left where it was.
   std::optional<std::filesystem::path> setAsideTo;
+  // Why the records live in memory for this run; none when they live in the file.
+  std::optional<Error> notOnDisk;
 };
 
 // Opens the store in `file` (creating the file and its folder when missing) and makes sure its
@@ -70,8 +74,8 @@ struct OpenedStore {
 // user's, so they are never deleted, and a store that lost them all is better than one that
 // loses every run. A file that cannot be used for any other reason (a folder in its place, a
 // newer layout, another process holding it, no room) is left exactly as it was and the store
-// keeps its records in memory for this run. When not even memory can be had, the store records
-// nothing and lists nothing.
+// keeps its records in memory for this run, saying why. When not even memory can be had, the
+// store records nothing and lists nothing.
 OpenedStore openPersistentStore(const FileSystem& fs, const Environment& env, const std::filesystem::path& file,
                                 const StoreSchema& schema);
 
@@ -86,6 +90,8 @@ class StoreOnFirstUse {
   PersistentStore& store() const { return *opened().store; }
   // Where the file went as the store opened; see OpenedStore.
   const std::optional<std::filesystem::path>& setAsideTo() const { return opened().setAsideTo; }
+  // Why the records live in memory for this run; see OpenedStore.
+  const std::optional<Error>& notOnDisk() const { return opened().notOnDisk; }
 
  private:
   const OpenedStore& opened() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -89,5 +90,18 @@ class PrivateBindMount final : public PrivateMount {
   PrivateBindMount(const std::filesystem::path& source, std::filesystem::path folder)
       : PrivateMount(std::move(folder), source.c_str(), nullptr, MS_BIND, nullptr, "bind mount") {}
 };
+
+// Fills the file system that holds `folder` until it has no room left, with the file "filler"
+// in it; true once the disk has said so (ENOSPC). Removing the file makes room again.
+inline bool fillUp(const std::filesystem::path& folder) {
+  const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  const bool full = errno == ENOSPC;
+  ::close(fd);
+  return full;
+}
 
 }  // namespace morvantide::testing

@@ -72,6 +72,7 @@ std::optional<std::int64_t> CleanupHistoryStore::record(std::string_view source,
   auto rows = store_.store().query(
       "INSERT INTO cleanup_history (date, source, itemNames, totalBytes) VALUES (?1, ?2, ?3, ?4) RETURNING id",
       values);
+  if (!rows) noteWrite(rows.error());
   if (!rows || rows->size() != 1 || rows->front().empty()) return std::nullopt;
   const auto id = platform::integerFromStored(rows->front().front());
   addFailures(id, failures);
@@ -85,17 +86,31 @@ void CleanupHistoryStore::extend(std::int64_t id, const std::vector<std::string>
   const SqlValue values[] = {encodeNames(itemNames), totalBytes, id};
   // Netstrings join by concatenation. SQLite joins blobs as text of the same bytes, so the cast
   // makes the column a blob again.
-  (void)store_.store().execute(
-      "UPDATE cleanup_history SET itemNames = CAST(itemNames || ?1 AS BLOB), totalBytes = ?2 WHERE id = ?3", values);
+  noteWrite(store_.store().execute(
+      "UPDATE cleanup_history SET itemNames = CAST(itemNames || ?1 AS BLOB), totalBytes = ?2 WHERE id = ?3", values));
 }
 
 void CleanupHistoryStore::addFailures(std::int64_t id, const std::vector<CleanupFailure>& failures) {
   for (const auto& failure : failures) {
     const SqlValue values[] = {id, SqlBlob(failure.name.begin(), failure.name.end()),
                                std::string(rawValue(failure.reason))};
-    (void)store_.store().execute("INSERT INTO cleanup_history_failures (entry, name, reason) VALUES (?1, ?2, ?3)",
-                                 values);
+    noteWrite(store_.store().execute("INSERT INTO cleanup_history_failures (entry, name, reason) VALUES (?1, ?2, ?3)",
+                                     values));
   }
+}
+
+void CleanupHistoryStore::noteWrite(const Status& status) {
+  if (status) return;
+  std::lock_guard lock(mutex_);
+  writeFailure_ = status.error();
+}
+
+std::optional<Error> CleanupHistoryStore::notSaved() const {
+  {
+    std::lock_guard lock(mutex_);
+    if (writeFailure_) return writeFailure_;
+  }
+  return store_.notOnDisk();
 }
 
 std::vector<CleanupHistoryEntry> CleanupHistoryStore::recentEntries(int limit) const {

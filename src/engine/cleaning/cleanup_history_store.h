@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "engine/cleaning/cleanup_history_entry.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -30,17 +32,21 @@ class CleanupHistoryStore {
   const std::optional<std::filesystem::path>& setAsideFile() const { return store_.setAsideTo(); }
   // False when the records live in memory for this run (the file could not be used).
   bool isOnDisk() const { return store_.store().isOnDisk(); }
+  // Why what this run records is not all kept: the error of the latest write that failed (a full
+  // disk is ENOSPC or EDQUOT), or else why the file could not be used as the store opened, its
+  // records living in memory until the run ends; none while every record is saved in the file.
+  std::optional<Error> notSaved() const;
 
   // Records one action dated now, with the names and the failures in the caller's order, and
   // returns the new entry's id: a clean whose every move failed is recorded too. An action that
   // moved nothing and met no failure records nothing. A failed write is dropped (none): the
-  // caller's action counts as done.
+  // caller's action counts as done, and notSaved() says why.
   std::optional<std::int64_t> record(std::string_view source, const std::vector<std::string>& itemNames,
                                      std::int64_t totalBytes, const std::vector<CleanupFailure>& failures = {});
 
   // Adds the names and the failures to the end of entry `id`'s and sets its total to
   // `totalBytes`, keeping its date and source: a clean recorded in steps stays one entry. A failed
-  // write is dropped.
+  // write is dropped, as record's is.
   void extend(std::int64_t id, const std::vector<std::string>& itemNames, std::int64_t totalBytes,
               const std::vector<CleanupFailure>& failures = {});
 
@@ -51,10 +57,15 @@ class CleanupHistoryStore {
  private:
   // Adds the failures to entry `id`'s, in order.
   void addFailures(std::int64_t id, const std::vector<CleanupFailure>& failures);
+  // Notes a write that failed with `status`; nothing when it was saved.
+  void noteWrite(const Status& status);
 
   const platform::Environment& env_;
   // Opened by the first call that reads or writes a record.
   platform::StoreOnFirstUse store_;
+  mutable std::mutex mutex_;
+  // Guarded by mutex_: records are written from the workers of several moves at once.
+  std::optional<Error> writeFailure_;
 };
 
 }  // namespace morvantide::engine

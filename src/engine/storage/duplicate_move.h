@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/sha256.h"
+#include "engine/common/clean_operation_logger.h"
 #include "engine/storage/compact_path_list.h"
 #include "engine/storage/shown_entry_list.h"
 #include "platform/file_system.h"
@@ -56,7 +57,8 @@ std::string_view keptCopyDetail(CopyFate fate);
 std::size_t copyCount(const std::vector<DuplicateMoveGroup>& groups);
 
 // Told after each copy of a move, in the move's order: the copy's group, its position among the
-// group's copies, and what became of it.
-using DuplicateMoveProgress = std::function<void(const DuplicateMoveGroup& group, std::size_t copy, CopyFate fate)>;
+// group's copies, what became of it, and for a copy whose move failed, why.
+using DuplicateMoveProgress = std::function<void(const DuplicateMoveGroup& group, std::size_t copy, CopyFate fate,
+                                                 std::optional<MoveFailureReason> why)>;
 
 }  // namespace morvantide::engine

@@ -378,10 +378,10 @@ std::vector<CopyFate> StorageScanner::trashDuplicates(const std::vector<Duplicat
     checkedBytes += group.length;
     for (std::size_t k = 0; k < group.copies.size(); ++k) {
       const auto copy = std::filesystem::path(group.copies[k]);
-      auto told = [&, k, problem](std::optional<CleanOutcome> outcome, std::optional<MoveFailureReason>) {
+      auto told = [&, k, problem](std::optional<CleanOutcome> outcome, std::optional<MoveFailureReason> why) {
         const auto fate = !outcome ? CopyFate::notReached : problem ? *problem : fateOf(*outcome);
         fates.push_back(fate);
-        if (onProgress) onProgress(group, k, fate);
+        if (onProgress) onProgress(group, k, fate, why);
       };
       if (stop.stop_requested()) {
         // Left where it is, unlogged: nothing was tried.

@@ -122,8 +122,8 @@ class StorageScanner {
   // kCheckedBytesPerBatch for its checks); otherwise each of them stays and logs "blocked" with
   // the reason. Between two copies, and before a batch moves, it looks at `stop`: once it is
   // requested, the copies not yet moved stay (notReached). `onProgress` is told of each copy
-  // once its batch has been dealt with. Returns the fate of every copy, groups in order and
-  // copies in order.
+  // once its batch has been dealt with, and of why a copy's move failed. Returns the fate of
+  // every copy, groups in order and copies in order.
   std::vector<CopyFate> trashDuplicates(const std::vector<DuplicateMoveGroup>& groups, std::string_view source,
                                         const DuplicateMoveProgress& onProgress = {}, std::stop_token stop = {});
 

@@ -27,7 +27,8 @@ const SqliteLibrary* SqliteLibrary::get() {
                library.lookUp("sqlite3_finalize", functions.finalize) &&
                library.lookUp("sqlite3_open_v2", functions.openV2) &&
                library.lookUp("sqlite3_prepare_v2", functions.prepareV2) &&
-               library.lookUp("sqlite3_step", functions.step);
+               library.lookUp("sqlite3_step", functions.step) &&
+               library.lookUp("sqlite3_system_errno", functions.systemErrno);
       });
 }
 

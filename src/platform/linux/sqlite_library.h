@@ -32,6 +32,7 @@ struct SqliteLibrary {
   decltype(&sqlite3_open_v2) openV2 = nullptr;
   decltype(&sqlite3_prepare_v2) prepareV2 = nullptr;
   decltype(&sqlite3_step) step = nullptr;
+  decltype(&sqlite3_system_errno) systemErrno = nullptr;
 };
 
 }  // namespace morvantide::platform

@@ -1,5 +1,6 @@
 #include "platform/linux/sqlite_persistent_store.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "platform/linux/sqlite_library.h"
@@ -14,10 +15,25 @@ constexpr int kBusyTimeoutMilliseconds = 2000;
 // The library's functions; called only with a connection, which exists only where it opened.
 const SqliteLibrary& sqlite() { return *SqliteLibrary::get(); }
 
-Error sqliteError(sqlite3* db, std::string_view what) {
+// SQLite's code and words for the last call on `db` that failed.
+Error sqliteError(sqlite3* db) {
   const int code = db != nullptr ? sqlite().extendedErrcode(db) : SQLITE_CANTOPEN;
-  const char* message = db != nullptr ? sqlite().errmsg(db) : "no database";
-  return Error{code, std::string(what) + ": " + message};
+  return Error{code, db != nullptr ? sqlite().errmsg(db) : "no database"};
+}
+
+// `failure`, SQLite's error of a call on `db`, as the store's callers read errors: ENOSPC where
+// the disk is full, the errno the system refused a read, a write or an open with, and 0 where
+// the database itself refused; with SQLite's words.
+Error inSystemTerms(sqlite3* db, const Error& failure) {
+  const int primary = failure.code & 0xFF;
+  int code = 0;
+  if (primary == SQLITE_FULL) {
+    code = ENOSPC;
+  } else if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && db != nullptr) {
+    // The user's share of the disk used up (EDQUOT) is one of these.
+    code = sqlite().systemErrno(db);
+  }
+  return Error{code, failure.message};
 }
 
 Status bind(sqlite3* db, sqlite3_stmt* statement, std::span<const SqlValue> parameters) {
@@ -38,7 +54,7 @@ Status bind(sqlite3* db, sqlite3_stmt* statement, std::span<const SqlValue> para
       static constexpr std::uint8_t kNoBytes = 0;
       rc = sqlite().bindBlob64(statement, index, blob.empty() ? &kNoBytes : blob.data(), blob.size(), SQLITE_TRANSIENT);
     }
-    if (rc != SQLITE_OK) return sqliteError(db, "bind");
+    if (rc != SQLITE_OK) return sqliteError(db);
     ++index;
   }
   return {};
@@ -61,10 +77,10 @@ SqlValue column(sqlite3_stmt* statement, int index) {
 }
 
 Result<std::vector<SqlRow>> runOn(sqlite3* db, std::string_view sql, std::span<const SqlValue> parameters) {
-  if (db == nullptr) return sqliteError(db, "query");
+  if (db == nullptr) return sqliteError(db);
   sqlite3_stmt* statement = nullptr;
   if (sqlite().prepareV2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
-    return sqliteError(db, "prepare");
+    return sqliteError(db);
   }
   struct Finalizer {
     sqlite3_stmt* statement;
@@ -76,7 +92,7 @@ Result<std::vector<SqlRow>> runOn(sqlite3* db, std::string_view sql, std::span<c
   for (;;) {
     const int rc = sqlite().step(statement);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) return sqliteError(db, "step");
+    if (rc != SQLITE_ROW) return sqliteError(db);
     SqlRow row;
     const int columns = sqlite().columnCount(statement);
     row.reserve(static_cast<std::size_t>(columns));
@@ -115,6 +131,8 @@ struct Opened {
   sqlite3* db = nullptr;
   // The target holds something that is no database, or a database SQLite finds damaged.
   bool damaged = false;
+  // Why the target cannot be used, in the system's terms (see inSystemTerms).
+  Error failure = {};
 };
 
 bool isDamage(const Error& error) {
@@ -125,21 +143,21 @@ bool isDamage(const Error& error) {
 // Opens `target` and readies its tables. Nothing is written to a target whose first query fails.
 Opened openDatabase(const std::string& target, const StoreSchema& schema) {
   // Without the library there is no database, in the file or in memory: the store records nothing.
-  if (SqliteLibrary::get() == nullptr) return {};
+  if (SqliteLibrary::get() == nullptr) return {nullptr, false, Error{0, "SQLite could not be loaded"}};
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite().openV2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  // Closes the connection that met `failure`, once its words have been read.
+  const auto fail = [&db](const Error& failure) {
+    Opened opened{nullptr, isDamage(failure), inSystemTerms(db, failure)};
     sqlite().close(db);
-    return {};
-  }
+    return opened;
+  };
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite().openV2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) return fail(sqliteError(db));
   sqlite().busyTimeout(db, kBusyTimeoutMilliseconds);
   // SQLite opens any file without complaint; only reading its header tells a database from
   // other data.
   auto version = runOn(db, "PRAGMA user_version", {});
-  if (!version) {
-    sqlite().close(db);
-    return {nullptr, isDamage(version.error())};
-  }
+  if (!version) return fail(version.error());
   std::optional<std::int64_t> found;
   if (version->size() == 1 && version->front().size() == 1) {
     if (const auto* value = std::get_if<std::int64_t>(&version->front().front())) found = *value;
@@ -147,13 +165,10 @@ Opened openDatabase(const std::string& target, const StoreSchema& schema) {
   // A newer layout is no damage: a newer version of the application wrote it and reads it.
   if (!found || *found < 0 || *found > schema.version) {
     sqlite().close(db);
-    return {};
+    return {nullptr, false, Error{0, "it was written by a newer version of Morvantide"}};
   }
-  if (auto prepared = prepareTables(db, schema, static_cast<int>(*found)); !prepared) {
-    sqlite().close(db);
-    return {nullptr, isDamage(prepared.error())};
-  }
-  return {db, false};
+  if (auto prepared = prepareTables(db, schema, static_cast<int>(*found)); !prepared) return fail(prepared.error());
+  return {db, false, {}};
 }
 
 // Moves the damaged database `file` aside with the files SQLite keeps beside it, which belong to
@@ -193,13 +208,17 @@ Result<std::vector<SqlRow>> SqlitePersistentStore::query(std::string_view sql, s
 
 Result<std::vector<SqlRow>> SqlitePersistentStore::run(std::string_view sql, std::span<const SqlValue> parameters) {
   std::lock_guard lock(mutex_);
-  return runOn(db_, sql, parameters);
+  auto rows = runOn(db_, sql, parameters);
+  if (!rows) return inSystemTerms(db_, rows.error());
+  return rows;
 }
 
 OpenedStore openPersistentStore(const FileSystem& fs, const Environment& env, const std::filesystem::path& file,
                                 const StoreSchema& schema) {
   OpenedStore result;
-  if (fs.createDirectories(file.parent_path())) {
+  if (auto folder = fs.createDirectories(file.parent_path()); !folder) {
+    result.notOnDisk = folder.error();
+  } else {
     auto opened = openDatabase(file.string(), schema);
     if (opened.damaged) {
       result.setAsideTo = setAside(fs, env, file);
@@ -209,6 +228,7 @@ OpenedStore openPersistentStore(const FileSystem& fs, const Environment& env, co
       result.store = std::make_unique<SqlitePersistentStore>(opened.db, true);
       return result;
     }
+    result.notOnDisk = opened.failure;
   }
   // Whatever is at the file stays as it is; the next launch tries it again.
   result.store = std::make_unique<SqlitePersistentStore>(openDatabase(":memory:", schema).db, false);

@@ -14,15 +14,28 @@ namespace {
 // A unit file is a few lines; anything larger is not read as one.
 constexpr std::int64_t kUnitFileMaxBytes = 256 * 1024;
 
-// The last line a tool wrote that says something, without its end; empty when there is none or
-// it is no text.
-std::string lastLine(std::string_view output) {
+// `line` without the spaces and full stops at its end.
+std::string_view withoutEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.remove_suffix(1);
+  return line;
+}
+
+// A line that only points elsewhere: "See user logs and 'systemctl --user status x.service' for
+// details", which systemctl writes after the line that says what failed.
+bool isHint(std::string_view line) { return line.starts_with("See ") && line.ends_with(" for details"); }
+
+// The last line a tool wrote that says what failed, without its end: systemctl's pointers to
+// the logs are passed over. Empty when there is none or it is no text.
+std::string failureLine(std::string_view output) {
   if (!isValidUtf8(output)) return {};
-  while (!output.empty() && (output.back() == '\n' || output.back() == ' ' || output.back() == '.')) {
-    output.remove_suffix(1);
+  std::string_view found;
+  for (std::size_t start = 0; start < output.size();) {
+    const auto end = std::min(output.find('\n', start), output.size());
+    const auto line = withoutEnd(output.substr(start, end - start));
+    if (!line.empty() && !isHint(line)) found = line;
+    start = end + 1;
   }
-  const auto start = output.rfind('\n');
-  return std::string(start == std::string_view::npos ? output : output.substr(start + 1));
+  return std::string(found);
 }
 
 std::string_view firstWord(std::string_view text) {
@@ -113,7 +126,7 @@ LaunchItemSwitchOutcome UserUnits::setEnabled(const LaunchItem& item, bool enabl
       runner_.execute({locations_.systemctl, {"--user", enabled ? "enable" : "disable", "--now", "--", item.label}},
                       platform::StandardError::mergeWithOutput);
   if (outcome && outcome->exitStatus == 0) return {true, {}};
-  const std::string reason = outcome ? lastLine(outcome->output) : "systemctl could not be started";
+  const std::string reason = outcome ? failureLine(outcome->output) : "systemctl could not be started";
   // The link is the state at the next login; whether it is there now tells which part failed.
   const auto state = runner_.run({locations_.systemctl, {"--user", "is-enabled", "--", item.label}});
   const bool linked = state && firstWord(*state) == "enabled";

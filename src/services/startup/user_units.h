@@ -30,7 +30,7 @@ class UserUnits {
   // `systemctl --user enable --now UNIT` or `disable --now`. Where that fails, systemctl is asked
   // whether the unit is enabled now: the link may have been made or removed while starting or
   // stopping it failed (no user manager answering), and the outcome says which part did not happen,
-  // with the last line systemctl wrote.
+  // with the last line systemctl wrote that says what failed (not its pointer to the logs).
   LaunchItemSwitchOutcome setEnabled(const LaunchItem& item, bool enabled) const;
 
   // Whether `name` is the name of a service or timer unit that systemctl can take as one

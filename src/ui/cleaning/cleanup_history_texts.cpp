@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/kit/text_formats.h"
+#include "app/user_writes.h"
 #include "core/byte_count_format.h"
 #include "ui/cleaning/cleaning_screen_texts.h"
 
@@ -49,6 +50,13 @@ QString historySummaryText(const engine::CleanupHistoryEntry& entry) {
   for (const auto& failure : entry.failures) reasons.push_back(failure.reason);
   parts.append(cleaning_texts::notMovedTexts(entry.failures.size(), reasons));
   return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+QString historyNotSavedText(const Error& error) {
+  // A full disk in the words a move that failed for it is told in.
+  const auto full = engine::reasonText(engine::failureReasonOf(error, {}));
+  return QStringLiteral("The history could not be saved: %1.")
+      .arg(full ? app::toQString(*full) : app::failureReason(error));
 }
 
 QByteArray historyExportText(std::span<const engine::CleanupHistoryEntry> entries, const QLocale& locale) {

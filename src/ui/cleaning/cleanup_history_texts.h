@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/result.h"
 #include "engine/cleaning/cleanup_history_entry.h"
 #include "engine/common/clean_category.h"
 
@@ -29,6 +30,10 @@ HistorySource historySource(std::string_view label);
 // why where that is known: "0 items — 0 bytes · 2 items could not be moved to Trash: the disk is
 // full".
 QString historySummaryText(const engine::CleanupHistoryEntry& entry);
+
+// Why the history is not all kept, as the History screen says it: "The history could not be
+// saved: the disk is full." for ENOSPC or EDQUOT, the system's words for any other error.
+QString historyNotSavedText(const Error& error);
 
 // The export of `entries` as UTF-8 tab-separated text: the header line "Date\tSource\tItems\t
 // Bytes\tNames", then one line per entry in the given order (its date as the list shows it, the

@@ -151,6 +151,12 @@ CleanupHistoryView::CleanupHistoryView(const app::ScreenServices& services, QWid
   titleRow->addWidget(exportButton);
   titleRow->addWidget(trashButton);
   header()->insertLayout(0, titleRow);
+  notSavedNote_ = new app::StyledLabel(QString(), app::TextStyle::caption, app::Foreground::primary, this);
+  notSavedNote_->setObjectName(QStringLiteral("historyNotSavedNote"));
+  notSavedNote_->setTint(app::VeskPalette::garnet);
+  notSavedNote_->setWordWrap(true);
+  notSavedNote_->hide();
+  header()->addWidget(notSavedNote_);
   connect(exportButton, &QPushButton::clicked, this, &CleanupHistoryView::exportHistory);
   connect(trashButton, &QPushButton::clicked, this, &CleanupHistoryView::openTrash);
 
@@ -176,7 +182,7 @@ CleanupHistoryView::CleanupHistoryView(const app::ScreenServices& services, QWid
   load_ = services_.jobs.run(
       this,
       [&history = services_.cleanupHistory, makeOwners = services_.makeItemOwners](std::stop_token) {
-        Loaded loaded{history.recentEntries(entryLimit), {}};
+        Loaded loaded{history.recentEntries(entryLimit), {}, history.notSaved()};
         // Named as the cleaning lists name them, each entry a list of its own.
         const auto owners = makeOwners();
         for (const auto& entry : loaded.entries) {
@@ -194,9 +200,15 @@ void CleanupHistoryView::showEntries(Loaded loaded) {
   entries_ = std::move(loaded.entries);
   names_ = std::move(loaded.names);
   list_->clear();
+  // A history that could not be saved is not "nothing cleaned": the cleans that failed for a full
+  // disk are the very ones it could not keep.
+  const auto notSaved = loaded.notSaved ? std::optional(historyNotSavedText(*loaded.notSaved)) : std::nullopt;
+  notSavedNote_->setText(notSaved.value_or(QString()));
+  notSavedNote_->setVisible(notSaved && !entries_.empty());
   if (entries_.empty()) {
-    showEmpty(QStringLiteral("Nothing's been cleaned yet \u2014 once you run Smart Clean, Deep Clean, App Uninstaller, "
-                             "or the file finders, what was moved to the Trash shows up here."));
+    showEmpty(notSaved.value_or(
+        QStringLiteral("Nothing's been cleaned yet \u2014 once you run Smart Clean, Deep Clean, App Uninstaller, "
+                       "or the file finders, what was moved to the Trash shows up here.")));
     return;
   }
   QList<QTreeWidgetItem*> items;

@@ -141,6 +141,8 @@ void LargeFileFinderView::trashSelected() {
             ticked, historySource,
             [&](std::size_t index) { recording.moved(ticked[index].name(), ticked[index].sizeBytes); },
             [&](std::size_t index, engine::MoveFailureReason reason) {
+              // Recorded by where it stays, as the cleans record theirs.
+              recording.failed(ticked[index].urlText(), reason);
               if (engine::reasonText(reason)) result.whyNotMoved.emplace(ticked[index].id, reason);
             });
         for (std::size_t i = 0; i < ticked.size(); ++i) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <unordered_set>
 
 #include "platform/testing/fake_environment.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::engine {
@@ -174,6 +177,65 @@ TEST_F(CleanupHistoryStoreTest, AFolderInPlaceOfTheFileStillRecordsForTheRunAndI
   // The next launch tries the file again and finds it still unusable: the run's entries are gone.
   CleanupHistoryStore restarted(systemFileSystem(), env);
   EXPECT_TRUE(restarted.recentEntries().empty());
+}
+
+// A history that could not save a record says why for the rest of the run, while it still lists
+// what it holds: the disk filled up under a file saved before, the disk was full before the file
+// could be made (the run's records then live in memory), or the file cannot be used at all.
+TEST_F(CleanupHistoryStoreTest, AHistoryThatCouldNotSaveARecordSaysWhy) {
+  struct Case {
+    const char* what;
+    // Readies the data folder `folder` of `store`; why it could not, for a skip message.
+    std::function<std::string(const std::filesystem::path& folder, CleanupHistoryStore& store)> prepare;
+    bool onDisk;
+    int code;
+    std::vector<std::string> listed;
+  };
+  std::vector<std::unique_ptr<morvantide::testing::PrivateMount>> disks;
+  const auto fullDisk = [&](const std::filesystem::path& folder) {
+    auto& disk = disks.emplace_back(std::make_unique<morvantide::testing::PrivateTmpfs>(folder, 1));
+    return disk->error();
+  };
+  const std::vector<Case> cases{
+      {"a folder in place of the file",
+       [](const auto& folder, auto&) {
+         writeFile(folder / "cleanup-history.sqlite/keep", "not a database");
+         return std::string();
+       },
+       false, EISDIR, {"a.cache"}},
+      {"a disk that filled up after the file was made",
+       [&](const auto& folder, auto& store) {
+         if (auto why = fullDisk(folder); !why.empty()) return why;
+         store.record("Smart Clean", {"saved before"}, 1);
+         EXPECT_EQ(store.notSaved(), std::nullopt);
+         EXPECT_TRUE(morvantide::testing::fillUp(folder));
+         return std::string();
+       },
+       true, ENOSPC, {"saved before"}},
+      {"a disk that was full before the file could be made",
+       [&](const auto& folder, auto&) {
+         if (auto why = fullDisk(folder); !why.empty()) return why;
+         EXPECT_TRUE(morvantide::testing::fillUp(folder));
+         return std::string();
+       },
+       false, ENOSPC, {"a.cache"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    env.setDataHome(dir / ("data-" + std::to_string(i)));
+    CleanupHistoryStore store(systemFileSystem(), env);
+    if (const auto why = c.prepare(env.dataHome() / "morvantide", store); !why.empty()) {
+      GTEST_SKIP() << "cannot be mounted here: " << why;
+    }
+
+    store.record("Smart Clean", {"a.cache"}, 10, {{"/full/x", MoveFailureReason::diskFull}});
+    EXPECT_EQ(store.isOnDisk(), c.onDisk);
+    const auto why = store.notSaved();
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->code, c.code) << why->message;
+    EXPECT_EQ(firstNames(store.recentEntries()), c.listed);
+  }
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -285,17 +282,6 @@ TEST_F(ScanCoordinatorCleanTest, AnItemHandedTwiceIsMovedAndCountedOnce) {
                                                            std::to_string(item.sizeBytes) + " B freed"}));
 }
 
-// Fills the file system that holds `folder` until it has no room left.
-void fillUp(const std::filesystem::path& folder) {
-  const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
-  const std::string block(4096, 'f');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  EXPECT_EQ(errno, ENOSPC);
-  ::close(fd);
-}
-
 // A move that fails for a reason the user can act on says it in words: in the result, the
 // item's log line and the cleanup history, which records such a clean though it moved nothing.
 TEST_F(ScanCoordinatorCleanTest, AFailedMoveSaysWhyInTheResultTheLogAndTheHistory) {
@@ -313,7 +299,7 @@ TEST_F(ScanCoordinatorCleanTest, AFailedMoveSaysWhyInTheResultTheLogAndTheHistor
          auto& disk = mounts.emplace_back(std::make_shared<morvantide::testing::PrivateTmpfs>(folder, 1));
          if (!disk->error().empty()) return disk->error();
          testing::writeFileOfSize(item, 4096);
-         fillUp(folder);
+         EXPECT_TRUE(morvantide::testing::fillUp(folder));
          return std::string();
        },
        MoveFailureReason::diskFull, "the disk is full"},

@@ -649,7 +649,7 @@ TEST_F(StorageScannerTest, AMoveOfDuplicatesStopsBetweenTwoCopiesAndReportsEachO
   std::vector<std::size_t> reports;
   const auto fates = scanner.trashDuplicates(
       {moveGroup(content, {home / "Pictures/keep"}, copies)}, "Duplicate Finder",
-      [&](const DuplicateMoveGroup&, std::size_t copy, CopyFate) {
+      [&](const DuplicateMoveGroup&, std::size_t copy, CopyFate, std::optional<MoveFailureReason>) {
         reports.push_back(copy);
         if (copy == 1) stop.request_stop();
       },

@@ -261,6 +261,17 @@ TEST(UserUnits, ASwitchThatFailedSaysWhichPartDidNotHappen) {
        "It is on from the next login, but it could not be started now: Job for x.timer failed."},
       {false, ProcessOutcome{1, "Failed to disable unit: Access denied\n"}, ProcessOutcome{0, "enabled\n"}, false,
        "It could not be switched off: Failed to disable unit: Access denied."},
+      // systemctl's pointers to the logs come after the line that says what failed.
+      {false, ProcessOutcome{1, "Failed to connect to bus: No medium found\n"
+                                "See user logs and 'systemctl --user status x.timer' for details.\n"},
+       ProcessOutcome{1, "disabled\n"}, false,
+       "It is off from the next login, but it could not be stopped now: Failed to connect to bus: No medium found."},
+      {true, ProcessOutcome{1, "Job for x.timer failed because the control process exited with error code.\n"
+                               "See \"systemctl --user status x.timer\" and \"journalctl --user -xeu x.timer\" for "
+                               "details.\n"},
+       ProcessOutcome{0, "enabled\n"}, false,
+       "It is on from the next login, but it could not be started now: Job for x.timer failed because the control "
+       "process exited with error code."},
       // Neither tool could be started: nothing is known to have changed.
       {true, std::nullopt, std::nullopt, false, "It could not be switched on: systemctl could not be started."},
       {true, ProcessOutcome{1, "\xff\xfe\n"}, ProcessOutcome{1, "disabled\n"}, false, "It could not be switched on."},

@@ -17,6 +17,7 @@
 #include "platform/testing/faulty_file_system.h"
 #include "support/accessible_reading.h"
 #include "support/app_fixture.h"
+#include "support/private_mount.h"
 
 namespace morvantide::ui {
 namespace {
@@ -136,6 +137,38 @@ TEST_F(CleanupHistoryViewTest, AnEntrySaysWhatItsCleanCouldNotMoveAndWhy) {
   EXPECT_EQ(tree->topLevelItem(0)->data(0, CleanupHistoryView::summaryRole).toString(),
             QStringLiteral("0 items \u2014 0 bytes \u00b7 2 items could not be moved to Trash: the disk is full \u00b7 "
                            "1 item could not be moved to Trash"));
+}
+
+// On a disk too full for the history's file, a clean that failed for that very reason is no
+// "Nothing's been cleaned yet": the screen says the history could not be saved and why, in place
+// of that text, or over the list once there is one (what the run could not save is missing).
+TEST_F(CleanupHistoryViewTest, AHistoryThatCouldNotBeSavedSaysWhyInPlaceOfTheEmptyTextOrOverTheList) {
+  const auto folder = fixture_.environment().dataHome() / "morvantide";
+  morvantide::testing::PrivateTmpfs disk(folder, 1);
+  if (!disk.error().empty()) GTEST_SKIP() << "cannot be mounted here: " << disk.error();
+  auto& history = fixture_.services().cleanupHistory();
+  // The file is made while there is room.
+  EXPECT_TRUE(history.recentEntries().empty());
+  ASSERT_TRUE(morvantide::testing::fillUp(folder));
+  history.record("Smart Clean", {}, 0, {{"/data/a", engine::MoveFailureReason::diskFull}});
+  const QString notSaved = QStringLiteral("The history could not be saved: the disk is full.");
+  // The note over the list, where it shows.
+  const auto note = [](CleanupHistoryView& screen) {
+    const auto* shown = screen.findChild<app::StyledLabel*>(QStringLiteral("historyNotSavedNote"));
+    return shown != nullptr && shown->isVisible() ? shown->text() : QString();
+  };
+  {
+    auto screen = openScreen();
+    EXPECT_EQ(screen->shownContent()->objectName(), QStringLiteral("emptyText"));
+    EXPECT_EQ(screen->findChild<app::StyledLabel*>(QStringLiteral("emptyText"))->text(), notSaved);
+    EXPECT_EQ(note(*screen), QString());
+  }
+
+  std::filesystem::remove(folder / "filler");
+  record(kNoon, "Deep Clean", {"old.log"}, 10);
+  auto screen = openScreen();
+  EXPECT_EQ(list(*screen)->topLevelItemCount(), 1);
+  EXPECT_EQ(note(*screen), notSaved);
 }
 
 // A clean keeps its items' full paths: its names read as the cleaning lists read them, each full

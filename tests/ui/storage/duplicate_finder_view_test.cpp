@@ -46,8 +46,8 @@ using morvantide::testing::writeFileOfSize;
 using testing::clickCheckBox;
 using morvantide::testing::Gate;
 
-// A Trash that refuses one path, may hold up each move at a gate (and the second move at a second
-// gate too), and hands the rest to the real one.
+// A Trash that refuses one path (with EBUSY, or the errno set), may hold up each move at a gate
+// (and the second move at a second gate too), and hands the rest to the real one.
 class TestTrash final : public platform::Trash {
  public:
   TestTrash(platform::Trash& trash, fs::path refused, Gate* gate = nullptr, Gate* secondMove = nullptr)
@@ -60,17 +60,19 @@ class TestTrash final : public platform::Trash {
     if (const auto refused = arrive(entry.path())) return *refused;
     return trash_.moveToTrash(entry);
   }
+  void refuseWith(int code) { refusal_ = code; }
 
  private:
   std::optional<Error> arrive(const fs::path& path) {
     if (gate_ != nullptr) gate_->arriveAndWait();
     if (++moves_ == 2 && secondMove_ != nullptr) secondMove_->arriveAndWait();
-    if (path == refused_) return Error{EBUSY, "refused by the test"};
+    if (path == refused_) return Error{refusal_, "refused by the test"};
     return std::nullopt;
   }
 
   platform::Trash& trash_;
   fs::path refused_;
+  int refusal_ = EBUSY;
   Gate* gate_;
   Gate* secondMove_;
   std::atomic<int> moves_ = 0;
@@ -360,13 +362,16 @@ TEST_F(DuplicateFinderViewTest, ShowsEachPhasesProgressAndProposesNothingAfterAS
   EXPECT_EQ(button(view, "moveToTrashButton")->text(), QStringLiteral("Move 10 Duplicates to Trash"));
 }
 
-TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHistory) {
+// The copy that stayed is recorded in the move's history entry with why, beside what moved, as a
+// clean's failures are.
+TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndIsRecordedWithWhy) {
   writeFileOfSize(home / "Desktop/a.jpg", 5000, 'a');
   writeFileOfSize(home / "Downloads/a.jpg", 5000, 'a');
   writeFileOfSize(home / "Pictures/a.jpg", 5000, 'a');
   writeFileOfSize(home / "Desktop/b.txt", 3000, 'b');
   writeFileOfSize(home / "Documents/b.txt", 3000, 'b');
   TestTrash refusing(fixture.services().trash(), home / "Desktop/a.jpg");
+  refusing.refuseWith(ENOSPC);
   useScanner(platform::systemFileSystem(), refusing);
 
   DuplicateFinderView view(services);
@@ -391,6 +396,8 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndOutOfTheHi
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].itemNames, (std::vector<std::string>{"a.jpg", "b.txt"}));
   EXPECT_EQ(entries[0].totalBytes, 8000);
+  EXPECT_EQ(entries[0].failures, (std::vector<engine::CleanupFailure>{
+                                     {(home / "Desktop/a.jpg").string(), engine::MoveFailureReason::diskFull}}));
   EXPECT_FALSE(button(view, "moveToTrashButton")->isEnabled());
 }
 

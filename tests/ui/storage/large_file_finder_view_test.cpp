@@ -107,7 +107,7 @@ TEST_F(LargeFileFinderTest, ListsAtMostTheFiftyLargestContentFilesOfOneHundredMe
   ASSERT_TRUE(finished(view));
 }
 
-TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsOnlyThem) {
+TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsThemAndWhatFailed) {
   const auto home = fixture.home();
   const auto film = home / "Movies" / "film.mov";
   const auto backup = home / "Documents" / "backup.tar";
@@ -115,7 +115,7 @@ TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsOnlyThem
   sparseFile(film, 150'000'000);
   sparseFile(backup, 120'000'000);
   sparseFile(image, 100'000'000);
-  fixture.faults().fail(platform::testing::FsOperation::move, backup, EBUSY);
+  fixture.faults().fail(platform::testing::FsOperation::move, backup, EIO);
 
   LargeFileFinderView view(fixture.services());
   view.resize(900, 600);
@@ -145,8 +145,10 @@ TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsOnlyThem
   EXPECT_EQ(entries[0].source, "Large File Finder");
   EXPECT_EQ(entries[0].itemNames, std::vector<std::string>{"film.mov"});
   EXPECT_EQ(entries[0].totalBytes, 150'000'000);
+  using engine::MoveFailureReason;
+  EXPECT_EQ(entries[0].failures, (std::vector<engine::CleanupFailure>{{backup.string(), MoveFailureReason::other}}));
 
-  // A move in which nothing moves records nothing and marks both.
+  // A move in which nothing moves is recorded all the same, as a clean's is, and marks both.
   fixture.faults().fail(platform::testing::FsOperation::move, image, EIO);
   tick(view, 0);
   tick(view, 1);
@@ -155,7 +157,11 @@ TEST_F(LargeFileFinderTest, AMoveTakesOffOnlyTheFilesThatMovedAndRecordsOnlyThem
   processEvents();
   EXPECT_EQ(listedPaths(view), (std::vector<std::string>{backup.string(), image.string()}));
   EXPECT_NE(row(view, 1)->findChild<QWidget*>(QStringLiteral("moveFailure")), nullptr);
-  EXPECT_EQ(fixture.app().services().cleanupHistory().recentEntries().size(), 1u);
+  const auto after = fixture.app().services().cleanupHistory().recentEntries();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_TRUE(after[0].itemNames.empty());
+  EXPECT_EQ(after[0].failures, (std::vector<engine::CleanupFailure>{{backup.string(), MoveFailureReason::other},
+                                                                    {image.string(), MoveFailureReason::other}}));
 }
 
 // A file replaced under its name since the scan (a new download), or written to since, is not
@@ -315,7 +321,8 @@ TEST_F(LargeFileFinderTest, AScreenReaderReadsEachRowAsItsFileSizeAndFolderWithI
   EXPECT_EQ(rows[1].description, QStringLiteral("120 MB, ~/Documents/Old, Not moved to the Trash"));
 }
 
-TEST_F(LargeFileFinderTest, AFileThatAFullDiskKeptSaysWhyItWasNotMoved) {
+// Said on its row, and recorded in the history as a clean's failures are.
+TEST_F(LargeFileFinderTest, AFileThatAFullDiskKeptSaysWhyItWasNotMovedOnItsRowAndInTheHistory) {
   using morvantide::testing::readRows;
   const auto home = fixture.home();
   const auto backup = home / "Documents" / "backup.tar";
@@ -344,6 +351,13 @@ TEST_F(LargeFileFinderTest, AFileThatAFullDiskKeptSaysWhyItWasNotMoved) {
   const auto rows = readRows(view.findChild<QWidget*>(QStringLiteral("largeFileList")));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].description, QStringLiteral("120 MB, ~/Documents, Not moved to the Trash: the disk is full"));
+
+  fixture.app().jobs().waitForIdle();
+  const auto entries = fixture.app().services().cleanupHistory().recentEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].failures,
+            (std::vector<engine::CleanupFailure>{{backup.string(), engine::MoveFailureReason::diskFull},
+                                                 {image.string(), engine::MoveFailureReason::other}}));
 }
 
 TEST_F(LargeFileFinderTest, LeavingTheScreenDuringAMoveStillRecordsIt) {

@@ -15,6 +15,7 @@
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/desktop_palette.h"
 #include "app/kit/icon_registry.h"
+#include "app/kit/toolkit_texts.h"
 #include "core/command_option.h"
 
 #ifndef MORVANTIDE_VERSION
@@ -51,6 +52,7 @@ void configureApplication() {
   // The window is not the application: closing it decides for itself whether the run ends.
   QApplication::setQuitOnLastWindowClosed(false);
   installApplicationStyle();
+  installToolkitTexts();
 }
 
 void runLaunchSequence(engine::TrashDigestChecker& trashDigest, engine::BackgroundScanService& backgroundScan,

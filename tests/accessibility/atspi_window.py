@@ -57,6 +57,14 @@ def wait_for(read, what, seconds=STEP_SECONDS):
         time.sleep(POLL_SECONDS)
 
 
+def write(path, data=b"", mode=0o644):
+    """Writes a file of the fixture home, with the folders it needs."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(data)
+    os.chmod(path, mode)
+
+
 def showing(accessible):
     return accessible.getState().contains(pyatspi.STATE_SHOWING)
 

@@ -55,7 +55,7 @@ def dashboard_offers(session):
         return count, None
     act(move, "Press")
     question = session.find(pyatspi.ROLE_ALERT, QUESTION)
-    session.press("Show Details...", within=question)
+    session.press("Show Details\u2026", within=question)
     details = wait_for(lambda: descendants(question, pyatspi.ROLE_TEXT), "the question's list of names")[0]
     names = sorted(text_of(details).splitlines())
     session.press("Cancel", within=question)

@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_window import Atspi, Session, act, descendants, named, pyatspi, showing, wait_for  # noqa: E402
+from atspi_window import Atspi, Session, act, descendants, named, pyatspi, showing, wait_for, write  # noqa: E402
 
 DAY = 24 * 3600
 # What a screen reader reads a row or tile by: list items, the rows of a tree, a table's cells.
@@ -26,13 +26,6 @@ ROWS = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)
 CONTROLS = ROWS + (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TOGGLE_BUTTON,
                    pyatspi.ROLE_RADIO_BUTTON)
 SIZE = re.compile(r"\b\d+(\.\d+)? (bytes?|KB|MB|GB|TB)\b")
-
-
-def write(path, data=b"", mode=0o644):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as file:
-        file.write(data)
-    os.chmod(path, mode)
 
 
 def plant(root, home):

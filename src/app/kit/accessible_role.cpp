@@ -1,5 +1,6 @@
 #include "app/kit/accessible_role.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QVariant>
 #include <QWidget>
@@ -42,6 +43,12 @@ void setAccessibleRow(QWidget* row, const QString& name, const QStringList& part
   setAccessibleRole(row, QAccessible::ListItem);
   row->setAccessibleName(name);
   row->setAccessibleDescription(accessibleDetails(parts));
+}
+
+void setAccessibleRowButton(QAbstractButton* button, const QString& words, const QString& name,
+                            const QStringList& parts) {
+  button->setAccessibleName(words.arg(name));
+  button->setAccessibleDescription(accessibleDetails(parts));
 }
 
 }  // namespace morvantide::app

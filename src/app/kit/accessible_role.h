@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QStringList>
 
+class QAbstractButton;
 class QWidget;
 
 namespace morvantide::app {
@@ -21,5 +22,12 @@ QString accessibleDetails(const QStringList& parts);
 // and described by `parts` as accessibleDetails joins them; its tick box and buttons are read as
 // its children. Set before the row is first shown.
 void setAccessibleRow(QWidget* row, const QString& name, const QStringList& parts);
+
+// Names `button`, one of the buttons that every row of a list repeats, by what it does to the
+// row's item: `words` with "%1" standing for the item's `name` ("Remove %1"), and described by
+// `parts` as the row is. A reader then hears whose button it is, and the buttons of two items of
+// one name still differ by where the items are. The words the button shows stay as they are.
+void setAccessibleRowButton(QAbstractButton* button, const QString& words, const QString& name,
+                            const QStringList& parts);
 
 }  // namespace morvantide::app

@@ -1,5 +1,6 @@
 #include "app/kit/health_ring_view.h"
 
+#include <QAccessibleWidget>
 #include <QConicalGradient>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -13,13 +14,25 @@
 namespace morvantide::app {
 
 // The painted part: the 120-pixel ring in a square that leaves room for the half of the stroke
-// that lies outside the circle.
+// that lies outside the circle. A screen reader reads it as a gauge from 0 to 100 named by the
+// caption, whose value is the number in its middle.
 class HealthRingView::Ring final : public QWidget {
  public:
   explicit Ring(HealthRingView& owner) : QWidget(&owner), owner_(owner) {
     const int side = ringSize + owner.lineWidth_;
     setFixedSize(side, side);
     setObjectName(QStringLiteral("healthRing"));
+    static const bool described = [] {
+      QAccessible::installFactory(describe);
+      return true;
+    }();
+    (void)described;
+  }
+
+  // Tells a reader that the number changed.
+  void announceValue() {
+    QAccessibleValueChangeEvent event(this, static_cast<int>(percentNumber(owner_.fraction_)));
+    QAccessible::updateAccessibility(&event);
   }
 
  protected:
@@ -68,6 +81,35 @@ class HealthRingView::Ring final : public QWidget {
   }
 
  private:
+  class Accessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+   public:
+    explicit Accessible(Ring& ring) : QAccessibleWidget(&ring, QAccessible::ProgressBar), ring_(ring) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+      if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+      return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text text) const override {
+      if (text == QAccessible::Name) return ring_.owner_.caption_->text();
+      if (text == QAccessible::Value) return ring_.owner_.numberText();
+      return QAccessibleWidget::text(text);
+    }
+    QVariant currentValue() const override { return static_cast<int>(percentNumber(ring_.owner_.fraction_)); }
+    // The score is read, never set.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+   private:
+    Ring& ring_;
+  };
+
+  static QAccessibleInterface* describe(const QString&, QObject* object) {
+    auto* ring = dynamic_cast<Ring*>(object);
+    return ring != nullptr ? new Accessible(*ring) : nullptr;
+  }
+
   HealthRingView& owner_;
 };
 
@@ -110,9 +152,14 @@ void HealthRingView::setFraction(double fraction) {
     shownFraction_ = fraction;
   }
   ring_->update();
+  ring_->announceValue();
 }
 
-void HealthRingView::setTitle(const QString& title) { caption_->setText(title); }
+void HealthRingView::setTitle(const QString& title) {
+  caption_->setText(title);
+  QAccessibleEvent event(ring_, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
 
 QString HealthRingView::numberText() const { return QString::number(percentNumber(fraction_)); }
 

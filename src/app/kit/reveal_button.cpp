@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/icon_registry.h"
 
@@ -49,14 +50,18 @@ void showFolderInFileManager(QWidget* context, platform::Workspace& workspace, c
 RevealButton::RevealButton(platform::Workspace& workspace, std::filesystem::path item, QWidget* parent)
     : QToolButton(parent), workspace_(workspace), item_(std::move(item)) {
   setObjectName(QStringLiteral("revealButton"));
-  const QString label = QStringLiteral("Show in File Manager");
-  setToolTip(label);
-  setAccessibleName(label);
+  setToolTip(QStringLiteral("Show in File Manager"));
+  describeItem(QFile::decodeName((item_.has_filename() ? item_.filename() : item_).c_str()),
+              {QDir::toNativeSeparators(QFile::decodeName(item_.c_str()))});
   setAutoRaise(true);
   setFocusPolicy(Qt::TabFocus);
   setIconSize(QSize(16, 16));
   refreshSymbol();
   connect(this, &QToolButton::clicked, this, [this] { revealInFileManager(this, workspace_, item_); });
+}
+
+void RevealButton::describeItem(const QString& name, const QStringList& details) {
+  setAccessibleRowButton(this, QStringLiteral("Show %1 in File Manager"), name, details);
 }
 
 void RevealButton::changeEvent(QEvent* event) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/icon_registry.h"
 #include "app/kit/platform_terms.h"
@@ -54,14 +55,18 @@ WhyIsThisHereButton::WhyIsThisHereButton(const QString& itemName, engine::CleanC
                                          QWidget* parent)
     : QToolButton(parent), itemName_(itemName), category_(category), explain_(std::move(explain)) {
   setObjectName(QStringLiteral("whyButton"));
-  const QString label = QStringLiteral("Why is this here?");
-  setToolTip(label);
-  setAccessibleName(label);
+  setToolTip(QStringLiteral("Why is this here?"));
+  setLocation({});
   setAutoRaise(true);
   setFocusPolicy(Qt::TabFocus);
   setIconSize(QSize(kSymbolSize, kSymbolSize));
   refreshSymbol();
   connect(this, &QToolButton::clicked, this, &WhyIsThisHereButton::showExplanation);
+}
+
+void WhyIsThisHereButton::setLocation(const QString& location) {
+  location_ = location;
+  setAccessibleRowButton(this, QStringLiteral("Why is %1 here?"), itemName_, {location});
 }
 
 bool WhyIsThisHereButton::isShowingExplanation() const { return popup_ != nullptr && popup_->isVisible(); }

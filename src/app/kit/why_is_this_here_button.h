@@ -17,7 +17,8 @@ namespace morvantide::app {
 // knowledge base, what the item is and whether it is safe to remove. The knowledge base is asked
 // only when the popup opens, never while rows are listed. It reads nothing from disk and changes
 // nothing. Each button has its own popup, which closes on a click outside it or on Escape and
-// goes with the button.
+// goes with the button. A screen reader hears it as "Why is <item> here?", described by the item's
+// location: each row of a list has one, and the reader must hear whose it is.
 class WhyIsThisHereButton final : public QToolButton {
   Q_OBJECT
 
@@ -36,7 +37,7 @@ class WhyIsThisHereButton final : public QToolButton {
 
   const QString& itemName() const { return itemName_; }
   // Where the item is, said in the popup under its name; nothing is said while it is empty.
-  void setLocation(const QString& location) { location_ = location; }
+  void setLocation(const QString& location);
   const QString& location() const { return location_; }
   engine::CleanCategory category() const { return category_; }
   // Whether its popup is open.

@@ -120,16 +120,22 @@ class TrashRows final : public RowMaker {
     auto* size = new app::StyledLabel(sizeText, app::TextStyle::body, app::Foreground::secondary, row);
     size->setObjectName(QStringLiteral("itemSize"));
     layout->addWidget(size);
-    // A screen reader reads the row as the entry's name, then its size, where it came from and when.
-    app::setAccessibleRow(row, nameOf(item), {sizeText, folderText, dateText});
-    layout->addWidget(new app::RevealButton(view_.services_.workspace, item.url, row));
+    // A screen reader reads the row as the entry's name, then its size, where it came from and when,
+    // and its buttons by what they do to that entry.
+    const QStringList details{sizeText, folderText, dateText};
+    app::setAccessibleRow(row, nameOf(item), details);
+    auto* reveal = new app::RevealButton(view_.services_.workspace, item.url, row);
+    reveal->describeItem(nameOf(item), details);
+    layout->addWidget(reveal);
     auto* restoreButton = new QPushButton(fixed("Restore to Desktop"), row);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
+    app::setAccessibleRowButton(restoreButton, QStringLiteral("Restore %1 to Desktop"), nameOf(item), details);
     QObject::connect(restoreButton, &QPushButton::clicked, &view_, [this, item] { view_.restore(item); });
     layout->addWidget(restoreButton);
     auto* deleteButton = new app::TintedButton(fixed("Delete Forever"), app::TintedButton::Look::textOnly,
                                                app::VeskPalette::garnet, row);
     deleteButton->setObjectName(QStringLiteral("deleteForeverButton"));
+    app::setAccessibleRowButton(deleteButton, QStringLiteral("Delete %1 Forever"), nameOf(item), details);
     QObject::connect(deleteButton, &QPushButton::clicked, &view_, [this, item] { view_.deleteForever(item); });
     layout->addWidget(deleteButton);
     return row;

@@ -76,6 +76,8 @@ FileShredderView::FileShredderView(const app::ScreenServices& services, const en
   auto* chooseFirst = new app::TintedButton(fixed("Choose Files…"), app::TintedButton::Look::filled, std::nullopt,
                                             emptyState_);
   chooseFirst->setObjectName(QStringLiteral("chooseFilesEmptyButton"));
+  // The footer's button of the same words stands beside it: a reader tells this one by the line above it.
+  chooseFirst->setAccessibleDescription(emptyText->text());
   connect(chooseFirst, &QPushButton::clicked, this, &FileShredderView::pickFiles);
   empty->addWidget(chooseFirst, 0, Qt::AlignHCenter);
   empty->addStretch(1);

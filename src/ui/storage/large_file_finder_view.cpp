@@ -243,10 +243,12 @@ QWidget* LargeFileFinderView::makeRow(const engine::LargeFile& file) {
   sizeLabel->setObjectName(QStringLiteral("fileSize"));
   line->addWidget(sizeLabel);
   line->addWidget(new app::RevealButton(services_.workspace, file.url(), row));
-  app::setAccessibleRow(
-      row, name,
-      {size, storage_texts::trashedFromText(file.url().parent_path(), services_.environment.homeDirectory()),
-       notMoved ? failureText : QString()});
+  const QStringList details{
+      size, storage_texts::trashedFromText(file.url().parent_path(), services_.environment.homeDirectory()),
+      notMoved ? failureText : QString()};
+  app::setAccessibleRow(row, name, details);
+  // Two files of one name in different folders: a reader tells their tick boxes apart by where they are.
+  toggle->setAccessibleDescription(app::accessibleDetails(details));
   return row;
 }
 

@@ -221,17 +221,20 @@ QWidget* AppUninstallerView::makeRow(const InstalledApp& app) {
   auto* size = new StyledLabel(sizeText(app), TextStyle::body, Foreground::secondary, row);
   size->setObjectName(QStringLiteral("appSize"));
   line->addWidget(size);
-  line->addWidget(new app::RevealButton(services_.workspace, app.url, row));
+  // A screen reader reads the row as the application's name, then its size (where it is known),
+  // who installed it and where it lies, and its buttons by what they do to that application.
+  const auto kind = kindBadge(app);
+  const QStringList details{app.sizeBytes ? sizeText(app) : QString(), kind ? kind->text : QString(),
+                            storage_texts::trashedFromText(app.url, services_.environment.homeDirectory())};
+  app::setAccessibleRow(row, name->text(), details);
+  auto* reveal = new app::RevealButton(services_.workspace, app.url, row);
+  reveal->describeItem(name->text(), details);
+  line->addWidget(reveal);
   auto* uninstall = new QPushButton(QStringLiteral("Uninstall\u2026"), row);
   uninstall->setObjectName(QStringLiteral("uninstallButton"));
+  app::setAccessibleRowButton(uninstall, QStringLiteral("Uninstall %1\u2026"), name->text(), details);
   connect(uninstall, &QPushButton::clicked, this, [this, app] { openUninstall(app); });
   line->addWidget(uninstall);
-  // A screen reader reads the row as the application's name, then its size (where it is known),
-  // who installed it and where it lies.
-  const auto kind = kindBadge(app);
-  app::setAccessibleRow(row, app::toQString(app.name()),
-                        {app.sizeBytes ? sizeText(app) : QString(), kind ? kind->text : QString(),
-                         storage_texts::trashedFromText(app.url, services_.environment.homeDirectory())});
   return row;
 }
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "app/kit/accessible_role.h"
 #include "app/kit/busy_view.h"
 #include "app/kit/confirmation_dialog.h"
 #include "app/kit/stat_card_view.h"
@@ -91,6 +92,9 @@ void MemoryOptimizerView::showProcesses() {
     if (process.runningApp) {
       auto* quit = new QPushButton(QStringLiteral("Quit"));
       quit->setObjectName(QStringLiteral("quitButton"));
+      // Each application's row has one: a reader hears which application it asks, as its question does.
+      app::setAccessibleRowButton(quit, QStringLiteral("Quit %1"), app::toQString(process.runningApp->name),
+                                  {app::toQString(process.name), memory->text()});
       connect(quit, &QPushButton::clicked, this,
               [this, application = *process.runningApp] { confirmQuit(application); });
       trailing.push_back(quit);

@@ -219,11 +219,14 @@ QWidget* StartupManagerView::makeRow(const LaunchItem& item) {
   remove->setEnabled(item.isRemovable());
   connect(remove, &QPushButton::clicked, this, [this, item] { this->remove(item); });
   line->addWidget(remove);
-  // A screen reader reads the row as it shows the item, then what starts it and where its file lies.
+  // A screen reader reads the row as it shows the item, then what starts it and where its file lies,
+  // and its button as the removal of that item.
   const auto& file = item.url.empty() ? item.systemFile : item.url;
   const QString place =
       file.empty() ? QString() : storage_texts::trashedFromText(file, services_.environment.homeDirectory());
-  app::setAccessibleRow(row, label->text(), {kind, place});
+  const QStringList details{kind, place};
+  app::setAccessibleRow(row, label->text(), details);
+  app::setAccessibleRowButton(remove, QStringLiteral("Remove %1"), label->text(), details);
   return row;
 }
 

@@ -76,7 +76,10 @@ VeskAssistantView::VeskAssistantView(const app::ScreenServices& services, QWidge
   inputRow->setContentsMargins(kInputPadding, kInputPadding, kInputPadding, kInputPadding);
   input_ = new QLineEdit;
   input_->setObjectName(QStringLiteral("questionField"));
-  input_->setPlaceholderText(QStringLiteral("Ask Vesk about storage, memory, CPU, junk, or security\u2026"));
+  const QString prompt = QStringLiteral("Ask Vesk about storage, memory, CPU, junk, or security\u2026");
+  input_->setPlaceholderText(prompt);
+  // The prompt names the field for a reader too: it has no label beside it.
+  input_->setAccessibleName(prompt);
   input_->setClearButtonEnabled(false);
   connect(input_, &QLineEdit::returnPressed, this, &VeskAssistantView::send);
   inputRow->addWidget(input_, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "app/kit/glass_card.h"
 #include "app/kit/health_ring_view.h"
@@ -35,6 +37,26 @@ TEST(HealthRingView, ShowsTheHundredfoldTruncatedAndNothingUndefined) {
   ring.setFraction(0.999);
   EXPECT_EQ(ring.numberText(), QStringLiteral("99"));
   EXPECT_EQ(ring.lineWidth(), 14);
+}
+
+// Only the caption of the ring was read out: the score was paint.
+TEST(HealthRingView, AReaderHearsTheRingAsAGaugeNamedByItsCaptionThatFollowsTheScore) {
+  HealthRingView view(QStringLiteral("Health Score"), 0.736, QColor(Qt::red));
+  auto* ring = QAccessible::queryAccessibleInterface(view.findChild<QWidget*>(QStringLiteral("healthRing")));
+  ASSERT_NE(ring, nullptr);
+  auto* value = ring->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(ring->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(ring->text(QAccessible::Name), QStringLiteral("Health Score"));
+  EXPECT_EQ(ring->text(QAccessible::Value), QStringLiteral("73"));
+  EXPECT_EQ(std::tuple(value->minimumValue().toInt(), value->currentValue().toInt(), value->maximumValue().toInt()),
+            std::tuple(0, 73, 100));
+
+  view.setFraction(0.41);
+  view.setTitle(QStringLiteral("Score"));
+  EXPECT_EQ(value->currentValue().toInt(), 41);
+  EXPECT_EQ(ring->text(QAccessible::Value), QStringLiteral("41"));
+  EXPECT_EQ(ring->text(QAccessible::Name), QStringLiteral("Score"));
 }
 
 // The colour at an angle measured clockwise from twelve o'clock, on the middle of the stroke.

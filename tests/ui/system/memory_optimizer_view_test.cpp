@@ -8,6 +8,7 @@
 
 #include "app/kit/elided_label.h"
 #include "app/kit/stat_card_view.h"
+#include "support/accessible_reading.h"
 #include "ui/storage/screen_test_support.h"
 #include "ui/system/system_screen_fixture.h"
 
@@ -97,6 +98,26 @@ TEST_F(MemoryOptimizerViewTest, AnApplicationIsOneRowWithTheMemoryOfItsWholeTree
   processEvents();
   EXPECT_EQ(rows(view), (std::vector<std::tuple<QString, QString, bool>>{
                             {"postgres", "1 GB", false}, {"firefox-esr", "950 MB", true}, {"gedit", "110 MB", true}}));
+}
+
+// A reader moving from one Quit to the next heard only "Quit".
+TEST_F(MemoryOptimizerViewTest, EachQuitSaysWhichApplicationItAsksToEnd) {
+  fixture.processes().listing = {
+      {900, "gedit", 700 * 1048576, 0, services::RunningApplication{900, "Text Editor"}},
+      {500, "firefox-esr", 400 * 1048576, 0, services::RunningApplication{500, "Web Browser"}},
+  };
+  MemoryOptimizerView view(fixture.services());
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+  processEvents();
+  std::vector<std::pair<QString, QString>> heard;
+  for (const auto& each : morvantide::testing::readBelow(&view)) {
+    if (each.role == QAccessible::Button && each.name != QStringLiteral("Refresh")) {
+      heard.emplace_back(each.name, each.description);
+    }
+  }
+  EXPECT_EQ(heard, (std::vector<std::pair<QString, QString>>{{"Quit Text Editor", "gedit, 700 MB"},
+                                                              {"Quit Web Browser", "firefox-esr, 400 MB"}}));
 }
 
 TEST_F(MemoryOptimizerViewTest, QuitAsksFirstAndThenOnlyAsksTheApplicationToEnd) {

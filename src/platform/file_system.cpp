@@ -139,11 +139,16 @@ std::filesystem::path resolvedPath(const FileSystem& fs, const std::filesystem::
 std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesystem::path& path,
                                          std::int64_t maxBytes) {
   auto file = fs.openRegularFile(path);
-  if (!file || file->status().size > maxBytes) return std::nullopt;
+  if (!file) return std::nullopt;
+  return readSmallFile(*file, maxBytes);
+}
+
+std::optional<std::string> readSmallFile(ReadableFile& file, std::int64_t maxBytes) {
+  if (file.status().size > maxBytes) return std::nullopt;
   std::string contents;
   std::array<std::byte, 64 * 1024> buffer{};
   for (;;) {
-    auto count = file->read(buffer);
+    auto count = file.read(buffer);
     if (!count) return std::nullopt;
     if (*count == 0) return contents;
     if (contents.size() + *count > static_cast<std::size_t>(maxBytes)) return std::nullopt;

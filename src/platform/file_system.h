@@ -366,6 +366,8 @@ std::filesystem::path physicalPath(const FileSystem& fs, const std::filesystem::
 // For files of outside origin that are small when they are what they claim to be.
 std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesystem::path& path,
                                          std::int64_t maxBytes);
+// readSmallFile of the regular file `file`, opened and not yet read.
+std::optional<std::string> readSmallFile(ReadableFile& file, std::int64_t maxBytes);
 
 // Writes the file so that readers see the old or the new contents, never a mix: a new file
 // beside it, flushed, then renamed over it. On failure the old file is untouched and the new

@@ -88,7 +88,9 @@ std::string FreedesktopTrash::infoFileContents(const std::filesystem::path& orig
   return trashInfoContents(originalPath.string(), deletedAt);
 }
 
-int FreedesktopTrash::removeUnfinishedMoves() const { return journal_.removeUnfinishedMoves(); }
+int FreedesktopTrash::removeUnfinishedMoves(const TrashMoveJournal::UnreadNote& unread) const {
+  return journal_.removeUnfinishedMoves(folders_, unread);
+}
 
 Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const std::filesystem::path& path) {
   // The folder is opened as it lies now, without following a link: one on the way, or one that

@@ -42,9 +42,10 @@ class FreedesktopTrash final : public Trash {
   void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
                        std::stop_token stop = {}) override;
 
-  // Removes the info files whose entries never moved because a run of ours ended mid-move
-  // (TrashMoveJournal::removeUnfinishedMoves); for the start of a run. Returns how many.
-  int removeUnfinishedMoves() const;
+  // Removes the info files whose entries never moved because a run of ours ended mid-move, in
+  // the Trashes it may use (TrashMoveJournal::removeUnfinishedMoves); for the start of a run.
+  // Returns how many.
+  int removeUnfinishedMoves(const TrashMoveJournal::UnreadNote& unread = {}) const;
 
   // The name an entry called `name` gets in the Trash at the `attempt`th try ("name", "name.2",
   // ...): shortened where its info file's name would be longer than a name may be, keeping its

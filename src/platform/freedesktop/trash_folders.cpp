@@ -94,9 +94,12 @@ Result<OpenTrash> TrashFolders::openTrashIn(const FolderHandle& parent, const st
   const auto missing = [](const Result<FolderHandle>& opened) { return !opened && opened.error().code == ENOENT; };
   if (!files && !missing(files)) return files.error();
   if (!info && !missing(info)) return info.error();
-  if (make && missing(files)) files = ownFolderIn(*root, "files", true);
+  // A Trash that is there gets no more made in it than a files/ its info files lack, as a move
+  // into it would make one.
+  if (!make && missing(info)) return info.error();
+  if (missing(files)) files = ownFolderIn(*root, "files", true);
   if (!files) return files.error();
-  if (make && missing(info)) info = ownFolderIn(*root, "info", true);
+  if (missing(info)) info = ownFolderIn(*root, "info", true);
   if (!info) return info.error();
   auto place = root->path();
   return OpenTrash{std::move(folder), std::move(place), std::move(*files), std::move(*info)};

@@ -68,8 +68,9 @@ class TrashFolders {
   Result<OpenTrash> open(const std::filesystem::path& path, const FileStatus& entry) const;
 
   // The Trash `folder`, one that `all` gives, opened as it is now to look in and tidy: reached and
-  // checked as `open` reaches and checks a Trash, but with nothing made. ENOENT when it, its files/
-  // or its info/ is missing; ELOOP or ENOTDIR through a link, EPERM where it is not the user's.
+  // checked as `open` reaches and checks a Trash, with nothing made but a missing files/. ENOENT
+  // when it or its info/ is missing; ELOOP or ENOTDIR through a link, EPERM where it is not the
+  // user's.
   Result<OpenTrash> openExisting(const TrashFolder& folder) const;
 
   // Every Trash there is to look in: the home Trash first (even when missing), then each that
@@ -94,7 +95,7 @@ class TrashFolders {
   // sticky bit, owned by root (EPERM when not).
   Result<FolderHandle> openSharedTrashIn(const FolderHandle& top) const;
   // The Trash `folder`, the folder `name` of the open `parent`, opened with its files/ and info/
-  // as `open` says; each made first where missing when `make`.
+  // as `open` says; each made first where missing when `make`, and only files/ when not.
   Result<OpenTrash> openTrashIn(const FolderHandle& parent, const std::string& name, TrashFolder folder,
                                 bool make) const;
   // The folder `name` of the open `parent` (made first when missing and `make`), opened without

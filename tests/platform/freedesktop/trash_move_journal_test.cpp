@@ -32,8 +32,6 @@ class TrashMoveJournalTest : public ::testing::Test {
   std::string mountTable;
   TrashMoveJournal journal{systemFileSystem(), dir / "trash-moves"};
 
-  void SetUp() override { fs::create_directories(trash / "files"); }
-
   int removeUnfinishedMoves(const FileSystem& fileSystem = systemFileSystem(),
                             const TrashMoveJournal::UnreadNote& unread = {}) const {
     return TrashMoveJournal(fileSystem, dir / "trash-moves")
@@ -180,9 +178,12 @@ TEST_F(TrashMoveJournalTest, ANoteNamingAFileOutsideTheUsersTrashesRemovesNothin
       {"a path that climbs out of the Trash", trash / "info/../../../../Documents/info/report.trashinfo",
        std::string(kContents), [] {}},
       {"a Trash's shape at the top of no mount", dir / "usb/.Trash-0/info/report.trashinfo", std::string(kContents),
-       [&] { fs::create_directories(dir / "usb/.Trash-0/files"); }},
+       [] {}},
       {"the home Trash's info/ a link", trash / "info/report.trashinfo", std::string(kContents),
-       [&] { fs::create_directory_symlink(report.parent_path(), trash / "info"); }},
+       [&] {
+         fs::create_directories(trash);
+         fs::create_directory_symlink(report.parent_path(), trash / "info");
+       }},
       {"the Trash at a mount's top a link", dir / "usb/.Trash-0/info/report.trashinfo", std::string(kContents),
        [&] {
          mount(dir / "usb");
@@ -190,10 +191,7 @@ TEST_F(TrashMoveJournalTest, ANoteNamingAFileOutsideTheUsersTrashesRemovesNothin
          fs::create_directory_symlink(home / "Documents", dir / "usb/.Trash-0");
        }},
       {"a Trash at a mount's top named for another user", dir / "usb/.Trash-4321/info/report.trashinfo",
-       std::string(kContents), [&] {
-         mount(dir / "usb");
-         fs::create_directories(dir / "usb/.Trash-4321/files");
-       }},
+       std::string(kContents), [&] { mount(dir / "usb"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,7 +199,6 @@ TEST_F(TrashMoveJournalTest, ANoteNamingAFileOutsideTheUsersTrashesRemovesNothin
     fs::remove_all(dir / "usb");
     fs::remove(mountInfo);
     mountTable.clear();
-    fs::create_directories(trash / "files");
     writeFile(report, c.held);
     c.layOut();
     if (!fs::exists(c.infoFile)) writeFile(c.infoFile, c.held);
@@ -261,7 +258,6 @@ TEST_F(TrashMoveJournalTest, ANoteStaysForTheInfoFilesItCannotSettleYetAndForThe
   // its info file made and not yet written; the disk is back.
   writeFile(done, "");
   mount(dir / "usb");
-  fs::create_directories(dir / "usb/.Trash-0/files");
   writeFile(unmounted, kContents);
   EXPECT_EQ(removeUnfinishedMoves(), 2);
   EXPECT_FALSE(fs::exists(stuck));

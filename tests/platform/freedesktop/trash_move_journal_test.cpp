@@ -213,6 +213,24 @@ TEST_F(TrashMoveJournalTest, ANoteNamingAFileOutsideTheUsersTrashesRemovesNothin
   }
 }
 
+// Both of the Trashes a disk may hold for the user: the one the administrator shares and the
+// user's own.
+TEST_F(TrashMoveJournalTest, TheCleanupReachesTheTrashAtAMountsTop) {
+  mount(dir / "usb");
+  fs::create_directories(dir / "usb/.Trash");
+  fs::permissions(dir / "usb/.Trash", fs::perms::all | fs::perms::sticky_bit);
+  for (const char* trashAtTop : {".Trash/0", ".Trash-0"}) {
+    SCOPED_TRACE(trashAtTop);
+    const auto infoFile = dir / "usb" / trashAtTop / "info/a.log.trashinfo";
+    writeFile(infoFile, kContents);
+    writeFile(dir / "usb/a.log", "still in place");
+    leaveNote(infoFile, dir / "usb/a.log");
+    EXPECT_EQ(removeUnfinishedMoves(), 1);
+    EXPECT_FALSE(fs::exists(infoFile));
+    EXPECT_TRUE(fs::exists(dir / "usb" / trashAtTop / "files"));
+  }
+}
+
 TEST_F(TrashMoveJournalTest, ANoteThatCannotBeReadStaysUntilItCanBe) {
   const auto infoFile = trash / "info/a.log.trashinfo";
   writeFile(infoFile, kContents);

@@ -164,7 +164,11 @@ AppServices::AppServices(PlatformServices platform)
 }
 
 void AppServices::tidyUpAfterEarlierRuns() {
-  if (const int removed = trash_.removeUnfinishedMoves(); removed > 0) {
+  const auto unread = [this](const std::filesystem::path& note, const Error& why) {
+    platform_.auditLog->write("trash", "kept the note of moves cut short " + note.string() + ", which could not be read (" +
+                                           why.message + "); its info files are tidied once it can be");
+  };
+  if (const int removed = trash_.removeUnfinishedMoves(unread); removed > 0) {
     platform_.auditLog->write("trash", "removed " + countText(removed, "info file", "info files") +
                                            " that moves cut short left without their entry");
   }

@@ -148,11 +148,16 @@ std::filesystem::path resolvedPath(const FileSystem& fs, const std::filesystem::
 std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesystem::path& path,
                                          std::int64_t maxBytes) {
   auto file = fs.openRegularFile(path);
-  if (!file || file->status().size > maxBytes) return std::nullopt;
+  if (!file) return std::nullopt;
+  return readSmallFile(*file, maxBytes);
+}
+
+std::optional<std::string> readSmallFile(ReadableFile& file, std::int64_t maxBytes) {
+  if (file.status().size > maxBytes) return std::nullopt;
   std::string contents;
   std::array<std::byte, 64 * 1024> buffer{};
   for (;;) {
-    auto count = file->read(buffer);
+    auto count = file.read(buffer);
     if (!count) return std::nullopt;
     if (*count == 0) return contents;
     if (contents.size() + *count > static_cast<std::size_t>(maxBytes)) return std::nullopt;
@@ -190,15 +195,17 @@ Status writeFileAtomically(const FileSystem& fs, const std::filesystem::path& pa
 
 namespace {
 
-// A hidden new file beside `name` in `folder` with the contents, flushed, of exactly `mode`; its
-// name, for the rename that puts it in place. It is written without a name where the file system
+// A hidden new file beside `name` in `folder` with the contents, of exactly `mode` and as durable
+// as asked; its name, for the rename that puts it in place. It is written without a name where the file system
 // allows, so that a kill before the rename leaves nothing but in the moment between the two.
 Result<std::string> writeBeside(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
-                                std::string_view contents, std::uint32_t mode) {
+                                std::string_view contents, std::uint32_t mode, Durability durability) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   std::string temporary = temporaryPrefix(name) + std::to_string(random());
-  auto status = fs.createLinkedFileIn(folder, temporary, contents, mode);
-  if (!status && status.error().code == EOPNOTSUPP) status = fs.createFileExclusiveIn(folder, temporary, contents, mode);
+  auto status = fs.createLinkedFileIn(folder, temporary, contents, mode, durability);
+  if (!status && status.error().code == EOPNOTSUPP) {
+    status = fs.createFileExclusiveIn(folder, temporary, contents, mode, durability);
+  }
   if (!status) return status.error();
   return temporary;
 }
@@ -209,7 +216,7 @@ Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, c
                              std::string_view contents, std::uint32_t mode) {
   // Keeps a tidy-up from taking the new file before its rename; the write goes ahead without it.
   const auto writing = fs.lock(folder.path(), LockKind::shared, LockWait::untilFree);
-  const auto temporary = writeBeside(fs, folder, name, contents, mode);
+  const auto temporary = writeBeside(fs, folder, name, contents, mode, Durability::onDisk);
   if (!temporary) return temporary.error();
   if (auto status = fs.replaceIn(folder, *temporary, name); !status) {
     if (const auto written = fs.statusIn(folder, *temporary)) (void)fs.removeFileIn(folder, *temporary, *written);
@@ -219,12 +226,13 @@ Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, c
 }
 
 Status createFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
-                              std::string_view contents, std::uint32_t mode) {
+                              std::string_view contents, std::uint32_t mode, Durability durability) {
   // Linking a whole file in never replaces anything, and leaves nothing when killed.
-  if (auto linked = fs.createLinkedFileIn(folder, name, contents, mode); linked || linked.error().code != EOPNOTSUPP) {
+  if (auto linked = fs.createLinkedFileIn(folder, name, contents, mode, durability);
+      linked || linked.error().code != EOPNOTSUPP) {
     return linked;
   }
-  const auto temporary = writeBeside(fs, folder, name, contents, mode);
+  const auto temporary = writeBeside(fs, folder, name, contents, mode, durability);
   if (!temporary) return temporary.error();
   const auto written = fs.statusIn(folder, *temporary);
   if (!written) return written.error();

@@ -386,6 +386,8 @@ std::filesystem::path physicalPath(const FileSystem& fs, const std::filesystem::
 // For files of outside origin that are small when they are what they claim to be.
 std::optional<std::string> readSmallFile(const FileSystem& fs, const std::filesystem::path& path,
                                          std::int64_t maxBytes);
+// readSmallFile of the regular file `file`, opened and not yet read.
+std::optional<std::string> readSmallFile(ReadableFile& file, std::int64_t maxBytes);
 
 // Writes the file so that readers see the old or the new contents, never a mix: a new file
 // beside it, flushed, then renamed over it. On failure the old file is untouched and the new
@@ -405,10 +407,11 @@ Status writeFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, c
 // Makes the new file `name` in `folder` (permission bits exactly `mode`) so that it shows whole or
 // not at all, and never replaces anything (EEXIST when the name is taken by then): written without
 // a name and linked in as `name` (createLinkedFileIn), so that a kill leaves nothing; where the
-// file system cannot do that, written and flushed under a hidden name beside it, then moved to
-// `name` (the hidden file is removed again when that fails).
+// file system cannot do that, written (and flushed, when `durability` asks) under a hidden name
+// beside it, then moved to `name` (the hidden file is removed again when that fails).
 Status createFileAtomicallyIn(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
-                              std::string_view contents, std::uint32_t mode);
+                              std::string_view contents, std::uint32_t mode,
+                              Durability durability = Durability::onDisk);
 
 // Moves the entry at `path` aside to "<path>.broken-<local date of today>" ("-2", "-3", ... after
 // the date when that name is taken, up to 100 a day), never over anything, and returns where it

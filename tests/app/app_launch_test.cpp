@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -381,6 +382,24 @@ TEST(App, ItsStartTidiesUpAfterAKilledRunAndTellsOnceOfAHistoryThatWasSetAside) 
   App restarted(morvantide::testing::fakePlatformServices(home.path(), {"morvantide"}), screens.table());
   EXPECT_EQ(restarted.services().cleanupHistory().setAsideFile(), std::nullopt);
   EXPECT_TRUE(restarted.services().cleanupHistory().isOnDisk());
+}
+
+// A note of moves that cannot be read is kept for a later start, and the log says so.
+TEST(App, ItsStartKeepsANoteOfMovesItCannotReadAndLogsIt) {
+  morvantide::testing::TempDir home;
+  const auto note = home / ".local/share/morvantide/trash-moves/note";
+  std::filesystem::create_directories(note.parent_path());
+  ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0);
+
+  RecordingScreensForApp screens;
+  auto platform = morvantide::testing::fakePlatformServices(home.path(), {"morvantide"});
+  auto& log = static_cast<platform::testing::RecordingAuditLog&>(*platform.auditLog);
+  App app(std::move(platform), screens.table());
+  app.start();
+  ASSERT_TRUE(morvantide::testing::waitUntil([&] { return !log.lines().empty(); }));
+  EXPECT_EQ(log.lines()[0].category, "trash");
+  EXPECT_NE(log.lines()[0].message.find(note.string()), std::string::npos) << log.lines()[0].message;
+  EXPECT_TRUE(std::filesystem::is_fifo(note));
 }
 
 TEST(App, TheKeyboardQuitsTheRunAndClosesTheSettingsAsTheDesktopsDo) {

@@ -88,7 +88,9 @@ std::string FreedesktopTrash::infoFileContents(const std::filesystem::path& orig
   return trashInfoContents(originalPath.string(), deletedAt);
 }
 
-int FreedesktopTrash::removeUnfinishedMoves() const { return journal_.removeUnfinishedMoves(); }
+int FreedesktopTrash::removeUnfinishedMoves(const TrashMoveJournal::UnreadNote& unread) const {
+  return journal_.removeUnfinishedMoves(folders_, unread);
+}
 
 Result<std::filesystem::path> FreedesktopTrash::moveToTrash(const std::filesystem::path& path) {
   // The folder is opened as it lies now, without following a link: one on the way, or one that
@@ -274,20 +276,15 @@ std::vector<FreedesktopTrash::Pending> FreedesktopTrash::moveTogether(std::vecto
   }
   const auto note = journal_.begin(noted);
 
-  // The info files claim their names first, so two movers never pick the same one. Each is
-  // linked in only once written, so that no program ever reads half of one, even after a kill.
-  // Many are flushed together below; one alone is flushed as it is written.
+  // The info files claim their names first, so two movers never pick the same one. Each shows
+  // under its name only once written whole, so that no program ever reads half of one, even
+  // after a kill, and the journal's tidy-up knows one of ours by all it holds. Many are flushed
+  // together below; one alone is flushed as it is written.
   const auto durability = named.size() == 1 ? Durability::onDisk : Durability::pageCache;
   std::vector<Pending> written;
   for (auto& pending : named) {
-    const auto& info = pending.trash->info;
     const std::string infoName = pending.name + std::string(kInfoSuffix);
-    auto created = fs_.createLinkedFileIn(info, infoName, pending.contents, 0600, durability);
-    // Where the file system cannot, the info file is made under its name and written there: the
-    // journal lets the next start tidy up after a kill.
-    if (!created && created.error().code == EOPNOTSUPP) {
-      created = fs_.createFileExclusiveIn(info, infoName, pending.contents, 0600, durability);
-    }
+    const auto created = createFileAtomicallyIn(fs_, pending.trash->info, infoName, pending.contents, 0600, durability);
     if (created) {
       written.push_back(std::move(pending));
     } else if (created.error().code == EEXIST) {

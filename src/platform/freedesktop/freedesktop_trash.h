@@ -24,10 +24,11 @@ namespace morvantide::platform {
 // (see TrashFolders), by a rename, so nothing is ever copied. `files/` holds the entries,
 // `info/NAME.trashinfo` says where each came from (an absolute path in the home Trash, one
 // relative to the top folder elsewhere) and when (local time). The info file is made first,
-// written whole before it is linked in under its name, which fails when the name is taken, and
-// removed again if the move fails; a taken name gets the next free one ("name.2",
-// "name.3", ...). Each move is noted in a journal of ours while it runs, so that what a killed
-// run leaves behind can be told from what another program is writing.
+// written whole before it takes its name (linked in, or moved in from a hidden name where the
+// file system cannot link), which fails when the name is taken, and removed again if the move
+// fails; a taken name gets the next free one ("name.2", "name.3", ...). Each move is noted in a
+// journal of ours while it runs, so that what a killed run leaves behind can be told from what
+// another program is writing.
 //
 // Entries move in groups: the group's info files are written, then flushed to the disk together,
 // then the entries are moved, then files/ is flushed once. A kill at any moment leaves at most
@@ -42,9 +43,10 @@ class FreedesktopTrash final : public Trash {
   void moveEachToTrash(std::span<const ShownEntry> entries, const MovedCallback& told,
                        std::stop_token stop = {}) override;
 
-  // Removes the info files whose entries never moved because a run of ours ended mid-move
-  // (TrashMoveJournal::removeUnfinishedMoves); for the start of a run. Returns how many.
-  int removeUnfinishedMoves() const;
+  // Removes the info files whose entries never moved because a run of ours ended mid-move, in
+  // the Trashes it may use (TrashMoveJournal::removeUnfinishedMoves); for the start of a run.
+  // Returns how many.
+  int removeUnfinishedMoves(const TrashMoveJournal::UnreadNote& unread = {}) const;
 
   // The name an entry called `name` gets in the Trash at the `attempt`th try ("name", "name.2",
   // ...): shortened where its info file's name would be longer than a name may be, keeping its

@@ -83,10 +83,10 @@ Result<FolderHandle> TrashFolders::ownFolderIn(const FolderHandle& parent, const
 }
 
 Result<OpenTrash> TrashFolders::openTrashIn(const FolderHandle& parent, const std::string& name,
-                                            TrashFolder folder) const {
+                                            TrashFolder folder, bool make) const {
   // The Trash's own folder is narrowed before files/ and info/ are opened in it, so that no one
   // else can put a folder of theirs in their place from then on.
-  const auto root = ownFolderIn(parent, name, true);
+  const auto root = ownFolderIn(parent, name, make);
   if (!root) return root.error();
   // Both are judged before either is made: a Trash that may not be used gets nothing made in it.
   auto files = ownFolderIn(*root, "files", false);
@@ -94,12 +94,26 @@ Result<OpenTrash> TrashFolders::openTrashIn(const FolderHandle& parent, const st
   const auto missing = [](const Result<FolderHandle>& opened) { return !opened && opened.error().code == ENOENT; };
   if (!files && !missing(files)) return files.error();
   if (!info && !missing(info)) return info.error();
+  // A Trash that is there gets no more made in it than a files/ its info files lack, as a move
+  // into it would make one.
+  if (!make && missing(info)) return info.error();
   if (missing(files)) files = ownFolderIn(*root, "files", true);
   if (!files) return files.error();
   if (missing(info)) info = ownFolderIn(*root, "info", true);
   if (!info) return info.error();
   auto place = root->path();
   return OpenTrash{std::move(folder), std::move(place), std::move(*files), std::move(*info)};
+}
+
+Result<FolderHandle> TrashFolders::openSharedTrashIn(const FolderHandle& top) const {
+  auto shared = fs_.openFolderIn(top, ".Trash");
+  if (!shared) return shared.error();
+  const auto status = fs_.statusOf(*shared);
+  if (!status) return status.error();
+  if ((status->mode & kStickyBit) == 0 || status->owner != 0) {
+    return systemError(EPERM, shared->path().string() + " is no Trash the administrator shares");
+  }
+  return shared;
 }
 
 Result<OpenTrash> TrashFolders::openTopTrash(const std::filesystem::path& path, std::uint64_t device) const {
@@ -117,13 +131,10 @@ Result<OpenTrash> TrashFolders::openTopTrash(const std::filesystem::path& path, 
   // The administrator's shared Trash as freedesktop.org asks for it: a folder, no link, with the
   // sticky bit. Owned by anyone else, its owner could swap the user's folder in it for one of
   // theirs. The user's folder in it that may not be used leaves the user's own Trash.
-  if (auto shared = fs_.openFolderIn(*top, ".Trash")) {
-    const auto status = fs_.statusOf(*shared);
-    if (status && (status->mode & kStickyBit) != 0 && status->owner == 0) {
-      if (auto opened = openTrashIn(*shared, uid, {*topdir / ".Trash" / uid, *topdir})) return opened;
-    }
+  if (const auto shared = openSharedTrashIn(*top)) {
+    if (auto opened = openTrashIn(*shared, uid, {*topdir / ".Trash" / uid, *topdir}, true)) return opened;
   }
-  auto opened = openTrashIn(*top, ".Trash-" + uid, {*topdir / (".Trash-" + uid), *topdir});
+  auto opened = openTrashIn(*top, ".Trash-" + uid, {*topdir / (".Trash-" + uid), *topdir}, true);
   // A disk too full to make the Trash in says so: its Trash may well be usable once there is room.
   if (!opened && (opened.error().code == ENOSPC || opened.error().code == EDQUOT)) return opened.error();
   if (!opened) return none(" that may be used: " + opened.error().message);
@@ -136,12 +147,32 @@ Result<OpenTrash> TrashFolders::open(const std::filesystem::path& path, const Fi
   if (!homeStatus || entry.device != homeStatus->device || isOnSecondMount(entry, *homeStatus)) {
     return openTopTrash(path, entry.device);
   }
+  return openHomeTrash(true);
+}
+
+Result<OpenTrash> TrashFolders::openHomeTrash(bool make) const {
+  const auto home = this->home();
+  if (make) {
+    if (auto made = fs_.createDirectories(home.root); !made) return made.error();
+  }
   // The home Trash may lie behind a link of the user's; its files/ and info/ may not.
-  if (auto made = fs_.createDirectories(home.root); !made) return made.error();
   const auto place = resolvedPath(fs_, home.root);
   const auto parent = fs_.openFolder(place.parent_path());
   if (!parent) return parent.error();
-  return openTrashIn(*parent, lastComponent(place), home);
+  return openTrashIn(*parent, lastComponent(place), home, make);
+}
+
+Result<OpenTrash> TrashFolders::openExisting(const TrashFolder& folder) const {
+  const std::string uid = std::to_string(env_.userId());
+  const auto none = systemError(EINVAL, folder.root.string() + " is no Trash of user " + uid);
+  if (!folder.topdir) return folder == home() ? openHomeTrash(false) : none;
+  const auto top = fs_.openFolder(*folder.topdir);
+  if (!top) return top.error();
+  if (folder.root == *folder.topdir / (".Trash-" + uid)) return openTrashIn(*top, ".Trash-" + uid, folder, false);
+  if (folder.root != *folder.topdir / ".Trash" / uid) return none;
+  const auto shared = openSharedTrashIn(*top);
+  if (!shared) return shared.error();
+  return openTrashIn(*shared, uid, folder, false);
 }
 
 std::vector<TrashFolder> TrashFolders::all() const {

@@ -67,10 +67,19 @@ class TrashFolders {
   // this user may use or make (EXDEV for a disk's Trash).
   Result<OpenTrash> open(const std::filesystem::path& path, const FileStatus& entry) const;
 
+  // The Trash `folder`, one that `all` gives, opened as it is now to look in and tidy: reached and
+  // checked as `open` reaches and checks a Trash, with nothing made but a missing files/. ENOENT
+  // when it or its info/ is missing; ELOOP or ENOTDIR through a link, EPERM where it is not the
+  // user's.
+  Result<OpenTrash> openExisting(const TrashFolder& folder) const;
+
   // Every Trash there is to look in: the home Trash first (even when missing), then each that
   // exists and may be used at the top of a mounted file system the user can reach (the kernel's
   // pseudo file systems left out), each once.
   std::vector<TrashFolder> all() const;
+
+  // The user whose Trashes these are.
+  std::uint32_t user() const { return env_.userId(); }
 
   // The mounts this process sees now.
   std::vector<Mount> mounts() const { return readMounts(fs_, mountInfo_); }
@@ -78,11 +87,17 @@ class TrashFolders {
  private:
   // The Trash folders that may be used at `topdir`, best first.
   std::vector<std::filesystem::path> candidatesAt(const std::filesystem::path& topdir) const;
+  // The home Trash, opened; made first where missing when `make`.
+  Result<OpenTrash> openHomeTrash(bool make) const;
   // The Trash at the top of the file system `device` that holds the entry at `path`, opened.
   Result<OpenTrash> openTopTrash(const std::filesystem::path& path, std::uint64_t device) const;
+  // "$topdir/.Trash" in the open `top` when the administrator made it for all users: no link, the
+  // sticky bit, owned by root (EPERM when not).
+  Result<FolderHandle> openSharedTrashIn(const FolderHandle& top) const;
   // The Trash `folder`, the folder `name` of the open `parent`, opened with its files/ and info/
-  // as `open` says.
-  Result<OpenTrash> openTrashIn(const FolderHandle& parent, const std::string& name, TrashFolder folder) const;
+  // as `open` says; each made first where missing when `make`, and only files/ when not.
+  Result<OpenTrash> openTrashIn(const FolderHandle& parent, const std::string& name, TrashFolder folder,
+                                bool make) const;
   // The folder `name` of the open `parent` (made first when missing and `make`), opened without
   // following a link, when it is the user's own; narrowed to 0700 where others may write in it.
   Result<FolderHandle> ownFolderIn(const FolderHandle& parent, const std::string& name, bool make) const;

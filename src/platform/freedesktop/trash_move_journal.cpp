@@ -1,5 +1,7 @@
 #include "platform/freedesktop/trash_move_journal.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,45 +76,92 @@ std::vector<TrashMoveJournal::Move> parseNote(std::string_view text) {
 enum class Tidied {
   // Removed: it described an entry that never reached files/.
   removed,
-  // Nothing left to do: the entry moved, or the info file is gone or is not the one noted.
+  // Nothing left to do: the entry moved, or the info file is gone or is not the one noted, or no
+  // info file of the user's Trashes.
   settled,
   // Not to be told now (its Trash is out of reach, a read or a removal failed): the next start
   // looks again.
   open,
 };
 
-// Removes the info file of a noted move whose entry is not in its Trash's files/ when it holds
-// what the note says was written, or the start of it. Whether the original is still in place
-// (the kill came before its move) or gone as well (its application removed it since, as caches'
-// do), nothing in the Trash answers to the info file any more.
-Tidied tidy(const FileSystem& fs, const TrashMoveJournal::Move& move) {
-  // Only the info file of a Trash: NAME.trashinfo in info/, beside the files/ its entry goes to.
-  const std::string infoName = move.infoFile.filename().string();
-  const auto infoFolder = move.infoFile.parent_path();
-  if (infoName.size() <= kInfoSuffix.size() || !infoName.ends_with(kInfoSuffix) || infoFolder.filename() != "info") {
-    return Tidied::settled;
+// The user's Trashes as this cleanup finds them, each opened once, at its first noted info file.
+class NotedTrashes {
+ public:
+  explicit NotedTrashes(const TrashFolders& folders) : folders_(folders), known_(folders.all()) {}
+
+  // The Trash whose info/ holds `infoFile` as a name of its own, opened; none when the path lies
+  // in no Trash of the user's ("../" in it never leads into one).
+  const Result<OpenTrash>* holding(const std::filesystem::path& infoFile) {
+    const auto found = std::find_if(known_.begin(), known_.end(),
+                                    [&](const TrashFolder& trash) { return trash.info() == infoFile.parent_path(); });
+    if (found == known_.end()) return nullptr;
+    auto opened = opened_.find(found->root);
+    if (opened == opened_.end()) opened = opened_.emplace(found->root, folders_.openExisting(*found)).first;
+    return &opened->second;
   }
-  const auto entry = infoFolder.parent_path() / "files" / infoName.substr(0, infoName.size() - kInfoSuffix.size());
-  if (const auto moved = fs.status(entry, FollowLinks::no); moved || moved.error().code != ENOENT) {
+
+ private:
+  const TrashFolders& folders_;
+  std::vector<TrashFolder> known_;
+  std::map<std::filesystem::path, Result<OpenTrash>> opened_;
+};
+
+// The contents of the info file `name` in `folder` when it is still the file `expected`.
+std::optional<std::string> readInfoFile(const FileSystem& fs, const FolderHandle& folder, const std::string& name,
+                                        const FileStatus& expected) {
+  auto file = fs.openRegularFile(folder.path() / name);
+  if (!file || file->status().device != expected.device || file->status().inode != expected.inode) return std::nullopt;
+  return readSmallFile(*file, expected.size);
+}
+
+// Removes the info file of a noted move whose entry is not in its Trash's files/ when it holds
+// exactly what the note says was written. Whether the original is still in place (the kill came
+// before its move) or gone as well (its application removed it since, as caches' do), nothing in
+// the Trash answers to the info file any more.
+Tidied tidy(const FileSystem& fs, NotedTrashes& trashes, std::uint32_t user, const TrashMoveJournal::Move& move) {
+  const std::string infoName = move.infoFile.filename().string();
+  if (infoName.size() <= kInfoSuffix.size() || !infoName.ends_with(kInfoSuffix)) return Tidied::settled;
+  const auto* trash = trashes.holding(move.infoFile);
+  if (!trash) {
+    // No Trash of the user's holds it now: what is there is left alone. Where nothing is, its
+    // Trash may be on a disk that is not mounted at this start.
+    return fs.status(move.infoFile.parent_path(), FollowLinks::no) ? Tidied::settled : Tidied::open;
+  }
+  if (!*trash) {
+    // A Trash that is gone, or that has become a link or another user's, holds no info file of ours.
+    const int code = trash->error().code;
+    return code == ENOENT || code == ELOOP || code == ENOTDIR || code == EPERM ? Tidied::settled : Tidied::open;
+  }
+  const auto& files = (*trash)->files;
+  const auto& info = (*trash)->info;
+  const std::string entryName = infoName.substr(0, infoName.size() - kInfoSuffix.size());
+  if (const auto moved = fs.statusIn(files, entryName); moved || moved.error().code != ENOENT) {
     return moved ? Tidied::settled : Tidied::open;
   }
-  const auto info = fs.status(move.infoFile, FollowLinks::no);
-  if (!info) {
-    // Never written, or removed since; unless the whole Trash is out of reach, as on a disk that
-    // is not mounted now.
-    return info.error().code == ENOENT && fs.status(infoFolder, FollowLinks::no) ? Tidied::settled : Tidied::open;
+  const auto written = fs.statusIn(info, infoName);
+  if (!written) return written.error().code == ENOENT ? Tidied::settled : Tidied::open;
+  // An info file is linked in under its name only once written whole, and by the user who moves.
+  // A link, another user's file, or one of another length is another program's.
+  if (written->type != FileType::regular || written->owner != user ||
+      written->size != static_cast<std::int64_t>(move.contents.size())) {
+    return Tidied::settled;
   }
-  // The info file is created first and written second where it cannot be linked in whole: a kill
-  // between the two, or in the middle of the write, leaves it empty or holding the start of what
-  // the note says. A link, or anything longer, is another program's.
-  const auto noted = static_cast<std::int64_t>(move.contents.size());
-  if (info->type != FileType::regular || info->size > noted) return Tidied::settled;
-  const auto held = readSmallFile(fs, move.infoFile, noted);
+  const auto held = readInfoFile(fs, info, infoName, *written);
   if (!held) return Tidied::open;
-  if (!move.contents.starts_with(*held)) return Tidied::settled;
-  const auto removed = fs.removeEntry(move.infoFile);
+  if (*held != move.contents) return Tidied::settled;
+  const auto removed = fs.removeFileIn(info, infoName, *written);
   if (removed) return Tidied::removed;
-  return removed.error().code == ENOENT ? Tidied::settled : Tidied::open;
+  // Gone meanwhile, or its name given to another file.
+  return removed.error().code == ENOENT || removed.error().code == ESTALE ? Tidied::settled : Tidied::open;
+}
+
+// The text of the note `file`, or why it cannot be read.
+Result<std::string> readNote(const FileSystem& fs, const std::filesystem::path& file) {
+  auto opened = fs.openRegularFile(file);
+  if (!opened) return opened.error();
+  auto text = readSmallFile(*opened, kMaxNoteBytes);
+  if (!text) return systemError(opened->status().size > kMaxNoteBytes ? EFBIG : EIO, "read " + file.string());
+  return std::move(*text);
 }
 
 }  // namespace
@@ -144,27 +193,31 @@ std::optional<TrashMoveJournal::Note> TrashMoveJournal::begin(std::span<const Mo
   return Note(fs_, std::move(*lock), std::move(*file));
 }
 
-int TrashMoveJournal::removeUnfinishedMoves() const {
+int TrashMoveJournal::removeUnfinishedMoves(const TrashFolders& trashes, const UnreadNote& unread) const {
   const auto alone = fs_.lock(folder_, LockKind::exclusive, LockWait::never);
   if (!alone) return 0;
   const auto names = fs_.list(folder_);
-  if (!names) return 0;
+  if (!names || names->empty()) return 0;
+  NotedTrashes noted(trashes);
   int removed = 0;
   for (const auto& name : *names) {
     const auto file = folder_ / name.name;
+    const auto text = readNote(fs_, file);
+    if (!text) {
+      // Kept whole: its info files are settled once it can be read.
+      if (unread) unread(file, text.error());
+      continue;
+    }
     std::vector<Move> open;
-    std::size_t noted = 0;
-    if (const auto text = readSmallFile(fs_, file, kMaxNoteBytes)) {
-      for (auto& move : parseNote(*text)) {
-        ++noted;
-        const auto tidied = tidy(fs_, move);
-        removed += tidied == Tidied::removed ? 1 : 0;
-        if (tidied == Tidied::open) open.push_back(std::move(move));
-      }
+    const auto moves = parseNote(*text);
+    for (const auto& move : moves) {
+      const auto tidied = tidy(fs_, noted, trashes.user(), move);
+      removed += tidied == Tidied::removed ? 1 : 0;
+      if (tidied == Tidied::open) open.push_back(move);
     }
     // The note goes once every info file it names is settled; until then it names only those
     // that are not, so that a later start never looks at a name that may have been given again.
-    if (!open.empty() && (open.size() == noted || !writeNote(fs_, folder_, open))) continue;
+    if (!open.empty() && (open.size() == moves.size() || !writeNote(fs_, folder_, open))) continue;
     (void)fs_.removeEntry(file);
   }
   return removed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/freedesktop/trash_folders.h"
 
 namespace morvantide::platform {
 
@@ -15,7 +17,8 @@ namespace morvantide::platform {
 // together in a folder of our own. A move writes the entry's info file first and moves the entry
 // second, so a run killed between the two leaves an info file whose entry never moved, and only
 // the note tells such a leftover of ours from an info file another program is writing right now:
-// the cleanup touches only info files a note names, exactly as the note wrote them.
+// the cleanup touches only info files a note names, in the user's own Trashes, exactly as the
+// note wrote them.
 //
 // Movers hold a shared lock on the folder while their note exists; the cleanup runs only under
 // an exclusive one, that is when no mover in any process is at work, so every note it finds is
@@ -57,14 +60,18 @@ class TrashMoveJournal {
   // info files behind as it always did.
   std::optional<Note> begin(std::span<const Move> moves) const;
 
-  // Removes the info files that runs killed mid-move left behind: each one a note names that still
-  // holds exactly what the note says was written, or only its start (nothing at all when the
-  // kill came between creating and writing it), and whose entry is not in its Trash's files/,
-  // whether its original is still in place or has gone since. A note stays, naming only those,
-  // while some of its info files cannot be settled now (their Trash is out of reach, a read or a
-  // removal fails); the others go. Does nothing while a mover in any process is at work. Returns
-  // how many info files it removed.
-  int removeUnfinishedMoves() const;
+  // Told of a note that cannot be read, and why; the note stays for a later start.
+  using UnreadNote = std::function<void(const std::filesystem::path& note, const Error& why)>;
+
+  // Removes the info files that runs killed mid-move left behind: each one a note names that lies
+  // in the info/ of one of `trashes` (reached from that Trash without following a link), is the
+  // user's, holds exactly what the note says was written, and whose entry is not in its Trash's
+  // files/, whether its original is still in place or has gone since. Whatever else a note names
+  // is left alone. A note stays, naming only those, while some of its info files cannot be
+  // settled now (their Trash is out of reach, a read or a removal fails); the others go. A note
+  // that cannot be read stays whole and is told of through `unread`. Does nothing while a mover
+  // in any process is at work. Returns how many info files it removed.
+  int removeUnfinishedMoves(const TrashFolders& trashes, const UnreadNote& unread = {}) const;
 
  private:
   const FileSystem& fs_;

@@ -17,6 +17,7 @@
 #include "platform/freedesktop/trash_info.h"
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
+#include "platform/testing/forwarding_file_system.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"
 
@@ -104,6 +105,59 @@ TEST(KilledTrashMove, NoEntryOfABatchIsEverInTheTrashWithoutItsWholeInfoFile) {
     }
     mover.moveEachToTrash(entries, [](std::size_t, const Result<fs::path>&) {});
   });
+}
+
+// A file system that cannot make a file without a name, as a USB stick's FAT: a new file is made
+// under a name and then written. The process is killed half-way through writing the first file
+// in a Trash's info/.
+class KilledWhileWritingAnInfoFile final : public testing::ForwardingFileSystem {
+ public:
+  Status createLinkedFileIn(const FolderHandle& folder, const std::string&, std::string_view, std::uint32_t,
+                            Durability) const override {
+    return systemError(EOPNOTSUPP, "unnamed file in " + folder.path().string());
+  }
+  Status createFileExclusiveIn(const FolderHandle& folder, const std::string& name, std::string_view contents,
+                               std::uint32_t mode, Durability durability) const override {
+    if (folder.path().filename() == "info") {
+      (void)ForwardingFileSystem::createFileExclusiveIn(folder, name, contents.substr(0, contents.size() / 2), mode,
+                                                        durability);
+      ::kill(::getpid(), SIGKILL);
+    }
+    return ForwardingFileSystem::createFileExclusiveIn(folder, name, contents, mode, durability);
+  }
+};
+
+TEST(KilledTrashMove, WhereNoFileCanBeMadeWithoutANameNoInfoFileIsSeenHalfWrittenEither) {
+  morvantide::testing::TempDir dir;
+  const auto home = standardPath(dir / "home");
+  const auto trash = home / ".local/share/Trash";
+  testing::FakeEnvironment env(home);
+  writeFile(home / "report.odt", "report");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const KilledWhileWritingAnInfoFile fileSystem;
+    FreedesktopTrash mover(fileSystem, env);
+    (void)mover.moveToTrash(home / "report.odt");
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  // What another program reads as the Trash's info files, and what the next start's tidy-up
+  // leaves of them.
+  const auto infoFiles = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(trash / "info")) {
+      if (entry.path().extension() == ".trashinfo") found.push_back(readFile(entry.path()));
+    }
+    return found;
+  };
+  EXPECT_EQ(infoFiles(), std::vector<std::string>{});
+  FreedesktopTrash(systemFileSystem(), env).removeUnfinishedMoves();
+  EXPECT_EQ(infoFiles(), std::vector<std::string>{});
+  EXPECT_EQ(readFile(home / "report.odt"), "report");
 }
 
 }  // namespace

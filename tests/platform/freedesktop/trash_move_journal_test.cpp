@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/paths.h"
+#include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
 #include "support/temp_dir.h"
 
@@ -22,8 +24,25 @@ constexpr std::string_view kContents = "[Trash Info]\nPath=/home/bob/a.log\nDele
 class TrashMoveJournalTest : public ::testing::Test {
  protected:
   TempDir dir;
-  fs::path trash = dir / "Trash";
+  fs::path home = standardPath(dir / "home");
+  testing::FakeEnvironment env{home};
+  fs::path trash = home / ".local/share/Trash";
+  // The mount table the tests lay out; none at first, so the home Trash is the only one.
+  fs::path mountInfo = dir / "mountinfo";
+  std::string mountTable;
   TrashMoveJournal journal{systemFileSystem(), dir / "trash-moves"};
+
+  int removeUnfinishedMoves(const FileSystem& fileSystem = systemFileSystem(),
+                            const TrashMoveJournal::UnreadNote& unread = {}) const {
+    return TrashMoveJournal(fileSystem, dir / "trash-moves")
+        .removeUnfinishedMoves(TrashFolders(fileSystem, env, mountInfo), unread);
+  }
+
+  // Lists a file system mounted at `point`.
+  void mount(const fs::path& point) {
+    mountTable += "40 1 8:17 / " + point.string() + " rw,relatime - ext4 /dev/sdb1 rw\n";
+    writeFile(mountInfo, mountTable);
+  }
 
   // Notes moves in a child process that then ends without ending the note, as a killed run does.
   void leaveNote(const std::vector<TrashMoveJournal::Move>& moves) {
@@ -53,7 +72,7 @@ TEST_F(TrashMoveJournalTest, ANoteLastsAsLongAsItsMoveAndKeepsTheCleanupAway) {
     ASSERT_TRUE(note);
     EXPECT_EQ(notes(), 1u);
     // A move under way looks exactly like one a kill cut short; its note's lock tells them apart.
-    EXPECT_EQ(journal.removeUnfinishedMoves(), 0);
+    EXPECT_EQ(removeUnfinishedMoves(), 0);
     EXPECT_EQ(readFile(trash / "info/a.log.trashinfo"), kContents);
     EXPECT_EQ(notes(), 1u);
   }
@@ -69,10 +88,10 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
   };
   const std::vector<Case> cases{
       {"the entry never moved", [](const auto& info, const auto&) { writeFile(info, kContents); }, true},
-      {"killed between creating the info file and writing it",
-       [](const auto& info, const auto&) { writeFile(info, ""); }, true},
-      {"killed while the info file was written",
-       [](const auto& info, const auto&) { writeFile(info, kContents.substr(0, 20)); }, true},
+      // Ours show only whole: these are another program's, in the middle of writing its own.
+      {"an empty info file", [](const auto& info, const auto&) { writeFile(info, ""); }, false},
+      {"the start of what was noted", [](const auto& info, const auto&) { writeFile(info, kContents.substr(0, 20)); },
+       false},
       {"the info file holds more than was noted",
        [](const auto& info, const auto&) { writeFile(info, std::string(kContents) + "Path=/x\n"); }, false},
       {"the move was done", [&](const auto& info, const auto&) {
@@ -85,6 +104,11 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
          fs::remove(original);
        },
        true},
+      {"another user's info file that reads the same", [](const auto& info, const auto&) {
+         writeFile(info, kContents);
+         ASSERT_EQ(::chown(info.c_str(), 4321, 4321), 0);
+       },
+       false},
       {"another program has written this info file since",
        [](const auto& info, const auto&) { writeFile(info, "[Trash Info]\nPath=/home/bob/other\n"); }, false},
       {"the info file is a link to one that reads the same", [&](const auto& info, const auto&) {
@@ -104,7 +128,7 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
     cases[i].leave(infoFile, original);
     const bool written = fs::is_symlink(infoFile) || fs::exists(infoFile);
     const std::string before = written ? readFile(infoFile) : "";
-    EXPECT_EQ(journal.removeUnfinishedMoves(), cases[i].removed ? 1 : 0);
+    EXPECT_EQ(removeUnfinishedMoves(), cases[i].removed ? 1 : 0);
     if (cases[i].removed) {
       EXPECT_FALSE(fs::exists(infoFile));
     } else if (written) {
@@ -124,7 +148,7 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
     group.push_back({infoFile, original, std::string(kContents)});
   }
   leaveNote(group);
-  EXPECT_EQ(journal.removeUnfinishedMoves(), 2);
+  EXPECT_EQ(removeUnfinishedMoves(), 2);
   EXPECT_TRUE(fs::exists(trash / "info/done.trashinfo"));
   EXPECT_FALSE(fs::exists(trash / "info/undone one.trashinfo"));
   EXPECT_FALSE(fs::exists(trash / "info/undone%two.trashinfo"));
@@ -133,8 +157,101 @@ TEST_F(TrashMoveJournalTest, TheCleanupRemovesOnlyAnInfoFileOfAMoveThatNeverHapp
   writeFile(dir / "notes.txt", kContents);
   writeFile(dir / "original", "in place");
   leaveNote(dir / "notes.txt", dir / "original");
-  EXPECT_EQ(journal.removeUnfinishedMoves(), 0);
+  EXPECT_EQ(removeUnfinishedMoves(), 0);
   EXPECT_EQ(readFile(dir / "notes.txt"), kContents);
+}
+
+// A note is a file of the user's like any other: whatever it names, the cleanup removes only an
+// info file of one of the user's Trashes, reached there without a link.
+TEST_F(TrashMoveJournalTest, ANoteNamingAFileOutsideTheUsersTrashesRemovesNothing) {
+  const auto report = home / "Documents/info/report.trashinfo";
+  struct Case {
+    const char* what;
+    fs::path infoFile;
+    std::string held;
+    // Lays out the rest of the case around the file `report`.
+    std::function<void()> layOut;
+  };
+  const std::vector<Case> cases{
+      {"an empty file in a folder named info", report, "", [] {}},
+      {"a file in a folder named info that reads as noted", report, std::string(kContents), [] {}},
+      {"a path that climbs out of the Trash", trash / "info/../../../../Documents/info/report.trashinfo",
+       std::string(kContents), [] {}},
+      {"a Trash's shape at the top of no mount", dir / "usb/.Trash-0/info/report.trashinfo", std::string(kContents),
+       [] {}},
+      {"the home Trash's info/ a link", trash / "info/report.trashinfo", std::string(kContents),
+       [&] {
+         fs::create_directories(trash);
+         fs::create_directory_symlink(report.parent_path(), trash / "info");
+       }},
+      {"the Trash at a mount's top a link", dir / "usb/.Trash-0/info/report.trashinfo", std::string(kContents),
+       [&] {
+         mount(dir / "usb");
+         fs::create_directories(dir / "usb");
+         fs::create_directory_symlink(home / "Documents", dir / "usb/.Trash-0");
+       }},
+      {"a Trash at a mount's top named for another user", dir / "usb/.Trash-4321/info/report.trashinfo",
+       std::string(kContents), [&] { mount(dir / "usb"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::remove_all(dir / "usb");
+    fs::remove(mountInfo);
+    mountTable.clear();
+    writeFile(report, c.held);
+    c.layOut();
+    if (!fs::exists(c.infoFile)) writeFile(c.infoFile, c.held);
+    writeFile(home / "report", "in place");
+    leaveNote(c.infoFile, home / "report");
+
+    EXPECT_EQ(removeUnfinishedMoves(), 0);
+    EXPECT_EQ(readFile(report), c.held);
+    EXPECT_EQ(readFile(c.infoFile), c.held);
+    // Nothing in it is left to settle.
+    EXPECT_EQ(notes(), 0u);
+  }
+}
+
+// Both of the Trashes a disk may hold for the user: the one the administrator shares and the
+// user's own.
+TEST_F(TrashMoveJournalTest, TheCleanupReachesTheTrashAtAMountsTop) {
+  mount(dir / "usb");
+  fs::create_directories(dir / "usb/.Trash");
+  fs::permissions(dir / "usb/.Trash", fs::perms::all | fs::perms::sticky_bit);
+  for (const char* trashAtTop : {".Trash/0", ".Trash-0"}) {
+    SCOPED_TRACE(trashAtTop);
+    const auto infoFile = dir / "usb" / trashAtTop / "info/a.log.trashinfo";
+    writeFile(infoFile, kContents);
+    writeFile(dir / "usb/a.log", "still in place");
+    leaveNote(infoFile, dir / "usb/a.log");
+    EXPECT_EQ(removeUnfinishedMoves(), 1);
+    EXPECT_FALSE(fs::exists(infoFile));
+    EXPECT_TRUE(fs::exists(dir / "usb" / trashAtTop / "files"));
+  }
+}
+
+TEST_F(TrashMoveJournalTest, ANoteThatCannotBeReadStaysUntilItCanBe) {
+  const auto infoFile = trash / "info/a.log.trashinfo";
+  writeFile(infoFile, kContents);
+  writeFile(home / "a.log", "still in place");
+  leaveNote(infoFile, home / "a.log");
+  const auto note = fs::directory_iterator(dir / "trash-moves")->path();
+
+  testing::FaultyFileSystem faulty;
+  faulty.fail(testing::FsOperation::open, note, EIO);
+  std::vector<std::pair<fs::path, int>> told;
+  const auto unread = [&](const fs::path& file, const Error& why) { told.emplace_back(file, why.code); };
+  EXPECT_EQ(removeUnfinishedMoves(faulty, unread), 0);
+  EXPECT_EQ(told, (std::vector<std::pair<fs::path, int>>{{note, EIO}}));
+  EXPECT_TRUE(fs::exists(note));
+  EXPECT_TRUE(fs::exists(infoFile));
+
+  told.clear();
+  EXPECT_EQ(removeUnfinishedMoves(systemFileSystem(), unread), 1);
+  EXPECT_TRUE(told.empty());
+  EXPECT_FALSE(fs::exists(infoFile));
+  EXPECT_EQ(notes(), 0u);
 }
 
 TEST_F(TrashMoveJournalTest, ANoteStaysForTheInfoFilesItCannotSettleYetAndForThemAlone) {
@@ -142,6 +259,7 @@ TEST_F(TrashMoveJournalTest, ANoteStaysForTheInfoFilesItCannotSettleYetAndForThe
   const auto stuck = trash / "info/stuck.trashinfo";
   // On a disk that is not mounted at this start: its Trash is not there at all.
   const auto unmounted = dir / "usb/.Trash-0/info/away.trashinfo";
+  fs::create_directories(dir / "usb");
   for (const auto& info : {done, stuck}) writeFile(info, kContents);
   leaveNote({{done, dir / "done", std::string(kContents)},
              {stuck, dir / "stuck", std::string(kContents)},
@@ -149,7 +267,7 @@ TEST_F(TrashMoveJournalTest, ANoteStaysForTheInfoFilesItCannotSettleYetAndForThe
 
   testing::FaultyFileSystem faulty;
   faulty.fail(testing::FsOperation::remove, stuck, EIO);
-  EXPECT_EQ(TrashMoveJournal(faulty, dir / "trash-moves").removeUnfinishedMoves(), 1);
+  EXPECT_EQ(removeUnfinishedMoves(faulty), 1);
   EXPECT_FALSE(fs::exists(done));
   EXPECT_TRUE(fs::exists(stuck));
   EXPECT_EQ(notes(), 1u);
@@ -157,8 +275,9 @@ TEST_F(TrashMoveJournalTest, ANoteStaysForTheInfoFilesItCannotSettleYetAndForThe
   // By the next start another program is trashing something under the name that was settled,
   // its info file made and not yet written; the disk is back.
   writeFile(done, "");
+  mount(dir / "usb");
   writeFile(unmounted, kContents);
-  EXPECT_EQ(journal.removeUnfinishedMoves(), 2);
+  EXPECT_EQ(removeUnfinishedMoves(), 2);
   EXPECT_FALSE(fs::exists(stuck));
   EXPECT_FALSE(fs::exists(unmounted));
   EXPECT_TRUE(fs::exists(done));

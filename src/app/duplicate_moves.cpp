@@ -36,8 +36,9 @@ JobHandle DuplicateMoves::start(std::shared_ptr<engine::StorageScanner> scanner,
         ReportPacer pacer(kReportInterval);
         if (pacer.due()) report(Progress{0, total});
         engine::CleanupRecording recording(history, env, source);
-        std::size_t done = 0;
-        return scanner->trashDuplicates(
+        std::vector<engine::CopyOutcome> outcomes;
+        outcomes.reserve(total);
+        scanner->trashDuplicates(
             groups, source,
             [&](const engine::DuplicateMoveGroup& group, std::size_t copy, engine::CopyFate fate,
                 std::optional<engine::MoveFailureReason> why) {
@@ -46,15 +47,17 @@ JobHandle DuplicateMoves::start(std::shared_ptr<engine::StorageScanner> scanner,
               }
               // Recorded by where it stays, as the cleans record theirs.
               if (why) recording.failed(std::string(group.copies[copy]), *why);
-              if (pacer.due(++done == total)) report(Progress{done, total});
+              outcomes.push_back({fate, why});
+              if (pacer.due(outcomes.size() == total)) report(Progress{outcomes.size(), total});
             },
             std::move(stop));
+        return outcomes;
       },
       [context = QPointer(context), onProgress = std::move(onProgress)](Progress progress) {
         if (context != nullptr && onProgress) onProgress(progress);
       },
-      [context = QPointer(context), onDone = std::move(onDone)](std::vector<engine::CopyFate> fates) {
-        if (context != nullptr && onDone) onDone(std::move(fates));
+      [context = QPointer(context), onDone = std::move(onDone)](std::vector<engine::CopyOutcome> outcomes) {
+        if (context != nullptr && onDone) onDone(std::move(outcomes));
       });
   std::erase_if(moves_, [](const JobHandle& move) { return move.isFinished(); });
   moves_.push_back(handle);

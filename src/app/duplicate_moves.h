@@ -40,8 +40,8 @@ class DuplicateMoves final : public QObject {
   // never built on the GUI thread.
   using Plan = std::function<std::vector<engine::DuplicateMoveGroup>()>;
   using OnProgress = std::function<void(Progress)>;
-  // The fate of every copy of the plan, in its order.
-  using OnDone = std::function<void(std::vector<engine::CopyFate>)>;
+  // What became of every copy of the plan, in its order.
+  using OnDone = std::function<void(std::vector<engine::CopyOutcome>)>;
 
   // `jobs`, `history` and `env` outlive the object.
   DuplicateMoves(JobRunner& jobs, engine::CleanupHistoryStore& history, const platform::Environment& env,

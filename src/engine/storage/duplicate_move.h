@@ -41,6 +41,14 @@ enum class CopyFate {
   notReached,       // the move was stopped before it came to this copy
 };
 
+// What became of one copy of a move, and for a copy whose move failed, why, where that is known.
+struct CopyOutcome {
+  CopyFate fate = CopyFate::notReached;
+  std::optional<MoveFailureReason> why = std::nullopt;
+
+  bool operator==(const CopyOutcome&) const = default;
+};
+
 // Why no copy that stays can be counted on for `group`, looked at now: none when one of them
 // (the first that passes, in order) is a regular file in place, not one of the copies to move
 // under another path, and still has the group's length and SHA-256, read afresh with `hasher`

@@ -399,19 +399,20 @@ void DuplicateFinderView::startMove() {
         moveProgress_ = progress;
         refreshMoveProgress();
       },
-      [this](std::vector<engine::CopyFate> fates) { finishMove(std::move(fates)); });
+      [this](std::vector<engine::CopyOutcome> outcomes) { finishMove(std::move(outcomes)); });
 }
 
-void DuplicateFinderView::finishMove(std::vector<engine::CopyFate> fates) {
-  const auto changed = static_cast<std::size_t>(std::count(fates.begin(), fates.end(), engine::CopyFate::changed));
+void DuplicateFinderView::finishMove(std::vector<engine::CopyOutcome> outcomes) {
+  const auto changed = static_cast<std::size_t>(std::count_if(
+      outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome.fate == engine::CopyFate::changed; }));
   changedNote_->setText(app::changedSinceScanText(changed));
   changedNote_->setVisible(changed > 0);
   // What moved leaves the list; a copy that stayed is still on disk and stays listed, unticked,
   // saying why. The new list is made on a worker too.
   services_.jobs.run(
       this,
-      [list = model_->sharedList(), selection = model_->selection(), fates = std::move(fates)](std::stop_token) {
-        return std::make_shared<const DuplicateList>(list->afterMove(selection, fates));
+      [list = model_->sharedList(), selection = model_->selection(), outcomes = std::move(outcomes)](std::stop_token) {
+        return std::make_shared<const DuplicateList>(list->afterMove(selection, outcomes));
       },
       [this](std::shared_ptr<const DuplicateList> list) {
         isMoving_ = false;

@@ -82,7 +82,7 @@ class DuplicateFinderView final : public QWidget {
   // Ends the search with what made it fail, in place of the groups.
   void failScan(const QString& message);
   void startMove();
-  void finishMove(std::vector<engine::CopyFate> fates);
+  void finishMove(std::vector<engine::CopyOutcome> outcomes);
   // Drops from the list what a move of any feature took away from `place`: the places told
   // together are dropped at once, and while a search or a move of this screen runs, from the list
   // it ends with.

@@ -104,17 +104,18 @@ std::vector<engine::DuplicateMoveGroup> DuplicateList::movePlan(const Selection&
   return plan;
 }
 
-DuplicateList DuplicateList::afterMove(const Selection& selected, const std::vector<engine::CopyFate>& fates) const {
-  // Walks the files as movePlan did, so that the n-th copy of the plan meets the n-th fate.
+DuplicateList DuplicateList::afterMove(const Selection& selected,
+                                       const std::vector<engine::CopyOutcome>& outcomes) const {
+  // Walks the files as movePlan did, so that the n-th copy of the plan meets the n-th outcome.
   std::size_t copy = 0;
   std::vector<bool> stays(fileCount(), true);
-  std::vector<std::optional<engine::CopyFate>> notes(fileCount());
+  std::vector<std::optional<engine::CopyOutcome>> notes(fileCount());
   for (std::size_t file = 0; file < fileCount(); ++file) {
     if (!movable(selected, file)) continue;
-    const auto fate = copy < fates.size() ? fates[copy++] : engine::CopyFate::notReached;
-    stays[file] = fate != engine::CopyFate::moved;
+    const auto outcome = copy < outcomes.size() ? outcomes[copy++] : engine::CopyOutcome{};
+    stays[file] = outcome.fate != engine::CopyFate::moved;
     // A copy the move never came to stays as it was, without a note.
-    if (fate != engine::CopyFate::notReached) notes[file] = fate;
+    if (outcome.fate != engine::CopyFate::notReached) notes[file] = outcome;
   }
   return keeping(stays, notes).first;
 }
@@ -139,11 +140,11 @@ std::optional<std::pair<DuplicateList, DuplicateList::Selection>> DuplicateList:
 }
 
 std::pair<DuplicateList, std::vector<std::size_t>> DuplicateList::keeping(
-    const std::vector<bool>& stays, const std::vector<std::optional<engine::CopyFate>>& notes) const {
+    const std::vector<bool>& stays, const std::vector<std::optional<engine::CopyOutcome>>& notes) const {
   DuplicateList after;
   after.groups_.reserve(groups_.size());
   std::vector<std::size_t> from;
-  std::vector<std::optional<engine::CopyFate>> kept;
+  std::vector<std::optional<engine::CopyOutcome>> kept;
   for (const auto& group : groups_) {
     std::vector<std::size_t> staying;
     for (std::size_t file = group.first; file < group.first + group.count; ++file) {

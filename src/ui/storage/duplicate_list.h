@@ -51,7 +51,9 @@ class DuplicateList {
   // Whether `file` is its group's best copy.
   bool isBestCopy(std::size_t file) const;
   // Why `file` stayed when a move was asked to take it; none for a file no move was asked to take.
-  std::optional<engine::CopyFate> note(std::size_t file) const { return notes_.empty() ? std::nullopt : notes_[file]; }
+  std::optional<engine::CopyOutcome> note(std::size_t file) const {
+    return notes_.empty() ? std::nullopt : notes_[file];
+  }
 
   // Every file but each group's best copy.
   Selection smartSelection() const;
@@ -60,10 +62,10 @@ class DuplicateList {
   // The move of the selected files: for each group with a movable file, those files as the
   // copies that go, and the rest as the copies that stay, the best copy first.
   std::vector<engine::DuplicateMoveGroup> movePlan(const Selection& selected) const;
-  // The list after the move of movePlan(selected) ended with `fates` (one per copy of the plan,
-  // in its order): the copies that moved leave, a group left with fewer than two files goes,
-  // and each copy that stayed carries its fate as its note.
-  DuplicateList afterMove(const Selection& selected, const std::vector<engine::CopyFate>& fates) const;
+  // The list after the move of movePlan(selected) ended with `outcomes` (one per copy of the
+  // plan, in its order): the copies that moved leave, a group left with fewer than two files
+  // goes, and each copy that stayed carries what became of it as its note.
+  DuplicateList afterMove(const Selection& selected, const std::vector<engine::CopyOutcome>& outcomes) const;
   // The list without the files that lay at or below one of `places` (standard paths as text), which moves
   // took away, by the path shown or the place the search found them at, with `selected` for it: a
   // group left with fewer than two files goes, one whose best copy went keeps its first file.
@@ -84,14 +86,14 @@ class DuplicateList {
   // The files for which `stays` holds, in order, each with its note of `notes` (none when it is
   // empty), and for each the file it was here; groups as withoutMoved says.
   std::pair<DuplicateList, std::vector<std::size_t>> keeping(const std::vector<bool>& stays,
-                                                             const std::vector<std::optional<engine::CopyFate>>& notes) const;
+                                                             const std::vector<std::optional<engine::CopyOutcome>>& notes) const;
 
   engine::CompactPathList paths_;
   // What each file was when the search hashed it: a move takes that very file or nothing.
   engine::ShownEntryList shown_;
   std::vector<Group> groups_;
   // Empty until a move left a note.
-  std::vector<std::optional<engine::CopyFate>> notes_;
+  std::vector<std::optional<engine::CopyOutcome>> notes_;
   std::int64_t totalWasted_ = 0;
 };
 

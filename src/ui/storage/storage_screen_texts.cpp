@@ -55,8 +55,8 @@ QString moveProgressLabel(std::size_t done, std::size_t total) {
   return QStringLiteral("Moving %1 of %2 to the Trash…").arg(done).arg(count(total, "duplicate", "duplicates"));
 }
 
-QString stayedNote(engine::CopyFate fate) {
-  switch (fate) {
+QString stayedNote(const engine::CopyOutcome& outcome) {
+  switch (outcome.fate) {
     case engine::CopyFate::keptCopyMissing:
       return QStringLiteral("Not moved: the kept copy is no longer in place");
     case engine::CopyFate::keptCopyIsCopy:
@@ -65,8 +65,11 @@ QString stayedNote(engine::CopyFate fate) {
       return QStringLiteral("Not moved: the kept copy has changed since the scan");
     case engine::CopyFate::changed:
       return QStringLiteral("Not moved: changed since the scan");
-    case engine::CopyFate::failed:
-      return QStringLiteral("Could not be moved to the Trash");
+    case engine::CopyFate::failed: {
+      const auto why = outcome.why ? engine::reasonText(*outcome.why) : std::nullopt;
+      return why ? QStringLiteral("Could not be moved to the Trash: %1").arg(app::toQString(*why))
+                 : QStringLiteral("Could not be moved to the Trash");
+    }
     case engine::CopyFate::moved:
     case engine::CopyFate::notReached:
       break;

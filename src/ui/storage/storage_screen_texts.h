@@ -32,8 +32,9 @@ QString moveButtonLabel(std::size_t selectedCount);
 QString moveConfirmationTitle(std::size_t selectedCount);
 // "Moving 200 of 1500 duplicates to the Trash…"
 QString moveProgressLabel(std::size_t done, std::size_t total);
-// Why a copy a move was asked to take is still listed, shown on its row.
-QString stayedNote(engine::CopyFate fate);
+// Why a copy a move was asked to take is still listed, shown on its row: for a move that failed,
+// why in words where that is known ("Could not be moved to the Trash: the disk is full").
+QString stayedNote(const engine::CopyOutcome& outcome);
 
 // "1.2 GB across 3 item(s) has been sitting here for 30+ days, ready to reclaim whenever you
 // empty the Trash."

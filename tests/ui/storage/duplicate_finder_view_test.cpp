@@ -46,7 +46,7 @@ using morvantide::testing::writeFileOfSize;
 using testing::clickCheckBox;
 using morvantide::testing::Gate;
 
-// A Trash that refuses one path (with EBUSY, or the errno set), may hold up each move at a gate
+// A Trash that refuses one path (with EIO, or the errno set), may hold up each move at a gate
 // (and the second move at a second gate too), and hands the rest to the real one.
 class TestTrash final : public platform::Trash {
  public:
@@ -72,7 +72,7 @@ class TestTrash final : public platform::Trash {
 
   platform::Trash& trash_;
   fs::path refused_;
-  int refusal_ = EBUSY;
+  int refusal_ = EIO;
   Gate* gate_;
   Gate* secondMove_;
   std::atomic<int> moves_ = 0;
@@ -381,10 +381,10 @@ TEST_F(DuplicateFinderViewTest, ACopyThatCouldNotBeMovedStaysListedAndIsRecorded
   QTest::mouseClick(button(view, "moveToTrashButton"), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !view.isMoving(); }));
 
-  // The group of three keeps the copy that failed beside the kept one, saying why; the group of
-  // two is gone.
+  // The group of three keeps the copy that failed beside the kept one, saying why in words; the
+  // group of two is gone.
   EXPECT_EQ(pathsOf(view.list()), (std::vector<std::vector<std::string>>{{"Desktop/a.jpg", "Pictures/a.jpg"}}));
-  EXPECT_EQ(notes(view), QStringList{QStringLiteral("Could not be moved to the Trash")});
+  EXPECT_EQ(notes(view), QStringList{QStringLiteral("Could not be moved to the Trash: the disk is full")});
   EXPECT_EQ(starred(view), std::vector<std::string>{(home / "Pictures/a.jpg").string()});
   ASSERT_EQ(boxes(view).size(), 1u);
   EXPECT_EQ(boxes(view)[0]->accessibleName().toStdString(), (home / "Desktop/a.jpg").string());
@@ -710,7 +710,7 @@ TEST_F(DuplicateFinderViewTest, AMoveNeverTakesTheLastCopyOfAGroup) {
     EXPECT_TRUE(history().empty());
     // Still on disk, so still listed, saying why.
     EXPECT_EQ(view.list().groupCount(), 1u);
-    EXPECT_EQ(notes(view), QStringList{storage_texts::stayedNote(c.why)});
+    EXPECT_EQ(notes(view), QStringList{storage_texts::stayedNote({c.why})});
   }
   const auto lines = static_cast<platform::testing::RecordingAuditLog&>(fixture.services().auditLog()).messages();
   ASSERT_EQ(lines.size(), 3u);

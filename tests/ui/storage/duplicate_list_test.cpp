@@ -28,7 +28,10 @@ std::vector<std::vector<std::string>> shown(const DuplicateList& list) {
     for (std::size_t file = list.firstFile(group); file < list.firstFile(group) + list.filesIn(group); ++file) {
       std::string text(list.path(file));
       if (list.isBestCopy(file)) text += " *";
-      if (const auto note = list.note(file)) text += " !" + std::to_string(static_cast<int>(*note));
+      if (const auto note = list.note(file)) {
+        text += " !" + std::to_string(static_cast<int>(note->fate));
+        if (note->why) text += " " + std::string(engine::rawValue(*note->why));
+      }
       files.push_back(text);
     }
   }
@@ -76,17 +79,20 @@ TEST_F(DuplicateListTest, AMovePlanNeverTakesABestCopyAndKeepsItFirstAmongThoseT
 TEST_F(DuplicateListTest, AfterAMoveWhatMovedLeavesAndWhatStayedSaysWhy) {
   const auto selected = list.smartSelection();
   // Plan order: Desktop/a, Downloads/a, Desktop/b, Movies/c, Movies/c2.
-  const auto after = list.afterMove(
-      selected, {CopyFate::moved, CopyFate::failed, CopyFate::moved, CopyFate::keptCopyChanged, CopyFate::notReached});
+  const auto after = list.afterMove(selected, {{CopyFate::moved},
+                                               {CopyFate::failed, engine::MoveFailureReason::diskFull},
+                                               {CopyFate::moved},
+                                               {CopyFate::keptCopyChanged},
+                                               {CopyFate::notReached}});
   EXPECT_EQ(shown(after),
             (std::vector<std::vector<std::string>>{
-                {"/h/Documents/a *", "/h/Downloads/a !" + std::to_string(static_cast<int>(CopyFate::failed))},
+                {"/h/Documents/a *", "/h/Downloads/a !" + std::to_string(static_cast<int>(CopyFate::failed)) + " diskFull"},
                 {"/h/Music/c *", "/h/Movies/c !" + std::to_string(static_cast<int>(CopyFate::keptCopyChanged)),
                  "/h/Movies/c2"}}));
   EXPECT_EQ(after.totalWasted(), 1000 + 14);
   EXPECT_EQ(after.movePlan(after.smartSelection())[0].digest, Sha256::Digest{3});
   // A move that took everything it could leaves no group and no note.
-  const auto emptied = list.afterMove(selected, std::vector<CopyFate>(5, CopyFate::moved));
+  const auto emptied = list.afterMove(selected, std::vector<engine::CopyOutcome>(5, {CopyFate::moved}));
   EXPECT_EQ(emptied.groupCount(), 0u);
   EXPECT_EQ(emptied.fileCount(), 0u);
 }

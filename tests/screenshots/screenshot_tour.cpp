@@ -18,6 +18,7 @@
 #include "app/kit/application_style.h"
 #include "app/kit/icon_registry.h"
 #include "app/kit/screen_room.h"
+#include "app/kit/toolkit_texts.h"
 #include "screenshots/scene_tour.h"
 #include "support/desktop_fixture.h"
 #include "support/junk_home.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   morvantide::app::installApplicationStyle();
+  morvantide::app::installToolkitTexts();
   morvantide::app::IconRegistry::installFallbacks();
   QApplication::setPalette(QApplication::style()->standardPalette());
 

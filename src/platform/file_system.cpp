@@ -58,7 +58,7 @@ Result<ReachedEntry> reachShownEntry(const FileSystem& fs, const ShownEntry& sho
     // the walk entered leads on to the entry.
     const auto status = fs.statusOf(*base);
     if (!status) return status.error();
-    if (!status->mountRoot || !shown.baseMount->holds(*status)) {
+    if (!shown.baseMount->isRoot(*status)) {
       return systemError(ESTALE, "not the file system the walk found mounted at " + shown.base.string());
     }
   }

@@ -72,17 +72,23 @@ struct EntryIdentity {
 };
 
 // A mount as a walk met it: the mount the kernel numbers (statx's mount id), or where the kernel
-// gives no number, the disk. A mount made later gets a number of its own, even over the same
-// folder with the same disk.
+// gives no number, the disk; and the folder it showed at its root. The kernel gives a number to a
+// new mount again once its mount is gone, so a mount made later over the same folder may carry
+// the old one's number: the folder at its root tells them apart.
 struct MountIdentity {
   std::uint64_t device = 0;
   std::optional<std::uint64_t> mountId;
+  std::uint64_t rootInode = 0;
 
-  static MountIdentity of(const FileStatus& status) { return {status.device, status.mountId}; }
+  // The mount `status` lies on, `status` being its root folder's where that counts.
+  static MountIdentity of(const FileStatus& status) { return {status.device, status.mountId, status.inode}; }
   // True when the entry looked at as `status` lies on this mount.
   bool holds(const FileStatus& status) const {
     return status.device == device && (!mountId || !status.mountId || *mountId == *status.mountId);
   }
+  // True when the folder looked at as `status` is still this mount's root: a mount's root, on this
+  // mount, the very folder.
+  bool isRoot(const FileStatus& status) const { return status.mountRoot && holds(status) && status.inode == rootInode; }
 
   bool operator==(const MountIdentity&) const = default;
 };

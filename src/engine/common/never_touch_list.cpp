@@ -131,6 +131,14 @@ bool NeverTouchList::holdsPlace(std::string_view path) const {
   });
 }
 
+bool NeverTouchList::protectsThroughMounts(const std::filesystem::path& path, const platform::FileStatus& status,
+                                           std::span<const platform::Mount> mounts) const {
+  if (!status.mountId) return protects(path.native());
+  const auto paths = platform::pathsThroughEveryMount(path, *status.mountId, mounts);
+  return !paths || std::any_of(paths->begin(), paths->end(),
+                               [this](const std::filesystem::path& shown) { return protects(shown.native()); });
+}
+
 namespace {
 
 // How many folder levels below a moved folder a profile is looked for: a profile lies in

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/common/location_profile.h"
 #include "engine/common/locations.h"
 #include "platform/file_system.h"
+#include "platform/freedesktop/mount_table.h"
 
 namespace morvantide::engine {
 
@@ -37,6 +39,13 @@ class NeverTouchList {
   bool isInsidePlace(std::string_view path) const;
   // True when a protected place may lie below `path`: moving the folder would move it along.
   bool holdsPlace(std::string_view path) const;
+  // True when the entry at `path` (standard form, where it really lies), looked at as `status`,
+  // is protected (see protects) at any path the mounts of its disk in `mounts` show it at (a
+  // folder of that disk bound elsewhere, the disk mounted twice), or when `mounts` does not list
+  // the mount it lies on. Where the kernel numbers no mounts, no move crosses one, and `path` is
+  // all there is to judge.
+  bool protectsThroughMounts(const std::filesystem::path& path, const platform::FileStatus& status,
+                             std::span<const platform::Mount> mounts) const;
 
  private:
   using Components = std::vector<std::string>;

@@ -94,18 +94,21 @@ bool isLeftOut(const LeftOutFolders& folders, std::string_view folder) {
 }
 
 // The roots of the file systems mounted below the content folders, as the walk meets files on
-// them. Each folder of a mount is looked at once, and knows the root of its mount from then on.
+// them. Each folder of a mount is looked at once, and knows the root of its mount from then on. A
+// mount that shows a protected place, or a folder in one (a folder of the home bound below a
+// content folder), hands out none of its files.
 class MountedRoots {
  public:
-  explicit MountedRoots(const platform::FileSystem& fs) : fs_(fs) {}
+  MountedRoots(const platform::FileSystem& fs, const NeverTouchList& neverTouch) : fs_(fs), neverTouch_(neverTouch) {}
 
-  // The root the file `path`, found below `root` as `status`, is shown from (see forEachContentFile).
-  const ContentRoot& rootOf(const ContentRoot& root, const std::filesystem::path& path,
+  // The root the file `path`, found below `root` as `status`, is shown from (see forEachContentFile);
+  // none when the file lies on a mount that shows a protected place.
+  const ContentRoot* rootOf(const ContentRoot& root, const std::filesystem::path& path,
                             const platform::FileStatus& status) {
-    if (root.mount.holds(status)) return root;
-    // The folders between the file and its mount's root, nearest first, and that root.
+    if (root.mount.holds(status)) return &root;
+    // The folders between the file and its mount's root, nearest first, and what that root is.
     std::vector<std::string> between;
-    const ContentRoot* found = nullptr;
+    std::optional<const ContentRoot*> found;
     for (auto folder = path.parent_path(); platform::isStrictlyInside(folder, root.path); folder = folder.parent_path()) {
       if (const auto known = byFolder_.find(folder.native()); known != byFolder_.end()) {
         found = known->second;
@@ -119,19 +122,32 @@ class MountedRoots {
       }
       between.push_back(folder.native());
       if (folderStatus->mountRoot) {
-        found = &mounts_.emplace_back(ContentRoot{folder, {}, root.location / folder.lexically_relative(root.path),
-                                                  platform::MountIdentity::of(*folderStatus), true});
+        found = protectedMount(folder, *folderStatus)
+                    ? nullptr
+                    : &mounts_.emplace_back(ContentRoot{folder, {}, root.location / folder.lexically_relative(root.path),
+                                                        platform::MountIdentity::of(*folderStatus), true});
         break;
       }
     }
-    if (found == nullptr || !found->mount.holds(status)) return root;
-    for (auto& folder : between) byFolder_.emplace(std::move(folder), found);
-    return *found;
+    if (!found) return &root;
+    for (auto& folder : between) byFolder_.emplace(std::move(folder), *found);
+    if (*found == nullptr) return nullptr;
+    return (*found)->mount.holds(status) ? *found : &root;
   }
 
  private:
+  // True when the mount whose root the walk found at `folder`, looked at as `status`, shows a
+  // protected place or a folder in one, by any of the paths its disk's mounts give that folder.
+  bool protectedMount(const std::filesystem::path& folder, const platform::FileStatus& status) {
+    if (!mountTable_) mountTable_ = platform::readMounts(fs_, platform::kMountInfoFile);
+    return neverTouch_.protectsThroughMounts(platform::standardPath(folder), status, *mountTable_);
+  }
+
   const platform::FileSystem& fs_;
+  const NeverTouchList& neverTouch_;
+  std::optional<std::vector<platform::Mount>> mountTable_;  // read when the first mount is met
   std::deque<ContentRoot> mounts_;  // grown at the end only: the folders hold their roots by address
+  // Each folder looked at, with the root of its mount (none for a mount that hands out nothing).
   std::unordered_map<std::string, const ContentRoot*> byFolder_;
 };
 
@@ -212,13 +228,13 @@ bool forEachContentFile(const platform::FileSystem& fs, const ContentFolders& co
   }
   // Files met so far that have more than one name.
   std::set<std::pair<std::uint64_t, std::uint64_t>> seenLinkedFiles;
-  MountedRoots mounted(fs);
+  MountedRoots mounted(fs, content.neverTouch);
   const Visitor contentFile = [&](const std::filesystem::path& path, const platform::FileStatus& status,
                                   const ContentRoot& root) {
     if (!SafetyPolicy::isStorageContentPath(path, content.home)) return;
     if (status.type != platform::FileType::regular) return;
     if (status.linkCount > 1 && !seenLinkedFiles.emplace(status.device, status.inode).second) return;
-    visit(path, status, mounted.rootOf(root, path, status));
+    if (const auto* shownFrom = mounted.rootOf(root, path, status)) visit(path, status, *shownFrom);
   };
   for (std::size_t i = 0; i < roots.size(); ++i) {
     if (stop.stop_requested()) return false;

@@ -92,7 +92,9 @@ platform::ShownEntry shownEntry(const ContentRoot& root, const std::filesystem::
 // bound there). A file on one is handed out with the root of its mount as its root, found by
 // looking at the file's folders from the nearest up; where none of them is still the root of the
 // mount the file lies on (it was taken away meanwhile), with its content folder, from which no
-// move crosses into a mount.
+// move crosses into a mount. A mount that shows a protected place or a folder in one, by any path
+// its disk's mounts give it (a folder of the home bound below a content folder), hands out none of
+// its files.
 struct LargeFileListedHandler {
   std::int64_t largeFileSize = 0;
   std::function<void(const std::filesystem::path& path, std::int64_t length)> onLargeFileListed;

@@ -248,7 +248,8 @@ class StorageScanner::TrashBatch {
   TrashBatch(StorageScanner& scanner, std::string_view source)
       : scanner_(scanner),
         source_(source),
-        neverTouch_(scanner.profile_, BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_), scanner.fs_) {}
+        neverTouch_(scanner.profile_, BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_), scanner.fs_),
+        mounts_(platform::readMounts(scanner.fs_, platform::kMountInfoFile)) {}
 
   // Adds the file shown by the name `url` and listed as `shown`: only what a walk listed moves,
   // and the gate judges the name it was shown with and the place that is moved, each where it
@@ -262,11 +263,14 @@ class StorageScanner::TrashBatch {
       entry.outcome = CleanOutcome::blocked;
       return;
     }
-    // The size is read before the move; a folder has no logical size of its own and logs 0.
-    if (auto status = fs.status(shown->path(), platform::FollowLinks::no);
-        status && status->type != platform::FileType::directory) {
-      entry.size = status->size;
+    const auto status = fs.status(shown->path(), platform::FollowLinks::no);
+    // A folder of a protected place bound below a content folder shows its files there too.
+    if (status && neverTouch_.protectsThroughMounts(shown->path(), *status, mounts_)) {
+      entry.outcome = CleanOutcome::blocked;
+      return;
     }
+    // The size is read before the move; a folder has no logical size of its own and logs 0.
+    if (status && status->type != platform::FileType::directory) entry.size = status->size;
     entry.moving = *shown;
   }
   // Adds a file that stays, logged as `outcome` with `detail` (none: not reached, not logged).
@@ -331,6 +335,8 @@ class StorageScanner::TrashBatch {
   StorageScanner& scanner_;
   std::string_view source_;
   const NeverTouchList neverTouch_;
+  // The mounts as the batch began: where else the entries of a disk mounted twice show.
+  const std::vector<platform::Mount> mounts_;
   std::vector<Entry> entries_;
 };
 

@@ -68,9 +68,12 @@ std::vector<Mount> parseMountInfo(std::string_view text) {
     if (colon == std::string_view::npos) continue;
     const auto major = parseUnsigned(parts[2].substr(0, colon));
     const auto minor = parseUnsigned(parts[2].substr(colon + 1));
+    const auto id = parseUnsigned(parts[0]);
     std::filesystem::path mountPoint = unescaped(parts[4]);
-    if (!major || !minor || !mountPoint.is_absolute()) continue;
-    mounts.push_back({std::move(mountPoint), std::string(*(separator + 1)), makedev(*major, *minor)});
+    std::filesystem::path root = unescaped(parts[3]);
+    if (!id || !major || !minor || !mountPoint.is_absolute() || !root.is_absolute()) continue;
+    mounts.push_back({std::move(mountPoint), std::string(*(separator + 1)), makedev(*major, *minor), *id,
+                      std::move(root)});
   }
   return mounts;
 }
@@ -78,6 +81,25 @@ std::vector<Mount> parseMountInfo(std::string_view text) {
 std::vector<Mount> readMounts(const FileSystem& fs, const std::filesystem::path& mountInfo) {
   const auto contents = readSmallFile(fs, mountInfo, kMaxMountInfoBytes);
   return contents ? parseMountInfo(*contents) : std::vector<Mount>{};
+}
+
+std::optional<std::vector<std::filesystem::path>> pathsThroughEveryMount(const std::filesystem::path& path,
+                                                                          std::uint64_t mountId,
+                                                                          std::span<const Mount> mounts) {
+  const auto through = std::find_if(mounts.begin(), mounts.end(), [&](const Mount& mount) { return mount.id == mountId; });
+  if (through == mounts.end() || !isSameOrInside(path, through->mountPoint)) return std::nullopt;
+  // Where it lies on its file system, from the file system's own top.
+  const auto below = [](const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    return inner == outer ? std::filesystem::path() : inner.lexically_relative(outer);
+  };
+  const auto onDisk = standardPath(through->root / below(path, through->mountPoint));
+  std::vector<std::filesystem::path> paths{path};
+  for (const auto& mount : mounts) {
+    if (mount.device != through->device || !isSameOrInside(onDisk, mount.root)) continue;
+    auto shown = standardPath(mount.mountPoint / below(onDisk, mount.root));
+    if (std::find(paths.begin(), paths.end(), shown) == paths.end()) paths.push_back(std::move(shown));
+  }
+  return paths;
 }
 
 bool isPseudoFileSystem(std::string_view type) {

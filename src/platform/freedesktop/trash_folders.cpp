@@ -13,18 +13,6 @@ constexpr std::uint32_t kStickyBit = 01000;
 // Write permission for the group or for others.
 constexpr std::uint32_t kWritableByOthers = 0022;
 
-// "$topdir/.Trash" when the administrator made it for all users as freedesktop.org asks: a
-// folder, no link, with the sticky bit. Owned by anyone else, its owner could swap a user's own
-// folder in it for a link to a folder of theirs between our look and our move.
-std::optional<std::filesystem::path> sharedTrash(const FileSystem& fs, const std::filesystem::path& topdir) {
-  auto shared = topdir / ".Trash";
-  const auto status = fs.status(shared, FollowLinks::no);
-  if (!status || status->type != FileType::directory || (status->mode & kStickyBit) == 0 || status->owner != 0) {
-    return std::nullopt;
-  }
-  return shared;
-}
-
 }  // namespace
 
 std::filesystem::path TrashFolder::infoFile(std::string_view name) const {
@@ -39,7 +27,9 @@ TrashFolder TrashFolders::home() const { return {standardPath(env_.dataHome() / 
 std::vector<std::filesystem::path> TrashFolders::candidatesAt(const std::filesystem::path& topdir) const {
   const std::string uid = std::to_string(env_.userId());
   std::vector<std::filesystem::path> candidates;
-  if (auto shared = sharedTrash(fs_, topdir)) candidates.push_back(*shared / uid);
+  if (const auto top = fs_.openFolder(topdir); top && openSharedTrashIn(*top)) {
+    candidates.push_back(topdir / ".Trash" / uid);
+  }
   candidates.push_back(topdir / (".Trash-" + uid));
   return candidates;
 }
@@ -175,7 +165,11 @@ Result<OpenTrash> TrashFolders::openExisting(const TrashFolder& folder) const {
   return openTrashIn(*shared, uid, folder, false);
 }
 
-std::vector<TrashFolder> TrashFolders::all() const {
+std::vector<TrashFolder> TrashFolders::all() const { return trashes(true); }
+
+std::vector<TrashFolder> TrashFolders::allAtEveryMount() const { return trashes(false); }
+
+std::vector<TrashFolder> TrashFolders::trashes(bool eachOnce) const {
   std::vector<TrashFolder> trashes{home()};
   std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
   if (auto status = fs_.status(trashes.front().root, FollowLinks::yes)) seen.insert({status->device, status->inode});
@@ -184,7 +178,9 @@ std::vector<TrashFolder> TrashFolders::all() const {
     for (const auto& candidate : candidatesAt(mount.mountPoint)) {
       const auto status = ownFolder(candidate);
       // The same file system mounted twice shows one Trash twice.
-      if (!status || !holdsOwnFolders(candidate) || !seen.insert({status->device, status->inode}).second) continue;
+      if (!status || !holdsOwnFolders(candidate) || (!seen.insert({status->device, status->inode}).second && eachOnce)) {
+        continue;
+      }
       trashes.push_back({candidate, mount.mountPoint});
     }
   }

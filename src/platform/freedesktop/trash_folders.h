@@ -77,6 +77,10 @@ class TrashFolders {
   // exists and may be used at the top of a mounted file system the user can reach (the kernel's
   // pseudo file systems left out), each once.
   std::vector<TrashFolder> all() const;
+  // Every Trash as `all` finds them, at every place one shows: the Trash of a disk mounted at two
+  // places (a folder of it bound elsewhere) once at the top of each, as a move through either
+  // names it.
+  std::vector<TrashFolder> allAtEveryMount() const;
 
   // The user whose Trashes these are.
   std::uint32_t user() const { return env_.userId(); }
@@ -87,6 +91,8 @@ class TrashFolders {
  private:
   // The Trash folders that may be used at `topdir`, best first.
   std::vector<std::filesystem::path> candidatesAt(const std::filesystem::path& topdir) const;
+  // `all`, with each Trash once, or at each place it shows.
+  std::vector<TrashFolder> trashes(bool eachOnce) const;
   // The home Trash, opened; made first where missing when `make`.
   Result<OpenTrash> openHomeTrash(bool make) const;
   // The Trash at the top of the file system `device` that holds the entry at `path`, opened.

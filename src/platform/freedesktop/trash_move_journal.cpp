@@ -87,7 +87,9 @@ enum class Tidied {
 // The user's Trashes as this cleanup finds them, each opened once, at its first noted info file.
 class NotedTrashes {
  public:
-  explicit NotedTrashes(const TrashFolders& folders) : folders_(folders), known_(folders.all()) {}
+  // A move names the Trash it went into by the mount it went through: a disk mounted twice has its
+  // Trash known at each.
+  explicit NotedTrashes(const TrashFolders& folders) : folders_(folders), known_(folders.allAtEveryMount()) {}
 
   // The Trash whose info/ holds `infoFile` as a name of its own, opened; none when the path lies
   // in no Trash of the user's ("../" in it never leads into one).

@@ -1,6 +1,7 @@
 #include "engine/storage/storage_scanner.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -949,14 +950,47 @@ TEST_F(LinuxStorageScannerTest, FilesOnAMountBelowAContentFolderMoveToTheTrashAt
     EXPECT_TRUE(std::filesystem::exists(h.documents / "copy-a"));
     EXPECT_TRUE(std::filesystem::exists(h.documents / "copy-b"));
 
-    // The same folder bound again over the one listed: the same file, another mount.
+    // Mounted over the one listed since: the same folder bound again, the same file on another
+    // mount; and, the listed mount gone, another folder bound there (the kernel may give the new
+    // mount the old one's number) that holds another name of the file.
     writeFileOfSize(clips / "later.mkv", 300'000, 'l');
+    const auto other = source.string() + "-other";
+    makeDirectory(other);
+    std::filesystem::create_hard_link(source / "later.mkv", other + "/later.mkv");
     const auto later = scanner.largestFiles(100'000);
     ASSERT_EQ(later.size(), 1u);
-    morvantide::testing::PrivateBindMount again(source, clips);
-    ASSERT_TRUE(again.error().empty()) << again.error();
+    {
+      morvantide::testing::PrivateBindMount again(source, clips);
+      ASSERT_TRUE(again.error().empty()) << again.error();
+      EXPECT_EQ(scanner.trash(later, "Large File Finder"), std::vector<CleanOutcome>{CleanOutcome::skipped});
+    }
+    ASSERT_EQ(::umount2(clips.c_str(), MNT_DETACH), 0);
+    morvantide::testing::PrivateBindMount elsewhere(other, clips);
+    ASSERT_TRUE(elsewhere.error().empty()) << elsewhere.error();
     EXPECT_EQ(scanner.trash(later, "Large File Finder"), std::vector<CleanOutcome>{CleanOutcome::skipped});
     EXPECT_TRUE(std::filesystem::exists(source / "later.mkv"));
+    EXPECT_TRUE(std::filesystem::exists(other + "/later.mkv"));
+  }
+}
+
+// A protected place bound below a content folder shows its files there: neither search lists
+// them, and a move of one, however it was named, is refused.
+TEST_F(LinuxStorageScannerTest, AProtectedPlaceBoundBelowAContentFolderIsNeitherSearchedNorMoved) {
+  writeFileOfSize(h.home / ".ssh/id_ed25519", 300'000, 'k');
+  writeFileOfSize(h.documents / "id_ed25519.bak", 300'000, 'k');
+  const auto keys = h.videos / "keys";
+  morvantide::testing::PrivateBindMount bound(h.home / ".ssh", keys);
+  if (!bound.error().empty()) GTEST_SKIP() << bound.error();
+  for (const ScanStrategy strategy : {ScanStrategy::serial, ScanStrategy::parallel}) {
+    SCOPED_TRACE(strategy == ScanStrategy::serial ? "serial" : "parallel");
+    StorageScanner scanner(fs, env, defaults, trash, log, strategy, linuxLayout());
+    std::vector<std::filesystem::path> large;
+    for (const auto& file : scanner.largestFiles(100'000)) large.push_back(file.url());
+    EXPECT_EQ(large, std::vector<std::filesystem::path>{h.documents / "id_ed25519.bak"});
+    EXPECT_TRUE(scanner.findDuplicates(StorageScanner::defaultMaxGroups).empty());
+    EXPECT_EQ(scanner.trash(morvantide::testing::shownFiles({keys / "id_ed25519"}), "Large File Finder"),
+              std::vector<CleanOutcome>{CleanOutcome::blocked});
+    EXPECT_TRUE(std::filesystem::exists(h.home / ".ssh/id_ed25519"));
   }
 }
 

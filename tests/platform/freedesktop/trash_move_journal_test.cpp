@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/faulty_file_system.h"
+#include "support/private_mount.h"
 #include "support/temp_dir.h"
 
 namespace morvantide::platform {
@@ -229,6 +230,24 @@ TEST_F(TrashMoveJournalTest, TheCleanupReachesTheTrashAtAMountsTop) {
     EXPECT_FALSE(fs::exists(infoFile));
     EXPECT_TRUE(fs::exists(dir / "usb" / trashAtTop / "files"));
   }
+}
+
+// A disk mounted at two places shows its Trash at the top of each: a move noted through the
+// second is tidied there, and its note does not go before.
+TEST_F(TrashMoveJournalTest, TheCleanupReachesTheTrashOfADiskMountedTwiceThroughEitherPlace) {
+  fs::create_directories(dir / "usb");
+  const morvantide::testing::PrivateBindMount again(dir / "usb", dir / "again");
+  if (!again.error().empty()) GTEST_SKIP() << again.error();
+  mount(dir / "usb");
+  mount(dir / "again");
+  fs::create_directories(dir / "usb/.Trash-0/files");
+  const auto infoFile = dir / "again/.Trash-0/info/a.log.trashinfo";
+  writeFile(infoFile, kContents);
+  writeFile(dir / "again/a.log", "still in place");
+  leaveNote(infoFile, dir / "again/a.log");
+  EXPECT_EQ(removeUnfinishedMoves(), 1);
+  EXPECT_FALSE(fs::exists(infoFile));
+  EXPECT_EQ(notes(), 0u);
 }
 
 TEST_F(TrashMoveJournalTest, ANoteThatCannotBeReadStaysUntilItCanBe) {

@@ -9,11 +9,15 @@
 namespace morvantide::engine {
 namespace {
 
+// What moving the file looked at as `status` gives back: nothing while it has another name, which
+// keeps its data on the disk.
+std::int64_t freedByMoving(const platform::FileStatus& status) { return status.linkCount > 1 ? 0 : status.size; }
+
 // The item for the entry at `path` below `folder` (as `resolvedFolder` really lies) with `status`:
 // what a clean moves is that very entry, reached from the folder down.
 CleanableItem shownItem(const std::filesystem::path& folder, const std::filesystem::path& resolvedFolder,
                         const std::filesystem::path& path, const platform::FileStatus& status, CleanCategory category) {
-  CleanableItem item(path, category, status.size);
+  CleanableItem item(path, category, freedByMoving(status));
   item.shown = platform::ShownEntry{resolvedFolder, path.lexically_relative(folder), platform::EntryIdentity::of(status)};
   return item;
 }
@@ -59,7 +63,9 @@ void CommunicationScanner::collectLargeFiles(const std::filesystem::path& base, 
       fs_, under,
       [&](const std::filesystem::path& path, const platform::FileStatus& status) {
         if (platform::isHiddenName(path.filename().native())) return platform::WalkAction::skip;
-        if (status.type != platform::FileType::regular || status.size < minBytes) return platform::WalkAction::enter;
+        if (status.type != platform::FileType::regular || freedByMoving(status) < minBytes) {
+          return platform::WalkAction::enter;
+        }
         if (!platform::isStrictlyInside(path, home_)) return platform::WalkAction::enter;
         into.push_back(shownItem(base, resolvedBase, path, status, category));
         if (into.size() >= limit) done.request_stop();
@@ -90,7 +96,7 @@ std::vector<CleanableItem> CommunicationScanner::downloadsClutter(std::int64_t m
     // Folders are neither entered nor counted, and a link is never taken for its target.
     auto status = fs_.status(path, platform::FollowLinks::no);
     if (!status || status->type != platform::FileType::regular) continue;
-    if (status->size < minBytes) continue;
+    if (freedByMoving(*status) < minBytes) continue;
     if (!(status->modified < cutoff)) continue;
     found.push_back(shownItem(downloads, resolvedDownloads, path, *status, CleanCategory::downloadsClutter));
   }

@@ -62,6 +62,10 @@ TEST_F(CommunicationScannerTest, MailTakesLargeRegularFilesInsideItsFoldersOnly)
   sparseFile(mail / "V10/.Spotlight/inside.pdf", 9'000'000);
   sparseFile(mail / ".Trashes/inside.pdf", 9'000'000);
   sparseFile(mail / "loose-in-mail-root.eml", 9'000'000);
+  // Moving a file that has another name gives nothing back.
+  sparseFile(mail / "V10/INBOX.mbox/Attachments/4/saved.pdf", 9'000'000);
+  std::filesystem::create_directories(dir / "Documents");
+  std::filesystem::create_hard_link(mail / "V10/INBOX.mbox/Attachments/4/saved.pdf", dir / "Documents/saved.pdf");
   // Links are never followed, neither to a file nor to a folder.
   sparseFile(dir / "elsewhere/huge.iso", 9'000'000);
   makeSymlink(dir / "elsewhere/huge.iso", mail / "V10/link.iso");
@@ -103,6 +107,9 @@ TEST_F(CommunicationScannerTest, DownloadsTakesOldLargeFilesAtTheTopOnly) {
   sparseFile(dir / "elsewhere/target.iso", 30'000'000, cutoff - 1s);
   makeSymlink(dir / "elsewhere/target.iso", downloads / "link.iso");
   setModificationTime(downloads / "link.iso", cutoff - 1s);
+  sparseFile(downloads / "kept-in-documents.iso", 30'000'000, cutoff - 1s);
+  std::filesystem::create_directories(dir / "Documents");
+  std::filesystem::create_hard_link(downloads / "kept-in-documents.iso", dir / "Documents/kept.iso");
 
   const auto items = scanner.downloadsClutter();
   EXPECT_EQ(found(items, downloads, CleanCategory::downloadsClutter),

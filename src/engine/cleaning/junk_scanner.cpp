@@ -14,6 +14,7 @@
 #include "engine/common/safety_policy.h"
 #include "platform/freedesktop/mount_table.h"
 #include "platform/paths.h"
+#include "platform/resolved_folders.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
@@ -26,16 +27,20 @@ std::size_t componentCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
 }
 
-// True when a file system is mounted inside the entry (a FUSE or network mount, a bind mount of
-// a data disk) or, unless `inside`, at it: what lies there belongs to that file system, not to the
-// cache, and the entry's move would take it along into the Trash.
-bool holdsMountPoint(const platform::FileSystem& fs, const std::vector<platform::Mount>& mounts, const fs::path& path,
-                     bool inside = false) {
-  const auto physical = platform::physicalPath(fs, path);
+// True when a file system is mounted inside the entry that really lies at `physical` (a FUSE or
+// network mount, a bind mount of a data disk) or, unless `inside`, at it: what lies there belongs
+// to that file system, not to the cache, and the entry's move would take it along into the Trash.
+bool holdsMountPointAt(const std::vector<platform::Mount>& mounts, const fs::path& physical, bool inside = false) {
   return std::any_of(mounts.begin(), mounts.end(), [&](const platform::Mount& mount) {
     return inside ? platform::isStrictlyInside(mount.mountPoint, physical)
                   : platform::isSameOrInside(mount.mountPoint, physical);
   });
+}
+
+// holdsMountPointAt for the entry at `path`, wherever it really lies.
+bool holdsMountPoint(const platform::FileSystem& fs, const std::vector<platform::Mount>& mounts, const fs::path& path,
+                     bool inside = false) {
+  return holdsMountPointAt(mounts, platform::physicalPath(fs, path), inside);
 }
 
 // The private temporary folder as the gate takes it, with its trailing "/".
@@ -54,9 +59,9 @@ struct TemporaryFolder {
     return TemporaryFolder{*bases.temporary, platform::resolvedPath(fs, *bases.temporary)};
   }
 
-  // True when `path` lies in the folder by its name or where it really lies.
-  bool holds(const platform::FileSystem& fs, const fs::path& path) const {
-    return platform::isStrictlyInside(path, named) || platform::isStrictlyInside(platform::physicalPath(fs, path), located);
+  // True when `path`, which really lies at `physical`, lies in the folder by its name or its place.
+  bool holds(const fs::path& path, const fs::path& physical) const {
+    return platform::isStrictlyInside(path, named) || platform::isStrictlyInside(physical, located);
   }
   // True when the entries of `folder` lie in the folder: it is the folder or lies in it.
   bool holdsEntriesOf(const platform::FileSystem& fs, const fs::path& folder) const {
@@ -291,7 +296,8 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     const std::size_t depth = componentCount(root.directory);
     if (!root.listChildrenIndividually) {
       offer(root.directory, root, depth,
-            isTemporaryEntry(root.category) || (temporaryFolder && temporaryFolder->holds(fs_, root.directory)));
+            isTemporaryEntry(root.category) ||
+                (temporaryFolder && temporaryFolder->holds(root.directory, platform::physicalPath(fs_, root.directory))));
       continue;
     }
     const bool temporaryEntries = isTemporaryEntry(root.category) ||
@@ -407,19 +413,21 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
   return items;
 }
 
-// Read once for a batch of items: what the gate judges each item by.
+// Read once for a clean: what the gate judges each item by. Where a folder really lies is asked
+// once for all the items in it; their moves reach each one without following a link.
 class JunkScanner::CleanGate {
  public:
   CleanGate(const JunkScanner& scanner, const CleanRules& rules)
-      : bases(BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_)),
+      : folders(scanner.fs_),
+        bases(BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_)),
         neverTouch(scanner.profile_, bases, scanner.fs_),
         area(scanner.fs_, scanner.home_, rules.includeSystemWide, temporaryDirectoryText(bases), neverTouch,
-             bases.elsewherePlaces()),
+             bases.elsewherePlaces(), &folders),
         temporaryFolder(TemporaryFolder::of(scanner.fs_, bases)) {
     // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
     for (const auto& folder : bases.unused) {
       if (folder.base == BaseFolder::cache || folder.base == BaseFolder::state) {
-        unused.push_back({folder.path, platform::resolvedPath(scanner.fs_, folder.path)});
+        unused.push_back({folder.path, folders.folder(folder.path)});
       }
     }
   }
@@ -432,7 +440,11 @@ class JunkScanner::CleanGate {
       return platform::isSameOrInside(path, folder.first) || platform::isSameOrInside(place, folder.second);
     });
   }
+  // Where the entry at `path` really lies.
+  fs::path physicalPath(const fs::path& path) const { return folders.entry(path); }
 
+  // Declared first: the area resolves through it.
+  mutable platform::ResolvedFolders folders;
   const BaseFolders bases;
   const NeverTouchList neverTouch;
   const SafetyPolicy::CleanableArea area;
@@ -452,14 +464,15 @@ std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const 
   // A browser's profile by what it holds, whatever the browser calls its folder.
   if (!gate.area.allowsWhole(path) || !gate.area.allowsWhole(place) || gate.inUnusedFolder(path, place) ||
       holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) ||
-      holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), place)) {
+      holdsMountPointAt(platform::readMounts(fs_, platform::kMountInfoFile), gate.physicalPath(place))) {
     return CleanOutcome::blocked;
   }
   // Safe mode asks again at the move, of everything in a folder: the setting may have changed
   // since the list was shown, and an application may have written into the folder since.
   if (rules.safeMode && SafeModeFilter::keepsAtClean(fs_, item, env_.now())) return CleanOutcome::skipped;
   // A temporary entry may have come into use since the scan offered it.
-  if ((isTemporaryEntry(item.category) || (gate.temporaryFolder && gate.temporaryFolder->holds(fs_, path))) &&
+  if ((isTemporaryEntry(item.category) ||
+       (gate.temporaryFolder && gate.temporaryFolder->holds(path, gate.physicalPath(path)))) &&
       !TemporaryEntryRule::isIdle(fs_, place, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }

@@ -23,6 +23,12 @@ bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
 // working folder, which can be anything, home included.
 bool isAbsolute(const std::filesystem::path& path) { return path.native().starts_with('/'); }
 
+// resolvedPath of `folder`, through `folders` where given.
+std::filesystem::path resolvedFolder(const platform::FileSystem& fs, platform::ResolvedFolders* folders,
+                                     const std::filesystem::path& folder) {
+  return folders ? folders->folder(folder) : platform::resolvedPath(fs, folder);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> usableTemporaryFolder(const std::optional<std::string>& temporaryDirectory) {
@@ -87,17 +93,23 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
 
 CleanableArea::CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home,
                              bool includeSystemWide, const std::optional<std::string>& temporaryDirectory,
-                             const NeverTouchList& neverTouch, std::vector<std::filesystem::path> elsewhere)
+                             const NeverTouchList& neverTouch, std::vector<std::filesystem::path> elsewhere,
+                             platform::ResolvedFolders* folders)
     : fs_(fs),
+      folders_(folders),
       home_(home),
-      resolvedHome_(platform::resolvedPath(fs, home)),
+      resolvedHome_(resolvedFolder(fs, folders, home)),
       includeSystemWide_(includeSystemWide),
       temporary_(temporaryDirectory),
       neverTouch_(neverTouch),
       elsewhere_(std::move(elsewhere)) {
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
-    resolvedTemporary_ = platform::resolvedPath(fs, *folder).string() + "/";
+    resolvedTemporary_ = resolvedFolder(fs, folders, *folder).string() + "/";
   }
+}
+
+std::filesystem::path CleanableArea::physicalPath(const std::filesystem::path& url) const {
+  return folders_ ? folders_->entry(url) : platform::physicalPath(fs_, url);
 }
 
 bool CleanableArea::isInArea(const std::filesystem::path& path, const std::filesystem::path& home,
@@ -113,7 +125,7 @@ bool CleanableArea::allows(const std::filesystem::path& url, const std::filesyst
 }
 
 bool CleanableArea::allows(const std::filesystem::path& url) const {
-  return isAbsolute(url) && allows(url, platform::physicalPath(fs_, url));
+  return isAbsolute(url) && allows(url, physicalPath(url));
 }
 
 bool CleanableArea::allowsWhole(const std::filesystem::path& url) const { return wholeLocation(url).has_value(); }
@@ -126,7 +138,7 @@ bool CleanableArea::allowsListing(const std::filesystem::path& url) const {
 
 std::optional<std::filesystem::path> CleanableArea::wholeLocation(const std::filesystem::path& url) const {
   if (!isAbsolute(url)) return std::nullopt;
-  auto physical = platform::physicalPath(fs_, url);
+  auto physical = physicalPath(url);
   if (!allows(url, physical) || neverTouch_.holdsPlace(platform::standardPathText(url)) ||
       neverTouch_.holdsPlace(physical.native())) {
     return std::nullopt;
@@ -140,14 +152,15 @@ bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesys
          isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
 }
 
-std::optional<std::filesystem::path> storageContentMove(const platform::FileSystem& fs, const std::filesystem::path& url,
+std::optional<std::filesystem::path> storageContentMove(platform::ResolvedFolders& folders,
+                                                        const std::filesystem::path& url,
                                                         const std::filesystem::path& home,
                                                         const NeverTouchList& neverTouch) {
   if (!isAbsolute(url) || neverTouch.protects(platform::standardPathText(url))) return std::nullopt;
-  auto physical = platform::physicalPath(fs, url);
+  auto physical = folders.entry(url);
   if (neverTouch.protects(physical.native()) || neverTouch.holdsPlace(platform::standardPathText(url)) ||
       neverTouch.holdsPlace(physical.native()) || !isStorageContentPath(url, home) ||
-      !isStorageContentPath(physical, platform::resolvedPath(fs, home))) {
+      !isStorageContentPath(physical, folders.folder(home))) {
     return std::nullopt;
   }
   return physical;

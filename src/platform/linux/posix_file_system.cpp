@@ -603,6 +603,9 @@ Result<std::string> PosixFileSystem::readFile(const std::filesystem::path& path)
 }
 
 Status PosixFileSystem::createDirectories(const std::filesystem::path& folder) const {
+  struct ::stat st{};
+  // Mostly the folder is there already: one look rather than a mkdir of every folder on the way.
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
   std::string current;
   for (const auto& part : folder) {
     if (part == "/") {
@@ -613,7 +616,6 @@ Status PosixFileSystem::createDirectories(const std::filesystem::path& folder) c
     current += part.string();
     if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return lastError("mkdir", current);
   }
-  struct ::stat st{};
   if (::stat(folder.c_str(), &st) != 0) return lastError("stat", folder);
   if (!S_ISDIR(st.st_mode)) return systemError(ENOTDIR, "mkdir " + folder.string());
   return {};

@@ -454,7 +454,7 @@ class JunkScanner::CleanGate {
 };
 
 std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const CleanRules& rules,
-                                               const CleanGate& gate) const {
+                                               const CleanGate& gate, const std::vector<platform::Mount>& mounts) const {
   // Only what a scan showed moves, and only as the scan found it.
   if (!item.shown) return CleanOutcome::blocked;
   const auto& shown = *item.shown;
@@ -462,9 +462,9 @@ std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const 
   // The gate judges the item by the name it was shown with and the place that is moved.
   const auto place = platform::standardPath(shown.path());
   // A browser's profile by what it holds, whatever the browser calls its folder.
-  if (!gate.area.allowsWhole(path) || !gate.area.allowsWhole(place) || gate.inUnusedFolder(path, place) ||
-      holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) ||
-      holdsMountPointAt(platform::readMounts(fs_, platform::kMountInfoFile), gate.physicalPath(place))) {
+  if (!gate.area.allowsWhole(path) || (place != path && !gate.area.allowsWhole(place)) ||
+      gate.inUnusedFolder(path, place) || holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) ||
+      holdsMountPointAt(mounts, gate.physicalPath(place))) {
     return CleanOutcome::blocked;
   }
   // Safe mode asks again at the move, of everything in a folder: the setting may have changed
@@ -481,7 +481,8 @@ std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const 
 
 CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRules& rules) {
   std::lock_guard lock(mutex_);
-  if (const auto judged = judge(item, rules, CleanGate(*this, rules))) return *judged;
+  const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
+  if (const auto judged = judge(item, rules, CleanGate(*this, rules), mounts)) return *judged;
   // The very entry the scan found, reached from its base folder down, or nothing.
   return outcomeOfMove(trash_.moveToTrash(*item.shown));
 }
@@ -503,11 +504,13 @@ void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const Clean
     // Held batch by batch, so that a scan may run between two of them.
     std::lock_guard lock(mutex_);
     if (!gate) gate.emplace(*this, rules);
+    // Read for each batch, whose moves follow its judgement at once.
+    const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
     // The items the gate lets through move together, each the very entry the scan found.
     std::vector<platform::ShownEntry> moving;
     std::vector<std::size_t> movingItems;
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      outcomes[i] = judge(batch[i], rules, *gate);
+      outcomes[i] = judge(batch[i], rules, *gate, mounts);
       if (outcomes[i]) continue;
       moving.push_back(*batch[i].shown);
       movingItems.push_back(i);

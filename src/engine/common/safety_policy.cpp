@@ -106,6 +106,8 @@ CleanableArea::CleanableArea(const platform::FileSystem& fs, const std::filesyst
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
     resolvedTemporary_ = resolvedFolder(fs, folders, *folder).string() + "/";
   }
+  samePlaces_ = platform::standardPath(home) == resolvedHome_ &&
+                usableTemporaryFolder(temporary_) == usableTemporaryFolder(resolvedTemporary_);
 }
 
 std::filesystem::path CleanableArea::physicalPath(const std::filesystem::path& url) const {
@@ -121,7 +123,9 @@ bool CleanableArea::isInArea(const std::filesystem::path& path, const std::files
 }
 
 bool CleanableArea::allows(const std::filesystem::path& url, const std::filesystem::path& physical) const {
-  return isInArea(url, home_, temporary_) && isInArea(physical, resolvedHome_, resolvedTemporary_);
+  // An entry that lies where its name says, in an area that does too, is judged once.
+  return isInArea(url, home_, temporary_) &&
+         ((samePlaces_ && physical.native() == url.native()) || isInArea(physical, resolvedHome_, resolvedTemporary_));
 }
 
 bool CleanableArea::allows(const std::filesystem::path& url) const {
@@ -139,8 +143,9 @@ bool CleanableArea::allowsListing(const std::filesystem::path& url) const {
 std::optional<std::filesystem::path> CleanableArea::wholeLocation(const std::filesystem::path& url) const {
   if (!isAbsolute(url)) return std::nullopt;
   auto physical = physicalPath(url);
-  if (!allows(url, physical) || neverTouch_.holdsPlace(platform::standardPathText(url)) ||
-      neverTouch_.holdsPlace(physical.native())) {
+  const auto named = platform::standardPathText(url);
+  if (!allows(url, physical) || neverTouch_.holdsPlace(named) ||
+      (physical.native() != named && neverTouch_.holdsPlace(physical.native()))) {
     return std::nullopt;
   }
   return physical;

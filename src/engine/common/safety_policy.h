@@ -94,6 +94,8 @@ class CleanableArea {
   bool includeSystemWide_;
   std::optional<std::string> temporary_;
   std::optional<std::string> resolvedTemporary_;
+  // No link leads to the home or the temporary folder: the area by name is the area by place.
+  bool samePlaces_ = false;
   const NeverTouchList& neverTouch_;
   std::vector<std::filesystem::path> elsewhere_;
 };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/freedesktop/mount_table.h"
+#include "platform/linux/shared_folder_stack.h"
 #include "platform/paths.h"
 
 namespace morvantide::platform {
@@ -557,20 +558,15 @@ Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem:
   int fd = ::open(folder.c_str(), flags | O_NOATIME);
   if (fd < 0 && errno == EPERM) fd = ::open(folder.c_str(), flags);
   if (fd < 0) return lastError("opendir", folder);
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    const auto error = lastError("opendir", folder);
-    ::close(fd);
-    return error;
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  // Read as the walks read (forEachEntry): opendir would look at the folder twice more, and a
+  // clean lists every folder it moves.
   std::vector<DirectoryEntry> entries;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") entries.push_back({std::string(name), typeFromDirent(entry->d_type)});
+  if (const int error = forEachEntry(fd, [&](const char* name, unsigned char type) {
+        entries.push_back({name, typeFromDirent(type)});
+      });
+      error != 0) {
+    return systemError(error, "readdir " + folder.string());
   }
-  if (errno != 0) return lastError("readdir", folder);
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return entries;
 }

@@ -43,7 +43,12 @@ class NeverTouchList {
   struct Place {
     Components place;
     std::vector<Components> openings;
+    // The place up to its first pattern component, as a standard path: a path that neither lies
+    // in it nor holds it is no concern of the place's, which the gate learns without comparing
+    // the components of every place one by one.
+    std::string literal;
 
+    Place(Components place, std::vector<Components> openings);
     // True when the path is the place or lies below it, and not below one of its openings.
     bool holds(const std::vector<std::string_view>& path) const;
   };

@@ -440,8 +440,6 @@ class JunkScanner::CleanGate {
       return platform::isSameOrInside(path, folder.first) || platform::isSameOrInside(place, folder.second);
     });
   }
-  // Where the entry at `path` really lies.
-  fs::path physicalPath(const fs::path& path) const { return folders.entry(path); }
 
   // Declared first: the area resolves through it.
   mutable platform::ResolvedFolders folders;
@@ -461,18 +459,19 @@ std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const 
   const auto path = platform::standardPath(item.url);
   // The gate judges the item by the name it was shown with and the place that is moved.
   const auto place = platform::standardPath(shown.path());
+  // Where each really lies, when the area allows it whole; mostly the name is the place.
+  const auto named = gate.area.wholeLocation(path);
+  const auto located = place == path ? named : gate.area.wholeLocation(place);
   // A browser's profile by what it holds, whatever the browser calls its folder.
-  if (!gate.area.allowsWhole(path) || (place != path && !gate.area.allowsWhole(place)) ||
-      gate.inUnusedFolder(path, place) || holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) ||
-      holdsMountPointAt(mounts, gate.physicalPath(place))) {
+  if (!named || !located || gate.inUnusedFolder(path, place) ||
+      holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) || holdsMountPointAt(mounts, *located)) {
     return CleanOutcome::blocked;
   }
   // Safe mode asks again at the move, of everything in a folder: the setting may have changed
   // since the list was shown, and an application may have written into the folder since.
   if (rules.safeMode && SafeModeFilter::keepsAtClean(fs_, item, env_.now())) return CleanOutcome::skipped;
   // A temporary entry may have come into use since the scan offered it.
-  if ((isTemporaryEntry(item.category) ||
-       (gate.temporaryFolder && gate.temporaryFolder->holds(path, gate.physicalPath(path)))) &&
+  if ((isTemporaryEntry(item.category) || (gate.temporaryFolder && gate.temporaryFolder->holds(path, *named))) &&
       !TemporaryEntryRule::isIdle(fs_, place, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }

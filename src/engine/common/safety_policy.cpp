@@ -14,9 +14,10 @@ namespace {
 // The home rule, component-wise. A home folder of "/" (a service account's) holds every path
 // and so makes none of them the user's own: nothing passes. The applications folder follows the
 // same rule.
-bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& home) {
-  const auto folder = platform::standardPath(home);
-  return folder != "/" && platform::isStrictlyInside(path, folder);
+// `path` is in standard form already: compared as text, as the gate compares every path it judges.
+bool isInsideFolder(std::string_view path, const std::filesystem::path& home) {
+  const auto folder = platform::standardPathText(home);
+  return folder != "/" && path != folder && platform::isSameOrInsideText(path, folder);
 }
 
 // Only absolute paths are judged: a relative one ("", ".", "name") would be read against the
@@ -50,7 +51,7 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch) {
   if (!isAbsolute(url)) return false;
-  const std::string path = platform::standardPath(url).string();
+  const std::string path = platform::standardPathText(url);
   if (neverTouch.protects(path)) return false;
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
   if (isInsideFolder(path, home)) return true;
@@ -72,11 +73,11 @@ bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::
                        const std::filesystem::path& applications) {
   if (!isAbsolute(url) || isNeverTouched(url)) return false;
   const auto path = platform::standardPath(url);
-  return isInsideFolder(path, applications) || isInsideFolder(path, home);
+  return isInsideFolder(path.native(), applications) || isInsideFolder(path.native(), home);
 }
 
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home) {
-  return isAbsolute(url) && isInsideFolder(url, home);
+  return isAbsolute(url) && isInsideFolder(platform::standardPathText(url), home);
 }
 
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
@@ -192,7 +193,7 @@ bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::pa
   if (!isAbsolute(url) || !isAbsolute(folder)) return false;
   const auto entry = platform::standardPath(url);
   const auto standardFolder = platform::standardPath(folder);
-  if (entry.parent_path() != standardFolder || !isInsideFolder(standardFolder, home)) return false;
+  if (entry.parent_path() != standardFolder || !isInsideFolder(standardFolder.native(), home)) return false;
   // Below the home folder as it really lies, the folder must be where its path says.
   const auto below = standardFolder.lexically_relative(platform::standardPath(home));
   return platform::physicalPath(fs, entry).parent_path() == platform::resolvedPath(fs, home) / below;

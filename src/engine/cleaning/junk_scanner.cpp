@@ -462,9 +462,12 @@ std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const 
   // Where each really lies, when the area allows it whole; mostly the name is the place.
   const auto named = gate.area.wholeLocation(path);
   const auto located = place == path ? named : gate.area.wholeLocation(place);
-  // A browser's profile by what it holds, whatever the browser calls its folder.
+  // A browser's profile by what it holds, whatever the browser calls its folder. Only a folder
+  // holds one, and the move takes the entry only while it is still the folder shown.
   if (!named || !located || gate.inUnusedFolder(path, place) ||
-      holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) || holdsMountPointAt(mounts, *located)) {
+      (shown.identity.type == platform::FileType::directory &&
+       folderHoldsBrowserProfile(fs_, place, profile_.browserProfileMarkers)) ||
+      holdsMountPointAt(mounts, *located)) {
     return CleanOutcome::blocked;
   }
   // Safe mode asks again at the move, of everything in a folder: the setting may have changed

@@ -187,7 +187,12 @@ bool holdsBrowserProfile(const platform::FileSystem& fs, const fs::path& folder,
 bool holdsBrowserProfile(const platform::FileSystem& fs, const fs::path& path, const std::vector<std::string>& markers) {
   if (markers.empty()) return false;
   const auto status = fs.status(path, platform::FollowLinks::no);
-  return status && status->type == platform::FileType::directory && holdsBrowserProfile(fs, path, markers, kProfileDepth);
+  return status && status->type == platform::FileType::directory && folderHoldsBrowserProfile(fs, path, markers);
+}
+
+bool folderHoldsBrowserProfile(const platform::FileSystem& fs, const fs::path& folder,
+                               const std::vector<std::string>& markers) {
+  return !markers.empty() && holdsBrowserProfile(fs, folder, markers, kProfileDepth);
 }
 
 }  // namespace morvantide::engine

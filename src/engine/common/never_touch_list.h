@@ -62,5 +62,9 @@ class NeverTouchList {
 // browser calls its folders.
 bool holdsBrowserProfile(const platform::FileSystem& fs, const std::filesystem::path& path,
                          const std::vector<std::string>& markers);
+// holdsBrowserProfile for a folder the caller has seen to be one, whose status is not read again:
+// the entry a scan showed as a folder, which its move takes only while it is still that folder.
+bool folderHoldsBrowserProfile(const platform::FileSystem& fs, const std::filesystem::path& folder,
+                               const std::vector<std::string>& markers);
 
 }  // namespace morvantide::engine

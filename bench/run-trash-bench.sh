@@ -11,7 +11,9 @@
 # tools take turns in every run. The Smart Clean path cleans CACHES (default 5,000) cache folders
 # of one file each from the home's ~/.cache. Prints each run's wall time (the whole process) and
 # the load average before it, the medians, and from one more run of each tool under `strace -c -f`
-# the system calls and the flushes (fsync, fdatasync, syncfs) per item.
+# the system calls and the flushes (fsync, fdatasync, syncfs) per item. For Smart Clean it prints
+# the clean alone beside the whole process: its time as the bench measures it after the scan, and
+# its system calls as those of the whole path less those of the scan alone.
 set -euo pipefail
 
 disk=$(realpath "${1:-/var/tmp}")
@@ -42,7 +44,8 @@ fresh_home() {
   sync -f "$1/home"
 }
 
-# Runs one tool on the home in $1: ours, ours-one-by-one, gio, trash-put, mv; or clean, gio-caches.
+# Runs one tool on the home in $1: ours, ours-one-by-one, gio, trash-put, mv; or clean, gio-caches,
+# and scan (the scan of clean alone). Clean leaves what the bench says of the clean alone in $1/said.
 run_tool() {
   local home=$1/home
   case $2 in
@@ -51,7 +54,8 @@ run_tool() {
     gio) HOME=$home XDG_DATA_HOME=$home/.local/share gio trash "$home"/items/* ;;
     trash-put) HOME=$home XDG_DATA_HOME=$home/.local/share trash-put "$home"/items/* ;;
     mv) mv "$home"/items/* "$home/dest/" ;;
-    clean) "$bench" clean "$home" >/dev/null ;;
+    clean) "$bench" clean "$home" >"$1/said" ;;
+    scan) "$bench" scan "$home" >/dev/null ;;
     gio-caches) HOME=$home XDG_DATA_HOME=$home/.local/share gio trash "$home"/.cache/* ;;
   esac
 }
@@ -72,6 +76,7 @@ time_tools() {
   [[ -n $folders ]] && count=$caches
   echo "== $name: $count $([[ -n $folders ]] && echo "cache folders through Smart Clean" || echo files) in $place ($(df --output=source,fstype "$place" | tail -1 | tr -s ' '))"
   local -A seconds=()
+  local alone=""
   for ((run = 1; run <= runs; run++)); do
     for tool in "$@"; do
       fresh_home "${work_of[$place]}" $folders
@@ -85,6 +90,12 @@ time_tools() {
       seconds[$tool]+="$s "
       printf '  run %d %-16s %7.3f s %8.0f a second  (load average before: %s)\n' \
         "$run" "$tool" "$s" "$(echo "$count / $s" | bc -l)" "$before"
+      if [[ $tool == clean ]]; then
+        # "moved N of N in S s (R a second)": the clean alone, after the scan.
+        s=$(awk '{print $6}' "${work_of[$place]}/said")
+        alone+="$s "
+        printf '  run %d %-16s %7.3f s %8.0f a second\n' "$run" "clean alone" "$s" "$(echo "$count / $s" | bc -l)"
+      fi
     done
   done
   for tool in "$@"; do
@@ -92,17 +103,38 @@ time_tools() {
     m=$(median <<<"${seconds[$tool]}")
     printf '  median %-16s %7.3f s %8.0f a second\n' "$tool" "$m" "$(echo "$count / $m" | bc -l)"
   done
-  for tool in "$@"; do
+  if [[ -n $alone ]]; then
+    local m
+    m=$(median <<<"$alone")
+    printf '  median %-16s %7.3f s %8.0f a second\n' "clean alone" "$m" "$(echo "$count / $m" | bc -l)"
+  fi
+  local tools=("$@")
+  [[ -n $alone ]] && tools+=(scan)
+  for tool in "${tools[@]}"; do
     fresh_home "${work_of[$place]}" $folders
-    strace -c -f -o "${work_of[$place]}/strace" bash -c "$(declare -f run_tool); bench=$bench; run_tool ${work_of[$place]} $tool"
+    strace -c -f -o "${work_of[$place]}/strace-$tool" bash -c "$(declare -f run_tool); bench=$bench; run_tool ${work_of[$place]} $tool"
     # A row: % time, seconds, usecs/call, calls, [errors,] name.
     awk -v tool="$tool" -v n="$count" '
       /^-/ || $NF == "syscall" || $NF == "total" || NF < 5 { next }
       { calls += $4 }
       $NF == "fsync" || $NF == "fdatasync" || $NF == "syncfs" { flushes += $4 }
       END { printf "  strace %-16s %6.1f system calls, %6.3f flushes an item\n", tool, calls / n, flushes / n }' \
-      "${work_of[$place]}/strace"
+      "${work_of[$place]}/strace-$tool"
   done
+  if [[ -n $alone ]]; then
+    # The clean alone: the calls of the whole path less those of its scan, call by call, the most
+    # made first.
+    local calls
+    calls=$(awk -v n="$count" '
+      /^-/ || $NF == "syscall" || $NF == "total" || NF < 5 { next }
+      FILENAME ~ /scan$/ { calls[$NF] -= $4; next }
+      { calls[$NF] += $4 }
+      END { for (name in calls) printf "%.2f %s\n", calls[name] / n, name }' \
+      "${work_of[$place]}/strace-clean" "${work_of[$place]}/strace-scan" | sort -gr)
+    printf '  strace %-16s %6.1f system calls an item:%s\n' "clean alone" \
+      "$(awk '{ total += $1 } END { print total }' <<<"$calls")" \
+      "$(awk '$1 >= 0.1 { printf " %s %.1f", $2, $1 }' <<<"$calls")"
+  fi
 }
 
 declare -A work_of

@@ -9,9 +9,13 @@
 //                                                every item it finds as Smart Clean does: the scan
 //                                                coordinator, its gate, the clean log and the
 //                                                cleanup history
+//   trash_bench scan HOME                        only the scan of `clean`: what the clean alone
+//                                                costs is `clean` less this
 //
-// `move` and `clean` print what moved and how long the moves took, the listing or the scan left out.
+// `move` and `clean` print what moved and how long the moves took, by the wall clock and in
+// processor time, the listing or the scan left out.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,14 +45,23 @@ int usage() {
   std::fprintf(stderr,
                "usage: trash_bench make FOLDER N [--folders]\n"
                "       trash_bench move HOME FOLDER [--one-by-one]\n"
-               "       trash_bench clean HOME\n");
+               "       trash_bench clean HOME\n"
+               "       trash_bench scan HOME\n");
   return 2;
 }
 
-void report(std::size_t moved, std::size_t asked, Clock::time_point start) {
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("moved %zu of %zu in %.3f s (%.0f a second)\n", moved, asked, seconds,
-              seconds > 0 ? static_cast<double>(moved) / seconds : 0.0);
+// When the moves began, by the wall clock and by the processor time this process has used.
+struct Start {
+  Clock::time_point wall = Clock::now();
+  std::clock_t processor = std::clock();
+};
+
+void report(std::size_t moved, std::size_t asked, const Start& start) {
+  const double seconds = std::chrono::duration<double>(Clock::now() - start.wall).count();
+  // On a machine shared with other work the processor time varies less than the wall time.
+  const double processor = static_cast<double>(std::clock() - start.processor) / CLOCKS_PER_SEC;
+  std::printf("moved %zu of %zu in %.3f s (%.0f a second), %.3f s of processor time\n", moved, asked, seconds,
+              seconds > 0 ? static_cast<double>(moved) / seconds : 0.0, processor);
 }
 
 int make(const fs::path& folder, long count, bool folders) {
@@ -74,7 +87,7 @@ int move(const fs::path& home, const fs::path& folder, bool oneByOne) {
     }
   }
   std::size_t moved = 0;
-  const auto start = Clock::now();
+  const Start start;
   if (oneByOne) {
     for (const auto& entry : entries) moved += trash.moveToTrash(entry) ? 1 : 0;
   } else {
@@ -84,7 +97,7 @@ int move(const fs::path& home, const fs::path& folder, bool oneByOne) {
   return moved == entries.size() ? 0 : 1;
 }
 
-int clean(const fs::path& home) {
+int clean(const fs::path& home, bool scanOnly) {
   platform::testing::FakeEnvironment env(home);
   // Items are offered only once nothing in them changed for a while.
   env.setNow(std::chrono::system_clock::now() + std::chrono::hours(48));
@@ -96,7 +109,11 @@ int clean(const fs::path& home) {
   engine::ScanCoordinator coordinator(scanner, env, log);
   engine::CleanupHistoryStore history(fs, env);
   const auto items = coordinator.junkScan({});
-  const auto start = Clock::now();
+  if (scanOnly) {
+    std::printf("found %zu\n", items.size());
+    return 0;
+  }
+  const Start start;
   const auto result = engine::cleanAndRecord(coordinator, history, env, items, {}, "Smart Clean");
   const auto moved = items.size() - result.notMoved.size() - result.skipped.size();
   report(moved, items.size(), start);
@@ -114,6 +131,8 @@ int main(int argc, char** argv) {
     return move(platform::standardPath(args[1]), platform::standardPath(args[2]),
                 args.size() > 3 && args[3] == "--one-by-one");
   }
-  if (args.size() == 2 && args[0] == "clean") return clean(platform::standardPath(args[1]));
+  if (args.size() == 2 && (args[0] == "clean" || args[0] == "scan")) {
+    return clean(platform::standardPath(args[1]), args[0] == "scan");
+  }
   return usage();
 }

@@ -79,6 +79,8 @@ bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::pa
   return isInsideText(standardView(path, pathStorage), standardView(folder, folderStorage));
 }
 
+bool isSameOrInsideText(std::string_view path, std::string_view folder) { return isInsideText(path, folder); }
+
 bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem::path& folder) {
   std::string childStorage;
   std::string folderStorage;

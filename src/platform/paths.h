@@ -20,6 +20,8 @@ bool isStrictlyInside(const std::filesystem::path& child, const std::filesystem:
 
 // True when `path` is `folder` itself or lies below it (component-wise).
 bool isSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder);
+// isSameOrInside for two paths already in standard form, as text: nothing is copied.
+bool isSameOrInsideText(std::string_view path, std::string_view folder);
 
 // True for a name that begins with a dot: hidden from listings.
 bool isHiddenName(std::string_view name);

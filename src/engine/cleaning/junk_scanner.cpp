@@ -14,6 +14,7 @@
 #include "engine/common/safety_policy.h"
 #include "platform/freedesktop/mount_table.h"
 #include "platform/paths.h"
+#include "platform/resolved_folders.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
@@ -26,16 +27,20 @@ std::size_t componentCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
 }
 
-// True when a file system is mounted inside the entry (a FUSE or network mount, a bind mount of
-// a data disk) or, unless `inside`, at it: what lies there belongs to that file system, not to the
-// cache, and the entry's move would take it along into the Trash.
-bool holdsMountPoint(const platform::FileSystem& fs, const std::vector<platform::Mount>& mounts, const fs::path& path,
-                     bool inside = false) {
-  const auto physical = platform::physicalPath(fs, path);
+// True when a file system is mounted inside the entry that really lies at `physical` (a FUSE or
+// network mount, a bind mount of a data disk) or, unless `inside`, at it: what lies there belongs
+// to that file system, not to the cache, and the entry's move would take it along into the Trash.
+bool holdsMountPointAt(const std::vector<platform::Mount>& mounts, const fs::path& physical, bool inside = false) {
   return std::any_of(mounts.begin(), mounts.end(), [&](const platform::Mount& mount) {
     return inside ? platform::isStrictlyInside(mount.mountPoint, physical)
                   : platform::isSameOrInside(mount.mountPoint, physical);
   });
+}
+
+// holdsMountPointAt for the entry at `path`, wherever it really lies.
+bool holdsMountPoint(const platform::FileSystem& fs, const std::vector<platform::Mount>& mounts, const fs::path& path,
+                     bool inside = false) {
+  return holdsMountPointAt(mounts, platform::physicalPath(fs, path), inside);
 }
 
 // The private temporary folder as the gate takes it, with its trailing "/".
@@ -54,9 +59,9 @@ struct TemporaryFolder {
     return TemporaryFolder{*bases.temporary, platform::resolvedPath(fs, *bases.temporary)};
   }
 
-  // True when `path` lies in the folder by its name or where it really lies.
-  bool holds(const platform::FileSystem& fs, const fs::path& path) const {
-    return platform::isStrictlyInside(path, named) || platform::isStrictlyInside(platform::physicalPath(fs, path), located);
+  // True when `path`, which really lies at `physical`, lies in the folder by its name or its place.
+  bool holds(const fs::path& path, const fs::path& physical) const {
+    return platform::isStrictlyInside(path, named) || platform::isStrictlyInside(physical, located);
   }
   // True when the entries of `folder` lie in the folder: it is the folder or lies in it.
   bool holdsEntriesOf(const platform::FileSystem& fs, const fs::path& folder) const {
@@ -289,7 +294,8 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     const std::size_t depth = componentCount(root.directory);
     if (!root.listChildrenIndividually) {
       offer(root.directory, root, depth,
-            isTemporaryEntry(root.category) || (temporaryFolder && temporaryFolder->holds(fs_, root.directory)));
+            isTemporaryEntry(root.category) ||
+                (temporaryFolder && temporaryFolder->holds(root.directory, platform::physicalPath(fs_, root.directory))));
       continue;
     }
     const bool temporaryEntries = isTemporaryEntry(root.category) ||
@@ -405,19 +411,21 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
   return items;
 }
 
-// Read once for a batch of items: what the gate judges each item by.
+// Read once for a clean: what the gate judges each item by. Where a folder really lies is asked
+// once for all the items in it; their moves reach each one without following a link.
 class JunkScanner::CleanGate {
  public:
   CleanGate(const JunkScanner& scanner, const CleanRules& rules)
-      : bases(BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_)),
+      : folders(scanner.fs_),
+        bases(BaseFolders::of(scanner.fs_, scanner.env_, scanner.profile_)),
         neverTouch(scanner.profile_, bases, scanner.fs_),
         area(scanner.fs_, scanner.home_, rules.includeSystemWide, temporaryDirectoryText(bases), neverTouch,
-             bases.elsewherePlaces()),
+             bases.elsewherePlaces(), &folders),
         temporaryFolder(TemporaryFolder::of(scanner.fs_, bases)) {
     // A cache or state folder that is not used offers nothing, whatever an earlier scan found there.
     for (const auto& folder : bases.unused) {
       if (folder.base == BaseFolder::cache || folder.base == BaseFolder::state) {
-        unused.push_back({folder.path, platform::resolvedPath(scanner.fs_, folder.path)});
+        unused.push_back({folder.path, folders.folder(folder.path)});
       }
     }
   }
@@ -431,6 +439,8 @@ class JunkScanner::CleanGate {
     });
   }
 
+  // Declared first: the area resolves through it.
+  mutable platform::ResolvedFolders folders;
   const BaseFolders bases;
   const NeverTouchList neverTouch;
   const SafetyPolicy::CleanableArea area;
@@ -440,24 +450,29 @@ class JunkScanner::CleanGate {
 };
 
 std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const CleanRules& rules,
-                                               const CleanGate& gate) const {
+                                               const CleanGate& gate, const std::vector<platform::Mount>& mounts) const {
   // Only what a scan showed moves, and only as the scan found it.
   if (!item.shown) return CleanOutcome::blocked;
   const auto& shown = *item.shown;
   const auto path = platform::standardPath(item.url);
   // The gate judges the item by the name it was shown with and the place that is moved.
   const auto place = platform::standardPath(shown.path());
-  // A browser's profile by what it holds, whatever the browser calls its folder.
-  if (!gate.area.allowsWhole(path) || !gate.area.allowsWhole(place) || gate.inUnusedFolder(path, place) ||
-      holdsBrowserProfile(fs_, place, profile_.browserProfileMarkers) ||
-      holdsMountPoint(fs_, platform::readMounts(fs_, platform::kMountInfoFile), place)) {
+  // Where each really lies, when the area allows it whole; mostly the name is the place.
+  const auto named = gate.area.wholeLocation(path);
+  const auto located = place == path ? named : gate.area.wholeLocation(place);
+  // A browser's profile by what it holds, whatever the browser calls its folder. Only a folder
+  // holds one, and the move takes the entry only while it is still the folder shown.
+  if (!named || !located || gate.inUnusedFolder(path, place) ||
+      (shown.identity.type == platform::FileType::directory &&
+       folderHoldsBrowserProfile(fs_, place, profile_.browserProfileMarkers)) ||
+      holdsMountPointAt(mounts, *located)) {
     return CleanOutcome::blocked;
   }
   // Safe mode asks again at the move, of everything in a folder: the setting may have changed
   // since the list was shown, and an application may have written into the folder since.
   if (rules.safeMode && SafeModeFilter::keepsAtClean(fs_, item, env_.now())) return CleanOutcome::skipped;
   // A temporary entry may have come into use since the scan offered it.
-  if ((isTemporaryEntry(item.category) || (gate.temporaryFolder && gate.temporaryFolder->holds(fs_, path))) &&
+  if ((isTemporaryEntry(item.category) || (gate.temporaryFolder && gate.temporaryFolder->holds(path, *named))) &&
       !TemporaryEntryRule::isIdle(fs_, place, env_.now(), held_.heldFiles())) {
     return CleanOutcome::blocked;
   }
@@ -466,7 +481,8 @@ std::optional<CleanOutcome> JunkScanner::judge(const CleanableItem& item, const 
 
 CleanOutcome JunkScanner::cleanSingle(const CleanableItem& item, const CleanRules& rules) {
   std::lock_guard lock(mutex_);
-  if (const auto judged = judge(item, rules, CleanGate(*this, rules))) return *judged;
+  const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
+  if (const auto judged = judge(item, rules, CleanGate(*this, rules), mounts)) return *judged;
   // The very entry the scan found, reached from its base folder down, or nothing.
   return outcomeOfMove(trash_.moveToTrash(*item.shown));
 }
@@ -488,11 +504,13 @@ void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const Clean
     // Held batch by batch, so that a scan may run between two of them.
     std::lock_guard lock(mutex_);
     if (!gate) gate.emplace(*this, rules);
+    // Read for each batch, whose moves follow its judgement at once.
+    const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
     // The items the gate lets through move together, each the very entry the scan found.
     std::vector<platform::ShownEntry> moving;
     std::vector<std::size_t> movingItems;
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      outcomes[i] = judge(batch[i], rules, *gate);
+      outcomes[i] = judge(batch[i], rules, *gate, mounts);
       if (outcomes[i]) continue;
       moving.push_back(*batch[i].shown);
       movingItems.push_back(i);

@@ -14,6 +14,7 @@
 #include "engine/common/locations.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/freedesktop/mount_table.h"
 #include "platform/held_file_probe.h"
 #include "platform/trash.h"
 #include "platform/tree_walker.h"
@@ -107,9 +108,10 @@ class JunkScanner final : public JunkScanBackend {
   class CleanGate;
   // How many items are judged and moved together at most.
   static constexpr std::size_t kCleanBatch = 512;
-  // What the gate says of the item just before its move: blocked or skipped, or none when it may
-  // move.
-  std::optional<CleanOutcome> judge(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate) const;
+  // What the gate says of the item just before its move, `mounts` being the mounts as they were
+  // read for its batch: blocked or skipped, or none when it may move.
+  std::optional<CleanOutcome> judge(const CleanableItem& item, const CleanRules& rules, const CleanGate& gate,
+                                    const std::vector<platform::Mount>& mounts) const;
   // What moving an entry offered as one item with the status `status` frees (see measureTree: a
   // folder's whole tree, a file its own; 0 for a symbolic link, so it is never offered), and the
   // newest modification date in it, from the one walk.

@@ -22,11 +22,14 @@ void sortLargestFirst(std::vector<CleanableItem>& items) {
 }
 
 std::vector<CleanableItem> uniqueItems(const std::vector<CleanableItem>& items) {
-  std::unordered_set<CleanableItem> seen;
+  // The items seen are compared where they lie in `items`, not copied for it.
+  const auto hash = [](const CleanableItem* item) { return std::hash<CleanableItem>{}(*item); };
+  const auto equal = [](const CleanableItem* a, const CleanableItem* b) { return *a == *b; };
+  std::unordered_set<const CleanableItem*, decltype(hash), decltype(equal)> seen(items.size(), hash, equal);
   std::vector<CleanableItem> out;
   out.reserve(items.size());
   for (const auto& item : items) {
-    if (seen.insert(item).second) out.push_back(item);
+    if (seen.insert(&item).second) out.push_back(item);
   }
   return out;
 }

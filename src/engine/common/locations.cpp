@@ -521,7 +521,11 @@ bool isMarkedCache(const platform::FileSystem& fs, const fs::path& folder) {
   return tag && tag->starts_with(kSignature);
 }
 
-bool isPattern(std::string_view component) { return component.find_first_of("*?[") != std::string_view::npos; }
+bool isPattern(std::string_view component) {
+  // One pass over the name: find_first_of looks each character up in the set with a call of its
+  // own, and the gate asks this of every component of every path it judges.
+  return std::any_of(component.begin(), component.end(), [](char c) { return c == '*' || c == '?' || c == '['; });
+}
 
 std::optional<fs::path> locate(const BaseFolders& bases, const Location& location) {
   auto folder = bases.folder(location.base);

@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/paths.h"
 
@@ -21,6 +22,18 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
     at = end + 1;
   }
   return parts;
+}
+
+// The components as a standard path.
+template <typename Part>
+std::string joined(const std::vector<Part>& parts) {
+  if (parts.empty()) return "/";
+  std::string text;
+  for (const auto& part : parts) {
+    text += '/';
+    text += part;
+  }
+  return text;
 }
 
 std::vector<std::string> componentsOf(const fs::path& path) {
@@ -105,6 +118,13 @@ const NeverTouchList& NeverTouchList::macOS() {
   return list;
 }
 
+NeverTouchList::Place::Place(Components components, std::vector<Components> openings)
+    : place(std::move(components)),
+      openings(std::move(openings)),
+      literal(joined(Components(place.begin(), std::find_if(place.begin(), place.end(), [](const std::string& part) {
+                                  return isPattern(part);
+                                })))) {}
+
 bool NeverTouchList::Place::holds(const std::vector<std::string_view>& path) const {
   return startsWith(path, place) &&
          std::none_of(openings.begin(), openings.end(), [&](const Components& opening) { return startsWith(path, opening); });
@@ -120,14 +140,20 @@ bool NeverTouchList::protects(std::string_view path) const {
 bool NeverTouchList::isInsidePlace(std::string_view path) const {
   if (places_.empty()) return false;
   const auto parts = splitComponents(path);
-  return std::any_of(places_.begin(), places_.end(), [&](const Place& place) { return place.holds(parts); });
+  const auto text = joined(parts);
+  return std::any_of(places_.begin(), places_.end(), [&](const Place& place) {
+    return platform::isSameOrInsideText(text, place.literal) && place.holds(parts);
+  });
 }
 
 bool NeverTouchList::holdsPlace(std::string_view path) const {
   if (places_.empty()) return false;
   const auto parts = splitComponents(path);
+  const auto text = joined(parts);
   return std::any_of(places_.begin(), places_.end(), [&](const Place& place) {
-    return parts.size() < place.place.size() && startsWith(place.place, parts);
+    // A place below the path lies in it up to its first pattern, or the path in that start.
+    return (platform::isSameOrInsideText(place.literal, text) || platform::isSameOrInsideText(text, place.literal)) &&
+           parts.size() < place.place.size() && startsWith(place.place, parts);
   });
 }
 
@@ -169,7 +195,12 @@ bool holdsBrowserProfile(const platform::FileSystem& fs, const fs::path& folder,
 bool holdsBrowserProfile(const platform::FileSystem& fs, const fs::path& path, const std::vector<std::string>& markers) {
   if (markers.empty()) return false;
   const auto status = fs.status(path, platform::FollowLinks::no);
-  return status && status->type == platform::FileType::directory && holdsBrowserProfile(fs, path, markers, kProfileDepth);
+  return status && status->type == platform::FileType::directory && folderHoldsBrowserProfile(fs, path, markers);
+}
+
+bool folderHoldsBrowserProfile(const platform::FileSystem& fs, const fs::path& folder,
+                               const std::vector<std::string>& markers) {
+  return !markers.empty() && holdsBrowserProfile(fs, folder, markers, kProfileDepth);
 }
 
 }  // namespace morvantide::engine

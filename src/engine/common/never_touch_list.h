@@ -52,7 +52,12 @@ class NeverTouchList {
   struct Place {
     Components place;
     std::vector<Components> openings;
+    // The place up to its first pattern component, as a standard path: a path that neither lies
+    // in it nor holds it is no concern of the place's, which the gate learns without comparing
+    // the components of every place one by one.
+    std::string literal;
 
+    Place(Components place, std::vector<Components> openings);
     // True when the path is the place or lies below it, and not below one of its openings.
     bool holds(const std::vector<std::string_view>& path) const;
   };
@@ -66,5 +71,9 @@ class NeverTouchList {
 // browser calls its folders.
 bool holdsBrowserProfile(const platform::FileSystem& fs, const std::filesystem::path& path,
                          const std::vector<std::string>& markers);
+// holdsBrowserProfile for a folder the caller has seen to be one, whose status is not read again:
+// the entry a scan showed as a folder, which its move takes only while it is still that folder.
+bool folderHoldsBrowserProfile(const platform::FileSystem& fs, const std::filesystem::path& folder,
+                               const std::vector<std::string>& markers);
 
 }  // namespace morvantide::engine

@@ -14,14 +14,21 @@ namespace {
 // The home rule, component-wise. A home folder of "/" (a service account's) holds every path
 // and so makes none of them the user's own: nothing passes. The applications folder follows the
 // same rule.
-bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& home) {
-  const auto folder = platform::standardPath(home);
-  return folder != "/" && platform::isStrictlyInside(path, folder);
+// `path` is in standard form already: compared as text, as the gate compares every path it judges.
+bool isInsideFolder(std::string_view path, const std::filesystem::path& home) {
+  const auto folder = platform::standardPathText(home);
+  return folder != "/" && path != folder && platform::isSameOrInsideText(path, folder);
 }
 
 // Only absolute paths are judged: a relative one ("", ".", "name") would be read against the
 // working folder, which can be anything, home included.
 bool isAbsolute(const std::filesystem::path& path) { return path.native().starts_with('/'); }
+
+// resolvedPath of `folder`, through `folders` where given.
+std::filesystem::path resolvedFolder(const platform::FileSystem& fs, platform::ResolvedFolders* folders,
+                                     const std::filesystem::path& folder) {
+  return folders ? folders->folder(folder) : platform::resolvedPath(fs, folder);
+}
 
 }  // namespace
 
@@ -44,7 +51,7 @@ bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::pa
 bool isCleanablePath(const std::filesystem::path& url, const std::filesystem::path& home, bool includeSystemWide,
                      const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch) {
   if (!isAbsolute(url)) return false;
-  const std::string path = platform::standardPath(url).string();
+  const std::string path = platform::standardPathText(url);
   if (neverTouch.protects(path)) return false;
   // Component-wise: a plain prefix test would let /Users/bob2 pass for /Users/bob.
   if (isInsideFolder(path, home)) return true;
@@ -66,11 +73,11 @@ bool isUninstallTarget(const std::filesystem::path& url, const std::filesystem::
                        const std::filesystem::path& applications) {
   if (!isAbsolute(url) || isNeverTouched(url)) return false;
   const auto path = platform::standardPath(url);
-  return isInsideFolder(path, applications) || isInsideFolder(path, home);
+  return isInsideFolder(path.native(), applications) || isInsideFolder(path.native(), home);
 }
 
 bool isStorageContentPath(const std::filesystem::path& url, const std::filesystem::path& home) {
-  return isAbsolute(url) && isInsideFolder(url, home);
+  return isAbsolute(url) && isInsideFolder(platform::standardPathText(url), home);
 }
 
 bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
@@ -87,17 +94,25 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
 
 CleanableArea::CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home,
                              bool includeSystemWide, const std::optional<std::string>& temporaryDirectory,
-                             const NeverTouchList& neverTouch, std::vector<std::filesystem::path> elsewhere)
+                             const NeverTouchList& neverTouch, std::vector<std::filesystem::path> elsewhere,
+                             platform::ResolvedFolders* folders)
     : fs_(fs),
+      folders_(folders),
       home_(home),
-      resolvedHome_(platform::resolvedPath(fs, home)),
+      resolvedHome_(resolvedFolder(fs, folders, home)),
       includeSystemWide_(includeSystemWide),
       temporary_(temporaryDirectory),
       neverTouch_(neverTouch),
       elsewhere_(std::move(elsewhere)) {
   if (const auto folder = usableTemporaryFolder(temporaryDirectory)) {
-    resolvedTemporary_ = platform::resolvedPath(fs, *folder).string() + "/";
+    resolvedTemporary_ = resolvedFolder(fs, folders, *folder).string() + "/";
   }
+  samePlaces_ = platform::standardPath(home) == resolvedHome_ &&
+                usableTemporaryFolder(temporary_) == usableTemporaryFolder(resolvedTemporary_);
+}
+
+std::filesystem::path CleanableArea::physicalPath(const std::filesystem::path& url) const {
+  return folders_ ? folders_->entry(url) : platform::physicalPath(fs_, url);
 }
 
 bool CleanableArea::isInArea(const std::filesystem::path& path, const std::filesystem::path& home,
@@ -109,11 +124,13 @@ bool CleanableArea::isInArea(const std::filesystem::path& path, const std::files
 }
 
 bool CleanableArea::allows(const std::filesystem::path& url, const std::filesystem::path& physical) const {
-  return isInArea(url, home_, temporary_) && isInArea(physical, resolvedHome_, resolvedTemporary_);
+  // An entry that lies where its name says, in an area that does too, is judged once.
+  return isInArea(url, home_, temporary_) &&
+         ((samePlaces_ && physical.native() == url.native()) || isInArea(physical, resolvedHome_, resolvedTemporary_));
 }
 
 bool CleanableArea::allows(const std::filesystem::path& url) const {
-  return isAbsolute(url) && allows(url, platform::physicalPath(fs_, url));
+  return isAbsolute(url) && allows(url, physicalPath(url));
 }
 
 bool CleanableArea::allowsWhole(const std::filesystem::path& url) const { return wholeLocation(url).has_value(); }
@@ -126,9 +143,10 @@ bool CleanableArea::allowsListing(const std::filesystem::path& url) const {
 
 std::optional<std::filesystem::path> CleanableArea::wholeLocation(const std::filesystem::path& url) const {
   if (!isAbsolute(url)) return std::nullopt;
-  auto physical = platform::physicalPath(fs_, url);
-  if (!allows(url, physical) || neverTouch_.holdsPlace(platform::standardPathText(url)) ||
-      neverTouch_.holdsPlace(physical.native())) {
+  auto physical = physicalPath(url);
+  const auto named = platform::standardPathText(url);
+  if (!allows(url, physical) || neverTouch_.holdsPlace(named) ||
+      (physical.native() != named && neverTouch_.holdsPlace(physical.native()))) {
     return std::nullopt;
   }
   return physical;
@@ -140,14 +158,15 @@ bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesys
          isStorageContentPath(platform::physicalPath(fs, url), platform::resolvedPath(fs, home));
 }
 
-std::optional<std::filesystem::path> storageContentMove(const platform::FileSystem& fs, const std::filesystem::path& url,
+std::optional<std::filesystem::path> storageContentMove(platform::ResolvedFolders& folders,
+                                                        const std::filesystem::path& url,
                                                         const std::filesystem::path& home,
                                                         const NeverTouchList& neverTouch) {
   if (!isAbsolute(url) || neverTouch.protects(platform::standardPathText(url))) return std::nullopt;
-  auto physical = platform::physicalPath(fs, url);
+  auto physical = folders.entry(url);
   if (neverTouch.protects(physical.native()) || neverTouch.holdsPlace(platform::standardPathText(url)) ||
       neverTouch.holdsPlace(physical.native()) || !isStorageContentPath(url, home) ||
-      !isStorageContentPath(physical, platform::resolvedPath(fs, home))) {
+      !isStorageContentPath(physical, folders.folder(home))) {
     return std::nullopt;
   }
   return physical;
@@ -174,7 +193,7 @@ bool isEntryDirectlyIn(const platform::FileSystem& fs, const std::filesystem::pa
   if (!isAbsolute(url) || !isAbsolute(folder)) return false;
   const auto entry = platform::standardPath(url);
   const auto standardFolder = platform::standardPath(folder);
-  if (entry.parent_path() != standardFolder || !isInsideFolder(standardFolder, home)) return false;
+  if (entry.parent_path() != standardFolder || !isInsideFolder(standardFolder.native(), home)) return false;
   // Below the home folder as it really lies, the folder must be where its path says.
   const auto below = standardFolder.lexically_relative(platform::standardPath(home));
   return platform::physicalPath(fs, entry).parent_path() == platform::resolvedPath(fs, home) / below;

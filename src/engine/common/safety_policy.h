@@ -11,6 +11,7 @@
 #include "engine/common/cleanable_item.h"
 #include "engine/common/never_touch_list.h"
 #include "platform/file_system.h"
+#include "platform/resolved_folders.h"
 
 namespace morvantide::engine {
 
@@ -59,12 +60,13 @@ bool isCleanableLocation(const platform::FileSystem& fs, const std::filesystem::
 // resolved once, when it is made, so that each question resolves only the asked path's folders.
 // What lies strictly inside one of the `elsewhere` folders (a cache folder the user keeps outside
 // the home folder, as named and where it really lies; see BaseFolders::elsewhere) passes as what
-// lies in the home folder does.
+// lies in the home folder does. With `folders` (the gate of one batch of moves), the folders of the
+// paths asked about are resolved through it, each once; otherwise afresh at every question.
 class CleanableArea {
  public:
   CleanableArea(const platform::FileSystem& fs, const std::filesystem::path& home, bool includeSystemWide,
                 const std::optional<std::string>& temporaryDirectory, const NeverTouchList& neverTouch,
-                std::vector<std::filesystem::path> elsewhere = {});
+                std::vector<std::filesystem::path> elsewhere = {}, platform::ResolvedFolders* folders = nullptr);
 
   // isCleanableLocation: whether `url` may be listed for items, or moved.
   bool allows(const std::filesystem::path& url) const;
@@ -82,13 +84,18 @@ class CleanableArea {
   // isCleanablePath against `home` and `temporary`, or strictly inside a folder of elsewhere_.
   bool isInArea(const std::filesystem::path& path, const std::filesystem::path& home,
                 const std::optional<std::string>& temporary) const;
+  // physicalPath of `url`, through folders_ where there is one.
+  std::filesystem::path physicalPath(const std::filesystem::path& url) const;
 
   const platform::FileSystem& fs_;
+  platform::ResolvedFolders* folders_;
   std::filesystem::path home_;
   std::filesystem::path resolvedHome_;
   bool includeSystemWide_;
   std::optional<std::string> temporary_;
   std::optional<std::string> resolvedTemporary_;
+  // No link leads to the home or the temporary folder: the area by name is the area by place.
+  bool samePlaces_ = false;
   const NeverTouchList& neverTouch_;
   std::vector<std::filesystem::path> elsewhere_;
 };
@@ -96,10 +103,12 @@ class CleanableArea {
 // isStorageContentPath for where the entry really lies (see isCleanableLocation).
 bool isStorageContentLocation(const platform::FileSystem& fs, const std::filesystem::path& url,
                               const std::filesystem::path& home);
-// isStorageContentLocation for a move: also never a path `neverTouch` protects or that holds a
-// protected place, by either name. Where `url` really lies when it may move: the path to hand
-// the Trash, so that the move acts on the very place judged; none otherwise.
-std::optional<std::filesystem::path> storageContentMove(const platform::FileSystem& fs, const std::filesystem::path& url,
+// isStorageContentLocation for a move, the folders resolved through `folders` (those of one batch
+// of moves): also never a path `neverTouch` protects or that holds a protected place, by either
+// name. Where `url` really lies when it may move: the path to hand the Trash, so that the move
+// acts on the very place judged; none otherwise.
+std::optional<std::filesystem::path> storageContentMove(platform::ResolvedFolders& folders,
+                                                        const std::filesystem::path& url,
                                                         const std::filesystem::path& home,
                                                         const NeverTouchList& neverTouch);
 

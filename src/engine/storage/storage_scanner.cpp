@@ -16,6 +16,7 @@
 #include "platform/page_buffer.h"
 #include "platform/parallel_tree_walker.h"
 #include "platform/paths.h"
+#include "platform/resolved_folders.h"
 #include "platform/tree_walker.h"
 
 namespace morvantide::engine {
@@ -258,8 +259,9 @@ class StorageScanner::TrashBatch {
     auto& entry =
         entries_.emplace_back(Entry{url.string(), std::nullopt, 0, std::nullopt, {}, std::nullopt, std::move(done)});
     const auto& fs = scanner_.fs_;
-    if (!shown || !SafetyPolicy::storageContentMove(fs, url, scanner_.home_, neverTouch_) ||
-        !SafetyPolicy::storageContentMove(fs, shown->path(), scanner_.home_, neverTouch_)) {
+    if (!folders_) folders_.emplace(fs);
+    if (!shown || !SafetyPolicy::storageContentMove(*folders_, url, scanner_.home_, neverTouch_) ||
+        !SafetyPolicy::storageContentMove(*folders_, shown->path(), scanner_.home_, neverTouch_)) {
       entry.outcome = CleanOutcome::blocked;
       return;
     }
@@ -318,6 +320,7 @@ class StorageScanner::TrashBatch {
         stop);
     tellUpTo(entries_.size());
     entries_.clear();
+    folders_.reset();
   }
 
  private:
@@ -337,6 +340,8 @@ class StorageScanner::TrashBatch {
   const NeverTouchList neverTouch_;
   // The mounts as the batch began: where else the entries of a disk mounted twice show.
   const std::vector<platform::Mount> mounts_;
+  // Where the folders of the files gathered lie, each resolved once until they have moved.
+  std::optional<platform::ResolvedFolders> folders_;
   std::vector<Entry> entries_;
 };
 

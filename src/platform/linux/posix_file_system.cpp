@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/freedesktop/mount_table.h"
+#include "platform/linux/shared_folder_stack.h"
 #include "platform/paths.h"
 
 namespace morvantide::platform {
@@ -572,20 +573,15 @@ Result<std::vector<DirectoryEntry>> PosixFileSystem::list(const std::filesystem:
   int fd = ::open(folder.c_str(), flags | O_NOATIME);
   if (fd < 0 && errno == EPERM) fd = ::open(folder.c_str(), flags);
   if (fd < 0) return lastError("opendir", folder);
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    const auto error = lastError("opendir", folder);
-    ::close(fd);
-    return error;
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  // Read as the walks read (forEachEntry): opendir would look at the folder twice more, and a
+  // clean lists every folder it moves.
   std::vector<DirectoryEntry> entries;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") entries.push_back({std::string(name), typeFromDirent(entry->d_type)});
+  if (const int error = forEachEntry(fd, [&](const char* name, unsigned char type) {
+        entries.push_back({name, typeFromDirent(type)});
+      });
+      error != 0) {
+    return systemError(error, "readdir " + folder.string());
   }
-  if (errno != 0) return lastError("readdir", folder);
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return entries;
 }
@@ -618,6 +614,9 @@ Result<std::string> PosixFileSystem::readFile(const std::filesystem::path& path)
 }
 
 Status PosixFileSystem::createDirectories(const std::filesystem::path& folder) const {
+  struct ::stat st{};
+  // Mostly the folder is there already: one look rather than a mkdir of every folder on the way.
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
   std::string current;
   for (const auto& part : folder) {
     if (part == "/") {
@@ -628,7 +627,6 @@ Status PosixFileSystem::createDirectories(const std::filesystem::path& folder) c
     current += part.string();
     if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return lastError("mkdir", current);
   }
-  struct ::stat st{};
   if (::stat(folder.c_str(), &st) != 0) return lastError("stat", folder);
   if (!S_ISDIR(st.st_mode)) return systemError(ENOTDIR, "mkdir " + folder.string());
   return {};

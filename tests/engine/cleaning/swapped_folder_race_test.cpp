@@ -1,7 +1,8 @@
 // A folder swapped for a link, and back, over and over while a clean runs: a clean moves the
 // entries its scan showed or nothing, never a same-named file of wherever the link leads. Once a
 // Wine prefix's Temp is swapped (the folder of the items), once the cache folder itself (their
-// base folder).
+// base folder). And a folder swapped once, between two items of one clean, for a link to where
+// it was moved out of the home.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -20,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_held_file_probe.h"
+#include "support/hook_file_system.h"
 #include "support/linux_home.h"
 #include "support/private_mount.h"
 #include "support/temp_dir.h"
@@ -133,6 +135,75 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, SwappedFolderRaceTest,
     ::testing::Values(SwappedFolder{"ItsFolder", ".wine/drive_c/users/bob/Temp", temporaryFile},
                       SwappedFolder{"ItsBaseFolder", ".cache", cacheFolder}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cache folder holds "first" and, below "deep/inner", "a" and "b", each a folder of one file.
+// While the gate looks into "a", the folder `swapped` goes out of the home and a link to where
+// it went takes its name: what the gate knew of that folder from the items before is no longer so.
+struct SwapBetweenItems {
+  const char* name;
+  // Below the cache folder.
+  const char* swapped;
+  // The items that stay.
+  std::set<std::string> staying;
+};
+
+class SwapBetweenItemsTest : public ::testing::TestWithParam<SwapBetweenItems> {
+ protected:
+  SwapBetweenItemsTest() {
+    for (const char* item : {"first", "deep/inner/a", "deep/inner/b"}) home_.file(home_.cache / item / "data");
+    fs::create_directories(outside());
+  }
+  fs::path outside() const { return dir_ / "outside"; }
+  // The item as a scan shows it, reached from the cache folder down.
+  CleanableItem item(const std::string& relative) const {
+    const auto path = home_.cache / relative;
+    CleanableItem item(path, CleanCategory::userCaches, testing::allocatedSize(path / "data"));
+    const auto status = platform::systemFileSystem().status(path, platform::FollowLinks::no);
+    item.shown = platform::ShownEntry{home_.cache, relative, platform::EntryIdentity::of(*status)};
+    return item;
+  }
+
+  testing::TempDir dir_;
+  LinuxHome home_{dir_ / "home"};
+  platform::testing::FakeEnvironment env_{home_.home};
+  platform::testing::FakeHeldFileProbe held_;
+  testing::HookFileSystem files_;
+  platform::FreedesktopTrash trash_{files_, env_};
+  JunkScanner scanner_{files_, env_, trash_, held_, linuxLayout()};
+};
+
+TEST_P(SwapBetweenItemsTest, TheItemsBelowTheFolderStayWhereItWent) {
+  const auto swapped = platform::standardPath(home_.cache / GetParam().swapped);
+  const auto went = outside() / swapped.filename();
+  files_.trigger = home_.cache / "deep/inner/a";
+  files_.onList = [&] {
+    // Once: the trigger names nothing from now on.
+    files_.trigger.clear();
+    fs::rename(swapped, went);
+    fs::create_directory_symlink(went, swapped);
+  };
+  std::vector<CleanableItem> items;
+  for (const char* relative : {"first", "deep/inner/a", "deep/inner/b"}) items.push_back(item(relative));
+
+  std::set<std::string> notMoved;
+  for (const auto& item : scanner_.clean(items)) notMoved.insert(item.url.lexically_relative(home_.cache).string());
+  EXPECT_EQ(notMoved, GetParam().staying);
+  // Each stays, whole, in the folder that went out of the home.
+  for (const auto& staying : GetParam().staying) {
+    const auto below = (home_.cache / staying).lexically_relative(swapped);
+    EXPECT_TRUE(fs::exists(went / below / "data")) << staying;
+  }
+  const auto info = home_.data / "Trash/info";
+  const auto trashed = fs::exists(info) ? std::distance(fs::directory_iterator(info), {}) : 0;
+  EXPECT_EQ(trashed, static_cast<long>(items.size() - GetParam().staying.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SwapBetweenItemsTest,
+    ::testing::Values(SwapBetweenItems{"TheirFolder", "deep/inner", {"deep/inner/a", "deep/inner/b"}},
+                      SwapBetweenItems{"AFolderAboveTheirs", "deep", {"deep/inner/a", "deep/inner/b"}},
+                      SwapBetweenItems{"TheCacheFolder", ".", {"first", "deep/inner/a", "deep/inner/b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,11 +9,12 @@
 # (default /dev/shm). Each run moves FILES (default 10,000) fresh one-byte files, made and synced
 # before the clock starts, from a folder of a home made for the run into that home's Trash; the
 # tools take turns in every run. The Smart Clean path cleans CACHES (default 5,000) cache folders
-# of one file each from the home's ~/.cache. Prints each run's wall time (the whole process) and
-# the load average before it, the medians, and from one more run of each tool under `strace -c -f`
-# the system calls and the flushes (fsync, fdatasync, syncfs) per item. For Smart Clean it prints
-# the clean alone beside the whole process: its time as the bench measures it after the scan, and
-# its system calls as those of the whole path less those of the scan alone.
+# of one file each from the home's ~/.cache, on the tmpfs and on the disk. Prints each run's wall
+# time (the whole process) and the load average before it, the medians, and from one more run of
+# each tool under `strace -c -f` the system calls and the flushes (fsync, fdatasync, syncfs) per
+# item. For Smart Clean it prints the clean alone beside the whole process: its time as the bench
+# measures it after the scan, and its system calls as those of the whole path less those of the
+# scan alone.
 set -euo pipefail
 
 disk=$(realpath "${1:-/var/tmp}")
@@ -146,5 +147,8 @@ for place in "$tmpfs" "$disk"; do
   name=$([[ $place == "$tmpfs" ]] && echo tmpfs || echo disk)
   time_tools "$place" "moves to the Trash, $name" ours gio trash-put mv ours-one-by-one
 done
-time_tools "$disk" "Smart Clean, disk" clean gio-caches
+for place in "$tmpfs" "$disk"; do
+  name=$([[ $place == "$tmpfs" ]] && echo tmpfs || echo disk)
+  time_tools "$place" "Smart Clean, $name" clean gio-caches
+done
 echo "== load average at the end: $(load)"

@@ -21,6 +21,8 @@ class ResolvedFolders {
   const std::filesystem::path& folder(const std::filesystem::path& folder);
   // physicalPath of `path`: the folder that holds it resolved as `folder` does.
   std::filesystem::path entry(const std::filesystem::path& path);
+  // Forgets every folder resolved so far: for the next batch of a clean that keeps its gate.
+  void forget() { resolved_.clear(); }
 
  private:
   const FileSystem& fs_;

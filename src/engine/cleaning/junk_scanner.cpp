@@ -412,7 +412,7 @@ std::vector<CleanableItem> JunkScanner::withoutOverlaps(std::vector<Finding> fin
 }
 
 // Read once for a clean: what the gate judges each item by. Where a folder really lies is asked
-// once for all the items in it; their moves reach each one without following a link.
+// once a batch for all the items in it; their moves reach each one without following a link.
 class JunkScanner::CleanGate {
  public:
   CleanGate(const JunkScanner& scanner, const CleanRules& rules)
@@ -504,6 +504,8 @@ void JunkScanner::cleanEach(const std::vector<CleanableItem>& items, const Clean
     // Held batch by batch, so that a scan may run between two of them.
     std::lock_guard lock(mutex_);
     if (!gate) gate.emplace(*this, rules);
+    // What the gate learnt of the items' folders holds for one batch.
+    gate->folders.forget();
     // Read for each batch, whose moves follow its judgement at once.
     const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
     // The items the gate lets through move together, each the very entry the scan found.

@@ -242,8 +242,10 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   // Read once per scan: the roots and every gate question of this scan use the same folders.
   const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
+  // Where a folder really lies is asked once for the entries listed from it.
+  platform::ResolvedFolders folders(fs_);
   const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch,
-                                         bases.elsewherePlaces());
+                                         bases.elsewherePlaces(), &folders);
   // Several roots reach the same folder (Caches/Homebrew is also a child of Caches): measure it
   // once.
   std::unordered_map<std::string, platform::TreeMeasure> measured;
@@ -262,8 +264,11 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   };
   const auto mounts = platform::readMounts(fs_, platform::kMountInfoFile);
   std::vector<Finding> findings;
-  const auto offer = [&](const fs::path& path, const CategoryRoot& root, std::size_t depth, bool inTemporary) {
-    if (!area.allowsWhole(path) || holdsMountPoint(fs_, mounts, path) || (inTemporary && !isIdle(path))) return;
+  // `base` is where the root's base folder really lies, resolved once for all its entries.
+  const auto offer = [&](const fs::path& path, const CategoryRoot& root, const fs::path& base, std::size_t depth,
+                         bool inTemporary) {
+    const auto located = area.wholeLocation(path);
+    if (!located || holdsMountPointAt(mounts, *located) || (inTemporary && !isIdle(path))) return;
     if (root.guessed && mayHoldKept(fs_, path, kNoCacheHolds, stop)) return;
     // What the item is as it is shown: a clean moves this very entry or nothing.
     const auto status = fs_.status(path, platform::FollowLinks::no);
@@ -272,7 +277,6 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
       CleanableItem item(path, root.category, measure.bytes);
       item.newestModified = measure.newestModified;
       item.seenWhole = measure.seenWhole;
-      const auto base = platform::resolvedPath(fs_, root.base);
       const auto below = belowBase(path, root.base);
       // A row that offers its base folder whole reaches it from the folder that holds it.
       item.shown = below.empty() ? platform::ShownEntry{base.parent_path(), base.filename(), {}}
@@ -292,8 +296,9 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     // (The base folder itself may be a mount of its own: a cache folder on a RAM disk.)
     if (!reachedWithinItsBase(fs_, root) || holdsMountPoint(fs_, mounts, root.directory, true)) continue;
     const std::size_t depth = componentCount(root.directory);
+    const auto base = platform::resolvedPath(fs_, root.base);
     if (!root.listChildrenIndividually) {
-      offer(root.directory, root, depth,
+      offer(root.directory, root, base, depth,
             isTemporaryEntry(root.category) ||
                 (temporaryFolder && temporaryFolder->holds(root.directory, platform::physicalPath(fs_, root.directory))));
       continue;
@@ -305,6 +310,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
     const auto offerEntries = [&](const fs::path& folder, auto&& self) -> void {
       auto entries = fs_.list(folder);
       if (!entries) return;
+      folders.forget();
       std::optional<std::vector<unsigned long>> newest;
       if (root.olderVersionsOnly) {
         for (const auto& entry : *entries) {
@@ -335,7 +341,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
           }
         }
         if (root.markedOnly && !isMarkedCache(fs_, path)) continue;
-        offer(path, root, depth, temporaryEntries);
+        offer(path, root, base, depth, temporaryEntries);
       }
     };
     offerEntries(root.directory, offerEntries);

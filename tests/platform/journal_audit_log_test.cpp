@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +83,46 @@ TEST_F(JournalAuditLogTest, WithNoSocketItSaysOnceWhereItCannotWriteAndLooksNoMo
   EXPECT_TRUE(late.received().empty());
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_THAT(warnings_[0], HasSubstr("cannot write its audit log to " + socket().string()));
+}
+
+// A logging service that restarts takes its socket away for a moment: a line written then is lost,
+// and the lines after it reach the new socket.
+TEST_F(JournalAuditLogTest, LinesAfterTheServiceRestartedReachItsNewSocket) {
+  {
+    const SyslogSocket first(socket());
+    log_.write("clean", "before");
+    fs::remove(socket());
+  }
+  log_.write("clean", "while it restarts");
+  const SyslogSocket second(socket());
+  log_.write("clean", "after");
+
+  const auto lines = second.received();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], EndsWith("]: [clean] after"));
+}
+
+// The application runs in the user's locale (the toolkit sets it from the environment), and the
+// logging service reads the time stamp in the C locale's month names, as syslog(3) writes it.
+TEST_F(JournalAuditLogTest, TheTimeStampIsInTheCLocaleWhateverTheUsersLocale) {
+  const std::string locales = (dir_ / "locales").string();
+  fs::create_directories(locales);
+  if (std::system(("localedef -i fr_FR -f UTF-8 " + locales + "/fr_FR.UTF-8 >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "no localedef to make a French locale";
+  }
+  const char* before = std::getenv("LOCPATH");
+  ::setenv("LOCPATH", locales.c_str(), 1);
+  const std::string kept = std::setlocale(LC_TIME, nullptr);
+  ASSERT_NE(std::setlocale(LC_TIME, "fr_FR.UTF-8"), nullptr);
+  const SyslogSocket service(socket());
+  log_.write("clean", "line");
+  std::setlocale(LC_TIME, kept.c_str());
+  if (before) ::setenv("LOCPATH", before, 1); else ::unsetenv("LOCPATH");
+
+  const auto lines = service.received();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], MatchesRegex("<14>(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] "
+                                     "[0-9][0-9]:[0-9][0-9]:[0-9][0-9] com\\.brellowfield\\.morvantide\\[.*"));
 }
 
 }  // namespace

@@ -38,13 +38,17 @@ int connectTo(const std::filesystem::path& path) {
 }
 
 // The line as syslog(3) sends it: "<PRI>Mmm dd hh:mm:ss IDENTIFIER[PID]: [category] message", at
-// info level in the user facility.
+// info level in the user facility. The month is named in English whatever the user's locale, as
+// the logging service reads it.
 std::string syslogDatagram(std::string_view category, std::string_view message, pid_t pid) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%h %e %T", &local);
+  std::snprintf(stamp, sizeof stamp, "%s %2d %02d:%02d:%02d", kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour,
+                local.tm_min, local.tm_sec);
   std::string datagram = "<" + std::to_string(LOG_USER | LOG_INFO) + ">" + stamp + " " + std::string(kLogIdentifier) +
                          "[" + std::to_string(pid) + "]: [" + std::string(category) + "] ";
   datagram += message;
@@ -91,11 +95,19 @@ int JournalAuditLog::sendToSyslog(std::string_view datagram) {
     if (socket_ < 0) {
       socket_ = connectTo(syslogSocket_);
       if (socket_ < 0) {
-        unreachable_ = true;
-        return errno;
+        error = errno;
+        // No syslog listens here. One that was reached and is restarting is tried again at the
+        // next line.
+        if (!connected_) unreachable_ = true;
+        return error;
       }
+      connected_ = true;
     }
-    if (::send(socket_, datagram.data(), datagram.size(), MSG_NOSIGNAL) >= 0) return 0;
+    ssize_t sent = 0;
+    do {
+      sent = ::send(socket_, datagram.data(), datagram.size(), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent >= 0) return 0;
     error = errno;
     ::close(socket_);
     socket_ = -1;

@@ -16,7 +16,8 @@ namespace morvantide::platform {
 // PRIORITY=info), or, when journald is not running, to the syslog socket under the same identifier,
 // as syslog(3) writes them. The syslog socket is connected once and kept open. Where the lines
 // cannot go, it says so once, naming where, rather than trying again for every line: a syslog
-// socket that cannot be reached is not tried again while the process runs.
+// socket never reached is not tried again while the process runs; one reached before and lost
+// (the logging service restarting) is tried again at the next line.
 class JournalAuditLog final : public AuditLog {
  public:
   // Hears, once, that and where lines cannot be written.
@@ -34,7 +35,7 @@ class JournalAuditLog final : public AuditLog {
   void writeLine(std::string_view category, std::string_view message) override;
   // Sends one line to the syslog socket, connecting first when there is no connection, and once
   // more when the connection was lost (the logging service restarted); the error when it cannot.
-  // A socket that cannot be connected to makes it unreachable_.
+  // A socket that could never be connected to makes it unreachable_.
   int sendToSyslog(std::string_view datagram);
   // Says once that lines cannot be written to `where`, and why.
   void warnOnce(const std::string& where, int error);
@@ -49,6 +50,8 @@ class JournalAuditLog final : public AuditLog {
   int socket_ = -1;
   // The syslog socket could not be reached: lines are dropped from then on.
   bool unreachable_ = false;
+  // The syslog socket was reached once.
+  bool connected_ = false;
   bool warned_ = false;
 };
 

@@ -242,7 +242,8 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   // Read once per scan: the roots and every gate question of this scan use the same folders.
   const auto bases = BaseFolders::of(fs_, env_, profile_);
   const NeverTouchList neverTouch(profile_, bases, fs_);
-  // Where a folder really lies is asked once for the entries listed from it.
+  // Where a folder really lies is asked once for a root's own checks and once for the entries
+  // listed from each folder.
   platform::ResolvedFolders folders(fs_);
   const SafetyPolicy::CleanableArea area(fs_, home_, includeSystemWide, temporaryDirectoryText(bases), neverTouch,
                                          bases.elsewherePlaces(), &folders);
@@ -289,6 +290,7 @@ std::vector<CleanableItem> JunkScanner::scan(bool includeSystemWide, bool includ
   bool stopped = false;
   for (const auto& root : roots(includeSystemWide, includeDeep, bases)) {
     if (stop.stop_requested()) break;
+    folders.forget();
     if (!area.allowsListing(root.directory)) continue;
     if (onCategoryStart) onCategoryStart(root.category);
     if (!platform::exists(fs_, root.directory)) continue;
